@@ -7,7 +7,7 @@ class QDialog;
 class QLabel;
 class QWidget;
 
-// Small pieces shared by the program's own fixed-size dialogs.
+// Helpers shared by the program's own fixed-size dialogs.
 
 // Places `widget` by a layout in twips: left, top, width and height.
 void placeTwips(QWidget* widget, int left, int top, int width, int height);
