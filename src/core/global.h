@@ -7,6 +7,13 @@ inline QString g_AppPath;    // the data folder, without a trailing separator
 inline QString g_ConnString; // the team database file that every connection opens
 inline bool g_LoginOK = false;
 
+// Display names of the five record kinds, read from the interface settings.
+inline QString g_OppCaption;
+inline QString g_AccCaption;
+inline QString g_ConCaption;
+inline QString g_SchCaption;
+inline QString g_DocCaption;
+
 // The maker's addresses shown in the help window and the first-run dialog.
 namespace maker {
 inline const QString kHost = QStringLiteral("www.varnel-soft.example");
