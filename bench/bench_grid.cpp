@@ -3,7 +3,8 @@
 // sqlite3 library alone.
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
-#include "platform/db/rowstore.h"
+#include "platform/grid/adodc.h"
+#include "platform/grid/datagrid.h"
 
 #include <QApplication>
 #include <QFile>
@@ -141,14 +142,63 @@ void BM_SqliteStepFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_SqliteStepFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_RecordsetRead(benchmark::State& state) {
-    for (auto _ : state) {
-        auto conn = Connection::open(benchDb().path());
-        auto rs = conn->queryList(QString::fromUtf8(kSelect));
-        benchmark::DoNotOptimize(rs->recordCount());
+// Resident and peak resident memory of the process, in MB.
+double statusMegabytes(const char* field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toDouble() / 1024.0;
     }
+    return 0;
 }
-BENCHMARK(BM_RecordsetRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What a list page does: bind its data control, lay the grid out and show the first screen.
+void BM_GridBindAndFirstPaint(benchmark::State& state) {
+    std::size_t loaded = 0;
+    for (auto _ : state) {
+        Adodc adodc;
+        DataGrid grid;
+        grid.resize(800, 400);
+        grid.setDataSource(&adodc);
+        adodc.setConnectionString(benchDb().path());
+        adodc.setRecordSource(QString::fromUtf8(kSelect));
+        adodc.refresh();
+        grid.column(0).setWidth(0);
+        grid.column(1).setFormat(CellFormat::Check);
+        grid.column(2).setFormat(CellFormat::Star);
+        grid.column(12).setFormat(CellFormat::Percent);
+        const QPixmap firstScreen = grid.grab();
+        benchmark::DoNotOptimize(firstScreen.cacheKey());
+        loaded = adodc.recordset()->rowsLoaded();
+        state.counters["rows"] = adodc.recordset()->recordCount();
+    }
+    state.counters["rows_read"] = double(loaded);
+    state.counters["rss_MB"] = statusMegabytes("VmRSS:");
+    state.counters["peak_rss_MB"] = statusMegabytes("VmHWM:");
+}
+BENCHMARK(BM_GridBindAndFirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A header click on the bound list: the recordset sorts itself by one column.
+void BM_GridHeaderSort(benchmark::State& state) {
+    Adodc adodc;
+    DataGrid grid;
+    grid.resize(800, 400);
+    grid.setDataSource(&adodc);
+    adodc.setConnectionString(benchDb().path());
+    adodc.setRecordSource(QString::fromUtf8(kSelect));
+    adodc.refresh();
+    bool descending = false;
+    for (auto _ : state) {
+        adodc.recordset()->setSort(descending ? QStringLiteral("opp_subject DESC")
+                                              : QStringLiteral("opp_subject ASC"));
+        descending = !descending;
+        benchmark::DoNotOptimize(grid.grab().cacheKey());
+    }
+    state.counters["peak_rss_MB"] = statusMegabytes("VmHWM:");
+}
+BENCHMARK(BM_GridHeaderSort)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
