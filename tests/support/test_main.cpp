@@ -3,8 +3,7 @@
 
 // Widget tests need an application object; they run on the offscreen platform unless a display
 // is asked for explicitly.
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -1,0 +1,210 @@
+#include "platform/db/connection.h"
+
+#include "platform/db/dialect.h"
+#include "platform/db/recordset.h"
+
+#include <QFileInfo>
+#include <sqlite3.h>
+
+void SqliteCloser::operator()(sqlite3* db) const {
+    sqlite3_close_v2(db);
+}
+void StatementFinalizer::operator()(sqlite3_stmt* stmt) const {
+    sqlite3_finalize(stmt);
+}
+
+std::shared_ptr<Connection> Connection::open(const QString& path) {
+    std::shared_ptr<Connection> conn(new Connection);
+    conn->m_path = path;
+    if (path.trimmed().isEmpty() || !QFileInfo(path).isFile())
+        throw ComError(ComError::ProviderError, QStringLiteral("找不到文件“%1”。").arg(path),
+                       QStringLiteral("SQLite"));
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &raw,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    conn->m_db.reset(raw);
+    if (rc != SQLITE_OK)
+        throw conn->lastError(path);
+    sqlite3_busy_timeout(raw, 5000);
+    sqlite3_extended_result_codes(raw, 1);
+    // A foreign file opens fine in SQLite; reading the schema is what tells it apart.
+    char* err = nullptr;
+    if (sqlite3_exec(raw, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr,
+                     &err) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(err ? err : "");
+        sqlite3_free(err);
+        throw ComError(ComError::ProviderError,
+                       QStringLiteral("无法识别的数据库格式“%1”：%2").arg(path, message),
+                       QStringLiteral("SQLite"));
+    }
+    sql::registerFunctions(raw);
+    return conn;
+}
+
+ComError Connection::lastError(const QString& context) const {
+    const char* msg = m_db ? sqlite3_errmsg(m_db.get()) : "database not open";
+    QString description = QString::fromUtf8(msg);
+    if (!context.isEmpty())
+        description += QStringLiteral(" (") + context + u')';
+    return ComError(ComError::ProviderError, description, QStringLiteral("SQLite"));
+}
+
+StatementPtr Connection::prepare(const QString& sqlText, const Params& params) const {
+    sqlite3_stmt* raw = nullptr;
+    const QByteArray utf8 = sqlText.toUtf8();
+    if (sqlite3_prepare_v2(m_db.get(), utf8.constData(), int(utf8.size()), &raw, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_finalize(raw);
+        throw lastError(sqlText);
+    }
+    StatementPtr stmt(raw);
+    if (!stmt)
+        throw ComError(ComError::ProviderError, QStringLiteral("空的 SQL 语句"),
+                       QStringLiteral("SQLite"));
+    if (sqlite3_bind_parameter_count(raw) != params.size())
+        throw ComError(ComError::ProviderError, QStringLiteral("参数个数不符: %1").arg(sqlText),
+                       QStringLiteral("SQLite"));
+    for (int i = 0; i < params.size(); ++i) {
+        const Variant& v = params.at(i);
+        int rc = SQLITE_OK;
+        switch (v.type()) {
+        case Variant::Type::Null:
+            rc = sqlite3_bind_null(raw, i + 1);
+            break;
+        case Variant::Type::Integer:
+        case Variant::Type::Boolean:
+            rc = sqlite3_bind_int64(
+                raw, i + 1, v.type() == Variant::Type::Boolean ? (v.toBool() ? 1 : 0) : v.toLong());
+            break;
+        case Variant::Type::Double:
+        case Variant::Type::Currency:
+            rc = sqlite3_bind_double(raw, i + 1, v.toDouble());
+            break;
+        case Variant::Type::Date:
+        case Variant::Type::Text: {
+            const QByteArray text = v.sqlText().toUtf8();
+            rc =
+                sqlite3_bind_text(raw, i + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+        if (rc != SQLITE_OK)
+            throw lastError(sqlText);
+    }
+    return stmt;
+}
+
+int Connection::execute(const QString& sqlText, const Params& params) {
+    StatementPtr stmt = prepare(sqlText, params);
+    int rc;
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE)
+        throw lastError(sqlText);
+    return sqlite3_changes(m_db.get());
+}
+
+std::shared_ptr<Recordset> Connection::query(const QString& sqlText, const Params& params) {
+    StatementPtr stmt = prepare(sqlText, params);
+    auto rs = Recordset::fromStatement(stmt.get());
+    if (!rs)
+        throw lastError(sqlText);
+    return rs;
+}
+
+std::shared_ptr<Recordset> Connection::queryWritable(const QString& sqlText, const Params& params) {
+    StatementPtr stmt = prepare(sqlText, params);
+    auto rs = Recordset::writableFromStatement(stmt.get(), shared_from_this());
+    if (!rs)
+        throw lastError(sqlText);
+    return rs;
+}
+
+Variant Connection::scalar(const QString& sqlText, const Params& params) {
+    StatementPtr stmt = prepare(sqlText, params);
+    const int rc = sqlite3_step(stmt.get());
+    if (rc == SQLITE_ROW)
+        return columnValue(stmt.get(), 0);
+    if (rc != SQLITE_DONE)
+        throw lastError(sqlText);
+    return {};
+}
+
+std::int64_t Connection::lastInsertId() const {
+    return sqlite3_last_insert_rowid(m_db.get());
+}
+
+ColumnKind declaredKind(sqlite3_stmt* stmt, int i) {
+    const char* declared = sqlite3_column_decltype(stmt, i);
+    if (!declared)
+        return ColumnKind::Plain;
+    const QByteArray decl = QByteArray(declared).toUpper();
+    if (decl.contains("BOOL"))
+        return ColumnKind::Boolean;
+    if (decl.contains("DATE") || decl.contains("TIME"))
+        return ColumnKind::Date;
+    if (decl.contains("CURRENCY") || decl.contains("MONEY"))
+        return ColumnKind::Currency;
+    return ColumnKind::Plain;
+}
+
+Variant columnValue(sqlite3_stmt* stmt, int i) {
+    return columnValue(stmt, i, declaredKind(stmt, i));
+}
+
+Variant columnValue(sqlite3_stmt* stmt, int i, ColumnKind kind) {
+    const int type = sqlite3_column_type(stmt, i);
+    if (type == SQLITE_NULL)
+        return {};
+    auto text = [&] {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
+                                 sqlite3_column_bytes(stmt, i));
+    };
+    switch (kind) {
+    case ColumnKind::Boolean:
+        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
+            return Variant(sqlite3_column_int64(stmt, i) != 0);
+        break;
+    case ColumnKind::Date:
+        if (type == SQLITE_TEXT) {
+            const QString t = text();
+            const Variant d = Variant::dateFromSql(t);
+            return d.isNull() ? Variant(t) : d;
+        }
+        return Variant(Variant(sqlite3_column_double(stmt, i)).toDate());
+    case ColumnKind::Currency:
+        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
+            return Variant::currency(sqlite3_column_double(stmt, i));
+        break;
+    case ColumnKind::Plain:
+        break;
+    }
+    switch (type) {
+    case SQLITE_INTEGER:
+        return Variant(static_cast<long long>(sqlite3_column_int64(stmt, i)));
+    case SQLITE_FLOAT:
+        return Variant(sqlite3_column_double(stmt, i));
+    default:
+        return Variant(text());
+    }
+}
+
+Transaction::Transaction(Connection& conn)
+    : m_conn(conn) {
+    m_conn.execute(QStringLiteral("BEGIN"));
+}
+
+Transaction::~Transaction() {
+    if (m_open) {
+        try {
+            m_conn.execute(QStringLiteral("ROLLBACK"));
+        } catch (const ComError&) {
+            // Nothing more can be done; the statement that failed has been reported.
+        }
+    }
+}
+
+void Transaction::commit() {
+    m_conn.execute(QStringLiteral("COMMIT"));
+    m_open = false;
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "platform/db/comerror.h"
+#include "platform/db/variant.h"
+
+#include <QList>
+#include <QString>
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+class Recordset;
+
+using Params = QList<Variant>;
+
+struct SqliteCloser {
+    void operator()(sqlite3* db) const;
+};
+struct StatementFinalizer {
+    void operator()(sqlite3_stmt* stmt) const;
+};
+using StatementPtr = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+// One open team database. Opening never creates a file: a missing file is an error. Every
+// statement is finalized before the call returns, so a result holds no lock on the file.
+class Connection : public std::enable_shared_from_this<Connection> {
+public:
+    // Opens an existing database read-write; throws ComError when it cannot.
+    static std::shared_ptr<Connection> open(const QString& path);
+
+    const QString& path() const { return m_path; }
+    sqlite3* handle() const { return m_db.get(); }
+
+    // Prepares `sql` and binds `params` in order to its "?" markers; throws ComError.
+    StatementPtr prepare(const QString& sql, const Params& params = {}) const;
+    // Runs a statement that returns no rows; returns the number of rows it changed.
+    int execute(const QString& sql, const Params& params = {});
+    // Runs a query to completion into a read-only snapshot.
+    std::shared_ptr<Recordset> query(const QString& sql, const Params& params = {});
+    // Runs a query into a recordset whose field changes are written back by key.
+    std::shared_ptr<Recordset> queryWritable(const QString& sql, const Params& params = {});
+    // The first column of the first row, or Null.
+    Variant scalar(const QString& sql, const Params& params = {});
+
+    std::int64_t lastInsertId() const;
+    ComError lastError(const QString& context = {}) const;
+
+private:
+    Connection() = default;
+    QString m_path;
+    std::unique_ptr<sqlite3, SqliteCloser> m_db;
+};
+
+// The value kind a column's declared type gives: dates, Yes/No and currency are stored as text or
+// numbers and told apart by the declaration.
+enum class ColumnKind { Plain, Boolean, Date, Currency };
+ColumnKind declaredKind(sqlite3_stmt* stmt, int i);
+
+// Reads the current row's column `i` as a Variant.
+Variant columnValue(sqlite3_stmt* stmt, int i);
+Variant columnValue(sqlite3_stmt* stmt, int i, ColumnKind kind);
+
+// A transaction that rolls back unless committed.
+class Transaction {
+public:
+    explicit Transaction(Connection& conn);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+
+private:
+    Connection& m_conn;
+    bool m_open = true;
+};

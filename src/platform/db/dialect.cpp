@@ -1,0 +1,163 @@
+#include "platform/db/dialect.h"
+
+#include "platform/db/variant.h"
+
+#include <QStringList>
+#include <sqlite3.h>
+
+namespace sql {
+
+QString quote(const QString& text) {
+    QString s = text;
+    s.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + s + u'\'';
+}
+
+QString dateLiteral(const QDate& d) {
+    return u'\'' + vdate::toSql(d) + u'\'';
+}
+QString dateTimeLiteral(const QDateTime& dt) {
+    return u'\'' + vdate::toSql(dt) + u'\'';
+}
+
+QString dayRange(const QString& column, const QDate& from, const QDate& to) {
+    return QStringLiteral("(%1 >= %2 AND %1 < %3)")
+        .arg(column, dateLiteral(from), dateLiteral(to.addDays(1)));
+}
+
+QString isTrue(const QString& column) {
+    return column + QStringLiteral(" <> 0");
+}
+QString isFalse(const QString& column) {
+    return column + QStringLiteral(" = 0");
+}
+
+QString containsPattern(const QString& text) {
+    QString escaped;
+    escaped.reserve(text.size() + 2);
+    for (QChar c : text) {
+        if (c == u'\\' || c == u'%' || c == u'_')
+            escaped += u'\\';
+        escaped += c;
+    }
+    return u'%' + escaped + u'%';
+}
+
+QString likeContains(const QString& column, const QString& text) {
+    return column + QStringLiteral(" LIKE ") + quote(containsPattern(text)) +
+           QStringLiteral(" ESCAPE '\\'");
+}
+
+QString hasTag(const QString& column, const QString& tag) {
+    return QStringLiteral("HASTAG(%1, %2) <> 0").arg(column, quote(tag));
+}
+
+bool tagListHas(const QString& list, const QString& tag) {
+    const QString wanted = tag.trimmed();
+    if (wanted.isEmpty())
+        return false;
+    QString normalized = list;
+    normalized.replace(QChar(0xFF0C), u','); // full-width comma
+    const QStringList items = normalized.split(u',');
+    for (const QString& item : items) {
+        if (item.trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+namespace {
+
+// Reads the leading "YYYY-MM-DD" of a stored date; false for anything else.
+bool argDate(sqlite3_value* v, QDate* out) {
+    if (sqlite3_value_type(v) == SQLITE_NULL)
+        return false;
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    if (!text)
+        return false;
+    const Variant d = Variant::dateFromSql(QString::fromUtf8(text));
+    if (d.isNull())
+        return false;
+    *out = d.toDate().date();
+    return true;
+}
+
+template <int (*Part)(const QDate&)>
+void datePartFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    QDate d;
+    if (!argDate(argv[0], &d)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    sqlite3_result_int(ctx, Part(d));
+}
+
+int weekdayOf(const QDate& d) {
+    return d.dayOfWeek() % 7 + 1;
+} // Sunday = 1 .. Saturday = 7
+int dayOf(const QDate& d) {
+    return d.day();
+}
+int monthOf(const QDate& d) {
+    return d.month();
+}
+int yearOf(const QDate& d) {
+    return d.year();
+}
+
+void hasTagFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const auto* list = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const auto* tag = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+    if (!list || !tag) {
+        sqlite3_result_int(ctx, 0);
+        return;
+    }
+    sqlite3_result_int(ctx, tagListHas(QString::fromUtf8(list), QString::fromUtf8(tag)) ? 1 : 0);
+}
+
+// FIRST and LAST keep a copy of the first or the latest value of the group.
+struct Kept {
+    sqlite3_value* value;
+};
+
+template <bool Last> void keepStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    auto* kept = static_cast<Kept*>(sqlite3_aggregate_context(ctx, sizeof(Kept)));
+    if (!kept)
+        return;
+    if (kept->value && !Last)
+        return;
+    sqlite3_value_free(kept->value);
+    kept->value = sqlite3_value_dup(argv[0]);
+}
+
+void keepFinal(sqlite3_context* ctx) {
+    auto* kept = static_cast<Kept*>(sqlite3_aggregate_context(ctx, 0));
+    if (!kept || !kept->value) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    sqlite3_result_value(ctx, kept->value);
+    sqlite3_value_free(kept->value);
+    kept->value = nullptr;
+}
+
+} // namespace
+
+void registerFunctions(sqlite3* db) {
+    constexpr int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    sqlite3_create_function(db, "WEEKDAY", 1, flags, nullptr, datePartFunction<weekdayOf>, nullptr,
+                            nullptr);
+    sqlite3_create_function(db, "DAY", 1, flags, nullptr, datePartFunction<dayOf>, nullptr,
+                            nullptr);
+    sqlite3_create_function(db, "MONTH", 1, flags, nullptr, datePartFunction<monthOf>, nullptr,
+                            nullptr);
+    sqlite3_create_function(db, "YEAR", 1, flags, nullptr, datePartFunction<yearOf>, nullptr,
+                            nullptr);
+    sqlite3_create_function(db, "HASTAG", 2, flags, nullptr, hasTagFunction, nullptr, nullptr);
+    sqlite3_create_function(db, "FIRST", 1, SQLITE_UTF8, nullptr, nullptr, keepStep<false>,
+                            keepFinal);
+    sqlite3_create_function(db, "LAST", 1, SQLITE_UTF8, nullptr, nullptr, keepStep<true>,
+                            keepFinal);
+}
+
+} // namespace sql

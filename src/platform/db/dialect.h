@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+struct sqlite3;
+
+// The one place that knows how conditions are written for the team database. Page code builds
+// its condition strings through these helpers and never splices outside text into SQL itself.
+namespace sql {
+
+// A text literal with every single quote doubled: 'O''Brien'.
+QString quote(const QString& text);
+
+// A date (midnight) or date-and-time literal in the stored form: '2007-04-11 00:00:00'.
+QString dateLiteral(const QDate& d);
+QString dateTimeLiteral(const QDateTime& dt);
+
+// A test that `column` falls on one of the whole days from..to (inclusive): a value with a time of
+// day on the last day counts.
+QString dayRange(const QString& column, const QDate& from, const QDate& to);
+inline QString onDay(const QString& column, const QDate& d) {
+    return dayRange(column, d, d);
+}
+
+// Yes/No tests: every truth test is written "<> 0".
+QString isTrue(const QString& column);
+QString isFalse(const QString& column);
+inline QString boolLiteral(bool b) {
+    return b ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+// A LIKE pattern that matches `text` literally anywhere in the column: %, _ and the escape
+// character are plain characters. Latin letters match ignoring case.
+QString containsPattern(const QString& text);
+QString likeContains(const QString& column, const QString& text);
+
+// A test that the comma-separated tag list in `column` holds `tag` as a whole item.
+QString hasTag(const QString& column, const QString& tag);
+
+// True when the comma-separated list holds `tag` as one of its items (blanks around items and the
+// full-width comma are allowed; letters compare ignoring case). The SQL function HASTAG uses it.
+bool tagListHas(const QString& list, const QString& tag);
+
+// Registers WEEKDAY (Sunday = 1), DAY, MONTH, YEAR, FIRST, LAST and HASTAG on a connection.
+void registerFunctions(sqlite3* db);
+
+} // namespace sql

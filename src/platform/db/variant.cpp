@@ -1,0 +1,288 @@
+#include "platform/db/variant.h"
+
+#include "platform/db/comerror.h"
+
+#include <cmath>
+
+namespace {
+
+QDateTime naive(const QDate& d, const QTime& t = QTime(0, 0)) {
+    // Stored dates carry no zone; UTC keeps Qt from shifting them over daylight-saving gaps.
+    return QDateTime(d, t, Qt::UTC);
+}
+
+QString doubleText(double v) {
+    // Up to 15 significant digits and no trailing zeros, as a number turned into text reads.
+    return QString::number(v, 'g', 15);
+}
+
+QString currencyText(std::int64_t units) {
+    const bool negative = units < 0;
+    const std::uint64_t abs = negative ? std::uint64_t(-(units + 1)) + 1 : std::uint64_t(units);
+    QString s = QString::number(abs / 10000);
+    std::uint64_t frac = abs % 10000;
+    if (frac != 0) {
+        QString f = QStringLiteral("%1").arg(frac, 4, 10, QLatin1Char('0'));
+        while (f.endsWith(u'0'))
+            f.chop(1);
+        s += u'.' + f;
+    }
+    return negative ? u'-' + s : s;
+}
+
+} // namespace
+
+namespace vdate {
+QString shortDate(const QDate& d) {
+    return d.toString(QStringLiteral("yyyy-M-d"));
+}
+QString longTime(const QTime& t) {
+    return t.toString(QStringLiteral("H:mm:ss"));
+}
+QString toSql(const QDateTime& dt) {
+    return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+QString toSql(const QDate& d) {
+    return d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
+}
+QDate zeroDate() {
+    return QDate(1899, 12, 30);
+}
+
+QString generalDate(const QDateTime& dt) {
+    const QTime t = dt.time();
+    if (dt.date() == zeroDate())
+        return longTime(t);
+    if (t == QTime(0, 0))
+        return shortDate(dt.date());
+    return shortDate(dt.date()) + u' ' + longTime(t);
+}
+} // namespace vdate
+
+Variant::Variant(const QDateTime& v)
+    : m_value(naive(v.date(), v.time())) {}
+Variant::Variant(const QDate& v)
+    : m_value(naive(v)) {}
+
+Variant Variant::currency(double value) {
+    return Variant(Currency{std::int64_t(std::llround(value * 10000.0))});
+}
+
+namespace {
+bool digits(const QString& t, int pos, int n, int* out) {
+    int v = 0;
+    for (int i = pos; i < pos + n; ++i) {
+        const QChar c = t.at(i);
+        if (c < u'0' || c > u'9')
+            return false;
+        v = v * 10 + (c.unicode() - u'0');
+    }
+    *out = v;
+    return true;
+}
+} // namespace
+
+Variant Variant::dateFromSql(const QString& text) {
+    // Hand-parsed: date functions run this once per row of large tables.
+    const QString t = text.trimmed();
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+    if (t.size() < 10 || t.at(4) != u'-' || t.at(7) != u'-' || !digits(t, 0, 4, &y) ||
+        !digits(t, 5, 2, &mo) || !digits(t, 8, 2, &d))
+        return {};
+    const QDate date(y, mo, d);
+    if (!date.isValid())
+        return {};
+    if (t.size() >= 19 && (t.at(10) == u' ' || t.at(10) == u'T') && t.at(13) == u':' &&
+        t.at(16) == u':' && digits(t, 11, 2, &h) && digits(t, 14, 2, &mi) && digits(t, 17, 2, &s)) {
+        const QTime time(h, mi, s);
+        if (time.isValid())
+            return Variant(QDateTime(date, time, Qt::UTC));
+    }
+    return Variant(date);
+}
+
+bool Variant::isNumeric() const {
+    switch (type()) {
+    case Type::Integer:
+    case Type::Double:
+    case Type::Currency:
+    case Type::Boolean:
+        return true;
+    case Type::Text: {
+        bool ok = false;
+        std::get<QString>(m_value).trimmed().toDouble(&ok);
+        return ok;
+    }
+    default:
+        return false;
+    }
+}
+
+std::int64_t Variant::toLong() const {
+    switch (type()) {
+    case Type::Null:
+        throw ComError::invalidUseOfNull();
+    case Type::Integer:
+        return std::get<std::int64_t>(m_value);
+    case Type::Double:
+        return std::int64_t(std::nearbyint(std::get<double>(m_value)));
+    case Type::Currency:
+        return std::int64_t(std::llround(double(std::get<Currency>(m_value).units) / 10000.0));
+    case Type::Boolean:
+        return std::get<bool>(m_value) ? -1 : 0;
+    case Type::Date:
+    case Type::Text:
+        return std::int64_t(std::nearbyint(toDouble()));
+    }
+    return 0;
+}
+
+double Variant::toDouble() const {
+    switch (type()) {
+    case Type::Null:
+        throw ComError::invalidUseOfNull();
+    case Type::Integer:
+        return double(std::get<std::int64_t>(m_value));
+    case Type::Double:
+        return std::get<double>(m_value);
+    case Type::Currency:
+        return double(std::get<Currency>(m_value).units) / 10000.0;
+    case Type::Boolean:
+        return std::get<bool>(m_value) ? -1.0 : 0.0;
+    case Type::Date: {
+        // Days since the zero date, the time of day as the fraction.
+        const QDateTime& dt = std::get<QDateTime>(m_value);
+        const qint64 days = vdate::zeroDate().daysTo(dt.date());
+        const double frac = dt.time().msecsSinceStartOfDay() / 86400000.0;
+        return days >= 0 ? days + frac : days - frac;
+    }
+    case Type::Text: {
+        bool ok = false;
+        const double v = std::get<QString>(m_value).trimmed().toDouble(&ok);
+        if (!ok)
+            throw ComError::typeMismatch();
+        return v;
+    }
+    }
+    return 0;
+}
+
+bool Variant::toBool() const {
+    switch (type()) {
+    case Type::Null:
+        throw ComError::invalidUseOfNull();
+    case Type::Boolean:
+        return std::get<bool>(m_value);
+    case Type::Text: {
+        const QString t = std::get<QString>(m_value).trimmed();
+        if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+            return true;
+        if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+            return false;
+        return toDouble() != 0;
+    }
+    default:
+        return toDouble() != 0;
+    }
+}
+
+QDateTime Variant::toDate() const {
+    switch (type()) {
+    case Type::Null:
+        throw ComError::invalidUseOfNull();
+    case Type::Date:
+        return std::get<QDateTime>(m_value);
+    case Type::Text: {
+        const Variant d = dateFromSql(std::get<QString>(m_value));
+        if (d.isNull())
+            throw ComError::typeMismatch();
+        return d.toDate();
+    }
+    case Type::Boolean:
+        throw ComError::typeMismatch();
+    default: {
+        const double v = toDouble();
+        const double days = std::trunc(v);
+        const double frac = std::abs(v - days);
+        QDate d = vdate::zeroDate().addDays(qint64(days));
+        return naive(d, QTime::fromMSecsSinceStartOfDay(int(std::llround(frac * 86400.0)) * 1000 %
+                                                        86400000));
+    }
+    }
+}
+
+std::int64_t Variant::toCurrencyUnits() const {
+    if (type() == Type::Currency)
+        return std::get<Currency>(m_value).units;
+    if (type() == Type::Integer)
+        return std::get<std::int64_t>(m_value) * 10000;
+    return std::llround(toDouble() * 10000.0);
+}
+
+QString Variant::toText() const {
+    switch (type()) {
+    case Type::Null:
+        throw ComError::invalidUseOfNull();
+    case Type::Integer:
+        return QString::number(std::get<std::int64_t>(m_value));
+    case Type::Double:
+        return doubleText(std::get<double>(m_value));
+    case Type::Currency:
+        return currencyText(std::get<Currency>(m_value).units);
+    case Type::Boolean:
+        return std::get<bool>(m_value) ? QStringLiteral("True") : QStringLiteral("False");
+    case Type::Date:
+        return vdate::generalDate(std::get<QDateTime>(m_value));
+    case Type::Text:
+        return std::get<QString>(m_value);
+    }
+    return {};
+}
+
+QString Variant::sqlText() const {
+    switch (type()) {
+    case Type::Null:
+        return {};
+    case Type::Date:
+        return vdate::toSql(std::get<QDateTime>(m_value));
+    case Type::Boolean:
+        return std::get<bool>(m_value) ? QStringLiteral("1") : QStringLiteral("0");
+    default:
+        return toText();
+    }
+}
+
+bool Variant::operator==(const Variant& other) const {
+    if (isNull() || other.isNull())
+        return isNull() && other.isNull();
+    return compare(*this, other) == 0;
+}
+
+int Variant::compare(const Variant& a, const Variant& b) {
+    if (a.isNull() || b.isNull())
+        return int(!a.isNull()) - int(!b.isNull());
+    const bool aText = a.type() == Type::Text;
+    const bool bText = b.type() == Type::Text;
+    if (aText || bText) {
+        if (aText && bText)
+            return QString::compare(std::get<QString>(a.m_value), std::get<QString>(b.m_value),
+                                    Qt::CaseInsensitive);
+        // A number against a text: numbers sort first, as in the database.
+        return aText ? 1 : -1;
+    }
+    if (a.type() == Type::Date && b.type() == Type::Date) {
+        const auto& x = std::get<QDateTime>(a.m_value);
+        const auto& y = std::get<QDateTime>(b.m_value);
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    if (a.type() == Type::Currency && b.type() == Type::Currency) {
+        const auto x = std::get<Currency>(a.m_value).units, y = std::get<Currency>(b.m_value).units;
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    if (a.type() == Type::Integer && b.type() == Type::Integer) {
+        const auto x = std::get<std::int64_t>(a.m_value), y = std::get<std::int64_t>(b.m_value);
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    const double x = a.toDouble(), y = b.toDouble();
+    return x < y ? -1 : (y < x ? 1 : 0);
+}

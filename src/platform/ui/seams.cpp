@@ -1,0 +1,126 @@
+#include "platform/ui/seams.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace ui {
+namespace {
+
+class WidgetDialogs final : public Dialogs {
+public:
+    Answer message(QWidget* parent, const QString& text, const QString& title, Icon icon,
+                   Buttons buttons) override {
+        QMessageBox box(parent ? parent : QApplication::activeWindow());
+        box.setWindowTitle(title);
+        box.setText(text);
+        switch (icon) {
+        case Icon::None:
+            box.setIcon(QMessageBox::NoIcon);
+            break;
+        case Icon::Information:
+            box.setIcon(QMessageBox::Information);
+            break;
+        case Icon::Question:
+            box.setIcon(QMessageBox::Question);
+            break;
+        case Icon::Warning:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case Icon::Critical:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        }
+        switch (buttons) {
+        case Buttons::Ok:
+            box.setStandardButtons(QMessageBox::Ok);
+            break;
+        case Buttons::OkCancel:
+            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+            break;
+        case Buttons::YesNo:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            break;
+        case Buttons::YesNoCancel:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            break;
+        }
+        switch (box.exec()) {
+        case QMessageBox::Yes:
+            return Answer::Yes;
+        case QMessageBox::No:
+            return Answer::No;
+        case QMessageBox::Ok:
+            return Answer::Ok;
+        default:
+            // Escape or the title bar's close button.
+            return buttons == Buttons::Ok ? Answer::Ok : Answer::Cancel;
+        }
+    }
+    QString openFileName(QWidget* parent, const QString& caption, const QString& dir,
+                         const QString& filter) override {
+        return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+    }
+    QString saveFileName(QWidget* parent, const QString& caption, const QString& dir,
+                         const QString& filter) override {
+        return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+    }
+    int exec(QDialog* dialog) override { return dialog->exec(); }
+};
+
+class SystemClock final : public Clock {
+public:
+    QDateTime now() const override {
+        // Local wall-clock time without a zone, the way stored dates are kept.
+        const QDateTime local = QDateTime::currentDateTime();
+        return QDateTime(local.date(),
+                         QTime(local.time().hour(), local.time().minute(), local.time().second()),
+                         Qt::UTC);
+    }
+};
+
+class DesktopOpener final : public UrlOpener {
+public:
+    bool open(const QUrl& url) override { return QDesktopServices::openUrl(url); }
+};
+
+WidgetDialogs g_widgetDialogs;
+SystemClock g_systemClock;
+DesktopOpener g_desktopOpener;
+Dialogs* g_dialogs = &g_widgetDialogs;
+const Clock* g_clock = &g_systemClock;
+UrlOpener* g_opener = &g_desktopOpener;
+
+} // namespace
+
+Dialogs& dialogs() {
+    return *g_dialogs;
+}
+void setDialogs(Dialogs* d) {
+    g_dialogs = d ? d : &g_widgetDialogs;
+}
+const Clock& clock() {
+    return *g_clock;
+}
+void setClock(const Clock* c) {
+    g_clock = c ? c : &g_systemClock;
+}
+UrlOpener& urlOpener() {
+    return *g_opener;
+}
+void setUrlOpener(UrlOpener* o) {
+    g_opener = o ? o : &g_desktopOpener;
+}
+
+QString defaultTitle() {
+    return QStringLiteral("Varnel提示");
+}
+
+Answer message(const QString& text, Icon icon, Buttons buttons, const QString& title,
+               QWidget* parent) {
+    return dialogs().message(parent, text, title, icon, buttons);
+}
+
+} // namespace ui

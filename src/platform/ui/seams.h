@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QUrl>
+
+class QDialog;
+class QWidget;
+
+// Seams between the program and the person at the screen: modal dialogs, the clock and the
+// desktop's opener of addresses. The program uses the real ones; a test installs fakes so that a
+// widget test needs no person and a fixed "today".
+namespace ui {
+
+enum class Icon { None, Information, Question, Warning, Critical };
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class Answer { Ok, Cancel, Yes, No };
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    virtual Answer message(QWidget* parent, const QString& text, const QString& title, Icon icon,
+                           Buttons buttons) = 0;
+    // An empty result means the user cancelled.
+    virtual QString openFileName(QWidget* parent, const QString& caption, const QString& dir,
+                                 const QString& filter) = 0;
+    virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& dir,
+                                 const QString& filter) = 0;
+    // Runs one of the program's own modal dialogs and returns its result code.
+    virtual int exec(QDialog* dialog) = 0;
+};
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual QDateTime now() const = 0;
+    QDate today() const { return now().date(); }
+};
+
+class UrlOpener {
+public:
+    virtual ~UrlOpener() = default;
+    virtual bool open(const QUrl& url) = 0;
+};
+
+// The seams in use; setting nullptr restores the real one.
+Dialogs& dialogs();
+void setDialogs(Dialogs* d);
+const Clock& clock();
+void setClock(const Clock* c);
+UrlOpener& urlOpener();
+void setUrlOpener(UrlOpener* o);
+
+// The program's usual message box, titled "Varnel提示".
+QString defaultTitle();
+Answer message(const QString& text, Icon icon = Icon::Information, Buttons buttons = Buttons::Ok,
+               const QString& title = defaultTitle(), QWidget* parent = nullptr);
+
+// Sizes in the layout tables are twips; 15 twips make one pixel.
+constexpr int twips(int t) {
+    return (t >= 0 ? t + 7 : t - 7) / 15;
+}
+
+} // namespace ui

@@ -1,0 +1,151 @@
+#include "platform/db/comerror.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "support/scratchdb.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* kScript = R"(
+CREATE TABLE items (team_id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT COLLATE NOCASE,
+                    amount CURRENCY, done BOOLEAN NOT NULL DEFAULT 0, due DATETIME, score DOUBLE);
+INSERT INTO items (name, amount, done, due, score) VALUES
+  ('beta', 12.5, 1, '2007-04-11 10:00:00', 1.5),
+  ('Alpha', NULL, 0, '2007-04-10 00:00:00', NULL),
+  ('gamma''s', 3, 0, NULL, 2.25),
+  ('北京', 0.0001, 1, '1899-12-30 08:30:00', -1);
+)";
+
+class RecordsetTest : public ::testing::Test {
+protected:
+    ScratchDb db{QString::fromUtf8(kScript)};
+    std::shared_ptr<Connection> conn = Connection::open(db.path());
+    std::shared_ptr<Recordset> all() {
+        return conn->query(QStringLiteral("SELECT * FROM items ORDER BY team_id"));
+    }
+};
+
+TEST_F(RecordsetTest, MovesPastEitherEndRaiseNoCurrentRecord) {
+    auto rs = all();
+    EXPECT_EQ(rs->recordCount(), 4);
+    EXPECT_FALSE(rs->bof());
+    rs->movePrevious();
+    EXPECT_TRUE(rs->bof());
+    EXPECT_THROW(rs->movePrevious(), ComError);
+    EXPECT_THROW(rs->field(QStringLiteral("name")), ComError);
+    rs->moveLast();
+    EXPECT_EQ(rs->field(QStringLiteral("NAME")).str(), QStringLiteral("北京"));
+    rs->moveNext();
+    EXPECT_TRUE(rs->eof());
+    try {
+        rs->moveNext();
+        FAIL();
+    } catch (const ComError& e) {
+        EXPECT_EQ(e.number(), ComError::NoCurrentRecord);
+    }
+    auto none = conn->query(QStringLiteral("SELECT * FROM items WHERE team_id < 0"));
+    EXPECT_TRUE(none->eof());
+    EXPECT_TRUE(none->bof());
+    EXPECT_EQ(none->recordCount(), 0);
+}
+
+TEST_F(RecordsetTest, ValuesKeepTheirKinds) {
+    auto rs = all();
+    EXPECT_EQ(rs->field(QStringLiteral("amount")).type(), Variant::Type::Currency);
+    EXPECT_EQ(rs->field(QStringLiteral("amount")).toText(), QStringLiteral("12.5"));
+    EXPECT_TRUE(rs->field(QStringLiteral("done")).toBool());
+    EXPECT_EQ(rs->field(QStringLiteral("due")).toText(), QStringLiteral("2007-4-11 10:00:00"));
+    rs->moveNext();
+    EXPECT_TRUE(rs->field(QStringLiteral("amount")).isNull());
+    EXPECT_EQ(rs->field(QStringLiteral("amount")).str(), QString());
+    try {
+        rs->field(QStringLiteral("amount")).toDouble();
+        FAIL();
+    } catch (const ComError& e) {
+        EXPECT_EQ(e.number(), ComError::InvalidUseOfNull);
+    }
+    EXPECT_THROW(rs->field(QStringLiteral("score")).toText(), ComError);
+    EXPECT_THROW(rs->field(QStringLiteral("nosuch")), ComError);
+    rs->moveLast();
+    EXPECT_EQ(rs->field(QStringLiteral("due")).toText(), QStringLiteral("8:30:00"));
+    EXPECT_EQ(rs->field(QStringLiteral("amount")).toText(), QStringLiteral("0.0001"));
+}
+
+TEST_F(RecordsetTest, SortFindFilterAndBookmarks) {
+    auto rs = all();
+    rs->setSort(QStringLiteral("name"));
+    QStringList order;
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+        order << rs->field(QStringLiteral("name")).str();
+    EXPECT_EQ(order, (QStringList{"Alpha", "beta", "gamma's", "北京"}));
+
+    rs->setSort(QStringLiteral("amount DESC, name"));
+    rs->moveFirst();
+    EXPECT_EQ(rs->field(QStringLiteral("name")).str(), QStringLiteral("beta"));
+    rs->moveLast();
+    EXPECT_EQ(rs->field(QStringLiteral("name")).str(),
+              QStringLiteral("Alpha")); // Null last when descending
+
+    rs->setSort(QString());
+    rs->moveFirst();
+    EXPECT_TRUE(rs->find(QStringLiteral("name = 'GAMMA''s'")));
+    const auto mark = rs->bookmark();
+    EXPECT_FALSE(rs->find(QStringLiteral("name = 'nobody'")));
+    EXPECT_TRUE(rs->eof());
+    rs->setBookmark(mark);
+    EXPECT_EQ(rs->field(QStringLiteral("team_id")).toLong(), 3);
+
+    rs->setFilter(QStringLiteral("done = 1 AND score < 0 OR name LIKE 'al*'"));
+    EXPECT_EQ(rs->recordCount(), 2);
+    rs->setFilter(QStringLiteral("amount = Null"));
+    EXPECT_EQ(rs->recordCount(), 1);
+    rs->setFilter(QStringLiteral("due >= #2007-4-11#"));
+    EXPECT_EQ(rs->recordCount(), 1);
+    rs->setFilter(QString());
+    EXPECT_EQ(rs->recordCount(), 4);
+    EXPECT_THROW(rs->setFilter(QStringLiteral("nosuch = 1")), ComError);
+}
+
+TEST_F(RecordsetTest, WritableRecordsetWritesBackByKey) {
+    auto rs =
+        conn->queryWritable(QStringLiteral("SELECT * FROM items WHERE done = 0 ORDER BY team_id"));
+    rs->setField(QStringLiteral("done"), true);
+    rs->setField(QStringLiteral("name"), QStringLiteral("it's 100% [x]"));
+    rs->moveNext(); // leaving the row stores it
+    rs->setField(QStringLiteral("amount"), Variant::currency(7.25));
+    rs->update();
+    rs->addNew();
+    rs->setField(QStringLiteral("name"), QStringLiteral("新"));
+    rs->update();
+    EXPECT_GT(rs->field(QStringLiteral("team_id")).toLong(), 4);
+
+    auto check =
+        conn->query(QStringLiteral("SELECT name, done, amount FROM items ORDER BY team_id"));
+    check->move(1);
+    EXPECT_EQ(check->field(0).str(), QStringLiteral("it's 100% [x]"));
+    EXPECT_TRUE(check->field(1).toBool());
+    check->moveNext();
+    EXPECT_EQ(check->field(2).toCurrencyUnits(), 72500);
+    check->moveLast();
+    EXPECT_EQ(check->field(0).str(), QStringLiteral("新"));
+
+    auto readOnly = conn->query(QStringLiteral("SELECT * FROM items"));
+    EXPECT_THROW(readOnly->setField(QStringLiteral("name"), QStringLiteral("x")), ComError);
+    EXPECT_THROW(conn->queryWritable(QStringLiteral("SELECT name FROM items")), ComError);
+}
+
+TEST(ConnectionTest, MissingOrForeignFileIsAnErrorAndNeverCreated) {
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("teamdata.vnd"));
+    EXPECT_THROW(Connection::open(missing), ComError);
+    EXPECT_FALSE(QFile::exists(missing));
+
+    QFile foreign(dir.filePath(QStringLiteral("foreign.vnd")));
+    ASSERT_TRUE(foreign.open(QIODevice::WriteOnly));
+    foreign.write(QByteArray(8192, 'x'));
+    foreign.close();
+    EXPECT_THROW(Connection::open(foreign.fileName()), ComError);
+}
+
+} // namespace

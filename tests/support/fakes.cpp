@@ -1,0 +1,66 @@
+#include "support/fakes.h"
+
+#include "core/global.h"
+
+#include <QFile>
+#include <QPlainTextEdit>
+#include <gtest/gtest.h>
+
+ui::Answer FakeDialogs::message(QWidget*, const QString& text, const QString& title, ui::Icon icon,
+                                ui::Buttons buttons) {
+    messages.append({text, title, icon, buttons});
+    if (!answers.empty()) {
+        const ui::Answer a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    return buttons == ui::Buttons::Ok || buttons == ui::Buttons::OkCancel ? ui::Answer::Ok
+                                                                          : ui::Answer::Yes;
+}
+
+QString FakeDialogs::openFileName(QWidget*, const QString& caption, const QString&,
+                                  const QString& filter) {
+    fileCaptions << caption;
+    fileFilters << filter;
+    if (fileNames.empty())
+        return {};
+    const QString name = fileNames.front();
+    fileNames.pop_front();
+    return name;
+}
+
+QString FakeDialogs::saveFileName(QWidget* w, const QString& caption, const QString& dir,
+                                  const QString& filter) {
+    return openFileName(w, caption, dir, filter);
+}
+
+int FakeDialogs::exec(QDialog* dialog) {
+    execLog << dialog->objectName();
+    if (dialog->objectName() == QLatin1String("form_help")) {
+        if (auto* memo = dialog->findChild<QPlainTextEdit*>(QStringLiteral("txt_memo")))
+            helpTexts << memo->toPlainText();
+    }
+    if (onExec)
+        return onExec(dialog);
+    return QDialog::Rejected;
+}
+
+TeamDbFixture::TeamDbFixture()
+    : m_oldPath(g_AppPath)
+    , m_oldConn(g_ConnString) {
+    const QString target = m_dir.filePath(QStringLiteral("teamdata.vnd"));
+    if (!QFile::copy(QStringLiteral(VARNEL_SUPPLIED_DB), target))
+        ADD_FAILURE() << "cannot copy the supplied database " << VARNEL_SUPPLIED_DB;
+    QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    g_AppPath = m_dir.path();
+    g_ConnString = target;
+}
+
+TeamDbFixture::~TeamDbFixture() {
+    g_AppPath = m_oldPath;
+    g_ConnString = m_oldConn;
+}
+
+QString TeamDbFixture::path() const {
+    return m_dir.filePath(QStringLiteral("teamdata.vnd"));
+}

@@ -1,0 +1,15 @@
+#include "support/scratchdb.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+ScratchDb::ScratchDb(const QString& script) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path().toUtf8().constData(), &db);
+    char* err = nullptr;
+    if (sqlite3_exec(db, script.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+        ADD_FAILURE() << "scratch script failed: " << (err ? err : "");
+        sqlite3_free(err);
+    }
+    sqlite3_close(db);
+}
