@@ -59,6 +59,11 @@ struct TableDefFree {
 };
 using TableDefPtr = std::unique_ptr<MdbTableDef, TableDefFree>;
 
+struct GFree {
+    void operator()(gchar* p) const { g_free(p); }
+};
+using GText = std::unique_ptr<gchar, GFree>; // text libmdb allocates for the caller
+
 [[noreturn]] void damaged(const std::string& detail) {
     throw ReadError(ErrorKind::Damaged, detail);
 }
@@ -69,7 +74,10 @@ bool sameName(std::string_view a, std::string_view b) {
            });
 }
 
-// A table definition and the catalogue entry it points into (libmdb keeps table->entry).
+// A table definition and the catalogue entry it points into: libmdb keeps table->entry, so the
+// entry must outlive the definition. Entries are made here from our own catalogue walk rather
+// than by mdb_read_catalog / mdb_read_table_by_name: the latter re-reads the catalogue and frees
+// the entries that open tables still point to.
 struct OpenTable {
     std::unique_ptr<MdbCatalogEntry> entry;
     TableDefPtr def;
@@ -121,6 +129,10 @@ struct JetFile::Impl {
     }
 
     // Calls fn(fields, rowStart, rowLength) for every live row, with the row's page current.
+    // libmdb's mdb_fetch_row is not used: it takes the deleted flag (0x8000) for the overflow
+    // flag and the moved flag (0x4000) for the deleted one, so it hands out deleted rows and
+    // loses moved ones. One handle has one page buffer: mdb_find_row and mdb_crack_row work on
+    // the current page, so each row is decoded before another page is read.
     template <typename Fn> void forEachRow(OpenTable& t, Fn&& fn) {
         MdbHandle* h = mdb.get();
         const auto owner = std::uint32_t(t.entry->table_pg);
@@ -165,6 +177,7 @@ struct JetFile::Impl {
                 }
                 int start;
                 size_t len;
+                // mdb_find_row hands back the offset with the slot's flag bits still set.
                 if (mdb_find_row(h, row, &start, &len) != 0)
                     damaged("row " + std::to_string(row) + " of page " + std::to_string(current) +
                             " lies outside its page");
@@ -198,7 +211,8 @@ struct JetFile::Impl {
             void* buf = nullptr;
             int off = 0;
             size_t len = 0;
-            // Reads into libmdb's second page buffer; the data page stays current.
+            // Reads into libmdb's second page buffer (swapping the buffers twice), so the data
+            // page stays current.
             if (mdb_find_pg_row(mdb.get(), int(pageRow), &buf, &off, &len) != 0 ||
                 static_cast<const std::uint8_t*>(buf)[0] != kDataPage)
                 damaged("the long value of column " + column + " cannot be read");
@@ -270,6 +284,8 @@ struct JetFile::Impl {
             v.real = double(std::int64_t(readU64(need(8)))) / 10000.0;
             break;
         case MDB_DATETIME: {
+            // From the stored double: libmdb's text goes through strftime, rounds to seconds in
+            // its own way and prints every date before 1900 as "1900-01-00".
             const auto text = formatDate(readDouble(need(8)));
             if (!text)
                 damaged("a value of column " + column + " is no date");
@@ -279,6 +295,8 @@ struct JetFile::Impl {
         }
         case MDB_TEXT:
         case MDB_MEMO: {
+            // Decoded here, not from libmdb's bound text: that is cut at the bind size (16 KB by
+            // default), turns characters outside the BMP into "?", and leaves Null and "" alike.
             // An empty memo may be stored without its long-value reference.
             std::optional<std::string> decoded;
             if (col.col_type == MDB_TEXT || bytes.empty()) {
@@ -304,18 +322,16 @@ struct JetFile::Impl {
             v.bytes.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
             break;
         case MDB_REPID: {
-            gchar* text = mdb_uuid_to_string(page(), int(need(16) - page()));
+            const GText text(mdb_uuid_to_string(page(), int(need(16) - page())));
             v.type = Value::Type::Text;
-            v.bytes = text ? text : "";
-            g_free(text);
+            v.bytes = text ? text.get() : "";
             break;
         }
         case MDB_NUMERIC: {
-            gchar* text = mdb_numeric_to_string(mdb.get(), int(need(17) - page()), col.col_scale,
-                                                col.col_prec);
+            const GText text(mdb_numeric_to_string(mdb.get(), int(need(17) - page()), col.col_scale,
+                                                   col.col_prec));
             v.type = Value::Type::Text;
-            v.bytes = text ? text : "";
-            g_free(text);
+            v.bytes = text ? text.get() : "";
             break;
         }
         default:
@@ -409,6 +425,7 @@ JetFile JetFile::open(const std::string& path, std::u16string_view password) {
     }
     auto impl = std::make_unique<Impl>();
     checkHeader(page0, std::uint64_t(st.st_size), password, impl->pageCount);
+    // libmdb decodes coded pages itself (the database key) but never checks the password.
     impl->mdb.reset(mdb_open(path.c_str(), MDB_NOFLAGS));
     if (!impl->mdb)
         damaged("libmdb cannot open the file");
@@ -421,6 +438,7 @@ JetFile JetFile::openBuffer(std::vector<std::uint8_t> bytes, std::u16string_view
     checkHeader(std::span(bytes).first(std::min(bytes.size(), kPageSize)), bytes.size(), password,
                 impl->pageCount);
     impl->buffer = std::move(bytes);
+    // mdb_open_buffer reads through fmemopen: the buffer must outlive the handle.
     impl->mdb.reset(mdb_open_buffer(impl->buffer.data(), impl->buffer.size(), MDB_NOFLAGS));
     if (!impl->mdb)
         damaged("libmdb cannot open the file");

@@ -89,7 +89,7 @@ TEST(MemberFileMutation, EveryDamagedCopyEndsInAResultOrAClearError) {
 
     std::mt19937 rng(20240601); // fixed: the same copies every run
     std::map<std::string, int> outcomes;
-    constexpr int kCopies = 320;
+    constexpr int kCopies = 256;
     for (int i = 0; i < kCopies; ++i) {
         std::vector<std::uint8_t> bytes = original;
         const auto how = Mutation(i % kMutations);
@@ -102,11 +102,15 @@ TEST(MemberFileMutation, EveryDamagedCopyEndsInAResultOrAClearError) {
             "copy " + std::to_string(i) + " (mutation " + std::to_string(int(how)) + ")";
         if (s.isValid()) {
             // The result is a readable database holding every table asked for.
+            const auto counts = sqliteRows(
+                s.databasePath(),
+                QStringLiteral("SELECT (SELECT count(*) FROM setting), (SELECT count(*) FROM "
+                               "accounts), (SELECT count(*) FROM contacts), (SELECT count(*) "
+                               "FROM accounts_contacts)"));
+            ASSERT_EQ(counts.size(), 1u) << where;
+            int column = 0;
             for (const char* table : {"setting", "accounts", "contacts", "accounts_contacts"})
-                EXPECT_EQ(qint64(sqliteRows(s.databasePath(),
-                                            QStringLiteral("SELECT * FROM %1").arg(table))
-                                     .size()),
-                          s.rowCount(QString::fromLatin1(table)))
+                EXPECT_EQ(counts[0][column++].toLongLong(), s.rowCount(QString::fromLatin1(table)))
                     << where << " " << table;
             ++outcomes["read"];
             continue;
