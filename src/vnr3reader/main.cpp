@@ -16,7 +16,7 @@
 
 namespace {
 
-struct TableSpec {
+struct TableRequest {
     std::string name;
     bool optional = false;
     std::string found; // the catalogue's spelling, "" when absent
@@ -34,19 +34,19 @@ int report(vnr3::ReaderExit code, const char* kind, const std::string& detail) {
     return code;
 }
 
-bool parseTables(const std::string& arg, std::vector<TableSpec>& specs) {
+bool parseTables(const std::string& arg, std::vector<TableRequest>& requests) {
     std::size_t from = 0;
     for (;;) {
         const std::size_t to = arg.find(vnr3::kTableSeparator, from);
-        TableSpec spec;
-        spec.name = arg.substr(from, to == std::string::npos ? std::string::npos : to - from);
-        if (!spec.name.empty() && spec.name.front() == vnr3::kOptionalPrefix) {
-            spec.optional = true;
-            spec.name.erase(0, 1);
+        TableRequest request;
+        request.name = arg.substr(from, to == std::string::npos ? std::string::npos : to - from);
+        if (!request.name.empty() && request.name.front() == vnr3::kOptionalPrefix) {
+            request.optional = true;
+            request.name.erase(0, 1);
         }
-        if (spec.name.empty())
+        if (request.name.empty())
             return false;
-        specs.push_back(spec);
+        requests.push_back(request);
         if (to == std::string::npos)
             return true;
         from = to + 1;
@@ -62,7 +62,7 @@ std::string readAll(FILE* in) {
     return data;
 }
 
-int run(const std::string& path, const std::string& outPath, std::vector<TableSpec>& specs) {
+int run(const std::string& path, const std::string& outPath, std::vector<TableRequest>& requests) {
     const auto password = jet::utf8ToUtf16(readAll(stdin));
     if (!password)
         return report(vnr3::ExitUsage, "usage", "the password is not UTF-8");
@@ -71,23 +71,23 @@ int run(const std::string& path, const std::string& outPath, std::vector<TableSp
         jet::JetFile file = jet::JetFile::open(path, *password);
         // Every table is looked up before anything is written, so that a missing one ends the
         // run at once.
-        for (auto& spec : specs) {
-            spec.found = file.findTable(spec.name);
-            if (spec.found.empty() && !spec.optional)
-                throw jet::ReadError(jet::ErrorKind::MissingTable, spec.name);
+        for (auto& request : requests) {
+            request.found = file.findTable(request.name);
+            if (request.found.empty() && !request.optional)
+                throw jet::ReadError(jet::ErrorKind::MissingTable, request.name);
         }
         vnr3::SqliteOut out(outPath);
         outputCreated = true;
-        std::vector<std::size_t> rows(specs.size());
-        for (std::size_t i = 0; i < specs.size(); ++i)
-            if (!specs[i].found.empty())
-                rows[i] = file.readTable(specs[i].found, specs[i].name, out);
+        std::vector<std::size_t> rows(requests.size());
+        for (std::size_t i = 0; i < requests.size(); ++i)
+            if (!requests[i].found.empty())
+                rows[i] = file.readTable(requests[i].found, requests[i].name, out);
         out.commit();
-        for (std::size_t i = 0; i < specs.size(); ++i) {
-            if (specs[i].found.empty())
-                std::fprintf(g_protocol, "absent\t%s\n", specs[i].name.c_str());
+        for (std::size_t i = 0; i < requests.size(); ++i) {
+            if (requests[i].found.empty())
+                std::fprintf(g_protocol, "absent\t%s\n", requests[i].name.c_str());
             else
-                std::fprintf(g_protocol, "table\t%s\t%zu\n", specs[i].name.c_str(), rows[i]);
+                std::fprintf(g_protocol, "table\t%s\t%zu\n", requests[i].name.c_str(), rows[i]);
         }
         std::fprintf(g_protocol, "ok\n");
         std::fflush(g_protocol);
@@ -135,10 +135,10 @@ int main(int argc, char** argv) {
         if (FILE* f = ::fdopen(protocolFd, "w"))
             g_protocol = f;
     }
-    std::vector<TableSpec> specs;
-    if (argc != 4 || !parseTables(argv[3], specs))
+    std::vector<TableRequest> requests;
+    if (argc != 4 || !parseTables(argv[3], requests))
         return report(vnr3::ExitUsage, "usage",
                       "varnel-vnr3-reader <file.vnr3> <out.sqlite> <table>[,?<table>...] "
                       "(password on standard input)");
-    return run(argv[1], argv[2], specs);
+    return run(argv[1], argv[2], requests);
 }

@@ -14,31 +14,31 @@
 
 namespace {
 
-struct TableSpec {
+struct TableRequest {
     QString name;
     bool optional = false;
 };
 
-QList<TableSpec> parseSpecs(const QStringList& tables) {
+QList<TableRequest> parseRequests(const QStringList& tables) {
     if (tables.isEmpty())
         throw std::invalid_argument("no table asked for");
-    QList<TableSpec> specs;
+    QList<TableRequest> requests;
     for (const QString& entry : tables) {
-        TableSpec spec;
-        spec.optional = entry.startsWith(QLatin1Char(vnr3::kOptionalPrefix));
-        spec.name = spec.optional ? entry.mid(1) : entry;
+        TableRequest request;
+        request.optional = entry.startsWith(QLatin1Char(vnr3::kOptionalPrefix));
+        request.name = request.optional ? entry.mid(1) : entry;
         static const QString forbidden = QStringLiteral(",?\t\r\n");
         const bool bad =
-            spec.name.isEmpty() || std::any_of(spec.name.begin(), spec.name.end(),
-                                               [](QChar c) { return forbidden.contains(c); });
+            request.name.isEmpty() || std::any_of(request.name.begin(), request.name.end(),
+                                                  [](QChar c) { return forbidden.contains(c); });
         if (bad)
             throw std::invalid_argument("bad table name: " + entry.toStdString());
-        for (const auto& other : specs)
-            if (other.name.compare(spec.name, Qt::CaseInsensitive) == 0)
+        for (const auto& other : requests)
+            if (other.name.compare(request.name, Qt::CaseInsensitive) == 0)
                 throw std::invalid_argument("table asked for twice: " + entry.toStdString());
-        specs.append(spec);
+        requests.append(request);
     }
-    return specs;
+    return requests;
 }
 
 MemberFileSnapshot failure(MemberFileErrorKind kind, const QString& message,
@@ -96,7 +96,7 @@ QString MemberFileReader::defaultProgram() {
 
 MemberFileSnapshot MemberFileReader::read(const QString& filePath, const QString& password,
                                           const QStringList& tables) const {
-    const QList<TableSpec> specs = parseSpecs(tables);
+    const QList<TableRequest> requests = parseRequests(tables);
     const QString shown = QDir::toNativeSeparators(filePath);
     using Kind = MemberFileErrorKind;
 
@@ -176,9 +176,9 @@ MemberFileSnapshot MemberFileReader::read(const QString& filePath, const QString
                     .arg(shown),
                 detail);
         case vnr3::ExitMissingTable:
-            for (const auto& spec : specs)
-                if (spec.name.compare(detail, Qt::CaseInsensitive) == 0) {
-                    MemberFileError error = MemberFileError::missingTable(spec.name);
+            for (const auto& request : requests)
+                if (request.name.compare(detail, Qt::CaseInsensitive) == 0) {
+                    MemberFileError error = MemberFileError::missingTable(request.name);
                     return MemberFileSnapshot(std::move(error));
                 }
             return failure(Kind::Damaged, garbage, detail);
@@ -201,12 +201,12 @@ MemberFileSnapshot MemberFileReader::read(const QString& filePath, const QString
 
     // A successful run names every table asked for, in order, then says ok.
     MemberFileSnapshot snapshot;
-    if (lines.size() != specs.size() + 1 || lines.last() != "ok")
+    if (lines.size() != requests.size() + 1 || lines.last() != "ok")
         return failure(Kind::Damaged, garbage);
-    for (qsizetype i = 0; i < specs.size(); ++i) {
+    for (qsizetype i = 0; i < requests.size(); ++i) {
         const QList<QByteArray> fields = lines[i].split('\t');
         const QString name = fields.size() > 1 ? QString::fromUtf8(fields[1]) : QString();
-        if (name != specs[i].name)
+        if (name != requests[i].name)
             return failure(Kind::Damaged, garbage);
         bool ok = false;
         if (fields.size() == 3 && fields[0] == "table") {
@@ -214,7 +214,7 @@ MemberFileSnapshot MemberFileReader::read(const QString& filePath, const QString
             if (!ok || rows < 0)
                 return failure(Kind::Damaged, garbage);
             snapshot.m_rows.insert(name.toLower(), rows);
-        } else if (fields.size() == 2 && fields[0] == "absent" && specs[i].optional) {
+        } else if (fields.size() == 2 && fields[0] == "absent" && requests[i].optional) {
             snapshot.m_absent.append(name);
         } else {
             return failure(Kind::Damaged, garbage);
