@@ -1,9 +1,27 @@
+#include "core/appsettings.h"
+#include "core/startup.h"
+#include "core/varnel_main.h"
+
 #include <QApplication>
-#include <QLabel>
+#include <memory>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QLabel label(QStringLiteral("Varnel"));
-    label.show();
-    return app.exec();
+    // The data folder is named after the application: ~/.local/share/Varnel.
+    QCoreApplication::setApplicationName(QStringLiteral("Varnel"));
+    startup::installFontSubstitutes();
+
+    std::unique_ptr<varnel_main> window;
+    const StartResult result =
+        Main(QCoreApplication::applicationDirPath(), startup::userDataFolder(),
+             [&] { window = LoadMainWindow(DatabaseSettings()); });
+    switch (result) {
+    case StartResult::Run:
+        return app.exec();
+    case StartResult::NoLogin:
+        return 0;
+    case StartResult::NoDatabase:
+        break;
+    }
+    return 1;
 }

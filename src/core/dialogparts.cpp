@@ -1,0 +1,68 @@
+#include "core/dialogparts.h"
+
+#include "platform/ui/seams.h"
+
+#include <QDialog>
+#include <QEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScreen>
+
+using ui::twips;
+
+void placeTwips(QWidget* widget, int left, int top, int width, int height) {
+    widget->setGeometry(twips(left), twips(top), twips(width), twips(height));
+}
+
+void setUpFixedDialog(QDialog* dialog, const QString& objectName, const QString& caption, int width,
+                      int height) {
+    dialog->setObjectName(objectName);
+    dialog->setWindowTitle(caption);
+    dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                           Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    dialog->setFixedSize(twips(width), twips(height));
+    QPalette pal = dialog->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    dialog->setPalette(pal);
+    dialog->setAutoFillBackground(true);
+    QFont song(QStringLiteral("宋体"));
+    song.setPointSize(9);
+    dialog->setFont(song);
+    if (QScreen* screen = dialog->screen())
+        dialog->move(screen->availableGeometry().center() - dialog->rect().center());
+}
+
+QLabel* addLabel(QWidget* parent, const QString& objectName, const QString& text, int left, int top,
+                 int width, int height) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(objectName);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setWordWrap(true);
+    placeTwips(label, left, top, width, height);
+    return label;
+}
+
+namespace {
+class ClickOpener final : public QObject {
+public:
+    ClickOpener(QWidget* widget, const QUrl& url)
+        : QObject(widget)
+        , m_url(url) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            ui::urlOpener().open(m_url);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QUrl m_url;
+};
+} // namespace
+
+void openOnClick(QWidget* widget, const QUrl& url) {
+    widget->setCursor(Qt::PointingHandCursor);
+    widget->installEventFilter(new ClickOpener(widget, url));
+}

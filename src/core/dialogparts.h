@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+class QDialog;
+class QLabel;
+class QWidget;
+
+// Helpers shared by the program's own fixed-size dialogs.
+
+// Places `widget` by a layout in twips: left, top, width and height.
+void placeTwips(QWidget* widget, int left, int top, int width, int height);
+
+// A white dialog of a fixed inside size in twips, with a title bar and a close button only,
+// centred on the screen and written in the program's usual font.
+void setUpFixedDialog(QDialog* dialog, const QString& objectName, const QString& caption, int width,
+                      int height);
+
+// A label with an object name, placed in twips; multi-line texts wrap at its width.
+QLabel* addLabel(QWidget* parent, const QString& objectName, const QString& text, int left, int top,
+                 int width, int height);
+
+// Makes a click on `widget` (a label showing an address) open `url` through the desktop's
+// opener, with a pointing-hand cursor over it.
+void openOnClick(QWidget* widget, const QUrl& url);

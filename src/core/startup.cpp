@@ -1,0 +1,95 @@
+#include "core/startup.h"
+
+#include "core/form_init.h"
+#include "core/form_login.h"
+#include "core/global.h"
+#include "core/login.h"
+#include "core/softwaresetting.h"
+#include "platform/ui/seams.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+namespace startup {
+
+void installFontSubstitutes() {
+    const QString cjk = QStringLiteral("WenQuanYi Micro Hei");
+    QFont::insertSubstitution(QStringLiteral("宋体"), cjk);
+    QFont::insertSubstitution(QStringLiteral("Arial"), cjk);
+}
+
+QString userDataFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+QString provideTeamDatabase(const QString& programFolder, const QString& dataFolder) {
+    const QString target = QDir(dataFolder).filePath(kTeamDbName);
+    if (QFileInfo::exists(target))
+        return {};
+    if (!QDir().mkpath(dataFolder))
+        return QStringLiteral("无法创建数据文件夹 %1").arg(QDir::toNativeSeparators(dataFolder));
+    const QString supplied = QDir(programFolder).filePath(kTeamDbName);
+    QFile source(supplied);
+    if (!source.open(QIODevice::ReadOnly))
+        return QStringLiteral("无法读取程序自带的数据库 %1：%2")
+            .arg(QDir::toNativeSeparators(supplied), source.errorString());
+
+    // Copied under a temporary name and renamed only when complete, so that a broken copy never
+    // takes the place of the database; the rename never replaces a file that appeared meanwhile.
+    QTemporaryFile copy(target + QStringLiteral(".XXXXXX"));
+    auto failed = [&](const QString& why) {
+        return QStringLiteral("无法复制数据库到 %1：%2").arg(QDir::toNativeSeparators(target), why);
+    };
+    if (!copy.open())
+        return failed(copy.errorString());
+    if (!copy.setPermissions(QFile::ReadOwner | QFile::WriteOwner))
+        return failed(copy.errorString());
+    while (!source.atEnd()) {
+        const QByteArray block = source.read(1 << 20);
+        if (block.isEmpty() && source.error() != QFile::NoError)
+            return failed(source.errorString());
+        if (copy.write(block) != block.size())
+            return failed(copy.errorString());
+    }
+    if (!copy.flush())
+        return failed(copy.errorString());
+    if (!copy.rename(target)) {
+        if (QFileInfo::exists(target))
+            return {}; // another start put one there first: keep it
+        return failed(copy.errorString());
+    }
+    copy.setAutoRemove(false);
+    return {};
+}
+
+} // namespace startup
+
+StartResult Main(const QString& programFolder, const QString& dataFolder,
+                 const std::function<void()>& loadMainWindow) {
+    const QString folder = QDir::cleanPath(dataFolder);
+    const QString problem = startup::provideTeamDatabase(programFolder, folder);
+    if (!problem.isEmpty()) {
+        ui::message(problem);
+        return StartResult::NoDatabase;
+    }
+    g_AppPath = folder;
+    g_ConnString = QDir(folder).filePath(startup::kTeamDbName);
+    g_LoginOK = false;
+
+    g_ProgramSetting.GetValue(QStringLiteral("login"), QStringLiteral("agreement"));
+    if (login::trimBlanks(g_ProgramSetting.Set_Visible) == QLatin1String("0")) {
+        form_init dialog;
+        ui::dialogs().exec(&dialog);
+    } else {
+        form_login dialog;
+        ui::dialogs().exec(&dialog);
+    }
+    if (!g_LoginOK)
+        return StartResult::NoLogin;
+    loadMainWindow();
+    return StartResult::Run;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+// How start-up ended.
+enum class StartResult {
+    Run,        // the user is logged in and the main window is loaded: run the event loop
+    NoLogin,    // the first-run or login dialog closed without accepting the user
+    NoDatabase, // the data folder holds no team database and none could be put there
+};
+
+// The program's start: `g_AppPath` := the data folder, `g_ConnString` := its team database (the
+// one supplied in the program folder is copied there when it has none), then the first-run or
+// login dialog. Only when that accepts the user is `loadMainWindow` called.
+StartResult Main(const QString& programFolder, const QString& dataFolder,
+                 const std::function<void()>& loadMainWindow);
+
+namespace startup {
+
+inline const QString kTeamDbName = QStringLiteral("teamdata.vnd");
+
+// The forms name the Windows fonts "宋体" and "Arial"; both are drawn with the packaged CJK font.
+void installFontSubstitutes();
+
+// The user's data folder for the program (the application name must be set first).
+QString userDataFolder();
+
+// Makes sure `dataFolder` holds a team database: when it has none, the supplied one in
+// `programFolder` is copied there, readable and writable by the user alone. An existing file is
+// never overwritten. Returns an empty text, or why the database is missing.
+QString provideTeamDatabase(const QString& programFolder, const QString& dataFolder);
+
+} // namespace startup

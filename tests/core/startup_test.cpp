@@ -1,0 +1,391 @@
+#include "core/encode.h"
+#include "core/form_init.h"
+#include "core/form_login.h"
+#include "core/global.h"
+#include "core/login.h"
+#include "core/startup.h"
+#include "platform/db/connection.h"
+#include "support/fakes.h"
+#include "support/scratchdb.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+
+const QString kAgreement = QStringLiteral("第一条 It's the user's agreement.\n第二条 ……");
+
+QString settingsScript(const QString& visible, bool withPasswordRow = true,
+                       const QString& digest = QString()) {
+    QString script = QStringLiteral(
+        "CREATE TABLE setting (set_id INTEGER PRIMARY KEY, set_type TEXT COLLATE NOCASE, "
+        "set_key TEXT COLLATE NOCASE, set_name TEXT, set_visible TEXT, set_value TEXT, "
+        "set_description TEXT);\n");
+    if (!visible.isNull())
+        script +=
+            QStringLiteral("INSERT INTO setting (set_type, set_key, set_name, set_visible, "
+                           "set_value, set_description) VALUES ('login', 'agreement', "
+                           "'用户使用协议', '%1', '', '%2');\n")
+                .arg(visible, QString(kAgreement).replace(QLatin1String("'"), QLatin1String("''")));
+    if (withPasswordRow)
+        script += QStringLiteral("INSERT INTO setting (set_type, set_key, set_name, set_visible, "
+                                 "set_value, set_description) VALUES ('login', 'password', "
+                                 "'登录密码', '', '%1', '');\n")
+                      .arg(digest);
+    return script;
+}
+
+template <typename T> T* child(QDialog* d, const char* name) {
+    T* w = d->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+}
+
+void sendKey(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier,
+             const QString& text = QString()) {
+    QKeyEvent press(QEvent::KeyPress, key, mods, text);
+    QApplication::sendEvent(w, &press);
+}
+
+void click(QWidget* w) {
+    const QPointF at(2, 2);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+}
+
+// A program folder holding the supplied database, an empty data folder, and the program's
+// globals restored afterwards.
+class StartupTest : public ::testing::Test {
+protected:
+    ~StartupTest() override {
+        g_AppPath = m_oldPath;
+        g_ConnString = m_oldConn;
+        g_LoginOK = false;
+    }
+
+    void supply(const QString& script) {
+        ScratchDb db(script);
+        ASSERT_TRUE(QFile::copy(db.path(), programDb()));
+    }
+    QString programDb() const { return program.filePath(startup::kTeamDbName); }
+    QString dataDb() const { return data.filePath(startup::kTeamDbName); }
+
+    StartResult start(std::function<void(QDialog*)> drive) {
+        dialogs.onExec = [drive](QDialog* d) {
+            if (d->objectName() == QLatin1String("form_help"))
+                return d->result(); // error reports are just closed
+            // On screen, so that default buttons, focus and key handling are the real ones.
+            d->show();
+            d->activateWindow();
+            QApplication::processEvents();
+            drive(d);
+            return d->result();
+        };
+        return Main(program.path(), data.path(), [this] { ++mainWindows; });
+    }
+
+    QString setting(const char* key, const char* column) const {
+        auto conn = Connection::open(dataDb());
+        return conn
+            ->scalar(QStringLiteral("SELECT %1 FROM setting WHERE set_type = 'login' AND "
+                                    "set_key = ?")
+                         .arg(QLatin1String(column)),
+                     {QString::fromLatin1(key)})
+            .str();
+    }
+
+    QTemporaryDir program;
+    QTemporaryDir data;
+    FakeDialogs dialogs;
+    FakeUrlOpener opener;
+    int mainWindows = 0;
+
+private:
+    QString m_oldPath = g_AppPath;
+    QString m_oldConn = g_ConnString;
+};
+
+TEST_F(StartupTest, DataFolderGetsAPrivateCopyAndKeepsAnExistingOne) {
+    supply(settingsScript(QStringLiteral("1")));
+    const QString nested = data.filePath(QStringLiteral("share/Varnel/"));
+    EXPECT_EQ(startup::provideTeamDatabase(program.path(), nested), QString());
+    const QString copy = QDir(nested).filePath(startup::kTeamDbName);
+    ASSERT_TRUE(QFile::exists(copy));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(copy).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    QFile a(copy), b(programDb());
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), b.readAll());
+    EXPECT_EQ(QDir(nested).entryList(QDir::Files), QStringList{startup::kTeamDbName});
+
+    // The user's own database is never replaced.
+    QFile own(dataDb());
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+    own.write("the user's data");
+    own.close();
+    start([](QDialog* d) { d->close(); });
+    ASSERT_TRUE(own.open(QIODevice::ReadOnly));
+    EXPECT_EQ(own.readAll(), QByteArray("the user's data"));
+    EXPECT_EQ(g_AppPath, QDir::cleanPath(data.path()));
+    EXPECT_EQ(g_ConnString, dataDb());
+}
+
+TEST_F(StartupTest, NoSuppliedDatabaseEndsWithAMessage) {
+    EXPECT_EQ(start([](QDialog*) { ADD_FAILURE() << "no dialog expected"; }),
+              StartResult::NoDatabase);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].text.contains(programDb()));
+    EXPECT_FALSE(QFile::exists(dataDb()));
+}
+
+TEST_F(StartupTest, AgreementFlagChoosesTheDialog) {
+    const struct {
+        QString visible; // a null text: no row at all
+        const char* dialog;
+    } cases[] = {{QStringLiteral(" 0 "), "form_init"},
+                 {QStringLiteral("0"), "form_init"},
+                 {QStringLiteral("1"), "form_login"},
+                 {QStringLiteral(""), "form_login"},
+                 {QString(), "form_login"}};
+    for (const auto& c : cases) {
+        QFile::remove(programDb());
+        QFile::remove(dataDb());
+        supply(settingsScript(c.visible));
+        dialogs.execLog.clear();
+        // Closing either window by its title bar ends the program before any main window.
+        EXPECT_EQ(start([](QDialog* d) { d->close(); }), StartResult::NoLogin);
+        EXPECT_EQ(dialogs.execLog, QStringList{QString::fromLatin1(c.dialog)});
+        EXPECT_FALSE(g_LoginOK);
+    }
+    EXPECT_EQ(mainWindows, 0);
+}
+
+TEST_F(StartupTest, FirstRunDisagreeingEndsTheProgram) {
+    supply(settingsScript(QStringLiteral("0")));
+    const StartResult result = start([](QDialog* d) {
+        EXPECT_EQ(child<QPlainTextEdit>(d, "txt_agreement")->toPlainText(), kAgreement);
+        EXPECT_TRUE(child<QRadioButton>(d, "opt_agree")->isChecked());
+        EXPECT_FALSE(child<QPushButton>(d, "cmd_back")->isEnabled());
+        child<QRadioButton>(d, "opt_disagree")->setChecked(true);
+        child<QPushButton>(d, "cmd_forward")->click();
+    });
+    EXPECT_EQ(result, StartResult::NoLogin);
+    EXPECT_EQ(mainWindows, 0);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].text,
+              QStringLiteral("很遗憾您不同意我们的用户协议，有什么建议请发邮件给我们 ") +
+                  maker::kSupportEmail + QStringLiteral("， 谢谢！"));
+    EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Varnel提示"));
+    EXPECT_EQ(dialogs.messages[0].icon, ui::Icon::Information);
+    EXPECT_EQ(setting("agreement", "set_visible"), QStringLiteral("0"));
+}
+
+TEST_F(StartupTest, FirstRunTestsThePasswordsAndStoresTheDigest) {
+    supply(settingsScript(QStringLiteral("0")));
+    const StartResult result = start([this](QDialog* d) {
+        auto* page1 = child<QFrame>(d, "Frame1_0");
+        auto* page2 = child<QFrame>(d, "Frame1_1");
+        auto* first = child<QLineEdit>(d, "txt_password1");
+        auto* second = child<QLineEdit>(d, "txt_password2");
+        auto* forward = child<QPushButton>(d, "cmd_forward");
+        auto* back = child<QPushButton>(d, "cmd_back");
+        EXPECT_FALSE(page1->isHidden());
+        EXPECT_TRUE(page2->isHidden());
+
+        forward->click();
+        EXPECT_TRUE(page1->isHidden());
+        EXPECT_FALSE(page2->isHidden());
+        EXPECT_TRUE(back->isEnabled());
+
+        // Back and forward again keep what was typed.
+        first->setText(QStringLiteral("typed"));
+        back->click();
+        EXPECT_FALSE(page1->isHidden());
+        EXPECT_FALSE(back->isEnabled());
+        forward->click();
+        EXPECT_FALSE(page2->isHidden());
+        EXPECT_EQ(first->text(), QStringLiteral("typed"));
+
+        const struct {
+            const char* first;
+            const char* second;
+            const char* message;
+        } refused[] = {
+            {"", "abcdef", "您需要输入两次密码，并且两个密码要一致！"},
+            {"abcdef", "   ", "您需要输入两次密码，并且两个密码要一致！"},
+            {"abcde", "abcde", "密码长度要求超过6个英文字符！"},
+            {"  abcde  ", "abcdef", "密码长度要求超过6个英文字符！"},
+            {"abcdef", "abcdeF", "两次输入的密码不一致!"},
+        };
+        for (const auto& c : refused) {
+            dialogs.messages.clear();
+            first->setText(QString::fromUtf8(c.first));
+            second->setText(QString::fromUtf8(c.second));
+            forward->click();
+            EXPECT_TRUE(d->isVisible());
+            ASSERT_EQ(dialogs.messages.size(), 1) << c.first;
+            EXPECT_EQ(dialogs.messages[0].text, QString::fromUtf8(c.message)) << c.first;
+            EXPECT_EQ(first->text(), QString::fromUtf8(c.first)); // left as typed
+            EXPECT_EQ(second->text(), QString::fromUtf8(c.second));
+            EXPECT_TRUE(first->hasFocus());
+            second->setFocus();
+            EXPECT_FALSE(g_LoginOK);
+        }
+
+        // Enter in a password box does not move on.
+        dialogs.messages.clear();
+        first->setText(QStringLiteral(" Ab1def  "));
+        second->setText(QStringLiteral("Ab1def"));
+        sendKey(first, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        EXPECT_FALSE(g_LoginOK);
+        EXPECT_TRUE(dialogs.messages.isEmpty());
+
+        forward->click(); // six characters once the blanks are gone
+        EXPECT_TRUE(dialogs.messages.isEmpty());
+        EXPECT_EQ(d->result(), QDialog::Accepted);
+    });
+    EXPECT_EQ(result, StartResult::Run);
+    EXPECT_TRUE(g_LoginOK);
+    EXPECT_EQ(mainWindows, 1);
+    EXPECT_EQ(setting("password", "set_value"), encode().MD5(QStringLiteral("Ab1def")));
+    EXPECT_EQ(setting("password", "set_value"), QStringLiteral("3ee800a7ce9883e8be749b1be38e3b80"));
+    EXPECT_EQ(setting("agreement", "set_visible"), QStringLiteral("1"));
+    EXPECT_EQ(setting("agreement", "set_value"), QString());
+    EXPECT_EQ(setting("agreement", "set_name"), QString());
+    EXPECT_EQ(setting("agreement", "set_description"), kAgreement);
+
+    // The next start asks for that password.
+    dialogs.execLog.clear();
+    EXPECT_EQ(start([](QDialog* d) {
+                  child<QLineEdit>(d, "txt_password")->setText(QStringLiteral("Ab1def"));
+                  child<QPushButton>(d, "cmd_ok")->click();
+              }),
+              StartResult::Run);
+    EXPECT_EQ(dialogs.execLog, QStringList{QStringLiteral("form_login")});
+}
+
+TEST_F(StartupTest, FirstRunThatCannotStoreThePasswordDoesNotClaimSuccess) {
+    supply(settingsScript(QStringLiteral("0"), /*withPasswordRow=*/false));
+    const StartResult result = start([this](QDialog* d) {
+        child<QPushButton>(d, "cmd_forward")->click();
+        child<QLineEdit>(d, "txt_password1")->setText(QStringLiteral("abcdef"));
+        child<QLineEdit>(d, "txt_password2")->setText(QStringLiteral("abcdef"));
+        child<QPushButton>(d, "cmd_forward")->click();
+        EXPECT_TRUE(d->isVisible()); // still open
+        ASSERT_EQ(dialogs.helpTexts.size(), 1);
+        EXPECT_TRUE(dialogs.helpTexts[0].contains(QStringLiteral("err_WriteValue")));
+        d->close();
+    });
+    EXPECT_EQ(result, StartResult::NoLogin);
+    EXPECT_FALSE(g_LoginOK);
+    EXPECT_EQ(setting("agreement", "set_visible"), QStringLiteral("0"));
+}
+
+TEST_F(StartupTest, FirstRunAgreementTakesNoKeysAndTheSiteOpens) {
+    supply(settingsScript(QStringLiteral("0")));
+    start([this](QDialog* d) {
+        auto* agreement = child<QPlainTextEdit>(d, "txt_agreement");
+        QApplication::clipboard()->setText(QStringLiteral("before"));
+        agreement->selectAll();
+        sendKey(agreement, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        sendKey(agreement, Qt::Key_Delete);
+        sendKey(agreement, Qt::Key_C, Qt::ControlModifier, QStringLiteral("\x03"));
+        EXPECT_EQ(agreement->toPlainText(), kAgreement);
+        EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("before"));
+        EXPECT_TRUE(agreement->textCursor().hasSelection()); // selecting works
+
+        sendKey(d, Qt::Key_Escape); // no cancel button: Escape does not close
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_TRUE(opener.opened.isEmpty());
+        click(child<QLabel>(d, "Label7"));
+        d->close();
+    });
+    ASSERT_EQ(opener.opened.size(), 1);
+    EXPECT_EQ(opener.opened[0], QUrl(maker::kWebUrl));
+}
+
+TEST_F(StartupTest, LoginAcceptsOnlyTheStoredPassword) {
+    supply(settingsScript(QStringLiteral("1"), true, encode().MD5(QStringLiteral("Secret1"))));
+    const StartResult result = start([this](QDialog* d) {
+        auto* box = child<QLineEdit>(d, "txt_password");
+        for (const char* wrong : {"secret1", "Secret", "Secret12", ""}) {
+            dialogs.messages.clear();
+            box->setText(QString::fromLatin1(wrong));
+            child<QPushButton>(d, "cmd_ok")->click();
+            ASSERT_EQ(dialogs.messages.size(), 1);
+            EXPECT_EQ(dialogs.messages[0].text,
+                      QStringLiteral("密码不对！提示密码区分大小写，您是否无意中按了CapsLock 或 "
+                                     "Shift 键？"));
+            EXPECT_TRUE(box->text().isEmpty());
+            EXPECT_TRUE(box->hasFocus());
+            child<QPushButton>(d, "cmd_ok")->setFocus();
+            EXPECT_TRUE(d->isVisible());
+            EXPECT_FALSE(g_LoginOK);
+        }
+        click(child<QLabel>(d, "Label1"));
+        // Enter in the box is the OK button, once; blanks around the password do not count.
+        dialogs.messages.clear();
+        box->setFocus();
+        box->setText(QStringLiteral("wrong!"));
+        sendKey(box, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        EXPECT_EQ(dialogs.messages.size(), 1);
+        EXPECT_TRUE(d->isVisible());
+        dialogs.messages.clear();
+        box->setText(QStringLiteral("  Secret1 "));
+        sendKey(box, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        EXPECT_TRUE(dialogs.messages.isEmpty());
+        EXPECT_EQ(d->result(), QDialog::Accepted);
+    });
+    EXPECT_EQ(result, StartResult::Run);
+    EXPECT_TRUE(g_LoginOK);
+    EXPECT_EQ(mainWindows, 1);
+    EXPECT_EQ(opener.opened, QList<QUrl>{QUrl(maker::kWebUrl)});
+}
+
+TEST_F(StartupTest, LoginCancelEndsTheProgram) {
+    supply(settingsScript(QStringLiteral("1"), true, encode().MD5(QStringLiteral("Secret1"))));
+    EXPECT_EQ(start([](QDialog* d) {
+                  child<QLineEdit>(d, "txt_password")->setText(QStringLiteral("Secret1"));
+                  child<QPushButton>(d, "cmd_no")->click();
+              }),
+              StartResult::NoLogin);
+    EXPECT_EQ(start([](QDialog* d) { sendKey(d, Qt::Key_Escape); }), StartResult::NoLogin);
+    EXPECT_EQ(mainWindows, 0);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST_F(StartupTest, LoginWithoutAStoredPasswordRefusesEverything) {
+    supply(settingsScript(QStringLiteral("1"), /*withPasswordRow=*/false));
+    EXPECT_EQ(start([](QDialog* d) {
+                  child<QLineEdit>(d, "txt_password")->setText(QStringLiteral(" "));
+                  child<QPushButton>(d, "cmd_ok")->click();
+                  d->close();
+              }),
+              StartResult::NoLogin);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+}
+
+TEST(Login, TrimRemovesBlanksOnly) {
+    EXPECT_EQ(login::trimBlanks(QStringLiteral("  a b\t ")), QStringLiteral("a b\t"));
+    EXPECT_EQ(login::trimBlanks(QStringLiteral("\u3000x\u3000")), QStringLiteral("\u3000x\u3000"));
+    EXPECT_EQ(login::trimBlanks(QStringLiteral("   ")), QString());
+    // Characters, not bytes: six Chinese characters are long enough.
+    EXPECT_EQ(
+        login::newPasswordProblem(QStringLiteral("六个中文字符"), QStringLiteral(" 六个中文字符")),
+        QString());
+}
+
+} // namespace
