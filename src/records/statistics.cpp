@@ -1,9 +1,9 @@
 #include "records/statistics.h"
 
+#include "core/progress.h"
 #include "platform/db/comerror.h"
 #include "platform/db/dialect.h"
 #include "records/dbread.h"
-#include "records/progress.h"
 
 #include <QHash>
 #include <array>
@@ -187,7 +187,7 @@ void countByTag(StatResult& r, Kind kind, const QString& column, int scope, cons
         r.arrDesc[i] = tag;
         r.arrValue[i] = count;
         r.arrCondition[i] = both(sql::hasTag(column, tag), member);
-        ShowStatus(n, i + 1);
+        ::ShowStatus(n, i + 1);
     }
 }
 
@@ -215,7 +215,7 @@ void countByProbability(StatResult& r, int scope, const QString& email) {
         r.arrValue[i] = byValue.value(percent);
         r.arrCondition[i] =
             both(QStringLiteral("opp_succeed_probability = %1").arg(percent), member);
-        ShowStatus(n, i + 1);
+        ::ShowStatus(n, i + 1);
     }
 }
 
@@ -334,7 +334,7 @@ void countByTime(StatResult& r, Kind kind, TimeCount what, int cycle, int scope,
         } else {
             r.arrCondition[i] = both(inBucket, member);
         }
-        ShowStatus(n, i + 1);
+        ::ShowStatus(n, i + 1);
     }
 }
 

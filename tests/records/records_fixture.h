@@ -1,25 +1,22 @@
 #pragma once
 
 #include "core/global.h"
+#include "core/progress.h"
 #include "platform/db/connection.h"
 #include "records/boxes/accountbox.h"
 #include "records/boxes/contactbox.h"
 #include "records/boxes/documentbox.h"
 #include "records/boxes/opportunitybox.h"
 #include "records/boxes/taskbox.h"
-#include "records/progress.h"
 #include "records/relatedform.h"
 #include "support/fakes.h"
+#include "support/qt_printers.h"
 
 #include <QRegularExpression>
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <memory>
 #include <utility>
-
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 // Two members whose records share ids: the member e-mails of every test.
 inline const QString kAnna = QStringLiteral("anna@team.example");
@@ -33,11 +30,10 @@ protected:
         : clock(QDateTime(QDate(2007, 4, 11), QTime(10, 0), Qt::UTC))
         , conn(Connection::open(db.path())) {
         g_OppCaption = QStringLiteral("项目");
-        m_oldReporter = records::setStatusReporter([this](int total, int index) {
-            progress.append({total, index});
-        });
+        m_oldDisplay = progressDisplay();
+        setProgressDisplay(&m_recorder);
     }
-    ~RecordsTest() override { records::setStatusReporter(std::move(m_oldReporter)); }
+    ~RecordsTest() override { setProgressDisplay(m_oldDisplay); }
 
     void exec(const QString& sql, const Params& params = {}) { conn->execute(sql, params); }
     qint64 count(const QString& sql) { return conn->scalar(sql).toLong(); }
@@ -76,7 +72,15 @@ protected:
     QList<std::pair<int, int>> progress;
 
 private:
-    records::StatusReporter m_oldReporter;
+    // Records the progress reports in `progress`.
+    struct Recorder final : ProgressDisplay {
+        explicit Recorder(QList<std::pair<int, int>>& to)
+            : reports(to) {}
+        void ShowStatus(int total, int index) override { reports.append({total, index}); }
+        QList<std::pair<int, int>>& reports;
+    };
+    Recorder m_recorder{progress};
+    ProgressDisplay* m_oldDisplay = nullptr;
 };
 
 // A related-records form as the page forms will be: a name, the row-follow flags, the five
