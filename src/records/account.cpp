@@ -50,14 +50,14 @@ void Account::InitAccount(qint32 id, const QString& pE_Email, bool bRelOpp) {
 }
 
 void Account::ShowAccount(qint32 id, const QString& pE_Email, bool bRelOpp) {
-    AccountBox& box = need(form().accountBox());
+    AccountBox& box = required(form().accountBox());
     InitAccount(id, pE_Email, bRelOpp);
     box.fill(*this);
     ShowTaskHistory(pE_Email);
 }
 
 void Account::ShowTaskHistory(const QString& pE_Email) {
-    need(form().accountBox()).setHistory(TaskHistoryText(Kind::Account, ID, pE_Email));
+    required(form().accountBox()).setHistory(TaskHistoryText(Kind::Account, ID, pE_Email));
 }
 
 void Account::clear() {

@@ -70,7 +70,7 @@ void Contact::InitContact(qint32 id, const QString& email, bool bRelOpp) {
 }
 
 void Contact::ShowContact(qint32 id, const QString& email, bool bRelOpp) {
-    ContactBox& box = need(form().contactBox());
+    ContactBox& box = required(form().contactBox());
     InitContact(id, email, bRelOpp);
     box.fill(*this);
     box.setHistory(TaskHistoryText(Kind::Contact, ID, email));

@@ -23,7 +23,7 @@ void document::InitDocument(qint32 id, const QString& pE_Email) {
 }
 
 void document::ShowDocument(qint32 id, const QString& pE_Email) {
-    DocumentBox& box = need(form().documentBox());
+    DocumentBox& box = required(form().documentBox());
     InitDocument(id, pE_Email);
     box.fill(*this);
 }

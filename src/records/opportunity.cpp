@@ -23,14 +23,14 @@ void Opportunity::InitOpportunity(qint32 id, const QString& email) {
 }
 
 void Opportunity::ShowOpportunity(qint32 id, const QString& email) {
-    OpportunityBox& box = need(form().opportunityBox());
+    OpportunityBox& box = required(form().opportunityBox());
     InitOpportunity(id, email);
     box.fill(*this);
     ShowTaskHistory(email);
 }
 
 void Opportunity::ShowTaskHistory(const QString& email) {
-    need(form().opportunityBox()).setHistory(TaskHistoryText(Kind::Opportunity, ID, email));
+    required(form().opportunityBox()).setHistory(TaskHistoryText(Kind::Opportunity, ID, email));
 }
 
 void Opportunity::clear() {

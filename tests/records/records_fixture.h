@@ -3,6 +3,8 @@
 #include "core/global.h"
 #include "core/progress.h"
 #include "platform/db/connection.h"
+#include "platform/grid/adodc.h"
+#include "platform/grid/datagrid.h"
 #include "records/boxes/accountbox.h"
 #include "records/boxes/contactbox.h"
 #include "records/boxes/documentbox.h"
@@ -12,6 +14,7 @@
 #include "support/fakes.h"
 #include "support/qt_printers.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -84,11 +87,19 @@ private:
 };
 
 // A related-records form as the page forms will be: a name, the row-follow flags, the five
-// record boxes, and a data control stand-in that keeps the record source and runs it.
+// record boxes, and the data control with one grid per kind bound to it.
 class TestRelatedForm : public QWidget, public records::RelatedForm {
 public:
     explicit TestRelatedForm(const QString& name, bool withBoxes = true) {
         setObjectName(name);
+        for (records::Kind kind :
+             {records::Kind::Opportunity, records::Kind::Account, records::Kind::Contact,
+              records::Kind::Task, records::Kind::Document}) {
+            auto* g = new DataGrid(this);
+            g->setObjectName(records::info(kind).gridName);
+            g->setDataSource(&adodc);
+            grids[kind] = g;
+        }
         if (withBoxes) {
             accBox = new records::AccountBox(this);
             conBox = new records::ContactBox(this);
@@ -105,17 +116,12 @@ public:
     records::OpportunityBox* opportunityBox() override { return oppBox; }
     records::TaskBox* taskBox() override { return tasBox; }
     records::DocumentBox* documentBox() override { return docBox; }
-    void bindRelated(const records::RelatedQuery& query) override {
-        if (query.recordSource)
-            recordSource = *query.recordSource;
-        columns = query.columns;
-        ++binds;
-    }
+    Adodc* dataControl() override { return &adodc; }
+    DataGrid* grid(records::Kind kind) override { return grids.value(kind); }
 
     records::RelatedFlags flags;
-    QString recordSource = QStringLiteral("SELECT 1 AS kept");
-    QList<records::GridColumn> columns;
-    int binds = 0;
+    Adodc adodc;
+    QHash<records::Kind, DataGrid*> grids;
     records::AccountBox* accBox = nullptr;
     records::ContactBox* conBox = nullptr;
     records::OpportunityBox* oppBox = nullptr;
