@@ -1,15 +1,20 @@
 // A whole run of a time statistics page (every bucket of a day, week or month page) over
 // 250,000 accounts and as many linked schedule items, measured beside one grouped query that
-// computes the same counts with the sqlite3 library alone on an open connection.
+// computes the same counts with the sqlite3 library alone: on a connection already open and
+// warm, and on a connection of its own as every statistics run has. On a busy machine compare the
+// "min" rows of
+//     bench_stats --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 #include "core/global.h"
 #include "platform/ui/seams.h"
 #include "records/account.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <random>
 #include <sqlite3.h>
+#include <vector>
 
 namespace {
 
@@ -165,10 +170,15 @@ void BM_GroupedQueryFloorFreshConnection(benchmark::State& state) {
     }
 }
 
+// The quickest repetition: on a busy machine the least disturbed one.
+double fastest(const std::vector<double>& v) {
+    return *std::min_element(v.begin(), v.end());
+}
+
 void pages(benchmark::internal::Benchmark* b) {
     for (int p = AddDay; p <= FollowMonth; ++p)
         b->Arg(p);
-    b->Unit(benchmark::kMillisecond);
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->ComputeStatistics("min", fastest);
 }
 
 } // namespace
