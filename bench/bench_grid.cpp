@@ -1,6 +1,7 @@
 // Binding a list grid to a long table: the data control's query, the table model and the first
 // paint of the grid, measured against the floor of the same SELECT stepped to its end by the
-// sqlite3 library alone.
+// sqlite3 library alone. On a busy machine compare the "min" rows of
+//     bench_grid --benchmark_repetitions=8 --benchmark_enable_random_interleaving=true
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/grid/adodc.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -124,6 +126,11 @@ const BenchDb& benchDb() {
     return db;
 }
 
+// The quickest repetition: on a busy machine the least disturbed one.
+double fastest(const std::vector<double>& v) {
+    return *std::min_element(v.begin(), v.end());
+}
+
 void BM_SqliteStepFloor(benchmark::State& state) {
     const QByteArray path = benchDb().path().toUtf8();
     for (auto _ : state) {
@@ -140,7 +147,10 @@ void BM_SqliteStepFloor(benchmark::State& state) {
         benchmark::DoNotOptimize(rows);
     }
 }
-BENCHMARK(BM_SqliteStepFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SqliteStepFloor)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ComputeStatistics("min", fastest);
 
 // Resident and peak resident memory of the process, in MB.
 double statusMegabytes(const char* field) {
@@ -178,7 +188,10 @@ void BM_GridBindAndFirstPaint(benchmark::State& state) {
     state.counters["rss_MB"] = statusMegabytes("VmRSS:");
     state.counters["peak_rss_MB"] = statusMegabytes("VmHWM:");
 }
-BENCHMARK(BM_GridBindAndFirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GridBindAndFirstPaint)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ComputeStatistics("min", fastest);
 
 // A header click on the bound list: the recordset sorts itself by one column.
 void BM_GridHeaderSort(benchmark::State& state) {
@@ -198,7 +211,10 @@ void BM_GridHeaderSort(benchmark::State& state) {
     }
     state.counters["peak_rss_MB"] = statusMegabytes("VmHWM:");
 }
-BENCHMARK(BM_GridHeaderSort)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GridHeaderSort)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ComputeStatistics("min", fastest);
 
 } // namespace
 

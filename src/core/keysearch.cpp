@@ -1,27 +1,37 @@
 #include "core/keysearch.h"
 
+#include "core/dispatcher.h"
 #include "core/errorreport.h"
+#include "core/global.h"
+#include "core/pagehistory.h"
+#include "core/pageregistry.h"
 #include "platform/db/comerror.h"
 #include "platform/db/dialect.h"
 
 #include <QStringList>
+#include <QWidget>
 
 namespace {
 
 struct SearchKind {
     int page;
+    FormId leftForm;
     QStringList columns;
 };
 
 const SearchKind* searchKind(int kind) {
     static const SearchKind kinds[] = {
-        {3, {QStringLiteral("opp_subject"), QStringLiteral("opp_description")}},
+        {3,
+         FormId::form_opp_left,
+         {QStringLiteral("opp_subject"), QStringLiteral("opp_description")}},
         {12,
+         FormId::form_acc_left,
          {QStringLiteral("acc_name"), QStringLiteral("acc_description"),
           QStringLiteral("acc_address"), QStringLiteral("acc_postcode"),
           QStringLiteral("acc_telephone"), QStringLiteral("acc_fax"),
           QStringLiteral("acc_website")}},
         {22,
+         FormId::form_con_left,
          {QStringLiteral("con_lastname"),
           QStringLiteral("acc_name"),
           QStringLiteral("con_description"),
@@ -46,15 +56,26 @@ const SearchKind* searchKind(int kind) {
           QStringLiteral("con_im"),
           QStringLiteral("con_im2"),
           QStringLiteral("con_im3")}},
-        {32, {QStringLiteral("tas_subject"), QStringLiteral("tas_description")}},
-        {40, {QStringLiteral("doc_name"), QStringLiteral("doc_description")}},
+        {32,
+         FormId::form_sch_left,
+         {QStringLiteral("tas_subject"), QStringLiteral("tas_description")}},
+        {40,
+         FormId::form_doc_left,
+         {QStringLiteral("doc_name"), QStringLiteral("doc_description")}},
     };
     return kind >= 1 && kind <= 5 ? &kinds[kind - 1] : nullptr;
 }
 
-KeySearchPages& pages() {
-    static KeySearchPages installed;
-    return installed;
+// Hides the member list of a left pane and its headings ("员工姓名", and "记录数量" where the
+// pane has it).
+void hideMemberList(FormId leftForm) {
+    auto* form = dynamic_cast<QWidget*>(pageForms().existing(leftForm));
+    if (!form)
+        return;
+    for (const char* name : {"lv_name", "lbl_fname1", "lbl_fname2"}) {
+        if (auto* control = form->findChild<QWidget*>(QLatin1String(name)))
+            control->hide();
+    }
 }
 
 } // namespace
@@ -74,19 +95,15 @@ int KeySearchPage(int kind) {
     return k ? k->page : 0;
 }
 
-void SetKeySearchPages(KeySearchPages installed) {
-    pages() = std::move(installed);
-}
-
 void Key_Search(int kind, const QString& text) {
     try {
         const QString word = text.trimmed();
-        if (word.isEmpty() || !searchKind(kind))
+        const SearchKind* k = searchKind(kind);
+        if (word.isEmpty() || !k)
             return;
-        if (pages().show)
-            pages().show(KeySearchPage(kind), KeySearchCondition(kind, word));
-        if (pages().hideMemberList)
-            pages().hideMemberList(kind);
+        G_VIEW(view_mode::Show, k->page, KeySearchCondition(kind, word), 0, TodayDate(), 0,
+               g_SelectScope, g_SelectEmail);
+        hideMemberList(k->leftForm);
     } catch (const ComError& e) {
         ShowError(e, QStringLiteral("Err_Key_Search"));
     }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <functional>
 
 // The keyword search of the record pages' top bars. `kind` is the object kind code: 1
 // opportunity, 2 account, 3 contact, 4 schedule item, 5 document.
@@ -15,17 +14,8 @@ QString KeySearchCondition(int kind, const QString& word);
 // The list page the search of a kind shows (3, 12, 22, 32, 40); 0 for another kind.
 int KeySearchPage(int kind);
 
-// Shows the kind's list page with the records holding the search text (leading and trailing
-// blanks removed) without adding a history entry, and hides the kind's member list, whose
-// counts would not match the result. A blank text or another kind does nothing. Errors are
-// reported with the tag "Err_Key_Search".
+// Shows the kind's list page (G_VIEW without a history entry, for the current query scope) with
+// the records holding the search text, leading and trailing blanks removed, and hides the member
+// list of the kind's left pane with its headings, whose counts would not match the result. A
+// blank text or another kind does nothing. Errors are reported with the tag "Err_Key_Search".
 void Key_Search(int kind, const QString& text);
-
-// What the search needs of the main window: showing a page without a history entry for the
-// current query scope, and hiding a kind's member list with its headings. The main window
-// installs these; until then the search only builds its condition.
-struct KeySearchPages {
-    std::function<void(int page, const QString& condition)> show;
-    std::function<void(int kind)> hideMemberList;
-};
-void SetKeySearchPages(KeySearchPages pages);

@@ -1,6 +1,7 @@
 #include "core/schedulecondition.h"
 
 #include "core/errorreport.h"
+#include "core/global.h"
 #include "platform/db/comerror.h"
 #include "platform/db/dialect.h"
 
@@ -37,6 +38,10 @@ QString CreateDateCondition(const QDate& day, const QString& memberEmail) {
         ShowError(e, QStringLiteral("CreateDateCondition"));
         return QStringLiteral(" WHERE 1 = 0");
     }
+}
+
+QString CreateDateCondition(const QDate& day) {
+    return CreateDateCondition(day, g_SelectEmail);
 }
 
 int DaysOfMonth(int year, int month) {

@@ -12,6 +12,8 @@
 // member e-mail is empty. On a failure the error is reported with the tag
 // "CreateDateCondition" and the condition selects no item.
 QString CreateDateCondition(const QDate& day, const QString& memberEmail);
+// The same for the chosen member of the query scope (`g_SelectEmail`), whatever the scope.
+QString CreateDateCondition(const QDate& day);
 
 // The number of days of a month of the Gregorian calendar; 0 for a month outside 1 to 12.
 int DaysOfMonth(int year, int month);

@@ -1,5 +1,6 @@
 #include "core/global.h"
 #include "core/keysearch.h"
+#include "fake_pages.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "support/fakes.h"
@@ -24,7 +25,6 @@ protected:
             if (!statement.trimmed().isEmpty())
                 conn->execute(statement);
     }
-    ~KeySearchTest() override { SetKeySearchPages({}); }
 
     QStringList found(int kind, const QString& source, const QString& column, const QString& word) {
         QStringList names;
@@ -83,22 +83,73 @@ TEST_F(KeySearchTest, EveryKindSearchesItsListSource) {
         EXPECT_EQ(KeySearchPage(kind), pages[kind]);
 }
 
-TEST_F(KeySearchTest, SearchShowsTheListAndHidesTheMemberList) {
-    QList<QPair<int, QString>> shown;
-    QList<int> hidden;
-    SetKeySearchPages(
-        {[&](int page, const QString& condition) { shown << qMakePair(page, condition); },
-         [&](int kind) { hidden << kind; }});
+// A left pane with its member list and headings (the schedule pane has no count heading).
+class LeftPane : public PageWidget<PageForm> {
+public:
+    LeftPane(QWidget* parent, FormId id, bool countHeading)
+        : PageWidget(parent, id, 3000, 6000) {
+        for (const char* name : {"lv_name", "lbl_fname1", "lbl_fname2"}) {
+            if (!countHeading && qstrcmp(name, "lbl_fname2") == 0)
+                continue;
+            auto* control = new QWidget(this);
+            control->setObjectName(QLatin1String(name));
+        }
+    }
+    bool listShown() const {
+        for (auto* control : findChildren<QWidget*>())
+            if (!control->isHidden())
+                return true;
+        return false;
+    }
+};
+
+class KeySearchPageTest : public KeySearchTest {
+protected:
+    KeySearchPageTest() {
+        resetPageState();
+        registerAllFakes(log);
+        pageForms().add<FormId::form_acc_left, LeftPane>([](QWidget*) {
+            return std::make_unique<LeftPane>(nullptr, FormId::form_acc_left, true);
+        });
+        pageForms().add<FormId::form_sch_left, LeftPane>([](QWidget*) {
+            return std::make_unique<LeftPane>(nullptr, FormId::form_sch_left, false);
+        });
+        g_History.Init();
+        g_SelectScope = 1;
+        g_SelectEmail = QStringLiteral("a@x");
+    }
+    ~KeySearchPageTest() override { resetPageState(); }
+
+    LeftPane* left(FormId id) { return dynamic_cast<LeftPane*>(pageForms().form(id)); }
+    QStringList views() {
+        QStringList out;
+        for (const QString& call : log.take())
+            if (call.contains(QLatin1String(".View(")))
+                out << call;
+        return out;
+    }
+
+    FixedClock clock{QDateTime(QDate(2024, 5, 6), QTime(9, 0), Qt::UTC)};
+    PageLog log;
+};
+
+TEST_F(KeySearchPageTest, SearchShowsTheListWithoutAHistoryEntryAndHidesTheMemberList) {
+    ASSERT_TRUE(left(FormId::form_acc_left)->listShown());
     Key_Search(2, QStringLiteral("   "));
     Key_Search(7, QStringLiteral("abc"));
-    EXPECT_TRUE(shown.isEmpty());
-    EXPECT_TRUE(hidden.isEmpty());
+    EXPECT_TRUE(views().isEmpty());
+    EXPECT_TRUE(left(FormId::form_acc_left)->listShown());
 
     Key_Search(2, QStringLiteral("  abc corp\t"));
-    ASSERT_EQ(shown.size(), 1);
-    EXPECT_EQ(shown[0].first, 12);
-    EXPECT_EQ(shown[0].second, KeySearchCondition(2, QStringLiteral("abc corp")));
-    EXPECT_EQ(hidden, QList<int>{2});
+    EXPECT_EQ(views(), QStringList{QStringLiteral("form_acc_all.View(12,%1,0,2024-5-6,0,0,)")
+                                       .arg(KeySearchCondition(2, QStringLiteral("abc corp")))});
+    EXPECT_EQ(g_History.ListCount, 1);
+    EXPECT_FALSE(left(FormId::form_acc_left)->listShown());
+
+    Key_Search(4, QStringLiteral("it's"));
+    EXPECT_EQ(views(), QStringList{QStringLiteral("form_sch_day.View(%1,0,2024-5-6,0)")
+                                       .arg(KeySearchCondition(4, QStringLiteral("it's")))});
+    EXPECT_FALSE(left(FormId::form_sch_left)->listShown());
     EXPECT_TRUE(dialogs.helpTexts.isEmpty());
 }
 

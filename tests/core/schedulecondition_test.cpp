@@ -80,6 +80,14 @@ TEST_F(DateConditionTest, OnlyTheChosenMembersItemsMatch) {
     EXPECT_EQ(itemsOn(QDate(2007, 3, 5), QStringLiteral("OTHER@x")), QList<int>{8});
     EXPECT_EQ(itemsOn(QDate(2007, 3, 5), QStringLiteral("o'brien@x")), QList<int>{12});
     EXPECT_EQ(itemsOn(QDate(2007, 3, 5), QStringLiteral("x' OR '1'='1")), QList<int>{});
+
+    // Without an e-mail the chosen member of the query scope counts, whatever the scope.
+    const QString saved = g_SelectEmail;
+    g_SelectEmail = QStringLiteral("other@x");
+    g_SelectScope = 0;
+    EXPECT_EQ(CreateDateCondition(QDate(2007, 3, 5)),
+              CreateDateCondition(QDate(2007, 3, 5), QStringLiteral("other@x")));
+    g_SelectEmail = saved;
 }
 
 TEST_F(DateConditionTest, AFailureSelectsNothing) {
