@@ -49,3 +49,8 @@ inline QString g_CurAccEmail;
 inline QString g_CurConEmail;
 inline QString g_CurTasEmail;
 inline QString g_CurDocEmail;
+
+// The current account's name (empty for none), and whether each move of the account list shows
+// its new row (1) or not yet (0: just bound).
+inline QString g_CurAccName;
+inline int g_AccRowFollow = 0;

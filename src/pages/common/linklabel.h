@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QColor>
+#include <QLabel>
+
+// A label that acts as a link: underlined, in its normal colours, in its hover colours while the
+// mouse is over it, and raising `clicked` on a left click.
+class LinkLabel : public QLabel {
+    Q_OBJECT
+public:
+    struct Colors {
+        QColor text, back; // back invalid: transparent
+    };
+    // Blue text; red under the mouse.
+    static Colors blue() { return {Qt::blue, {}}; }
+    static Colors red() { return {Qt::red, {}}; }
+
+    LinkLabel(const QString& objectName, const QString& text, QWidget* parent,
+              Colors normal = blue(), Colors hover = red(), bool underline = true);
+
+    void setNormal();
+
+Q_SIGNALS:
+    void clicked();
+    void hovered();
+
+protected:
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void apply(const Colors& c);
+    Colors m_normal, m_hover;
+};
