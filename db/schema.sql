@@ -23,6 +23,8 @@
 --   * Link rows join two records of one member by their member ids under that member's e-mail
 --     (e_email); e-mail and the two ids are unique together. link_id is the row's team-side key.
 --   * employees: one row per member e-mail; id numbered here.
+--   * The marked rows of each record table (xxx_check <> 0) have a partial index, so that a list
+--     clears and reads its marks without reading the whole table.
 --   * Settings: setting is keyed by (set_type, set_key), interface by (app_type, object_type,
 --     object_name), fields by (fie_type, fie_name). Display positions (object_index, fie_index)
 --     are renumbered one row at a time by the customisation dialog, so they carry plain indexes.
@@ -78,6 +80,7 @@ CREATE TABLE opportunities (
 CREATE UNIQUE INDEX ux_opportunities_member_key ON opportunities (opp_e_email, opp_id);
 CREATE INDEX ix_opportunities_create_date ON opportunities (opp_create_date);
 CREATE INDEX ix_opportunities_die_date ON opportunities (opp_die_date);
+CREATE INDEX ix_opportunities_marked ON opportunities (opp_check) WHERE opp_check <> 0;
 
 CREATE TABLE accounts (
     acc_team_id             INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -106,6 +109,7 @@ CREATE TABLE accounts (
 );
 CREATE UNIQUE INDEX ux_accounts_member_key ON accounts (acc_e_email, acc_id);
 CREATE INDEX ix_accounts_create_date ON accounts (acc_create_date);
+CREATE INDEX ix_accounts_marked ON accounts (acc_check) WHERE acc_check <> 0;
 
 CREATE TABLE contacts (
     con_team_id             INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -151,6 +155,7 @@ CREATE TABLE contacts (
 );
 CREATE UNIQUE INDEX ux_contacts_member_key ON contacts (con_e_email, con_id);
 CREATE INDEX ix_contacts_create_date ON contacts (con_create_date);
+CREATE INDEX ix_contacts_marked ON contacts (con_check) WHERE con_check <> 0;
 
 CREATE TABLE tasks (
     tas_team_id             INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -180,6 +185,7 @@ CREATE TABLE tasks (
 );
 CREATE UNIQUE INDEX ux_tasks_member_key ON tasks (tas_e_email, tas_id);
 CREATE INDEX ix_tasks_date ON tasks (tas_date);
+CREATE INDEX ix_tasks_marked ON tasks (tas_check) WHERE tas_check <> 0;
 
 CREATE TABLE documents (
     doc_team_id             INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -199,6 +205,7 @@ CREATE TABLE documents (
 );
 CREATE UNIQUE INDEX ux_documents_member_key ON documents (doc_e_email, doc_id);
 CREATE INDEX ix_documents_create_date ON documents (doc_create_date);
+CREATE INDEX ix_documents_marked ON documents (doc_check) WHERE doc_check <> 0;
 
 -- ---------------------------------------------------------------------------------------------
 -- Link tables: first id, second id and (in three tables) a role, under the member's e-mail.

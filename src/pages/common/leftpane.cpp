@@ -7,6 +7,7 @@
 #include "pages/common/guarded.h"
 #include "pages/common/linklabel.h"
 #include "pages/common/listform.h"
+#include "platform/db/recordset.h"
 #include "platform/ui/seams.h"
 
 #include <QHeaderView>
@@ -144,7 +145,7 @@ bool LeftPaneForm::MemberListShown() const {
     return !lv_name->isHidden();
 }
 
-void LeftPaneForm::Set_NameList(int pPageNo, const QString& rowCondition) {
+void LeftPaneForm::Set_NameList(int pPageNo, const Recordset* shown) {
     lv_name->clear();
     m_members.clear();
     if (g_SelectScope != 0) {
@@ -159,8 +160,10 @@ void LeftPaneForm::Set_NameList(int pPageNo, const QString& rowCondition) {
     lv_name->show();
     lbl_fname1->show();
     lbl_fname2->show();
-    m_members = MemberCounts(m_kind, pPageNo == m_kind.allPage ? QString() : rowCondition,
-                             page && page->everyMember);
+    std::vector<Variant> listed;
+    if (page && shown && shown->isOpen() && shown->recordCount() > 0)
+        listed = shown->columnValues(0);
+    m_members = MemberCounts(m_kind, page ? &listed : nullptr, page && page->everyMember);
     for (const MemberCount& m : m_members)
         lv_name->addTopLevelItem(new QTreeWidgetItem({m.email, m.name, QString::number(m.count)}));
 }

@@ -9,6 +9,7 @@
 class LinkLabel;
 class QLabel;
 class QTreeWidget;
+class Recordset;
 
 namespace listpages {
 
@@ -26,11 +27,11 @@ public:
 
     // Captions from the kind's display names and list-column settings.
     void InitInterface();
-    // Fills the member list for the page: the records of `rowCondition` (the selected statistics
-    // row's own condition; empty for the page of all records). Hidden unless the scope is the
-    // whole team, and on a page that has no member counts. Throws ComError when the database
-    // cannot be read; the rows added so far stay.
-    void Set_NameList(int pPageNo, const QString& rowCondition);
+    // Fills the member list for the page: every record of the kind on the page of all records,
+    // on a statistics page the rows of `shown` (the list narrowed to the clicked row). Hidden
+    // unless the scope is the whole team, and on a page that has no member counts. Throws
+    // ComError when the database cannot be read.
+    void Set_NameList(int pPageNo, const Recordset* shown = nullptr);
     void HideMemberList();
     bool MemberListShown() const;
     const QList<MemberCount>& members() const { return m_members; }

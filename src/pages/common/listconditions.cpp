@@ -1,11 +1,62 @@
 #include "pages/common/listconditions.h"
 
 #include "core/fsettings.h"
-#include "records/dbread.h"
+#include "core/global.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+
+#include <algorithm>
+#include <sqlite3.h>
 
 namespace listpages {
 
 namespace {
+
+// The team ids of a list, for testing many ids against them: a bitmap over their range (team
+// ids are numbered densely), or a sorted vector when they are spread thin.
+class KeySet {
+public:
+    explicit KeySet(const std::vector<Variant>* listed) {
+        if (!listed)
+            return;
+        for (const Variant& key : *listed) {
+            if (!key.isNull())
+                m_sorted.push_back(key.toLong());
+        }
+        if (m_sorted.empty())
+            return;
+        const auto [lo, hi] = std::minmax_element(m_sorted.begin(), m_sorted.end());
+        const quint64 range = quint64(*hi) - quint64(*lo) + 1;
+        if (range <= quint64(m_sorted.size()) * 64) {
+            m_low = *lo;
+            m_bits.assign(range, false);
+            for (qint64 k : m_sorted)
+                m_bits[quint64(k - m_low)] = true;
+            m_sorted.clear();
+        } else {
+            std::sort(m_sorted.begin(), m_sorted.end());
+        }
+    }
+    bool contains(qint64 id) const {
+        if (!m_bits.empty())
+            return id >= m_low && quint64(id - m_low) < m_bits.size() &&
+                   m_bits[quint64(id - m_low)];
+        return std::binary_search(m_sorted.begin(), m_sorted.end(), id);
+    }
+
+private:
+    qint64 m_low = 0;
+    std::vector<bool> m_bits;
+    std::vector<qint64> m_sorted;
+};
+
+// LISTED_ROW(team id): 1 when the list on screen holds the row, else 0.
+void listedRow(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const auto* keys = static_cast<const KeySet*>(sqlite3_user_data(ctx));
+    const bool held = sqlite3_value_type(argv[0]) == SQLITE_INTEGER &&
+                      keys->contains(sqlite3_value_int64(argv[0]));
+    sqlite3_result_int(ctx, held ? 1 : 0);
+}
 
 QString where(const QString& test) {
     return test.isEmpty() ? QString() : QStringLiteral(" WHERE ") + test;
@@ -74,27 +125,33 @@ QString MemberClickCondition(const ListKind& kind, const QString& rowCondition,
     return where(both(rowCondition, records::stats::memberCondition(kind.kind, email)));
 }
 
-QList<MemberCount> MemberCounts(const ListKind& kind, const QString& rowCondition,
+QList<MemberCount> MemberCounts(const ListKind& kind, const std::vector<Variant>* listed,
                                 bool everyMember) {
-    const QString source = kind.listSource();
+    const QString table = kind.info().table;
     const QString emailColumn = kind.info().emailColumn();
-    // Counting by e-mail alone lets the member index answer an unconditioned count; the name
-    // comes from one record of the member.
-    const QString counts = QStringLiteral("SELECT %1 AS m, COUNT(*) AS n FROM %2%3 GROUP BY %1")
-                               .arg(emailColumn, source, where(rowCondition));
-    QString sql;
-    if (everyMember) {
-        sql = QStringLiteral("SELECT e.e_email, e.e_name, COALESCE(c.n, 0) FROM employees AS e "
+    const KeySet shown(listed);
+    const auto conn = Connection::open(g_ConnString);
+    // A list narrowed by any condition is counted without running that condition again: the
+    // member index gives every record's member and team id, and LISTED_ROW tells whether the
+    // list on screen holds that team id. The function lives on this connection only.
+    sqlite3_create_function(conn->handle(), "LISTED_ROW", 1, SQLITE_UTF8,
+                            const_cast<KeySet*>(&shown), listedRow, nullptr, nullptr);
+    const QString counted =
+        listed ? QStringLiteral("SUM(LISTED_ROW(%1))").arg(kind.info().teamIdColumn())
+               : QStringLiteral("COUNT(*)");
+    const QString counts = QStringLiteral("SELECT %1 AS m, %2 AS n FROM %3 GROUP BY %1")
+                               .arg(emailColumn, counted, table);
+    // The name comes from the team's member list, or from one record of the member.
+    const QString sql =
+        everyMember
+            ? QStringLiteral("SELECT e.e_email, e.e_name, COALESCE(c.n, 0) FROM employees AS e "
                              "LEFT JOIN (%1) AS c ON c.m = e.e_email ORDER BY e.id")
-                  .arg(counts);
-    } else {
-        sql = QStringLiteral("SELECT c.m, (SELECT %1 FROM %2 WHERE %3 = c.m LIMIT 1), c.n "
-                             "FROM (%4) AS c ORDER BY c.m")
-                  .arg(kind.column("e_name"), source, emailColumn, counts);
-    }
-    const auto rs = records::readRows(sql);
+                  .arg(counts)
+            : QStringLiteral("SELECT c.m, (SELECT %1 FROM %2 WHERE %3 = c.m LIMIT 1), c.n "
+                             "FROM (%4) AS c WHERE c.n > 0 ORDER BY c.m")
+                  .arg(kind.column("e_name"), table, emailColumn, counts);
     QList<MemberCount> members;
-    for (; !rs->eof(); rs->moveNext()) {
+    for (const auto rs = conn->query(sql); !rs->eof(); rs->moveNext()) {
         MemberCount m;
         m.email = rs->field(0).str();
         m.name = rs->field(1).str();

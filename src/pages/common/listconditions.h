@@ -1,16 +1,19 @@
 #pragma once
 
 #include "pages/common/listkind.h"
+#include "platform/db/variant.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <vector>
 
 // What the list pages select and count, without widgets: the list query, the statistics rows with
 // the condition of each, the conditions of a statistics-row click and of a member click, and the
 // per-member counts of the left pane. Every condition that carries outside text (a row's value, a
 // member's e-mail) carries it as a quoted literal; a row's count and the rows its click lists
-// come from the same condition, so they always agree.
+// come from the same condition, so they always agree, and the member counts of a row are those
+// of the rows it lists.
 namespace listpages {
 
 // The kind's list query: "SELECT <list columns> FROM <source> <condition>".
@@ -48,11 +51,12 @@ struct MemberCount {
     qint64 count = 0;
 };
 
-// Per-member counts of the records of `rowCondition` (every record when it is empty). Only members
-// with records appear, in the order of their e-mails, unless `everyMember`: then every team member
-// appears, in the order of the members table, with 0 where none of the records is theirs. Throws
-// ComError when the database cannot be read.
-QList<MemberCount> MemberCounts(const ListKind& kind, const QString& rowCondition,
+// Per-member counts of the kind's records whose team ids are `listed` (the list on screen), or of
+// all its records when `listed` is null. Only members with records appear, in the order of their
+// e-mails, unless `everyMember`: then every team member appears, in the order of the members
+// table, with 0 where none of the records is theirs. Throws ComError when the database cannot be
+// read.
+QList<MemberCount> MemberCounts(const ListKind& kind, const std::vector<Variant>* listed,
                                 bool everyMember);
 
 } // namespace listpages

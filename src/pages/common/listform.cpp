@@ -642,7 +642,7 @@ void ListForm::SetList(int pPageNo, int pSelectScope, const QString& pEmail) {
         const StatPage* page = m_kind.statPage(pPageNo);
         if (!page) {
             if (left)
-                left->Set_NameList(g_PageNo, QString());
+                left->Set_NameList(g_PageNo);
             return;
         }
         lbl_StatInfo->setText(page->caption());
@@ -711,10 +711,11 @@ void ListForm::StatRowClicked(int row) {
         g_History.c_StrCondition = condition;
         g_History.Update();
         ShowStatus(5, 1);
-        if (LeftPaneForm* left = leftPane())
-            left->Set_NameList(g_PageNo, rowCondition);
-        ShowStatus(5, 2);
         SetQuery(condition);
+        ShowStatus(5, 2);
+        // The member counts of the row are those of the rows it lists.
+        if (LeftPaneForm* left = leftPane())
+            left->Set_NameList(g_PageNo, Adodc1->recordset().get());
         ShowStatus(5, 4);
         ShowDetailOrRelated(g_RelatedPage);
         ShowStatus(5, 5);
