@@ -271,6 +271,31 @@ TEST_F(AccountListTest, TheStarLinkStoresTheStarAndAFailureIsReported) {
     EXPECT_FALSE(flagOf("acc_my_check", kAnna, 1));
 }
 
+TEST_F(AccountListTest, TheCommentLinkHandsOverTheCurrentAccountsStoredComments) {
+    QList<listpages::CommentRequest> requests;
+    listpages::SetCommentDialog([&](const listpages::CommentRequest& r) { requests.append(r); });
+    exec(QStringLiteral("UPDATE accounts SET acc_my_comments = acc_e_email WHERE acc_id = 1"));
+    show(12);
+    list().ListFind(1, kBob);
+    list().ShowDetailOrRelated(0);
+    // Comments written since the account was shown are the ones handed over.
+    exec(QStringLiteral("UPDATE accounts SET acc_my_comments = 'new' WHERE acc_id = 1 AND "
+                        "acc_e_email = ?"),
+         {kBob});
+    top().ReplyClicked();
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].ObjType, 2);
+    EXPECT_EQ(requests[0].ObjName, QStringLiteral("O'Neil Ltd"));
+    EXPECT_EQ(requests[0].Rec_Email, kBob);
+    EXPECT_EQ(requests[0].Rec_ID, 1);
+    EXPECT_EQ(requests[0].Old_Comments, QStringLiteral("new"));
+
+    show(12, QStringLiteral(" WHERE acc_id = -1"));
+    top().ReplyClicked(); // no current account
+    EXPECT_EQ(requests.size(), 1);
+    listpages::SetCommentDialog({});
+}
+
 TEST_F(AccountListTest, TopBarPromptAndSearchBox) {
     top().ShowForm();
     EXPECT_EQ(top().lbl_promption->text(), QStringLiteral("全部工作人员"));

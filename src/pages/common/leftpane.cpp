@@ -106,8 +106,10 @@ LeftPaneForm::LeftPaneForm(QWidget* parent, const ListKind& kind)
     lv_name->setHeaderHidden(true);
     lv_name->setRootIsDecorated(false);
     lv_name->setUniformRowHeights(true);
-    lv_name->setFrameShape(QFrame::NoFrame);
-    lv_name->setStyleSheet(QStringLiteral("QTreeWidget::item { height: 20px; }"));
+    // The pane's colour behind the rows, and the row height of the main window's list views.
+    lv_name->setStyleSheet(QStringLiteral("QTreeWidget { background: %1; border: none; } "
+                                          "QTreeWidget::item { height: 20px; }")
+                               .arg(kPaneColor.name()));
     lv_name->setColumnHidden(0, true); // the member's e-mail, the row's key
     lv_name->setColumnWidth(1, twips(1350));
     lv_name->setColumnWidth(2, twips(750));

@@ -1,7 +1,6 @@
 #include "pages/common/listform.h"
 
 #include "core/dispatcher.h"
-#include "core/fsettings.h"
 #include "core/global.h"
 #include "core/imagelist.h"
 #include "core/listgrid.h"
@@ -17,12 +16,10 @@
 #include "platform/db/recordset.h"
 #include "platform/grid/adodc.h"
 #include "platform/grid/datagrid.h"
-#include "platform/ui/seams.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTreeWidget>
@@ -44,8 +41,6 @@ QLabel* label(QWidget* parent, const QString& name, const QString& text, int l, 
 constexpr int kFullGridLeft = 16, kFullGridWidth = 797;
 constexpr int kSideGridLeft = 295, kSideGridWidth = 524;
 constexpr int kSelectLinkStep = 40, kSelectLinkOffset = 50;
-
-const QString kDateColumnTitles[] = {QStringLiteral("开始日期"), QStringLiteral("结束日期")};
 
 } // namespace
 
@@ -481,280 +476,6 @@ bool ListForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Cbo_Operation && event->type() == QEvent::KeyPress)
         return true;
     return PageWidget<ListViewForm>::eventFilter(watched, event);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Marks, navigation and the star
-
-void ListForm::reloadKeepingRow() {
-    *m_kind.rowFollow = 0;
-    const auto before = Adodc1->recordset();
-    const bool onRow = before->isOpen() && !before->bof() && !before->eof();
-    const Variant key = onRow ? before->field(0) : Variant();
-    const QString sort = before->isOpen() ? before->sort() : QString();
-    Adodc1->refresh();
-    const auto& rs = Adodc1->recordset();
-    if (!sort.isEmpty())
-        rs->setSort(sort);
-    if (key.isNull())
-        return;
-    const std::vector<Variant> keys = rs->columnValues(0);
-    for (size_t i = 0; i < keys.size(); ++i) {
-        if (!keys[i].isNull() && keys[i].toLong() == key.toLong()) {
-            rs->setAbsolutePosition(int(i) + 1);
-            return;
-        }
-    }
-}
-
-void ListForm::SelectClicked(int index) {
-    Guarded(m_kind.tags.selectClick, [&] {
-        *m_kind.rowFollow = 0;
-        // The rows on screen, also after a keyword search, whose condition is not the page's.
-        CheckRecordSet(*Adodc1, m_kind.code(), index);
-        reloadKeepingRow();
-        SetDBgrid(*dg_listall, m_kind.code());
-        chk_select->hide();
-    });
-}
-
-void ListForm::ListRefresh(const QString& pStrCondition) {
-    Guarded(m_kind.tags.listRefresh, [&] {
-        Adodc1->setConnectionString(g_ConnString);
-        *m_kind.rowFollow = 0;
-        Adodc1->setRecordSource(ListQuery(m_kind, pStrCondition));
-        Adodc1->refresh();
-    });
-}
-
-int ListForm::rowOf(int column, qint64 id, int emailColumn, const QString& email, int from) const {
-    const auto& rs = Adodc1->recordset();
-    // Whole columns are read in one pass; a long list is not fetched row by row.
-    const std::vector<Variant> ids = rs->columnValues(column);
-    const std::vector<Variant> emails = rs->columnValues(emailColumn);
-    for (size_t i = size_t(std::max(0, from)); i < ids.size(); ++i) {
-        if (!ids[i].isNull() && ids[i].toLong() == id &&
-            emails[i].str().compare(email, Qt::CaseInsensitive) == 0)
-            return int(i);
-    }
-    return -1;
-}
-
-qint32 ListForm::ListFind(qint32 id, const QString& email) {
-    qint32 found = 0;
-    Guarded(m_kind.tags.listFind, [&] {
-        if (id <= 0)
-            return;
-        const auto& rs = Adodc1->recordset();
-        if (rs->recordCount() < 1)
-            return;
-        const int from = rs->bof() || rs->eof() ? 0 : rs->absolutePosition() - 1;
-        const int row = rowOf(rs->fieldIndex(m_kind.info().idColumn()), id,
-                              rs->fieldIndex(m_kind.info().emailColumn()), email, from);
-        if (row >= 0) {
-            rs->setAbsolutePosition(row + 1);
-            found = id;
-            return;
-        }
-        rs->moveFirst();
-        const Variant first = rs->field(m_kind.info().idColumn());
-        found = first.isNull() ? 0 : first.toInt();
-    });
-    return found;
-}
-
-int ListForm::GetIndex() {
-    int index = 0;
-    Guarded(m_kind.tags.getIndex, [&] {
-        const auto& rs = Adodc1->recordset();
-        index = rs->recordCount() <= 0 ? 0 : rs->absolutePosition();
-    });
-    return index;
-}
-
-int ListForm::GetListCount() {
-    return Adodc1->recordset()->recordCount();
-}
-
-void ListForm::MoveFirst() {
-    const auto& rs = Adodc1->recordset();
-    if (rs->bof() || rs->eof())
-        return;
-    *m_kind.rowFollow = 1;
-    rs->moveFirst();
-}
-
-void ListForm::MoveEnd() {
-    const auto& rs = Adodc1->recordset();
-    if (rs->bof() || rs->eof())
-        return;
-    *m_kind.rowFollow = 1;
-    rs->moveLast();
-}
-
-void ListForm::MoveNext() {
-    const auto& rs = Adodc1->recordset();
-    if (rs->eof())
-        return;
-    *m_kind.rowFollow = 1;
-    rs->moveNext();
-}
-
-void ListForm::MovePrevious() {
-    const auto& rs = Adodc1->recordset();
-    if (rs->bof())
-        return;
-    *m_kind.rowFollow = 1;
-    rs->movePrevious();
-}
-
-void ListForm::Close_Adodc() {
-    Guarded(m_kind.tags.closeAdodc, [&] {
-        chk_select->hide();
-        Adodc1->close();
-    });
-}
-
-void ListForm::Edit_Star(int pMyCheck) {
-    const bool stored = Guarded(m_kind.tags.editStar, [&] {
-        const auto& rs = Adodc1->recordset();
-        if (rs->isOpen() && rs->recordCount() > 0 && !rs->bof() && !rs->eof()) {
-            rs->setField(m_kind.column("my_check"), pMyCheck != 0);
-            rs->update();
-        }
-    });
-    if (stored)
-        setStar(pMyCheck);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Statistics
-
-void ListForm::SetList(int pPageNo, int pSelectScope, const QString& pEmail) {
-    Guarded(m_kind.tags.setList, [&] {
-        lv_listall->clear();
-        lv_listall->setColumnCount(0);
-        m_statRows.clear();
-        m_statPage = pPageNo;
-        LeftPaneForm* left = leftPane();
-        if (left)
-            left->HideMemberList();
-        const StatPage* page = m_kind.statPage(pPageNo);
-        if (!page) {
-            if (left)
-                left->Set_NameList(g_PageNo);
-            return;
-        }
-        lbl_StatInfo->setText(page->caption());
-        QStringList titles{QStringLiteral("统计内容"), QStringLiteral("数量")};
-        if (page->timeBuckets)
-            titles << kDateColumnTitles[0] << kDateColumnTitles[1];
-        lv_listall->setHeaderLabels(titles);
-        lv_listall->header()->setStretchLastSection(false);
-        lv_listall->setColumnWidth(0, 140);
-        lv_listall->setColumnWidth(1, 100);
-        if (page->timeBuckets) {
-            lv_listall->setColumnHidden(2, true);
-            lv_listall->setColumnHidden(3, true);
-        }
-        RunStatistics(*page, pSelectScope, pEmail, m_statRows);
-        for (const StatRow& row : m_statRows) {
-            QStringList cells{row.text, QString::number(row.count)};
-            if (page->timeBuckets)
-                cells << vdate::shortDate(row.firstDay) << vdate::shortDate(row.endDay);
-            lv_listall->addTopLevelItem(new QTreeWidgetItem(cells));
-        }
-    });
-}
-
-bool ListForm::HasSetlistSelection() const {
-    QTreeWidgetItem* item = lv_listall->currentItem();
-    return item && lv_listall->indexOfTopLevelItem(item) >= 0 &&
-           lv_listall->indexOfTopLevelItem(item) < m_statRows.size();
-}
-
-QString ListForm::Get_Setlist_Item() const {
-    return HasSetlistSelection()
-               ? m_statRows[lv_listall->indexOfTopLevelItem(lv_listall->currentItem())].text
-               : QString();
-}
-
-QString ListForm::Get_Setlist_Condition() const {
-    return HasSetlistSelection()
-               ? m_statRows[lv_listall->indexOfTopLevelItem(lv_listall->currentItem())].condition
-               : QString();
-}
-
-QDate ListForm::Get_Setlist_iFirstDay() const {
-    const StatPage* page = m_kind.statPage(g_PageNo);
-    if (!page || !page->timeBuckets || !HasSetlistSelection())
-        return ui::clock().today();
-    return m_statRows[lv_listall->indexOfTopLevelItem(lv_listall->currentItem())].firstDay;
-}
-
-QDate ListForm::Get_Setlist_iEndDay() const {
-    const StatPage* page = m_kind.statPage(g_PageNo);
-    if (!page || !page->timeBuckets || !HasSetlistSelection())
-        return ui::clock().today();
-    return m_statRows[lv_listall->indexOfTopLevelItem(lv_listall->currentItem())].endDay;
-}
-
-void ListForm::StatRowClicked(int row) {
-    Guarded(m_kind.tags.itemClick, [&] {
-        if (row < 0 || row >= m_statRows.size())
-            return;
-        lv_listall->setCurrentItem(lv_listall->topLevelItem(row));
-        const QString rowCondition = m_statRows[row].condition;
-        const QString condition =
-            RowClickCondition(m_kind, rowCondition, g_SelectScope, g_SelectEmail);
-        *m_kind.rowFollow = 0;
-        g_History.c_StrCondition = condition;
-        g_History.Update();
-        ShowStatus(5, 1);
-        SetQuery(condition);
-        ShowStatus(5, 2);
-        // The member counts of the row are those of the rows it lists.
-        if (LeftPaneForm* left = leftPane())
-            left->Set_NameList(g_PageNo, Adodc1->recordset().get());
-        ShowStatus(5, 4);
-        ShowDetailOrRelated(g_RelatedPage);
-        ShowStatus(5, 5);
-    });
-}
-
-// ---------------------------------------------------------------------------------------------
-// Bulk operations
-
-void ListForm::OperationChosen(int itemData) {
-    Guarded(m_kind.tags.operations, [&] {
-        const auto marked = MarkedRecords(m_kind, *Adodc1);
-        if (marked->recordCount() == 0) {
-            ui::message(kNothingMarked, ui::Icon::Information, ui::Buttons::Ok, ui::defaultTitle(),
-                        this);
-            return;
-        }
-        runOperation(itemData, *marked);
-    });
-    Cbo_Operation->setCurrentIndex(-1);
-}
-
-void ListForm::runOperation(int itemData, Recordset& marked) {
-    switch (itemData) {
-    case StarMarked:
-    case UnstarMarked:
-        *m_kind.rowFollow = 0;
-        StarRecordSet(*Adodc1, m_kind.code(), itemData == StarMarked);
-        reloadKeepingRow();
-        SetDBgrid(*dg_listall, m_kind.code());
-        chk_select->hide();
-        break;
-    case ExportCsv:
-    case ExportRevenue:
-        ExportMarked(m_kind, marked, itemData == ExportRevenue, this);
-        break;
-    default:
-        break;
-    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,0 +1,192 @@
+// The list form's rows: marks, the navigation the detail page uses, the follow star and the bulk
+// operations on the marked rows.
+#include "pages/common/listform.h"
+
+#include "core/global.h"
+#include "core/listgrid.h"
+#include "pages/common/guarded.h"
+#include "pages/common/listoperations.h"
+#include "platform/db/recordset.h"
+#include "platform/grid/adodc.h"
+#include "platform/grid/datagrid.h"
+#include "platform/ui/seams.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+
+namespace listpages {
+
+void ListForm::reloadKeepingRow() {
+    *m_kind.rowFollow = 0;
+    const auto before = Adodc1->recordset();
+    const bool onRow = before->isOpen() && !before->bof() && !before->eof();
+    const Variant key = onRow ? before->field(0) : Variant();
+    const QString sort = before->isOpen() ? before->sort() : QString();
+    Adodc1->refresh();
+    const auto& rs = Adodc1->recordset();
+    if (!sort.isEmpty())
+        rs->setSort(sort);
+    if (key.isNull())
+        return;
+    const std::vector<Variant> keys = rs->columnValues(0);
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (!keys[i].isNull() && keys[i].toLong() == key.toLong()) {
+            rs->setAbsolutePosition(int(i) + 1);
+            return;
+        }
+    }
+}
+
+void ListForm::SelectClicked(int index) {
+    Guarded(m_kind.tags.selectClick, [&] {
+        *m_kind.rowFollow = 0;
+        // The rows on screen, also after a keyword search, whose condition is not the page's.
+        CheckRecordSet(*Adodc1, m_kind.code(), index);
+        reloadKeepingRow();
+        SetDBgrid(*dg_listall, m_kind.code());
+        chk_select->hide();
+    });
+}
+
+void ListForm::ListRefresh(const QString& pStrCondition) {
+    Guarded(m_kind.tags.listRefresh, [&] {
+        Adodc1->setConnectionString(g_ConnString);
+        *m_kind.rowFollow = 0;
+        Adodc1->setRecordSource(ListQuery(m_kind, pStrCondition));
+        Adodc1->refresh();
+    });
+}
+
+int ListForm::rowOf(int column, qint64 id, int emailColumn, const QString& email, int from) const {
+    const auto& rs = Adodc1->recordset();
+    // Whole columns are read in one pass; a long list is not fetched row by row.
+    const std::vector<Variant> ids = rs->columnValues(column);
+    const std::vector<Variant> emails = rs->columnValues(emailColumn);
+    for (size_t i = size_t(std::max(0, from)); i < ids.size(); ++i) {
+        if (!ids[i].isNull() && ids[i].toLong() == id &&
+            emails[i].str().compare(email, Qt::CaseInsensitive) == 0)
+            return int(i);
+    }
+    return -1;
+}
+
+qint32 ListForm::ListFind(qint32 id, const QString& email) {
+    qint32 found = 0;
+    Guarded(m_kind.tags.listFind, [&] {
+        if (id <= 0)
+            return;
+        const auto& rs = Adodc1->recordset();
+        if (rs->recordCount() < 1)
+            return;
+        const int from = rs->bof() || rs->eof() ? 0 : rs->absolutePosition() - 1;
+        const int row = rowOf(rs->fieldIndex(m_kind.info().idColumn()), id,
+                              rs->fieldIndex(m_kind.info().emailColumn()), email, from);
+        if (row >= 0) {
+            rs->setAbsolutePosition(row + 1);
+            found = id;
+            return;
+        }
+        rs->moveFirst();
+        const Variant first = rs->field(m_kind.info().idColumn());
+        found = first.isNull() ? 0 : first.toInt();
+    });
+    return found;
+}
+
+int ListForm::GetIndex() {
+    int index = 0;
+    Guarded(m_kind.tags.getIndex, [&] {
+        const auto& rs = Adodc1->recordset();
+        index = rs->recordCount() <= 0 ? 0 : rs->absolutePosition();
+    });
+    return index;
+}
+
+int ListForm::GetListCount() {
+    return Adodc1->recordset()->recordCount();
+}
+
+void ListForm::MoveFirst() {
+    const auto& rs = Adodc1->recordset();
+    if (rs->bof() || rs->eof())
+        return;
+    *m_kind.rowFollow = 1;
+    rs->moveFirst();
+}
+
+void ListForm::MoveEnd() {
+    const auto& rs = Adodc1->recordset();
+    if (rs->bof() || rs->eof())
+        return;
+    *m_kind.rowFollow = 1;
+    rs->moveLast();
+}
+
+void ListForm::MoveNext() {
+    const auto& rs = Adodc1->recordset();
+    if (rs->eof())
+        return;
+    *m_kind.rowFollow = 1;
+    rs->moveNext();
+}
+
+void ListForm::MovePrevious() {
+    const auto& rs = Adodc1->recordset();
+    if (rs->bof())
+        return;
+    *m_kind.rowFollow = 1;
+    rs->movePrevious();
+}
+
+void ListForm::Close_Adodc() {
+    Guarded(m_kind.tags.closeAdodc, [&] {
+        chk_select->hide();
+        Adodc1->close();
+    });
+}
+
+void ListForm::Edit_Star(int pMyCheck) {
+    const bool stored = Guarded(m_kind.tags.editStar, [&] {
+        const auto& rs = Adodc1->recordset();
+        if (rs->isOpen() && rs->recordCount() > 0 && !rs->bof() && !rs->eof()) {
+            rs->setField(m_kind.column("my_check"), pMyCheck != 0);
+            rs->update();
+        }
+    });
+    if (stored)
+        setStar(pMyCheck);
+}
+
+void ListForm::OperationChosen(int itemData) {
+    Guarded(m_kind.tags.operations, [&] {
+        const auto marked = MarkedRecords(m_kind, *Adodc1);
+        if (marked->recordCount() == 0) {
+            ui::message(kNothingMarked, ui::Icon::Information, ui::Buttons::Ok, ui::defaultTitle(),
+                        this);
+            return;
+        }
+        runOperation(itemData, *marked);
+    });
+    Cbo_Operation->setCurrentIndex(-1);
+}
+
+void ListForm::runOperation(int itemData, Recordset& marked) {
+    switch (itemData) {
+    case StarMarked:
+    case UnstarMarked:
+        *m_kind.rowFollow = 0;
+        StarRecordSet(*Adodc1, m_kind.code(), itemData == StarMarked);
+        reloadKeepingRow();
+        SetDBgrid(*dg_listall, m_kind.code());
+        chk_select->hide();
+        break;
+    case ExportCsv:
+    case ExportRevenue:
+        ExportMarked(m_kind, marked, itemData == ExportRevenue, this);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace listpages
