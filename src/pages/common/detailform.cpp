@@ -1,0 +1,204 @@
+#include "pages/common/detailform.h"
+
+#include "core/dialogparts.h"
+#include "core/errorreport.h"
+#include "core/fsettings.h"
+#include "core/pageregistry.h"
+#include "core/picklists.h"
+#include "core/varnel_main.h"
+#include "pages/common/comments.h"
+#include "pages/common/linklabel.h"
+#include "platform/db/comerror.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace {
+
+constexpr int kComboTextLimit = 50;
+
+const char* const kPagingCaptions[] = {"第一页", "前一页", "后一页", "末一页"};
+
+} // namespace
+
+QString TargetEmail(qint32 recordId, const records::CurrentRecord& current) {
+    return recordId > 0 && current.id == recordId ? current.email : QString();
+}
+
+RecordDetailForm::RecordDetailForm(QWidget* parent, DetailSpec spec)
+    : PageWidget(parent, spec.form, spec.widthTwips, spec.heightTwips)
+    , m_spec(std::move(spec)) {
+    QFont f(QStringLiteral("宋体"));
+    f.setPointSizeF(9.75);
+    setFont(f);
+
+    for (int i = 0; i < 4; ++i) {
+        auto* link = new LinkLabel(this);
+        link->setObjectName(QLatin1String(m_spec.pagingNames[i]));
+        link->setText(QString::fromUtf8(kPagingCaptions[i]));
+        link->setLinkStyle();
+        placeTwips(link, m_spec.pagingLefts[i], m_spec.pagingTop, 615, 255);
+        link->hide();
+        pagingLinks[i] = link;
+    }
+    pagingLinks[0]->onClick = [this] {
+        reportIn(QStringLiteral("MoveFirst"), [this] { list()->MoveFirst(); });
+    };
+    pagingLinks[1]->onClick = [this] {
+        reportIn(QStringLiteral("MovePrevious"), [this] { list()->MovePrevious(); });
+    };
+    pagingLinks[2]->onClick = [this] {
+        reportIn(QStringLiteral("MoveNext"), [this] { list()->MoveNext(); });
+    };
+    pagingLinks[3]->onClick = [this] {
+        reportIn(QStringLiteral("MoveEnd"), [this] { list()->MoveEnd(); });
+    };
+
+    lbl_index = new QLabel(this);
+    lbl_index->setObjectName(QStringLiteral("lbl_index"));
+    placeTwips(lbl_index, m_spec.index.x(), m_spec.index.y(), m_spec.index.width(),
+               m_spec.index.height());
+    lbl_index->hide();
+
+    commentIcon = new QLabel(this);
+    commentIcon->setObjectName(QLatin1String(m_spec.commentIconName));
+    commentIcon->setPixmap(varnel_main::ImgList_Related.Pixmap(m_spec.commentPicture));
+    placeTwips(commentIcon, m_spec.commentIcon.x(), m_spec.commentIcon.y(),
+               m_spec.commentIcon.width(), m_spec.commentIcon.height());
+    commentIcon->hide();
+
+    lbl_CheckMemo = new LinkLabel(this);
+    lbl_CheckMemo->setObjectName(QStringLiteral("lbl_CheckMemo"));
+    lbl_CheckMemo->setText(QStringLiteral("查看我的评论和备注"));
+    lbl_CheckMemo->setAlignment(Qt::AlignCenter);
+    lbl_CheckMemo->setLinkStyle();
+    placeTwips(lbl_CheckMemo, m_spec.commentLink.x(), m_spec.commentLink.y(),
+               m_spec.commentLink.width(), m_spec.commentLink.height());
+    lbl_CheckMemo->hide();
+    lbl_CheckMemo->onClick = [this] { ShowComments(); };
+}
+
+PagedList* RecordDetailForm::list() const {
+    auto* paged = dynamic_cast<PagedList*>(pageForms().form(m_spec.listForm));
+    if (!paged)
+        throw ComError(91, QStringLiteral("对象变量或 With 块变量未设置"),
+                       FormName(m_spec.listForm));
+    return paged;
+}
+
+void RecordDetailForm::reportIn(const QString& procedure, const std::function<void()>& work) {
+    try {
+        work();
+    } catch (const ComError& e) {
+        ShowError(e, m_spec.errorPrefix + QStringLiteral("Err_") + procedure);
+    }
+}
+
+void RecordDetailForm::View(const QString& pStrCondition, int pRecordID, const QDateTime&, int) {
+    reportIn(QStringLiteral("View"), [&] {
+        *m_spec.rowFollow = 0;
+        PagedList* paged = list();
+        paged->ListRefresh(pStrCondition);
+        if (paged->GetListCount() > 0) {
+            if (pRecordID <= 0)
+                paged->MoveFirst();
+            else
+                paged->ListFind(pRecordID,
+                                TargetEmail(pRecordID, records::currentRecord(m_spec.kind)));
+        }
+        paged->ShowDetailAndRelated();
+        *m_spec.rowFollow = 1;
+    });
+}
+
+void RecordDetailForm::showRecordState(qint32 id, const QString& email, const QString& comments) {
+    m_shownId = id;
+    m_shownEmail = email;
+    const bool paging = id != 0;
+    for (LinkLabel* link : pagingLinks)
+        link->setVisible(paging);
+    lbl_index->setVisible(paging);
+    if (paging) {
+        PagedList* paged = list();
+        lbl_index->setText(
+            QStringLiteral("No. %1/%2").arg(paged->GetIndex()).arg(paged->GetListCount()));
+    }
+    showCommentMarks(comments);
+}
+
+void RecordDetailForm::showCommentMarks(const QString& comments) {
+    const bool any = !comments.trimmed().isEmpty();
+    commentIcon->setVisible(any);
+    lbl_CheckMemo->setVisible(any);
+}
+
+void RecordDetailForm::CommentOnCurrent() {
+    const records::CurrentRecord current = records::currentRecord(m_spec.kind);
+    if (const auto stored =
+            CommentOnRecord(window(), m_spec.kind, current.id, current.email, currentName()))
+        CommentsStored(current.id, current.email, *stored);
+}
+
+void RecordDetailForm::CommentsStored(qint32 id, const QString& email, const QString& comments) {
+    if (id != m_shownId || email.compare(m_shownEmail, Qt::CaseInsensitive) != 0)
+        return; // the form shows another record, whose comments stay as they are
+    setRecordComments(comments);
+    showCommentMarks(comments);
+}
+
+void RecordDetailForm::ShowComments() {
+    ShowHelpInfo(recordComments(), QString(), QString());
+}
+
+void RecordDetailForm::attachOptionCombo(QComboBox* combo, const QString& object,
+                                         const QString& name) {
+    combo->setProperty("pickObject", object);
+    combo->setProperty("pickName", name);
+    combo->installEventFilter(this);
+    if (combo->lineEdit())
+        combo->lineEdit()->installEventFilter(this);
+}
+
+void RecordDetailForm::dropTyped(QLineEdit* box, const QString& characters) {
+    box->setProperty("dropTyped", characters);
+    box->installEventFilter(this);
+}
+
+void RecordDetailForm::captionFrom(QLabel* label, const QString& field) {
+    m_captioned.append({label, field});
+}
+
+void RecordDetailForm::applyCaptions() {
+    const FSettings* fields = FieldsOfKind(int(m_spec.kind));
+    for (const auto& [label, field] : m_captioned)
+        label->setText((fields ? fields->FindCaption(field) : QStringLiteral("无")) +
+                       QStringLiteral("："));
+}
+
+bool RecordDetailForm::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress) {
+        const QVariant drop = watched->property("dropTyped");
+        const QString text = static_cast<QKeyEvent*>(event)->text();
+        if (drop.isValid() && !text.isEmpty() && drop.toString().contains(text))
+            return true;
+        return false;
+    }
+    if (type != QEvent::FocusIn && type != QEvent::FocusOut)
+        return false;
+    QObject* target = watched;
+    if (auto* edit = qobject_cast<QLineEdit*>(watched);
+        edit && qobject_cast<QComboBox*>(edit->parent()))
+        target = edit->parent();
+    auto* combo = qobject_cast<QComboBox*>(target);
+    if (!combo || !combo->property("pickObject").isValid())
+        return false;
+    if (type == QEvent::FocusIn)
+        InitSelectComboBox(combo, combo->property("pickObject").toString(),
+                           combo->property("pickName").toString());
+    else if (combo->currentText().size() > kComboTextLimit)
+        combo->setEditText(combo->currentText().left(kComboTextLimit));
+    return false;
+}
