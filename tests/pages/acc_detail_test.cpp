@@ -1,8 +1,8 @@
+#include "accrel_fixture.h"
 #include "pages/accounts/form_acc_detail.h"
 #include "pages/accounts/form_acc_related.h"
 #include "pages/common/linklabel.h"
 #include "pages/common/tagpicker.h"
-#include "pages_fixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,7 +16,9 @@
 
 namespace {
 
-class AccDetailTest : public AccountPagesTest {
+using namespace accrel_test;
+
+class AccDetailPageTest : public AccountPagesTest {
 protected:
     form_acc_detail& detail() { return *form<form_acc_detail>(FormId::form_acc_detail); }
     form_acc_related& related() { return *form<form_acc_related>(FormId::form_acc_related); }
@@ -25,7 +27,9 @@ protected:
         G_VIEW(view_mode::Record, 11, condition, recordId, TodayDate(), 0, 0, QString());
         return detail();
     }
-    static void click(int link, form_acc_detail& f) { f.pagingLinks[std::size_t(link)]->click(); }
+    static void click(int link, form_acc_detail& f) {
+        Q_EMIT f.pagingLinks[std::size_t(link)]->clicked();
+    }
     enum { First, Previous, Next, End };
     static void key(QWidget* w, int k, const QString& text = {}) {
         QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier, text);
@@ -37,7 +41,7 @@ protected:
     }
 };
 
-TEST_F(AccDetailTest, PagesThroughTheListWithItsPosition) {
+TEST_F(AccDetailPageTest, PagesThroughTheListWithItsPosition) {
     form_acc_detail& f = page11(QStringLiteral(" WHERE acc_e_email = ") + sql::quote(kAnna));
     EXPECT_EQ(f.lbl_index->text(), QStringLiteral("No. 1/3"));
     EXPECT_EQ(f.txt_subject->text(), QStringLiteral("安顺科技"));
@@ -69,7 +73,7 @@ TEST_F(AccDetailTest, PagesThroughTheListWithItsPosition) {
     EXPECT_TRUE(reportTags().isEmpty());
 }
 
-TEST_F(AccDetailTest, AnEmptyListShowsAnEmptyAccountWithoutPaging) {
+TEST_F(AccDetailPageTest, AnEmptyListShowsAnEmptyAccountWithoutPaging) {
     form_acc_detail& f = page11(QStringLiteral(" WHERE acc_id = -1"));
     EXPECT_EQ(f.shownId(), 0);
     EXPECT_EQ(f.txt_subject->text(), QString());
@@ -84,7 +88,7 @@ TEST_F(AccDetailTest, AnEmptyListShowsAnEmptyAccountWithoutPaging) {
     EXPECT_TRUE(f.Lst_tag->isVisibleTo(&f));
 }
 
-TEST_F(AccDetailTest, ShowsTheClickedMembersAccountNotAnotherWithTheSameId) {
+TEST_F(AccDetailPageTest, ShowsTheClickedMembersAccountNotAnotherWithTheSameId) {
     // The list's double click on Bob's account 2 leaves it current; the page lists all accounts.
     current(2, kBob);
     form_acc_detail& f = page11(QString(), 2);
@@ -101,7 +105,7 @@ TEST_F(AccDetailTest, ShowsTheClickedMembersAccountNotAnotherWithTheSameId) {
     EXPECT_EQ(f.txt_subject->text(), QStringLiteral("安顺科技"));
 }
 
-TEST_F(AccDetailTest, CommentGoesToTheCurrentAccountReadAfresh) {
+TEST_F(AccDetailPageTest, CommentGoesToTheCurrentAccountReadAfresh) {
     current(2, kBob);
     form_acc_detail& f = page11(QString(), 2);
     related().SSTab1->setCurrentIndex(1); // the related view shows Bob's contact
@@ -127,7 +131,7 @@ TEST_F(AccDetailTest, CommentGoesToTheCurrentAccountReadAfresh) {
     EXPECT_TRUE(f.lbl_CheckMemo->isVisibleTo(&f));
     EXPECT_TRUE(f.commentIcon->isVisibleTo(&f));
     dialogs.onExec = nullptr;
-    f.lbl_CheckMemo->click();
+    Q_EMIT f.lbl_CheckMemo->clicked();
     ASSERT_EQ(dialogs.helpTexts.size(), 1);
     EXPECT_TRUE(dialogs.helpTexts[0].contains(QStringLiteral("尽快报价")));
 
@@ -136,7 +140,7 @@ TEST_F(AccDetailTest, CommentGoesToTheCurrentAccountReadAfresh) {
     EXPECT_EQ(f.accObj.MyComments, expected);
 }
 
-TEST_F(AccDetailTest, CaptionsCombosAndTypedCharacters) {
+TEST_F(AccDetailPageTest, CaptionsCombosAndTypedCharacters) {
     exec(QStringLiteral("DELETE FROM fields WHERE fie_type = 2 AND fie_name = 'acc_fax'"));
     InitColObj();
     form_acc_detail& f = page11(QString());
@@ -156,14 +160,14 @@ TEST_F(AccDetailTest, CaptionsCombosAndTypedCharacters) {
     EXPECT_EQ(f.txt_subject->text(), QStringLiteral("AB"));
 }
 
-TEST_F(AccDetailTest, WebAndMapSearches) {
+TEST_F(AccDetailPageTest, WebAndMapSearches) {
     g_SearchUrl = QStringLiteral("https://www.baidu.com/s?wd=");
     g_MapUrl = QStringLiteral("map.baidu.com/search/");
     form_acc_detail& f = page11(QString());
     f.txt_subject->setText(QStringLiteral(" 北辰&贸易 "));
     f.txt_address->setText(QStringLiteral("长安街 1号"));
-    f.Img_Search_Account->click();
-    f.Img_Search_Address->click();
+    Q_EMIT f.Img_Search_Account->clicked();
+    Q_EMIT f.Img_Search_Address->clicked();
     ASSERT_EQ(opener.opened.size(), 2);
     EXPECT_EQ(opener.opened[0].toString(QUrl::FullyEncoded),
               QStringLiteral("https://www.baidu.com/s?wd=%E5%8C%97%E8%BE%B0%26%E8%B4%B8%E6%98%93"));
@@ -188,7 +192,7 @@ TEST(TagPickerRules, TicksAndText) {
     EXPECT_EQ(NextTagRow(1, 3, true), 0);
 }
 
-TEST_F(AccDetailTest, TagPickerBuildsTheTextFromTheTicks) {
+TEST_F(AccDetailPageTest, TagPickerBuildsTheTextFromTheTicks) {
     exec(QStringLiteral("DELETE FROM options WHERE opt_object = 'acc' AND opt_name = 'tag'"));
     exec(QStringLiteral("INSERT INTO options (opt_object, opt_name, opt_description) "
                         "VALUES ('acc','tag','a'), ('acc','tag','b'), ('acc','tag','c')"));
@@ -218,7 +222,7 @@ TEST_F(AccDetailTest, TagPickerBuildsTheTextFromTheTicks) {
 
     // Nothing was stored; the next account shown replaces the text.
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM accounts WHERE acc_tag = 'b,c'")), 0);
-    f.pagingLinks[Next]->click();
+    Q_EMIT f.pagingLinks[Next]->clicked();
     EXPECT_EQ(f.txt_tag->text(), QStringLiteral("a,b"));
 }
 

@@ -1,5 +1,5 @@
+#include "accrel_fixture.h"
 #include "pages/accounts/form_acc_related.h"
-#include "pages_fixture.h"
 #include "platform/grid/datagrid.h"
 #include "records/boxes/contactbox.h"
 #include "records/boxes/documentbox.h"
@@ -22,7 +22,9 @@ using records::Kind;
 
 namespace {
 
-class AccRelatedTest : public AccountPagesTest {
+using namespace accrel_test;
+
+class AccRelatedTabsTest : public AccountPagesTest {
 protected:
     form_acc_related& related() {
         auto* f = form<form_acc_related>(FormId::form_acc_related);
@@ -54,7 +56,7 @@ protected:
     records::TaskBox* tasks(form_acc_related& f) { return f.taskBox(); }
 };
 
-TEST_F(AccRelatedTest, TabCountsAreThoseOfTheAccountsOwnMember) {
+TEST_F(AccRelatedTabsTest, TabCountsAreThoseOfTheAccountsOwnMember) {
     form_acc_related& anna = showFor(2, kAnna);
     EXPECT_EQ(tabTexts(anna),
               (QStringList{QStringLiteral("日程安排(2)"), QStringLiteral("联系人(1)"),
@@ -67,7 +69,17 @@ TEST_F(AccRelatedTest, TabCountsAreThoseOfTheAccountsOwnMember) {
     EXPECT_TRUE(reportTags().isEmpty());
 }
 
-TEST_F(AccRelatedTest, TabsListTheLinkedRecordsAndShowTheFirst) {
+// A count that cannot be read is reported and ends the counting; the active tab still binds.
+TEST_F(AccRelatedTabsTest, AFailedCountStillShowsTheActiveTab) {
+    exec(QStringLiteral("DROP TABLE opportunities_accounts"));
+    form_acc_related& f = showFor(2, kAnna);
+    EXPECT_EQ(reportTags(), QStringList{QStringLiteral("Account Related Err_initTab")});
+    EXPECT_EQ(f.SSTab1->tabText(1), QStringLiteral("联系人(1)"));
+    EXPECT_EQ(f.SSTab1->tabText(3), QStringLiteral("文档附件")); // not counted after the failure
+    EXPECT_EQ(f.taskBox()->txt_sch_subject->text(), QStringLiteral("电话回访"));
+}
+
+TEST_F(AccRelatedTabsTest, TabsListTheLinkedRecordsAndShowTheFirst) {
     form_acc_related& f = showFor(2, kAnna);
     EXPECT_EQ(gridColumn(f, 0, 1),
               (QStringList{QStringLiteral("2007-4-1"), QStringLiteral("2007-4-5")}));
@@ -97,7 +109,7 @@ TEST_F(AccRelatedTest, TabsListTheLinkedRecordsAndShowTheFirst) {
     EXPECT_EQ(f.shownId(Kind::Opportunity), 0);
 }
 
-TEST_F(AccRelatedTest, GridFollowsItsRowOnlyOnceTouched) {
+TEST_F(AccRelatedTabsTest, GridFollowsItsRowOnlyOnceTouched) {
     form_acc_related& f = showFor(2, kAnna);
     const auto& rs = f.Adodc1->recordset();
     auto* subject = tasks(f)->txt_sch_subject;
@@ -122,7 +134,7 @@ TEST_F(AccRelatedTest, GridFollowsItsRowOnlyOnceTouched) {
     EXPECT_EQ(f.showFlags().iShowTas, 1);
 }
 
-TEST_F(AccRelatedTest, HeaderClicksAlternateTheSortDirection) {
+TEST_F(AccRelatedTabsTest, HeaderClicksAlternateTheSortDirection) {
     form_acc_related& f = showFor(2, kAnna);
     const auto& rs = f.Adodc1->recordset();
     f.gridHeadClick(0, 1);
@@ -137,7 +149,7 @@ TEST_F(AccRelatedTest, HeaderClicksAlternateTheSortDirection) {
 
 // The page opened by a double click lists exactly the grid's records, in a new history entry
 // that Back leaves again for the same account.
-TEST_F(AccRelatedTest, DoubleClickOpensTheLinkedRecordsListInANewHistoryEntry) {
+TEST_F(AccRelatedTabsTest, DoubleClickOpensTheLinkedRecordsListInANewHistoryEntry) {
     struct Jump {
         int tab;
         int page;
@@ -176,7 +188,7 @@ TEST_F(AccRelatedTest, DoubleClickOpensTheLinkedRecordsListInANewHistoryEntry) {
     EXPECT_TRUE(reportTags().isEmpty());
 }
 
-TEST_F(AccRelatedTest, GroupMailKeepsTheOriginInTheHistory) {
+TEST_F(AccRelatedTabsTest, GroupMailKeepsTheOriginInTheHistory) {
     form_acc_related& f = showFor(2, kBob, 1);
     g_History.AddItem(11, QString(), 2, TodayDate(), 0, 0, QString());
     const int entries = g_History.ListCount;
@@ -191,7 +203,7 @@ TEST_F(AccRelatedTest, GroupMailKeepsTheOriginInTheHistory) {
     EXPECT_EQ(recipients->field(0).str(), QStringLiteral("王五"));
 }
 
-TEST_F(AccRelatedTest, SetUpFollowsTheRelationSettings) {
+TEST_F(AccRelatedTabsTest, SetUpFollowsTheRelationSettings) {
     exec(QStringLiteral("UPDATE interface SET object_visible = 0, object_description = '相关人员' "
                         "WHERE object_name IN ('acc_sch', 'acc_con')"));
     exec(QStringLiteral(
@@ -226,7 +238,7 @@ TEST_F(AccRelatedTest, SetUpFollowsTheRelationSettings) {
     EXPECT_EQ(reportTags(), QStringList{QStringLiteral("Account Related Err_InitInterface")});
 }
 
-TEST_F(AccRelatedTest, ZoomAndMemoBoxes) {
+TEST_F(AccRelatedTabsTest, ZoomAndMemoBoxes) {
     form_acc_related& f = showFor(2, kAnna, 1);
     const int tab = 1;
     QLabel* zoom = f.zoomLabel(tab);
@@ -251,7 +263,7 @@ TEST_F(AccRelatedTest, ZoomAndMemoBoxes) {
     EXPECT_EQ(memo->height(), ui::twips(330));
 }
 
-TEST_F(AccRelatedTest, DocumentsOpenOnlyAsExistingLocalFiles) {
+TEST_F(AccRelatedTabsTest, DocumentsOpenOnlyAsExistingLocalFiles) {
     form_acc_related& f = showFor(2, kAnna, 3);
     records::DocumentBox* doc = f.documentBox();
     EXPECT_TRUE(doc->txt_doc_path->isReadOnly());
@@ -274,7 +286,7 @@ TEST_F(AccRelatedTest, DocumentsOpenOnlyAsExistingLocalFiles) {
     EXPECT_EQ(opener.opened[0], QUrl::fromLocalFile(path));
 }
 
-TEST_F(AccRelatedTest, OptionBoxesFillTheirPickListsOnFocus) {
+TEST_F(AccRelatedTabsTest, OptionBoxesFillTheirPickListsOnFocus) {
     exec(QStringLiteral("INSERT INTO options (opt_object, opt_name, opt_description) "
                         "VALUES ('opp', 'phase', '谈判'), ('opp', 'phase', '签约')"));
     form_acc_related& f = showFor(2, kAnna, 2);

@@ -1,5 +1,5 @@
+#include "accrel_fixture.h"
 #include "pages/common/comments.h"
-#include "pages_fixture.h"
 
 #include <QDialog>
 #include <QPlainTextEdit>
@@ -8,9 +8,11 @@ using records::Kind;
 
 namespace {
 
-class CommentsTest : public PagesTest {
+using namespace accrel_test;
+
+class CommentWriteTest : public PagesTest {
 protected:
-    CommentsTest() {
+    CommentWriteTest() {
         account(2, kAnna, QStringLiteral("北辰贸易"));
         account(2, kBob, QStringLiteral("东方机械"));
         exec(QStringLiteral("UPDATE accounts SET acc_my_comments = 'old' WHERE acc_e_email = ?"),
@@ -25,7 +27,7 @@ protected:
     }
 };
 
-TEST_F(CommentsTest, PrependsToTheCommentsStoredForThatRecordOnly) {
+TEST_F(CommentWriteTest, PrependsToTheCommentsStoredForThatRecordOnly) {
     // Stored meanwhile by someone else: kept under the new comment.
     exec(QStringLiteral("UPDATE accounts SET acc_my_comments = ? WHERE acc_e_email = ?"),
          {QStringLiteral("2007-4-10\r\n别人的批复\r\n\r\nold"), kBob});
@@ -43,7 +45,7 @@ TEST_F(CommentsTest, PrependsToTheCommentsStoredForThatRecordOnly) {
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
-TEST_F(CommentsTest, NothingIsWrittenForARecordThatIsNotThere) {
+TEST_F(CommentWriteTest, NothingIsWrittenForARecordThatIsNotThere) {
     EXPECT_FALSE(AddComment(Kind::Account, 7, kAnna, QStringLiteral("x")).has_value());
     EXPECT_FALSE(
         AddComment(Kind::Account, 2, QStringLiteral("nobody@team.example"), QStringLiteral("x"))
@@ -53,7 +55,7 @@ TEST_F(CommentsTest, NothingIsWrittenForARecordThatIsNotThere) {
         count(QStringLiteral("SELECT COUNT(*) FROM accounts WHERE acc_my_comments LIKE '%x%'")), 0);
 }
 
-TEST_F(CommentsTest, TheDialogRoundStoresWhatWasTyped) {
+TEST_F(CommentWriteTest, TheDialogRoundStoresWhatWasTyped) {
     QString shownOld;
     dialogs.onExec = [&](QDialog* dialog) {
         shownOld =

@@ -39,8 +39,7 @@ DetailSpec accountDetail() {
 
 LinkLabel* iconLink(QWidget* parent, const char* name, QStyle::StandardPixmap picture, int left,
                     int top) {
-    auto* icon = new LinkLabel(parent);
-    icon->setObjectName(QLatin1String(name));
+    auto* icon = new LinkLabel(QLatin1String(name), QString(), parent);
     icon->setPixmap(QApplication::style()->standardIcon(picture).pixmap(16, 16));
     placeTwips(icon, left, top, 240, 240);
     return icon;
@@ -59,7 +58,7 @@ form_acc_detail::form_acc_detail(QWidget* parent)
     dropTyped(txt_subject, QStringLiteral("[]'"));
     Img_Search_Account =
         iconLink(this, "Img_Search_Account", QStyle::SP_FileDialogContentsView, 6750, 135);
-    Img_Search_Account->onClick = [this] { SearchAccount(); };
+    QObject::connect(Img_Search_Account, &LinkLabel::clicked, this, [this] { SearchAccount(); });
     lbl_tag = fieldLabel("lbl_tag", "acc_tag", 7125, 105);
     txt_tag = textBox("txt_tag", 8205, 105, 3975, 315, 255);
     Img_tag = iconLink(this, "Img_tag", QStyle::SP_FileDialogDetailedView, 12165, 135);
@@ -79,7 +78,7 @@ form_acc_detail::form_acc_detail(QWidget* parent)
     lbl_address = fieldLabel("lbl_address", "acc_address", 240, 1380);
     txt_address = textBox("txt_address", 1320, 1380, 5415, 300, 255);
     Img_Search_Address = iconLink(this, "Img_Search_Address", QStyle::SP_DirHomeIcon, 6750, 1425);
-    Img_Search_Address->onClick = [this] { SearchAddress(); };
+    QObject::connect(Img_Search_Address, &LinkLabel::clicked, this, [this] { SearchAddress(); });
     lbl_importance = fieldLabel("lbl_importance", "acc_important", 240, 1770, 855);
     cbo_importance = optionCombo("cbo_importance", "importance", 1320, 1770);
     lbl_relation = fieldLabel("lbl_relation", "acc_relation", 3720, 1770);

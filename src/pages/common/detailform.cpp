@@ -35,26 +35,20 @@ RecordDetailForm::RecordDetailForm(QWidget* parent, DetailSpec spec)
     setFont(f);
 
     for (int i = 0; i < 4; ++i) {
-        auto* link = new LinkLabel(this);
-        link->setObjectName(QLatin1String(m_spec.pagingNames[i]));
-        link->setText(QString::fromUtf8(kPagingCaptions[i]));
-        link->setLinkStyle();
+        auto* link = new LinkLabel(QLatin1String(m_spec.pagingNames[i]),
+                                   QString::fromUtf8(kPagingCaptions[i]), this);
         placeTwips(link, m_spec.pagingLefts[i], m_spec.pagingTop, 615, 255);
         link->hide();
         pagingLinks[i] = link;
     }
-    pagingLinks[0]->onClick = [this] {
-        reportIn(QStringLiteral("MoveFirst"), [this] { list()->MoveFirst(); });
-    };
-    pagingLinks[1]->onClick = [this] {
-        reportIn(QStringLiteral("MovePrevious"), [this] { list()->MovePrevious(); });
-    };
-    pagingLinks[2]->onClick = [this] {
-        reportIn(QStringLiteral("MoveNext"), [this] { list()->MoveNext(); });
-    };
-    pagingLinks[3]->onClick = [this] {
-        reportIn(QStringLiteral("MoveEnd"), [this] { list()->MoveEnd(); });
-    };
+    const std::array<void (PagedList::*)(), 4> moves{
+        &PagedList::MoveFirst, &PagedList::MovePrevious, &PagedList::MoveNext, &PagedList::MoveEnd};
+    for (int i = 0; i < 4; ++i) {
+        QObject::connect(pagingLinks[i], &LinkLabel::clicked, this, [this, i, move = moves[i]] {
+            reportIn(QLatin1String(m_spec.pagingNames[i]) + QStringLiteral("_Click"),
+                     [this, move] { (list()->*move)(); });
+        });
+    }
 
     lbl_index = new QLabel(this);
     lbl_index->setObjectName(QStringLiteral("lbl_index"));
@@ -69,15 +63,13 @@ RecordDetailForm::RecordDetailForm(QWidget* parent, DetailSpec spec)
                m_spec.commentIcon.width(), m_spec.commentIcon.height());
     commentIcon->hide();
 
-    lbl_CheckMemo = new LinkLabel(this);
-    lbl_CheckMemo->setObjectName(QStringLiteral("lbl_CheckMemo"));
-    lbl_CheckMemo->setText(QStringLiteral("查看我的评论和备注"));
+    lbl_CheckMemo =
+        new LinkLabel(QStringLiteral("lbl_CheckMemo"), QStringLiteral("查看我的评论和备注"), this);
     lbl_CheckMemo->setAlignment(Qt::AlignCenter);
-    lbl_CheckMemo->setLinkStyle();
     placeTwips(lbl_CheckMemo, m_spec.commentLink.x(), m_spec.commentLink.y(),
                m_spec.commentLink.width(), m_spec.commentLink.height());
     lbl_CheckMemo->hide();
-    lbl_CheckMemo->onClick = [this] { ShowComments(); };
+    QObject::connect(lbl_CheckMemo, &LinkLabel::clicked, this, [this] { ShowComments(); });
 }
 
 PagedList* RecordDetailForm::list() const {

@@ -1,37 +1,35 @@
 #pragma once
 
+#include <QColor>
 #include <QLabel>
-#include <QMouseEvent>
-#include <functional>
 
-// A label that acts on a click: the pages' blue underlined links and their small icons.
+// A label that acts as a link: underlined, in its normal colours, in its hover colours while the
+// mouse is over it, and raising `clicked` on a left click.
 class LinkLabel : public QLabel {
+    Q_OBJECT
 public:
-    explicit LinkLabel(QWidget* parent = nullptr)
-        : QLabel(parent) {
-        setCursor(Qt::PointingHandCursor);
-    }
+    struct Colors {
+        QColor text, back; // back invalid: transparent
+    };
+    // Blue text; red under the mouse.
+    static Colors blue() { return {Qt::blue, {}}; }
+    static Colors red() { return {Qt::red, {}}; }
 
-    // Blue and underlined, as the pages' links are drawn.
-    void setLinkStyle() {
-        QFont f = font();
-        f.setUnderline(true);
-        setFont(f);
-        setStyleSheet(QStringLiteral("color: #0000FF;"));
-    }
+    LinkLabel(const QString& objectName, const QString& text, QWidget* parent,
+              Colors normal = blue(), Colors hover = red(), bool underline = true);
 
-    std::function<void()> onClick;
+    void setNormal();
 
-    // What a click does, for tests and keyboard shortcuts alike.
-    void click() {
-        if (onClick)
-            onClick();
-    }
+Q_SIGNALS:
+    void clicked();
+    void hovered();
 
 protected:
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        QLabel::mouseReleaseEvent(event);
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            click();
-    }
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void apply(const Colors& c);
+    Colors m_normal, m_hover;
 };

@@ -22,6 +22,10 @@ inline void PrintTo(const QString& text, std::ostream* os) {
     *os << '"' << text.toStdString() << '"';
 }
 
+// The account detail and related pages' tests; a namespace of their own keeps their fixtures
+// apart from those of the other page tests in the same program.
+namespace accrel_test {
+
 // Two members whose records share ids; the second e-mail holds an apostrophe on purpose.
 inline const QString kAnna = QStringLiteral("anna@team.example");
 inline const QString kBob = QStringLiteral("o'brien@team.example");
@@ -301,3 +305,5 @@ protected:
         g_CurAccEmail = email;
     }
 };
+
+} // namespace accrel_test
