@@ -5,7 +5,8 @@
 #include "core/global.h"
 #include "core/pagehistory.h"
 #include "core/pageregistry.h"
-#include "pages/common/kindforms.h"
+#include "pages/common/lowerarea.h"
+#include "pages/common/pagedlist.h"
 #include "platform/db/connection.h"
 #include "platform/db/dialect.h"
 #include "platform/db/recordset.h"
@@ -93,7 +94,7 @@ public:
             g_CurAccEmail.clear();
             detail->Move(g_MainL, g_MainT);
             detail->ShowForm();
-            dynamic_cast<DetailView*>(detail)->ShowRecord(0, QString());
+            dynamic_cast<listpages::RecordDetailPane*>(detail)->ShowRecord(0, QString());
             related->Hide();
             related->bShown = false;
         } else {
@@ -106,10 +107,11 @@ public:
             g_CurAccName = rs()->field(QStringLiteral("acc_name")).str();
             detail->Move(g_MainL, g_MainT);
             detail->ShowForm();
-            dynamic_cast<DetailView*>(detail)->ShowRecord(g_CurAccID, g_CurAccEmail);
+            dynamic_cast<listpages::RecordDetailPane*>(detail)->ShowRecord(g_CurAccID,
+                                                                           g_CurAccEmail);
             related->Move(g_LowL, g_LowT);
             related->ShowForm();
-            dynamic_cast<RelatedView*>(related)->ShowRelated();
+            dynamic_cast<listpages::RelatedRecordsPane*>(related)->ShowRelated();
         }
         g_History.c_RecordID = g_CurAccID;
         g_History.Update();

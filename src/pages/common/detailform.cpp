@@ -130,7 +130,30 @@ void RecordDetailForm::CommentOnCurrent() {
     const records::CurrentRecord current = records::currentRecord(m_spec.kind);
     if (const auto stored =
             CommentOnRecord(window(), m_spec.kind, current.id, current.email, currentName()))
-        CommentsStored(current.id, current.email, *stored);
+        CommentsStoredFor(m_spec.kind, current.id, current.email, *stored);
+}
+
+void CommentsStoredFor(records::Kind kind, qint32 id, const QString& email,
+                       const QString& comments) {
+    FormId form = FormId::form_acc_detail;
+    switch (kind) {
+    case records::Kind::Opportunity:
+        form = FormId::form_opp_detail;
+        break;
+    case records::Kind::Account:
+        break;
+    case records::Kind::Contact:
+        form = FormId::form_con_detail;
+        break;
+    case records::Kind::Task:
+        form = FormId::form_sch_detail;
+        break;
+    case records::Kind::Document:
+        form = FormId::form_doc_detail;
+        break;
+    }
+    if (auto* detail = dynamic_cast<RecordDetailForm*>(pageForms().existing(form)))
+        detail->CommentsStored(id, email, comments);
 }
 
 void RecordDetailForm::CommentsStored(qint32 id, const QString& email, const QString& comments) {

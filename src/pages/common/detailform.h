@@ -1,7 +1,8 @@
 #pragma once
 
 #include "core/pageform.h"
-#include "pages/common/kindforms.h"
+#include "pages/common/lowerarea.h"
+#include "pages/common/pagedlist.h"
 #include "records/kind.h"
 
 #include <QRect>
@@ -37,7 +38,7 @@ struct DetailSpec {
 // bound to the page's condition, its row of the record asked for made current and shown), the
 // paging links with the position "No. x/y", the review comments (their marker, the link that
 // shows them, a new comment on the current record), the pick-list combos and the captions.
-class RecordDetailForm : public PageWidget<RecordViewForm>, public DetailView {
+class RecordDetailForm : public PageWidget<RecordViewForm>, public listpages::RecordDetailPane {
 public:
     // Entry of the detail page: the list takes the condition, the record `pRecordID` of the
     // current record's member (see TargetEmail), or the first row, becomes current and the list
@@ -108,3 +109,8 @@ private:
 // when the current record is the one asked for (a double click on a list row leaves it so), so
 // that another member's record with the same id is never taken; otherwise none (any member).
 QString TargetEmail(qint32 recordId, const records::CurrentRecord& current);
+
+// Tells the detail form of `kind`, when it exists, that new comments were stored for the record
+// `id` of member `email`; the form takes them when it shows that record.
+void CommentsStoredFor(records::Kind kind, qint32 id, const QString& email,
+                       const QString& comments);

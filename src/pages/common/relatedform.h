@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/pageform.h"
-#include "pages/common/kindforms.h"
+#include "pages/common/lowerarea.h"
 #include "pages/common/relatedtabs.h"
 #include "records/account.h"
 #include "records/contact.h"
@@ -37,7 +37,7 @@ class RecordBox;
 // name or path opens the document, and the record boxes' combos fill their pick lists on focus.
 class RelatedRecordsForm : public PageWidget<PageForm>,
                            public records::RelatedForm,
-                           public RelatedView {
+                           public listpages::RelatedRecordsPane {
 public:
     RelatedRecordsForm(QWidget* parent, related::FormSpec spec);
     ~RelatedRecordsForm() override;
@@ -49,7 +49,8 @@ public:
     // Recounts the tabs and binds and shows the active tab (the tab control's click); does
     // nothing while every tab is hidden.
     void ShowRelated() override;
-    void Close_Adodc() override;
+    // Releases the data control before the database is compacted; the next refresh binds again.
+    void Close_Adodc();
     // The tab control's click: counts, then the active tab's records and its first record.
     void SSTab1_Click();
 

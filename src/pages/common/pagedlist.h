@@ -2,9 +2,9 @@
 
 #include <QString>
 
-// How the list, detail and related forms of one record kind call each other. Each form finds
-// the others in the page-form registry (pageForms().form(FormId)) and talks to them only through
-// these interfaces, so the forms of a kind can be built and tested apart.
+// What a detail form needs of its kind's list form, found in the page-form registry
+// (pageForms().form(FormId)); the list in turn shows the record through the detail and related
+// forms' panes (lowerarea.h). So the forms of a kind are built and tested apart.
 
 // What a detail form needs of its kind's list form: the list under the page's condition that the
 // detail page pages through. The moves arm the list's row-follow flag and move its current row;
@@ -30,23 +30,4 @@ public:
     // Takes the current row as the kind's current record and shows it in the detail form (main
     // area) and the related form (lower area); an empty list shows an empty detail.
     virtual void ShowDetailAndRelated() = 0;
-};
-
-// What a list form needs of its kind's detail form.
-class DetailView {
-public:
-    virtual ~DetailView() = default;
-    // Loads and shows the record of member id `id` and member e-mail `email`; id 0 shows an
-    // empty record.
-    virtual void ShowRecord(qint32 id, const QString& email) = 0;
-};
-
-// What a list form needs of its kind's related-records form.
-class RelatedView {
-public:
-    virtual ~RelatedView() = default;
-    // Recounts the tabs and shows the active tab's records for the kind's current record.
-    virtual void ShowRelated() = 0;
-    // Releases the data control before the database is compacted.
-    virtual void Close_Adodc() = 0;
 };
