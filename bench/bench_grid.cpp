@@ -1,13 +1,16 @@
 // Binding a list grid to a long table: the data control's query, the table model and the first
 // paint of the grid, measured against the floor of the same SELECT stepped to its end by the
-// sqlite3 library alone.
+// sqlite3 library alone. On a busy machine compare the "min" rows of
+//     bench_grid --benchmark_repetitions=8 --benchmark_enable_random_interleaving=true
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
-#include "platform/db/rowstore.h"
+#include "platform/grid/adodc.h"
+#include "platform/grid/datagrid.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -123,6 +126,11 @@ const BenchDb& benchDb() {
     return db;
 }
 
+// The quickest repetition: on a busy machine the least disturbed one.
+double fastest(const std::vector<double>& v) {
+    return *std::min_element(v.begin(), v.end());
+}
+
 void BM_SqliteStepFloor(benchmark::State& state) {
     const QByteArray path = benchDb().path().toUtf8();
     for (auto _ : state) {
@@ -139,16 +147,74 @@ void BM_SqliteStepFloor(benchmark::State& state) {
         benchmark::DoNotOptimize(rows);
     }
 }
-BENCHMARK(BM_SqliteStepFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SqliteStepFloor)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ComputeStatistics("min", fastest);
 
-void BM_RecordsetRead(benchmark::State& state) {
-    for (auto _ : state) {
-        auto conn = Connection::open(benchDb().path());
-        auto rs = conn->queryList(QString::fromUtf8(kSelect));
-        benchmark::DoNotOptimize(rs->recordCount());
+// Resident and peak resident memory of the process, in MB.
+double statusMegabytes(const char* field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toDouble() / 1024.0;
     }
+    return 0;
 }
-BENCHMARK(BM_RecordsetRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What a list page does: bind its data control, lay the grid out and show the first screen.
+void BM_GridBindAndFirstPaint(benchmark::State& state) {
+    std::size_t loaded = 0;
+    for (auto _ : state) {
+        Adodc adodc;
+        DataGrid grid;
+        grid.resize(800, 400);
+        grid.setDataSource(&adodc);
+        adodc.setConnectionString(benchDb().path());
+        adodc.setRecordSource(QString::fromUtf8(kSelect));
+        adodc.refresh();
+        grid.column(0).setWidth(0);
+        grid.column(1).setFormat(CellFormat::Check);
+        grid.column(2).setFormat(CellFormat::Star);
+        grid.column(12).setFormat(CellFormat::Percent);
+        const QPixmap firstScreen = grid.grab();
+        benchmark::DoNotOptimize(firstScreen.cacheKey());
+        loaded = adodc.recordset()->rowsLoaded();
+        state.counters["rows"] = adodc.recordset()->recordCount();
+    }
+    state.counters["rows_read"] = double(loaded);
+    state.counters["rss_MB"] = statusMegabytes("VmRSS:");
+    state.counters["peak_rss_MB"] = statusMegabytes("VmHWM:");
+}
+BENCHMARK(BM_GridBindAndFirstPaint)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ComputeStatistics("min", fastest);
+
+// A header click on the bound list: the recordset sorts itself by one column.
+void BM_GridHeaderSort(benchmark::State& state) {
+    Adodc adodc;
+    DataGrid grid;
+    grid.resize(800, 400);
+    grid.setDataSource(&adodc);
+    adodc.setConnectionString(benchDb().path());
+    adodc.setRecordSource(QString::fromUtf8(kSelect));
+    adodc.refresh();
+    bool descending = false;
+    for (auto _ : state) {
+        adodc.recordset()->setSort(descending ? QStringLiteral("opp_subject DESC")
+                                              : QStringLiteral("opp_subject ASC"));
+        descending = !descending;
+        benchmark::DoNotOptimize(grid.grab().cacheKey());
+    }
+    state.counters["peak_rss_MB"] = statusMegabytes("VmHWM:");
+}
+BENCHMARK(BM_GridHeaderSort)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ComputeStatistics("min", fastest);
 
 } // namespace
 

@@ -8,7 +8,7 @@
 namespace records {
 
 Account::Account()
-    : RecordBase(Kind::Account)
+    : CountingRecord(Kind::Account)
     , CreateDate(zeroDate())
     , RCDate(zeroDate()) {}
 
@@ -50,14 +50,14 @@ void Account::InitAccount(qint32 id, const QString& pE_Email, bool bRelOpp) {
 }
 
 void Account::ShowAccount(qint32 id, const QString& pE_Email, bool bRelOpp) {
-    AccountBox& box = need(form().accountBox());
+    AccountBox& box = required(form().accountBox());
     InitAccount(id, pE_Email, bRelOpp);
     box.fill(*this);
     ShowTaskHistory(pE_Email);
 }
 
 void Account::ShowTaskHistory(const QString& pE_Email) {
-    need(form().accountBox()).setHistory(TaskHistoryText(Kind::Account, ID, pE_Email));
+    required(form().accountBox()).setHistory(TaskHistoryText(Kind::Account, ID, pE_Email));
 }
 
 void Account::clear() {
@@ -107,6 +107,46 @@ void Account::LoadFromRs(const Recordset& rs) {
 
 QString Account::errorTag(const QString& method) const {
     return QStringLiteral("Account Object err_") + method;
+}
+
+bool Account::CalcByOpportunity(int scope, const QString& email) {
+    return runCount(QStringLiteral("CalcByOpportunity"), [&](StatResult& r) {
+        stats::countByOpportunity(r, Kind::Account, g_OppCaption, scope, email);
+    });
+}
+
+bool Account::CalcByImportant(int scope, const QString& email) {
+    return runValueCount("CalcByImportant", "acc_important", scope, email);
+}
+
+bool Account::CalcByAccType(int scope, const QString& email) {
+    return runValueCount("CalcByAccType", "acc_type", scope, email);
+}
+
+bool Account::CalcByRelation(int scope, const QString& email) {
+    return runValueCount("CalcByRelation", "acc_relation", scope, email);
+}
+
+bool Account::CalcByIndustry(int scope, const QString& email) {
+    return runValueCount("CalcByIndustry", "acc_industry", scope, email);
+}
+
+bool Account::CalcByProvince(int scope, const QString& email) {
+    return runValueCount("CalcByProvince", "acc_province", scope, email);
+}
+
+bool Account::CalcByTag(int scope, const QString& email) {
+    return runTagCount("CalcByTag", "acc_tag", scope, email);
+}
+
+bool Account::CalcByResAdd(int cycle, int scope, const QString& email) {
+    return runTimeCount(QStringLiteral("CalcByResAdd"), stats::TimeCount::Added, cycle, scope,
+                        email);
+}
+
+bool Account::CalcByResFollow(int cycle, int scope, const QString& email) {
+    return runTimeCount(QStringLiteral("CalcByResFollow"), stats::TimeCount::FollowedUp, cycle,
+                        scope, email);
 }
 
 } // namespace records

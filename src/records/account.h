@@ -1,11 +1,11 @@
 #pragma once
 
-#include "records/recordbase.h"
+#include "records/countingrecord.h"
 
 namespace records {
 
 // One account (a company or organisation) of one member, read from `accounts`.
-class Account : public RecordBase {
+class Account : public CountingRecord {
 public:
     Account();
 
@@ -37,6 +37,16 @@ public:
     void InitAccount(qint32 id, const QString& pE_Email, bool bRelOpp);
     // InitAccount, then shows the account and its schedule history in oForm's account box.
     void ShowAccount(qint32 id, const QString& pE_Email, bool bRelOpp);
+
+    bool CalcByOpportunity(int scope, const QString& email);
+    bool CalcByImportant(int scope, const QString& email);
+    bool CalcByAccType(int scope, const QString& email);
+    bool CalcByRelation(int scope, const QString& email);
+    bool CalcByTag(int scope, const QString& email);
+    bool CalcByIndustry(int scope, const QString& email);
+    bool CalcByProvince(int scope, const QString& email);
+    bool CalcByResAdd(int cycle, int scope, const QString& email);
+    bool CalcByResFollow(int cycle, int scope, const QString& email);
 
 protected:
     QString errorTag(const QString& method) const override;

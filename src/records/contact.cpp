@@ -7,8 +7,12 @@
 
 namespace records {
 
+namespace {
+const QString kWithAccount = QStringLiteral("que_contacts_accounts");
+}
+
 Contact::Contact()
-    : RecordBase(Kind::Contact)
+    : CountingRecord(Kind::Contact)
     , CreateDate(zeroDate())
     , RCDate(zeroDate())
     , Birthday(zeroDate()) {}
@@ -66,7 +70,7 @@ void Contact::InitContact(qint32 id, const QString& email, bool bRelOpp) {
 }
 
 void Contact::ShowContact(qint32 id, const QString& email, bool bRelOpp) {
-    ContactBox& box = need(form().contactBox());
+    ContactBox& box = required(form().contactBox());
     InitContact(id, email, bRelOpp);
     box.fill(*this);
     box.setHistory(TaskHistoryText(Kind::Contact, ID, email));
@@ -129,6 +133,52 @@ void Contact::LoadFromRs(const Recordset& rs) {
     m_account.Website = textOf(rs, "acc_website");
     m_account.Address = textOf(rs, "acc_address");
     m_account.Postcode = textOf(rs, "acc_postcode");
+}
+
+QString Contact::errorTag(const QString& method) const {
+    if (method == QLatin1String("CalcByTag"))
+        return QStringLiteral("Contact err_CalcByTag");
+    return RecordBase::errorTag(method);
+}
+
+bool Contact::CalcByOpportunity(int scope, const QString& email) {
+    return runCount(QStringLiteral("CalcByOpportunity"), [&](StatResult& r) {
+        stats::countByOpportunity(r, Kind::Contact, g_OppCaption, scope, email);
+    });
+}
+
+bool Contact::CalcByImportant(int scope, const QString& email) {
+    return runValueCount("CalcByImportant", "con_important", scope, email);
+}
+
+bool Contact::CalcByAccType(int scope, const QString& email) {
+    return runValueCount("CalcByAccType", "acc_type", scope, email, kWithAccount);
+}
+
+bool Contact::CalcByRelation(int scope, const QString& email) {
+    return runValueCount("CalcByRelation", "con_relation", scope, email);
+}
+
+bool Contact::CalcByIndustry(int scope, const QString& email) {
+    return runValueCount("CalcByIndustry", "acc_industry", scope, email, kWithAccount);
+}
+
+bool Contact::CalcByProvince(int scope, const QString& email) {
+    return runValueCount("CalcByProvince", "con_province", scope, email);
+}
+
+bool Contact::CalcByTag(int scope, const QString& email) {
+    return runTagCount("CalcByTag", "con_tag", scope, email);
+}
+
+bool Contact::CalcByResAdd(int cycle, int scope, const QString& email) {
+    return runTimeCount(QStringLiteral("CalcByResAdd"), stats::TimeCount::Added, cycle, scope,
+                        email);
+}
+
+bool Contact::CalcByResFollow(int cycle, int scope, const QString& email) {
+    return runTimeCount(QStringLiteral("CalcByResFollow"), stats::TimeCount::FollowedUp, cycle,
+                        scope, email);
 }
 
 } // namespace records

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "records/account.h"
-#include "records/recordbase.h"
+#include "records/countingrecord.h"
 
 namespace records {
 
 // One contact (a person) of one member, read from the saved query que_contacts_accounts: the
 // contact's columns with those of its account, of which the embedded Account holds the id, name,
 // web site, address and postcode.
-class Contact : public RecordBase {
+class Contact : public CountingRecord {
 public:
     Contact();
 
@@ -54,7 +54,18 @@ public:
     // InitContact, then shows the contact and its schedule history in oForm's contact box.
     void ShowContact(qint32 id, const QString& email, bool bRelOpp);
 
+    bool CalcByOpportunity(int scope, const QString& email);
+    bool CalcByImportant(int scope, const QString& email);
+    bool CalcByAccType(int scope, const QString& email);
+    bool CalcByRelation(int scope, const QString& email);
+    bool CalcByIndustry(int scope, const QString& email);
+    bool CalcByProvince(int scope, const QString& email);
+    bool CalcByTag(int scope, const QString& email);
+    bool CalcByResAdd(int cycle, int scope, const QString& email);
+    bool CalcByResFollow(int cycle, int scope, const QString& email);
+
 protected:
+    QString errorTag(const QString& method) const override;
     void clear() override;
     void LoadFromRs(const Recordset& rs) override;
 

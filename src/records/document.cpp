@@ -5,7 +5,7 @@
 namespace records {
 
 document::document()
-    : RecordBase(Kind::Document)
+    : CountingRecord(Kind::Document)
     , CreatDate(zeroDate())
     , DocRecentEditDate(zeroDate()) {}
 
@@ -23,7 +23,7 @@ void document::InitDocument(qint32 id, const QString& pE_Email) {
 }
 
 void document::ShowDocument(qint32 id, const QString& pE_Email) {
-    DocumentBox& box = need(form().documentBox());
+    DocumentBox& box = required(form().documentBox());
     InitDocument(id, pE_Email);
     box.fill(*this);
 }
@@ -50,6 +50,10 @@ void document::LoadFromRs(const Recordset& rs) {
     DocRecentEditDate = dateOf(rs, "doc_recentedit_date");
     MyCheck = boolOf(rs, "doc_my_check");
     MyComments = textOf(rs, "doc_my_comments");
+}
+
+bool document::CalcByTag(int scope, const QString& email) {
+    return runValueCount("CalcByTag", "doc_tag", scope, email);
 }
 
 } // namespace records

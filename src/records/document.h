@@ -1,11 +1,11 @@
 #pragma once
 
-#include "records/recordbase.h"
+#include "records/countingrecord.h"
 
 namespace records {
 
 // One document reference (a file name and path with a memo) of one member, from `documents`.
-class document : public RecordBase {
+class document : public CountingRecord {
 public:
     document();
 
@@ -23,6 +23,9 @@ public:
     void InitDocument(qint32 id, const QString& pE_Email);
     // InitDocument, then shows the document in oForm's document box.
     void ShowDocument(qint32 id, const QString& pE_Email);
+
+    // Counts documents per tag (a document carries one tag, so this groups by its value).
+    bool CalcByTag(int scope, const QString& email);
 
 protected:
     void clear() override;

@@ -6,7 +6,7 @@
 namespace records {
 
 Opportunity::Opportunity()
-    : RecordBase(Kind::Opportunity)
+    : CountingRecord(Kind::Opportunity)
     , CreateDate(zeroDate())
     , DieDate(zeroDate())
     , RCDate(zeroDate()) {}
@@ -23,14 +23,14 @@ void Opportunity::InitOpportunity(qint32 id, const QString& email) {
 }
 
 void Opportunity::ShowOpportunity(qint32 id, const QString& email) {
-    OpportunityBox& box = need(form().opportunityBox());
+    OpportunityBox& box = required(form().opportunityBox());
     InitOpportunity(id, email);
     box.fill(*this);
     ShowTaskHistory(email);
 }
 
 void Opportunity::ShowTaskHistory(const QString& email) {
-    need(form().opportunityBox()).setHistory(TaskHistoryText(Kind::Opportunity, ID, email));
+    required(form().opportunityBox()).setHistory(TaskHistoryText(Kind::Opportunity, ID, email));
 }
 
 void Opportunity::clear() {
@@ -73,6 +73,50 @@ void Opportunity::LoadFromRs(const Recordset& rs) {
     Tag = textOf(rs, "opp_tag");
     MyCheck = boolOf(rs, "opp_my_check");
     MyComments = textOf(rs, "opp_my_comments");
+}
+
+bool Opportunity::CalcByImportant(int scope, const QString& email) {
+    return runValueCount("CalcByImportant", "opp_important", scope, email);
+}
+
+bool Opportunity::CalcByOppType(int scope, const QString& email) {
+    return runValueCount("CalcByOppType", "opp_type", scope, email);
+}
+
+bool Opportunity::CalcByOppTag(int scope, const QString& email) {
+    return runTagCount("CalcByOppTag", "opp_tag", scope, email);
+}
+
+bool Opportunity::CalcByPhase(int scope, const QString& email) {
+    return runValueCount("CalcByPhase", "opp_phase", scope, email);
+}
+
+bool Opportunity::CalcByProbability(int scope, const QString& email) {
+    return runCount(QStringLiteral("CalcByProbability"),
+                    [&](StatResult& r) { stats::countByProbability(r, scope, email); });
+}
+
+bool Opportunity::CalcByIndustry(int scope, const QString& email) {
+    return runValueCount("CalcByIndustry", "opp_industry", scope, email);
+}
+
+bool Opportunity::CalcByProvince(int scope, const QString& email) {
+    return runValueCount("CalcByProvince", "opp_province", scope, email);
+}
+
+bool Opportunity::CalcByResAdd(int cycle, int scope, const QString& email) {
+    return runTimeCount(QStringLiteral("CalcByResAdd"), stats::TimeCount::Added, cycle, scope,
+                        email);
+}
+
+bool Opportunity::CalcByResFollow(int cycle, int scope, const QString& email) {
+    return runTimeCount(QStringLiteral("CalcByResFollow"), stats::TimeCount::FollowedUp, cycle,
+                        scope, email);
+}
+
+bool Opportunity::CalcByResEnd(int cycle, int scope, const QString& email) {
+    return runTimeCount(QStringLiteral("CalcByResEnd"), stats::TimeCount::Ending, cycle, scope,
+                        email);
 }
 
 } // namespace records

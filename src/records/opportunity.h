@@ -1,11 +1,11 @@
 #pragma once
 
-#include "records/recordbase.h"
+#include "records/countingrecord.h"
 
 namespace records {
 
 // One sales opportunity (a project) of one member, read from `opportunities`.
-class Opportunity : public RecordBase {
+class Opportunity : public CountingRecord {
 public:
     Opportunity();
 
@@ -32,6 +32,17 @@ public:
     void InitOpportunity(qint32 id, const QString& email);
     // InitOpportunity, then shows it and its schedule history in oForm's opportunity box.
     void ShowOpportunity(qint32 id, const QString& email);
+
+    bool CalcByImportant(int scope, const QString& email);
+    bool CalcByOppType(int scope, const QString& email);
+    bool CalcByOppTag(int scope, const QString& email);
+    bool CalcByPhase(int scope, const QString& email);
+    bool CalcByProbability(int scope, const QString& email);
+    bool CalcByIndustry(int scope, const QString& email);
+    bool CalcByProvince(int scope, const QString& email);
+    bool CalcByResAdd(int cycle, int scope, const QString& email);
+    bool CalcByResFollow(int cycle, int scope, const QString& email);
+    bool CalcByResEnd(int cycle, int scope, const QString& email);
 
 protected:
     void clear() override;

@@ -73,11 +73,6 @@ protected:
     virtual bool collectsErrors() const { return true; }
 
     RelatedForm& form() const;
-    template <typename Box> static Box& need(Box* box) {
-        if (!box)
-            throw ComError(438, QStringLiteral("对象不支持该属性或方法"));
-        return *box;
-    }
 
     // Column readers for LoadFromRs. The plain ones give the empty default for Null (empty text,
     // today, 0, False); the strict ones raise error 94 on Null.

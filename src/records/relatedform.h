@@ -1,8 +1,12 @@
 #pragma once
 
+#include "platform/db/comerror.h"
 #include "records/relatedquery.h"
 
 #include <QString>
+
+class Adodc;
+class DataGrid;
 
 namespace records {
 
@@ -25,8 +29,8 @@ struct RelatedFlags {
 };
 
 // What the record classes need of a related-records form: its name (which link a tab lists), its
-// flags, the record boxes of its tabs and its data control. A form returns null for a box it does
-// not carry; a record class asked to show into a missing box fails with an error.
+// flags, the record boxes and grids of its tabs and its data control. A form returns null for a
+// box or grid it does not carry; a record class that needs a missing one fails with an error.
 class RelatedForm {
 public:
     virtual ~RelatedForm() = default;
@@ -40,9 +44,25 @@ public:
     virtual TaskBox* taskBox() { return nullptr; }
     virtual DocumentBox* documentBox() { return nullptr; }
 
-    // The last steps of SetQuery: the data control takes the team database, the new record
-    // source (when `query` has one) and refreshes; the grid of `query.listed` takes the columns.
-    virtual void bindRelated(const RelatedQuery& query) = 0;
+    // The data control that all tabs share (Adodc1) and the grid of a kind's tab (dgrid_acc ...).
+    virtual Adodc* dataControl() { return nullptr; }
+    virtual DataGrid* grid(Kind) { return nullptr; }
+
+    // The last steps of SetQuery: by default bindRelatedQuery on the form's data control and the
+    // grid of `query.listed`.
+    virtual void bindRelated(const RelatedQuery& query);
 };
+
+// A box, grid or data control that a form carries; error 438 when it has none.
+template <typename T> T& required(T* control) {
+    if (!control)
+        throw ComError(438, QStringLiteral("对象不支持该属性或方法"));
+    return *control;
+}
+
+// The data control takes the team database and the query's record source (when it has one) and
+// refreshes; then the grid takes the query's column widths (twips) and captions. Errors (a record
+// source that fails, a grid with fewer columns) go to the caller.
+void bindRelatedQuery(Adodc& adodc, DataGrid& grid, const RelatedQuery& query);
 
 } // namespace records

@@ -25,7 +25,7 @@ void Task::InitTask(qint32 id, const QString& email) {
 }
 
 void Task::ShowTask(qint32 id, const QString& email) {
-    TaskBox& box = need(form().taskBox());
+    TaskBox& box = required(form().taskBox());
     InitTask(id, email);
     box.fill(*this);
 }

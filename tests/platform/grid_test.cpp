@@ -209,6 +209,8 @@ TEST_F(GridTest, OnlyTheUsersResizesAreReported) {
         ++resized.count;
         resized.last = {column, width};
     });
+    QList<int> headClicks;
+    QObject::connect(&grid, &DataGrid::headClick, [&](int column) { headClicks << column; });
     bind();
     grid.column(0).setWidth(0);
     grid.column(2).setWidth(60);
@@ -231,6 +233,13 @@ TEST_F(GridTest, OnlyTheUsersResizesAreReported) {
     ASSERT_EQ(resized.count, 1);
     EXPECT_EQ(resized.last, (QList<int>{2, 100}));
     EXPECT_EQ(grid.column(2).width(), 100);
+
+    // A click inside a header is a header click, not a resize.
+    const QPoint middle(header->sectionViewportPosition(4) + header->sectionSize(4) / 2, y);
+    sendMouse(vp, QEvent::MouseButtonPress, middle, Qt::LeftButton);
+    sendMouse(vp, QEvent::MouseButtonRelease, middle, Qt::NoButton);
+    EXPECT_EQ(headClicks, QList<int>{4});
+    EXPECT_EQ(resized.count, 1);
 }
 
 TEST_F(GridTest, FailedRefreshAndCloseLeaveNoRecordset) {

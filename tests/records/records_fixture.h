@@ -1,25 +1,25 @@
 #pragma once
 
 #include "core/global.h"
+#include "core/progress.h"
 #include "platform/db/connection.h"
+#include "platform/grid/adodc.h"
+#include "platform/grid/datagrid.h"
 #include "records/boxes/accountbox.h"
 #include "records/boxes/contactbox.h"
 #include "records/boxes/documentbox.h"
 #include "records/boxes/opportunitybox.h"
 #include "records/boxes/taskbox.h"
-#include "records/progress.h"
 #include "records/relatedform.h"
 #include "support/fakes.h"
+#include "support/qt_printers.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <memory>
 #include <utility>
-
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 // Two members whose records share ids: the member e-mails of every test.
 inline const QString kAnna = QStringLiteral("anna@team.example");
@@ -33,11 +33,10 @@ protected:
         : clock(QDateTime(QDate(2007, 4, 11), QTime(10, 0), Qt::UTC))
         , conn(Connection::open(db.path())) {
         g_OppCaption = QStringLiteral("项目");
-        m_oldReporter = records::setStatusReporter([this](int total, int index) {
-            progress.append({total, index});
-        });
+        m_oldDisplay = progressDisplay();
+        setProgressDisplay(&m_recorder);
     }
-    ~RecordsTest() override { records::setStatusReporter(std::move(m_oldReporter)); }
+    ~RecordsTest() override { setProgressDisplay(m_oldDisplay); }
 
     void exec(const QString& sql, const Params& params = {}) { conn->execute(sql, params); }
     qint64 count(const QString& sql) { return conn->scalar(sql).toLong(); }
@@ -76,15 +75,31 @@ protected:
     QList<std::pair<int, int>> progress;
 
 private:
-    records::StatusReporter m_oldReporter;
+    // Records the progress reports in `progress`.
+    struct Recorder final : ProgressDisplay {
+        explicit Recorder(QList<std::pair<int, int>>& to)
+            : reports(to) {}
+        void ShowStatus(int total, int index) override { reports.append({total, index}); }
+        QList<std::pair<int, int>>& reports;
+    };
+    Recorder m_recorder{progress};
+    ProgressDisplay* m_oldDisplay = nullptr;
 };
 
 // A related-records form as the page forms will be: a name, the row-follow flags, the five
-// record boxes, and a data control stand-in that keeps the record source and runs it.
+// record boxes, and the data control with one grid per kind bound to it.
 class TestRelatedForm : public QWidget, public records::RelatedForm {
 public:
     explicit TestRelatedForm(const QString& name, bool withBoxes = true) {
         setObjectName(name);
+        for (records::Kind kind :
+             {records::Kind::Opportunity, records::Kind::Account, records::Kind::Contact,
+              records::Kind::Task, records::Kind::Document}) {
+            auto* g = new DataGrid(this);
+            g->setObjectName(records::info(kind).gridName);
+            g->setDataSource(&adodc);
+            grids[kind] = g;
+        }
         if (withBoxes) {
             accBox = new records::AccountBox(this);
             conBox = new records::ContactBox(this);
@@ -101,17 +116,12 @@ public:
     records::OpportunityBox* opportunityBox() override { return oppBox; }
     records::TaskBox* taskBox() override { return tasBox; }
     records::DocumentBox* documentBox() override { return docBox; }
-    void bindRelated(const records::RelatedQuery& query) override {
-        if (query.recordSource)
-            recordSource = *query.recordSource;
-        columns = query.columns;
-        ++binds;
-    }
+    Adodc* dataControl() override { return &adodc; }
+    DataGrid* grid(records::Kind kind) override { return grids.value(kind); }
 
     records::RelatedFlags flags;
-    QString recordSource = QStringLiteral("SELECT 1 AS kept");
-    QList<records::GridColumn> columns;
-    int binds = 0;
+    Adodc adodc;
+    QHash<records::Kind, DataGrid*> grids;
     records::AccountBox* accBox = nullptr;
     records::ContactBox* conBox = nullptr;
     records::OpportunityBox* oppBox = nullptr;

@@ -117,8 +117,9 @@ TEST_F(RelatedQueryTest, RecordSourceTextAndGridColumns) {
               QStringLiteral("acc_name"));
 }
 
-TEST_F(RelatedQueryTest, SetQueryBindsResetsAndKeepsAnUnknownFormsSource) {
+TEST_F(RelatedQueryTest, SetQueryBindsTheDataControlAndLaysOutTheGrid) {
     record(Kind::Document, 3, kAnna);
+    record(Kind::Document, 3, kBob);
     linkRecords(Kind::Document, 3, Kind::Opportunity, 9, kAnna);
     g_CurOppID = 9;
     g_CurOppEmail = kAnna;
@@ -127,29 +128,44 @@ TEST_F(RelatedQueryTest, SetQueryBindsResetsAndKeepsAnUnknownFormsSource) {
     document d;
     d.oForm = &opp;
     d.SetQuery();
-    EXPECT_EQ(opp.binds, 1);
     EXPECT_EQ(opp.flags.iShowDoc + opp.flags.iShowAcc + opp.flags.iShowTas + opp.flags.iShowCon +
                   opp.flags.iShowOpp,
               0);
-    const auto rows = conn->query(opp.recordSource);
+    EXPECT_EQ(opp.adodc.connectionString(), g_ConnString);
+    const auto& rows = opp.adodc.recordset();
     ASSERT_EQ(rows->recordCount(), 1);
     EXPECT_EQ(rows->field(QStringLiteral("doc_id")).toInt(), 3);
+    DataGrid& docs = *opp.grids[Kind::Document];
+    ASSERT_EQ(docs.columnCount(), 7);
+    EXPECT_EQ(docs.column(0).width(), 0);
+    EXPECT_EQ(docs.column(1).width(), ui::twips(5000));
+    EXPECT_EQ(docs.column(1).caption(), QStringLiteral("文档附件名称"));
+    EXPECT_EQ(docs.column(2).width(), 0);
+
+    Task t;
+    t.oForm = &opp;
+    t.SetQuery();
+    DataGrid& schedule = *opp.grids[Kind::Task];
+    EXPECT_EQ(schedule.column(2).caption(), QStringLiteral("联系时间"));
+    EXPECT_EQ(schedule.column(2).width(), ui::twips(1200));
 
     // Accounts are not listed on the contacts' related form: its data control keeps its
     // source, yet the flags and the grid are still set.
     TestRelatedForm con(QStringLiteral("form_con_related"));
+    const QString kept = QStringLiteral("SELECT * FROM accounts WHERE 0");
+    con.adodc.setRecordSource(kept);
     con.flags.iShowAcc = 1;
     Account a;
     a.oForm = &con;
     a.SetQuery();
-    EXPECT_EQ(con.recordSource, QStringLiteral("SELECT 1 AS kept"));
+    EXPECT_EQ(con.adodc.recordSource(), kept);
     EXPECT_EQ(con.flags.iShowAcc, 0);
-    EXPECT_EQ(con.columns.size(), 13);
+    EXPECT_EQ(con.grids[Kind::Account]->column(1).caption(), QStringLiteral("客户/单位名称"));
     g_CurOppID = 0;
     g_CurOppEmail.clear();
 
-    Task t;
-    EXPECT_THROW(t.SetQuery(), ComError); // no form attached
+    Task none;
+    EXPECT_THROW(none.SetQuery(), ComError); // no form attached
 }
 
 } // namespace

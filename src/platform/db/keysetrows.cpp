@@ -154,6 +154,14 @@ std::vector<std::vector<Variant>> KeysetRows::columnValues(const std::vector<int
     std::vector<std::vector<Variant>> result(columns.size());
     for (auto& values : result)
         values.resize(m_keys.size());
+    // The keys are at hand; only other columns need the query.
+    if (std::all_of(columns.begin(), columns.end(), [](int c) { return c == 0; })) {
+        for (auto& values : result) {
+            for (size_t row = 0; row < m_keys.size(); ++row)
+                values[row] = Variant(static_cast<long long>(m_keys[row]));
+        }
+        return result;
+    }
     StatementPtr stmt = m_conn->prepare(m_sql);
     std::unordered_map<std::int64_t, int> rowOfKey; // made only when the order has changed
     int next = 0;

@@ -285,6 +285,20 @@ Variant Recordset::sourceValue(int sourceRow, int column) const {
     return m_rows->value(sourceRow, column);
 }
 
+std::vector<Variant> Recordset::columnValues(int column) const {
+    requireOpen();
+    if (column < 0 || column >= fieldCount())
+        throw ComError(ComError::ItemNotFound,
+                       QStringLiteral("在对应所需名称或序数的集合中，未找到项目。"),
+                       QStringLiteral("Recordset"));
+    const std::vector<Variant> bySource = std::move(m_rows->columnValues({column}).front());
+    std::vector<Variant> shown;
+    shown.reserve(m_view.size());
+    for (int source : m_view)
+        shown.push_back(bySource[size_t(source)]);
+    return shown;
+}
+
 void Recordset::loadAround(int row) const {
     // A page of rows in the order shown, mostly below the row asked for: a grid asks for a
     // screen from its top row down, and scrolls back a little at a time.

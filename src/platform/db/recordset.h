@@ -85,6 +85,9 @@ public:
     // The snapshot index behind a visible row; stable under sort and filter.
     int sourceRow(int row) const { return m_view.at(row); }
     Variant sourceValue(int sourceRow, int column) const;
+    // One column's value in every visible row, in the order shown, read in one pass: what bulk
+    // operations on the list on screen use.
+    std::vector<Variant> columnValues(int column) const;
     // Rows whose values have been read from the database so far.
     std::size_t rowsLoaded() const;
 

@@ -192,7 +192,6 @@ RowStore::Byte* RowStore::room(std::size_t bytes) {
         m_chunks.push_back(std::make_unique_for_overwrite<Byte[]>(size));
         m_free = m_chunks.back().get();
         m_freeBytes = size;
-        m_arenaBytes += size;
     }
     return m_free;
 }

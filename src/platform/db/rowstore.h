@@ -11,11 +11,11 @@
 
 struct sqlite3_stmt;
 
-// The rows of a query result, held compactly: each row is one run of bytes in a shared arena, a
+// A snapshot of a query's rows, held compactly: each row is one run of bytes in a shared arena, a
 // tag per cell followed by the stored value (small whole numbers in one or two bytes, texts as
 // their UTF-8 bytes, dates in the stored text form packed into a number). Values become Variants
-// only when asked for, under the column's declared kind, so a result of a quarter of a million
-// rows costs about what its stored bytes cost.
+// only when asked for, under the column's declared kind, so a snapshot costs about what its
+// stored bytes cost.
 class RowStore final : public RowSource {
 public:
     explicit RowStore(std::vector<ColumnKind> kinds);
@@ -34,9 +34,6 @@ public:
     Variant value(int row, int column) const override;
     void readRow(int row, std::vector<Variant>& out) const override;
 
-    // Bytes held by the arena, for the benchmarks' memory report.
-    std::size_t arenaBytes() const { return m_arenaBytes; }
-
     struct Pending; // a cell on its way into the arena
 
 private:
@@ -50,6 +47,5 @@ private:
     std::vector<std::unique_ptr<Byte[]>> m_chunks;
     Byte* m_free = nullptr;
     std::size_t m_freeBytes = 0;
-    std::size_t m_arenaBytes = 0;
     std::vector<const Byte*> m_rows;
 };

@@ -77,27 +77,32 @@ DataGrid::Column DataGrid::column(int index) {
     return Column(this, index);
 }
 
+int DataGrid::Column::index() const {
+    if (m_index >= m_grid->columnCount())
+        throw noSuchColumn(m_index);
+    return m_index;
+}
 QString DataGrid::Column::caption() const {
-    return m_grid->m_model->caption(m_index);
+    return m_grid->m_model->caption(index());
 }
 void DataGrid::Column::setCaption(const QString& caption) {
-    m_grid->m_model->setCaption(m_index, caption);
+    m_grid->m_model->setCaption(index(), caption);
 }
 int DataGrid::Column::width() const {
-    return m_grid->m_widths[size_t(m_index)];
+    return m_grid->m_widths[size_t(index())];
 }
 void DataGrid::Column::setWidth(int pixels) {
-    m_grid->m_widths[size_t(m_index)] = std::max(0, pixels);
+    m_grid->m_widths[size_t(index())] = std::max(0, pixels);
     m_grid->applyWidth(m_index);
 }
 CellFormat DataGrid::Column::format() const {
-    return m_grid->m_model->format(m_index);
+    return m_grid->m_model->format(index());
 }
 void DataGrid::Column::setFormat(CellFormat format) {
-    m_grid->m_model->setFormat(m_index, format);
+    m_grid->m_model->setFormat(index(), format);
 }
 QString DataGrid::Column::dataField() const {
-    return m_grid->m_model->fieldName(m_index);
+    return m_grid->m_model->fieldName(index());
 }
 
 void DataGrid::applyWidth(int column) {

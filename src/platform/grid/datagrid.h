@@ -48,6 +48,8 @@ public:
         Column(DataGrid* grid, int index)
             : m_grid(grid)
             , m_index(index) {}
+        // The index, checked again: a refresh may have left the grid with fewer columns.
+        int index() const;
         DataGrid* m_grid;
         int m_index;
     };
