@@ -48,7 +48,7 @@ protected:
     }
     QStringList gridColumn(form_acc_related& f, int tab, int column) {
         QStringList texts;
-        const auto* model = f.grid(tab)->model();
+        const auto* model = f.tabGrid(tab)->model();
         for (int row = 0; row < model->rowCount(); ++row)
             texts << model->index(row, column).data().toString();
         return texts;
@@ -83,8 +83,8 @@ TEST_F(AccRelatedTabsTest, TabsListTheLinkedRecordsAndShowTheFirst) {
     form_acc_related& f = showFor(2, kAnna);
     EXPECT_EQ(gridColumn(f, 0, 1),
               (QStringList{QStringLiteral("2007-4-1"), QStringLiteral("2007-4-5")}));
-    EXPECT_EQ(f.grid(0)->column(1).caption(), QStringLiteral("联系日期"));
-    EXPECT_EQ(f.grid(0)->column(0).width(), 0);
+    EXPECT_EQ(f.tabGrid(0)->column(1).caption(), QStringLiteral("联系日期"));
+    EXPECT_EQ(f.tabGrid(0)->column(0).width(), 0);
     EXPECT_EQ(tasks(f)->txt_sch_subject->text(), QStringLiteral("电话回访"));
     EXPECT_EQ(f.shownId(Kind::Task), 10);
 
@@ -104,7 +104,7 @@ TEST_F(AccRelatedTabsTest, TabsListTheLinkedRecordsAndShowTheFirst) {
 
     // An account without opportunities: an empty grid and the empty record.
     f.SSTab1->setCurrentIndex(2);
-    EXPECT_EQ(f.grid(2)->model()->rowCount(), 0);
+    EXPECT_EQ(f.tabGrid(2)->model()->rowCount(), 0);
     EXPECT_EQ(f.opportunityBox()->txt_opp_name->text(), QString());
     EXPECT_EQ(f.shownId(Kind::Opportunity), 0);
 }
@@ -166,7 +166,7 @@ TEST_F(AccRelatedTabsTest, DoubleClickOpensTheLinkedRecordsListInANewHistoryEntr
         form_acc_related& f = related();
         ASSERT_EQ(g_CurAccEmail, kBob);
         f.SSTab1->setCurrentIndex(jump.tab);
-        const int gridRows = f.grid(jump.tab)->model()->rowCount();
+        const int gridRows = f.tabGrid(jump.tab)->model()->rowCount();
         const int entries = g_History.ListCount;
 
         f.gridDblClick(jump.tab);

@@ -260,8 +260,11 @@ int RelatedRecordsForm::tabOf(Kind kind) const {
 QString RelatedRecordsForm::relationCaption(int tab) const {
     return m_tabs.value(tab).caption;
 }
-DataGrid* RelatedRecordsForm::grid(int tab) const {
+DataGrid* RelatedRecordsForm::tabGrid(int tab) const {
     return m_tabs.value(tab).grid;
+}
+DataGrid* RelatedRecordsForm::grid(Kind kind) {
+    return tabGrid(tabOf(kind));
 }
 records::RecordBox* RelatedRecordsForm::box(int tab) const {
     return m_tabs.value(tab).box;
@@ -431,24 +434,6 @@ void RelatedRecordsForm::bindTab(int t) {
         id = currentId(t);
     }
     showRow(t, id);
-}
-
-void RelatedRecordsForm::bindRelated(const records::RelatedQuery& query) {
-    Adodc1->setConnectionString(g_ConnString);
-    if (query.recordSource)
-        Adodc1->setRecordSource(*query.recordSource);
-    Adodc1->refresh();
-    const int t = tabOf(query.listed);
-    if (t < 0)
-        return;
-    DataGrid* grid = m_tabs[t].grid;
-    for (int i = 0; i < query.columns.size() && i < grid->columnCount(); ++i) {
-        const records::GridColumn& c = query.columns[i];
-        DataGrid::Column column = grid->column(i);
-        column.setWidth(ui::twips(c.widthTwips));
-        if (!c.caption.isEmpty())
-            column.setCaption(c.caption);
-    }
 }
 
 QString RelatedRecordsForm::currentEmail() const {

@@ -62,7 +62,8 @@ public:
     records::OpportunityBox* opportunityBox() override;
     records::TaskBox* taskBox() override;
     records::DocumentBox* documentBox() override;
-    void bindRelated(const records::RelatedQuery& query) override;
+    Adodc* dataControl() override { return Adodc1; }
+    DataGrid* grid(records::Kind kind) override;
 
     const related::FormSpec& spec() const { return m_spec; }
     // The tab that lists `kind`, -1 when there is none.
@@ -70,7 +71,7 @@ public:
     int tabCount() const { return int(m_tabs.size()); }
     // The relation caption of a tab, as the set-up loaded it.
     QString relationCaption(int tab) const;
-    DataGrid* grid(int tab) const;
+    DataGrid* tabGrid(int tab) const;
     records::RecordBox* box(int tab) const;
     QLabel* zoomLabel(int tab) const;
     QLabel* addLink(int tab) const;
