@@ -56,7 +56,7 @@ inline QString g_CurConEmail;
 inline QString g_CurTasEmail;
 inline QString g_CurDocEmail;
 
-// The name of the current account, kept with g_CurAccID by the account pages.
+// The current account's name (empty for none), and whether each move of the account list shows
+// its new row (1) or not yet (0: just bound).
 inline QString g_CurAccName;
-// Row-follow flag of the account list: at 1 every move of its current row shows the new row.
 inline int g_AccRowFollow = 0;

@@ -82,13 +82,19 @@ void updateListedRows(Adodc& adodc, const Kind& k, const QString& assignment,
 
 } // namespace
 
+void ClearMarks(Connection& conn, int kind) {
+    if (const Kind* k = kindOf(kind)) {
+        // Only marked rows are written: a long table is read, not rewritten.
+        const QString mark = column(*k, "_check");
+        conn.execute(QStringLiteral("UPDATE %1 SET %2 = 0 WHERE %3")
+                         .arg(QString::fromLatin1(k->table), mark, sql::isTrue(mark)));
+    }
+}
+
 void UnCheckAll(Adodc& adodc, int kind) {
     try {
-        if (const Kind* k = kindOf(kind)) {
-            adodc.activeConnection()->execute(
-                QStringLiteral("UPDATE %1 SET %2 = 0")
-                    .arg(QString::fromLatin1(k->table), column(*k, "_check")));
-        }
+        if (kindOf(kind))
+            ClearMarks(*adodc.activeConnection(), kind);
         adodc.refresh();
     } catch (const ComError& e) {
         ShowError(e, QStringLiteral("Err_UnCheckAll"));

@@ -3,6 +3,7 @@
 #include <QString>
 
 class Adodc;
+class Connection;
 class DataGrid;
 
 // Row marks, follow stars and the column layout of the record lists. `kind` is the object kind
@@ -17,6 +18,9 @@ class DataGrid;
 // Clears the mark of every row of the kind's table, listed or not, then refreshes the list. Any
 // other kind only refreshes the list.
 void UnCheckAll(Adodc& adodc, int kind);
+// The first half of UnCheckAll on a connection of the caller's: a list about to be bound clears
+// the marks before its one refresh. Throws ComError.
+void ClearMarks(Connection& conn, int kind);
 
 // Marks (mode 0), unmarks (1) or inverts the mark of (2) every row of the list on screen (the
 // rows of the data control's recordset, as far as its filter lets them through). Nothing is

@@ -2,7 +2,10 @@
 #include "pages/accounts/form_acc_detail.h"
 #include "pages/accounts/form_acc_related.h"
 #include "pages/common/linklabel.h"
+#include "pages/common/listform.h"
 #include "pages/common/tagpicker.h"
+#include "platform/grid/adodc.h"
+#include "platform/grid/datagrid.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -103,6 +106,32 @@ TEST_F(AccDetailPageTest, ShowsTheClickedMembersAccountNotAnotherWithTheSameId) 
     // A record id the list does not hold: its first row.
     page11(QString(), 9);
     EXPECT_EQ(f.txt_subject->text(), QStringLiteral("安顺科技"));
+}
+
+// From the account list: a double click on Bob's account 2 shows his account, also after going
+// back to the list (which stands on Anna's first account again) and forward.
+TEST_F(AccDetailPageTest, TheListsDoubleClickShowsThatMembersAccountBackAndForward) {
+    G_VIEW(view_mode::Record, 12, QString(), 0, TodayDate(), 0, 0, QString());
+    auto* list = form<listpages::ListForm>(FormId::form_acc_all);
+    ASSERT_NE(list, nullptr);
+    g_AccRowFollow = 1;
+    list->Adodc1->recordset()->setAbsolutePosition(4); // the user clicks Bob's account 2
+    ASSERT_EQ(g_CurAccEmail, kBob);
+    Q_EMIT list->dg_listall->dblClick();
+    form_acc_detail& f = detail();
+    EXPECT_EQ(g_PageNo, 11);
+    EXPECT_EQ(f.txt_subject->text(), QStringLiteral("东方机械"));
+
+    g_History.MovePrevious();
+    ShowHistoryEntry(view_mode::Show);
+    ASSERT_EQ(g_PageNo, 12);
+    ASSERT_EQ(g_CurAccEmail, kAnna);
+    g_History.MoveNext();
+    ShowHistoryEntry(view_mode::Show);
+    EXPECT_EQ(g_PageNo, 11);
+    EXPECT_EQ(f.txt_subject->text(), QStringLiteral("东方机械"));
+    EXPECT_EQ(f.shownEmail(), kBob);
+    EXPECT_TRUE(reportTags().isEmpty());
 }
 
 TEST_F(AccDetailPageTest, CommentGoesToTheCurrentAccountReadAfresh) {

@@ -5,8 +5,6 @@
 #include "core/global.h"
 #include "core/pagehistory.h"
 #include "core/pageregistry.h"
-#include "pages/common/lowerarea.h"
-#include "pages/common/pagedlist.h"
 #include "platform/db/connection.h"
 #include "platform/db/dialect.h"
 #include "platform/db/recordset.h"
@@ -30,111 +28,6 @@ namespace accrel_test {
 // Two members whose records share ids; the second e-mail holds an apostrophe on purpose.
 inline const QString kAnna = QStringLiteral("anna@team.example");
 inline const QString kBob = QStringLiteral("o'brien@team.example");
-
-// The account list as the detail page needs it: the accounts of a condition in a data control
-// whose current row the detail page moves and shows (page 11), in the supplied database's order.
-class TestAccountList : public PageWidget<ListViewForm>, public PagedList {
-public:
-    explicit TestAccountList(QWidget* parent)
-        : PageWidget(parent, FormId::form_acc_all, 12600, 4410) {
-        adodc = new Adodc(this);
-        QObject::connect(adodc, &Adodc::moveComplete, this, [this] {
-            if (g_AccRowFollow == 1 && g_PageNo == 11)
-                ShowDetailAndRelated();
-        });
-    }
-
-    void View(int, const QString& pStrCondition, int, const QDateTime&, int, int,
-              const QString&) override {
-        ListRefresh(pStrCondition);
-        lastCondition = pStrCondition;
-    }
-
-    void ListRefresh(const QString& condition) override {
-        adodc->setConnectionString(g_ConnString);
-        g_AccRowFollow = 0;
-        adodc->setRecordSource(
-            QStringLiteral("SELECT acc_team_id, acc_id, acc_name, acc_e_email FROM accounts ") +
-            condition + QStringLiteral(" ORDER BY acc_team_id"));
-        adodc->refresh();
-    }
-    qint32 ListFind(qint32 id, const QString& email) override {
-        if (id <= 0)
-            return 0;
-        QString criterion = QStringLiteral("acc_id = %1").arg(id);
-        if (!email.isEmpty())
-            criterion += QStringLiteral(" AND acc_e_email = ") + sql::quote(email);
-        if (rs()->find(criterion))
-            return id;
-        rs()->moveFirst();
-        return rs()->field(QStringLiteral("acc_id")).toInt();
-    }
-    int GetIndex() override { return rs()->recordCount() <= 0 ? 0 : rs()->absolutePosition(); }
-    int GetListCount() override { return rs()->recordCount(); }
-    void MoveFirst() override {
-        moveIf(!rs()->bof() && !rs()->eof(), [&] { rs()->moveFirst(); });
-    }
-    void MoveEnd() override {
-        moveIf(!rs()->bof() && !rs()->eof(), [&] { rs()->moveLast(); });
-    }
-    void MoveNext() override {
-        moveIf(!rs()->eof(), [&] { rs()->moveNext(); });
-    }
-    void MovePrevious() override {
-        moveIf(!rs()->bof(), [&] { rs()->movePrevious(); });
-    }
-
-    void ShowDetailAndRelated() override {
-        PageForms& forms = pageForms();
-        PageForm* detail = forms.form(FormId::form_acc_detail);
-        PageForm* related = forms.form(FormId::form_acc_related);
-        if (rs()->recordCount() < 1) {
-            g_CurAccID = 0;
-            g_CurAccName.clear();
-            g_CurAccEmail.clear();
-            detail->Move(g_MainL, g_MainT);
-            detail->ShowForm();
-            dynamic_cast<listpages::RecordDetailPane*>(detail)->ShowRecord(0, QString());
-            related->Hide();
-            related->bShown = false;
-        } else {
-            if (rs()->eof())
-                rs()->moveLast();
-            else if (rs()->bof())
-                rs()->moveFirst();
-            g_CurAccID = rs()->field(QStringLiteral("acc_id")).toInt();
-            g_CurAccEmail = rs()->field(QStringLiteral("acc_e_email")).str();
-            g_CurAccName = rs()->field(QStringLiteral("acc_name")).str();
-            detail->Move(g_MainL, g_MainT);
-            detail->ShowForm();
-            dynamic_cast<listpages::RecordDetailPane*>(detail)->ShowRecord(g_CurAccID,
-                                                                           g_CurAccEmail);
-            related->Move(g_LowL, g_LowT);
-            related->ShowForm();
-            dynamic_cast<listpages::RelatedRecordsPane*>(related)->ShowRelated();
-        }
-        g_History.c_RecordID = g_CurAccID;
-        g_History.Update();
-    }
-
-    // The list's double click: the detail page of the current row under the list's condition.
-    void DblClick() {
-        G_VIEW(view_mode::Record, 11, lastCondition, g_CurAccID, TodayDate(), 0, g_SelectScope,
-               g_SelectEmail);
-    }
-
-    const std::shared_ptr<Recordset>& rs() const { return adodc->recordset(); }
-    Adodc* adodc = nullptr;
-    QString lastCondition;
-
-private:
-    template <typename Move> void moveIf(bool can, Move move) {
-        if (!can)
-            return;
-        g_AccRowFollow = 1;
-        move();
-    }
-};
 
 // A list or record page of another kind that remembers the condition it was shown for.
 struct ShownPage {
@@ -175,8 +68,8 @@ template <FormId Id, class Form> void registerJump() {
 }
 
 // A copy of the supplied team database with the rows of the test, the program's pages
-// registered (the account list by TestAccountList), today fixed at 2007-04-11 10:00, dialogs
-// and the desktop's opener faked.
+// registered (the pages of other kinds by stand-ins that remember their condition), today fixed at
+// 2007-04-11 10:00, dialogs and the desktop's opener faked.
 class PagesTest : public ::testing::Test {
 protected:
     PagesTest()
@@ -186,7 +79,6 @@ protected:
         InitColObj();
         pageForms().clear();
         RegisterPageForms();
-        pageForms().add<FormId::form_acc_all, TestAccountList>();
         registerJump<FormId::form_sch_day, JumpRecord>();
         registerJump<FormId::form_con_all, JumpList>();
         registerJump<FormId::form_opp_all, JumpList>();

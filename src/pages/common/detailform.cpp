@@ -3,6 +3,7 @@
 #include "core/dialogparts.h"
 #include "core/errorreport.h"
 #include "core/fsettings.h"
+#include "core/pagehistory.h"
 #include "core/pageregistry.h"
 #include "core/picklists.h"
 #include "core/varnel_main.h"
@@ -23,8 +24,13 @@ const char* const kPagingCaptions[] = {"第一页", "前一页", "后一页", "�
 
 } // namespace
 
-QString TargetEmail(qint32 recordId, const records::CurrentRecord& current) {
-    return recordId > 0 && current.id == recordId ? current.email : QString();
+QString TargetEmail(qint32 recordId, const records::CurrentRecord& current,
+                    const PageHistory& history) {
+    if (recordId <= 0)
+        return QString();
+    if (history.c_RecordID == recordId && !history.c_RecordEmail.isEmpty())
+        return history.c_RecordEmail;
+    return current.id == recordId ? current.email : QString();
 }
 
 RecordDetailForm::RecordDetailForm(QWidget* parent, DetailSpec spec)
@@ -97,8 +103,9 @@ void RecordDetailForm::View(const QString& pStrCondition, int pRecordID, const Q
             if (pRecordID <= 0)
                 paged->MoveFirst();
             else
-                paged->ListFind(pRecordID,
-                                TargetEmail(pRecordID, records::currentRecord(m_spec.kind)));
+                paged->ListFind(
+                    pRecordID,
+                    TargetEmail(pRecordID, records::currentRecord(m_spec.kind), g_History));
         }
         paged->ShowDetailAndRelated();
         *m_spec.rowFollow = 1;

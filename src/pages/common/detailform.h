@@ -5,6 +5,8 @@
 #include "pages/common/pagedlist.h"
 #include "records/kind.h"
 
+class PageHistory;
+
 #include <QRect>
 #include <QString>
 #include <array>
@@ -105,10 +107,12 @@ private:
     QList<std::pair<QLabel*, QString>> m_captioned;
 };
 
-// The member e-mail to find `recordId` with on entering a detail page: the current record's,
-// when the current record is the one asked for (a double click on a list row leaves it so), so
-// that another member's record with the same id is never taken; otherwise none (any member).
-QString TargetEmail(qint32 recordId, const records::CurrentRecord& current);
+// The member e-mail to find `recordId` with on entering a detail page, so that another member's
+// record with the same id is never taken: the e-mail that the history entry keeps for that
+// record (back and forward), else the current record's when it is the one asked for (a double
+// click on a list row leaves it so), else none (any member).
+QString TargetEmail(qint32 recordId, const records::CurrentRecord& current,
+                    const PageHistory& history);
 
 // Tells the detail form of `kind`, when it exists, that new comments were stored for the record
 // `id` of member `email`; the form takes them when it shows that record.

@@ -1,0 +1,174 @@
+#include "pages/accounts/acckind.h"
+
+#include "core/fsettings.h"
+#include "core/global.h"
+#include "core/pageregistry.h"
+#include "pages/accounts/form_acc_all.h"
+#include "pages/accounts/form_acc_left.h"
+#include "pages/accounts/form_acc_top.h"
+#include "records/account.h"
+
+using listpages::ListKind;
+using listpages::PaneLink;
+using listpages::StatPage;
+using records::Account;
+using records::StatResult;
+
+namespace {
+
+// The caption of a classification by an account column: the column's caption and "查询".
+QString byColumn(const char* column) {
+    return g_AccFields.FindCaption(QLatin1String(column)) + QStringLiteral("查询");
+}
+
+QString tagLinkCaption() {
+    return QStringLiteral("标签关键字查询");
+}
+
+// A statistics page counted by one method of a fresh Account.
+template <class Method>
+StatPage statPage(int page, std::function<QString()> caption, Method method, bool time = false,
+                  bool everyMember = false) {
+    StatPage p;
+    p.page = page;
+    p.caption = std::move(caption);
+    p.count = [method](StatResult& result, int scope, const QString& email) {
+        Account account;
+        const bool ok = method(account, scope, email);
+        result = account.statistics();
+        return ok;
+    };
+    p.timeBuckets = time;
+    p.everyMember = everyMember;
+    return p;
+}
+
+auto added(int cycle) {
+    return [cycle](Account& a, int scope, const QString& email) {
+        return a.CalcByResAdd(cycle, scope, email);
+    };
+}
+
+auto followed(int cycle) {
+    return [cycle](Account& a, int scope, const QString& email) {
+        return a.CalcByResFollow(cycle, scope, email);
+    };
+}
+
+auto fixed(const char* text) {
+    return [text] { return QString::fromUtf8(text); };
+}
+
+ListKind makeKind() {
+    ListKind k;
+    k.kind = records::Kind::Account;
+    k.topForm = FormId::form_acc_top;
+    k.leftForm = FormId::form_acc_left;
+    k.listForm = FormId::form_acc_all;
+    k.detailForm = FormId::form_acc_detail;
+    k.relatedForm = FormId::form_acc_related;
+    k.allPage = 12;
+    k.detailPage = 11;
+
+    using M = bool (Account::*)(int, const QString&);
+    auto by = [](M m) {
+        return [m](Account& a, int scope, const QString& email) { return (a.*m)(scope, email); };
+    };
+    k.statPages = {
+        statPage(
+            13, [] { return byColumn("acc_important"); }, by(&Account::CalcByImportant)),
+        statPage(
+            14, [] { return QStringLiteral("是否存在") + g_OppCaption; },
+            by(&Account::CalcByOpportunity)),
+        statPage(
+            15, [] { return byColumn("acc_relation"); }, by(&Account::CalcByRelation)),
+        statPage(
+            16, [] { return byColumn("acc_industry"); }, by(&Account::CalcByIndustry)),
+        statPage(
+            17, [] { return byColumn("acc_province"); }, by(&Account::CalcByProvince)),
+        statPage(
+            18, [] { return byColumn("acc_type"); }, by(&Account::CalcByAccType)),
+        statPage(20, tagLinkCaption, by(&Account::CalcByTag)),
+        statPage(54, fixed("按天增加统计"), added(1), true),
+        statPage(55, fixed("按周增加统计"), added(7), true),
+        statPage(56, fixed("按月增加统计"), added(30), true),
+        statPage(57, fixed("按天跟进统计"), followed(1), true, true),
+        statPage(58, fixed("按周跟进统计"), followed(7), true, true),
+        statPage(59, fixed("按月跟进统计"), followed(30), true, true),
+    };
+    k.paneLinks = {
+        PaneLink{0, [] { return QStringLiteral("所有") + g_AccCaption; }, 12},
+        PaneLink{1, [] { return byColumn("acc_important"); }, 13},
+        PaneLink{3, [] { return byColumn("acc_relation"); }, 15},
+        PaneLink{4, [] { return byColumn("acc_industry"); }, 16},
+        PaneLink{5, [] { return byColumn("acc_province"); }, 17},
+        PaneLink{6, [] { return byColumn("acc_type"); }, 18},
+        PaneLink{7, tagLinkCaption, 20},
+        PaneLink{2, [] { return g_OppCaption + QStringLiteral("查询"); }, 14},
+        PaneLink{8, fixed("时间相关查询"), 1, true},
+    };
+
+    k.fields = &g_AccFields;
+    k.nameColumn = QStringLiteral("acc_name");
+    k.curId = &g_CurAccID;
+    k.curName = &g_CurAccName;
+    k.curEmail = &g_CurAccEmail;
+    k.rowFollow = &g_AccRowFollow;
+    k.displayName = &g_AccCaption;
+    k.queryProgress = true;
+    k.iconKey = QStringLiteral("account");
+    k.names = {QStringLiteral("lbl_account"),   QStringLiteral("txt_account"),
+               QStringLiteral("lbl_accdetail"), QStringLiteral("lbl_accrelated"),
+               QStringLiteral("img_acc"),       QStringLiteral("Lbl_select_label")};
+
+    listpages::ListTags& t = k.tags;
+    t.showForm = QStringLiteral("Account Show Form");
+    t.initInterface = QStringLiteral("Account Form Initiate");
+    t.view = QStringLiteral("Account Form View");
+    t.setQuery = QStringLiteral("Account Err_SetQuery");
+    t.showDetailOrRelated = QStringLiteral("Account Err_ShowDetailOrRelated");
+    t.showDetailAndRelated = QStringLiteral("Account Err_ShowDetailAndRelated");
+    t.moveComplete = QStringLiteral("Account Err_Adodc1_MoveComplete");
+    t.dblClick = QStringLiteral("Account err_dg_listall_dblclick");
+    t.headClick = QStringLiteral("Account Err_dg_listall_HeadClick");
+    t.keyDown = QStringLiteral("Account Err_dg_listall_KeyDown");
+    t.mouseDown = QStringLiteral("Account Err_dg_listall_MouseDown");
+    t.detailClick = QStringLiteral("Account Err_lbl_accdetail_Click");
+    t.relatedClick = QStringLiteral("Account Err_lbl_accrelated_Click");
+    t.listRefresh = QStringLiteral("Account Err_ListRefresh");
+    t.listFind = QStringLiteral("Account Err_ListFind");
+    t.getIndex = QStringLiteral("Account Err_GetIndex");
+    t.rowColChange = QStringLiteral("Account Err_dg_listall_RowColChange");
+    t.chkSelectClick = QStringLiteral("Account Err_chk_select_Click");
+    t.selectClick = QStringLiteral("Account Err_lbl_select_Click");
+    t.closeAdodc = QStringLiteral("Account Err_Close_Adodc");
+    t.editStar = QStringLiteral("Account Err_Edit_Star");
+    t.setList = QStringLiteral("Account Form Setlist");
+    t.itemClick = QStringLiteral("Account Err_lv_listall_ItemClick");
+    t.memberClick = QStringLiteral("Account Err_lv_name_ItemClick");
+    t.operations = QStringLiteral("Account Cbo Functions Selection");
+    t.searchKeyPress = QStringLiteral("Account Err_cbo_search_KeyPress");
+    t.reply = QStringLiteral("Account Err_lbl_Reply_Click");
+
+    k.revenueNotice = [] {
+        const QString crlf2 = QStringLiteral("\r\n\r\n");
+        return QStringLiteral("这个功能是对每个") + g_AccCaption +
+               QStringLiteral("相关的费用,预计金额加权总额的统计表,") + crlf2 +
+               QStringLiteral("如需要详细内容,请执行导出内容到Word/HTML文档.") + crlf2 +
+               QStringLiteral("如果您选择的记录比较多,计算速度会比较慢,请耐心等候。");
+    };
+    return k;
+}
+
+} // namespace
+
+const ListKind& AccountListKind() {
+    static const ListKind kind = makeKind();
+    return kind;
+}
+
+void RegisterAccountListPages(PageForms& forms) {
+    forms.add<FormId::form_acc_all, form_acc_all>();
+    forms.add<FormId::form_acc_top, form_acc_top>();
+    forms.add<FormId::form_acc_left, form_acc_left>();
+}

@@ -1,0 +1,211 @@
+#include "pages/common/leftpane.h"
+
+#include "core/dispatcher.h"
+#include "core/global.h"
+#include "core/pagehistory.h"
+#include "core/pageregistry.h"
+#include "pages/common/guarded.h"
+#include "pages/common/linklabel.h"
+#include "pages/common/listform.h"
+#include "platform/ui/seams.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QTreeWidget>
+
+using ui::twips;
+
+namespace listpages {
+
+namespace {
+
+const QColor kPaneColor(0xCE, 0xE7, 0xFF);
+const QColor kDesktopColor(0x3A, 0x6E, 0xA5);
+
+constexpr int kFirstLinkTop = 765, kLinkStep = 315;
+
+void placeTwips(QWidget* w, int l, int t, int width, int height) {
+    w->setGeometry(twips(l), twips(t), twips(width), twips(height));
+}
+
+std::optional<ScopeKind> scopeKindOf(records::Kind kind) {
+    switch (kind) {
+    case records::Kind::Opportunity:
+        return ScopeKind::Opportunity;
+    case records::Kind::Account:
+        return ScopeKind::Account;
+    case records::Kind::Contact:
+        return ScopeKind::Contact;
+    case records::Kind::Document:
+        return ScopeKind::Document;
+    case records::Kind::Task:
+        break;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+LeftPaneForm::LeftPaneForm(QWidget* parent, const ListKind& kind)
+    : PageWidget<PageForm>(parent, kind.leftForm, 2565, 9480)
+    , m_kind(kind) {
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, kPaneColor);
+    pal.setColor(QPalette::Base, kPaneColor);
+    setPalette(pal);
+    setAutoFillBackground(true);
+    setMouseTracking(true);
+    QFont song(QStringLiteral("宋体"));
+    song.setPointSizeF(9.75);
+    setFont(song);
+
+    lbl_title = new QLabel(this);
+    lbl_title->setObjectName(kind.names.caption);
+    placeTwips(lbl_title, 240, 120, 2175, 525);
+    QFont title = song;
+    title.setPointSizeF(21.75);
+    title.setBold(true);
+    lbl_title->setFont(title);
+    QPalette titlePal = lbl_title->palette();
+    titlePal.setColor(QPalette::WindowText, kDesktopColor);
+    lbl_title->setPalette(titlePal);
+    lbl_title->hide();
+
+    const LinkLabel::Colors normal{palette().color(QPalette::ButtonText), kPaneColor};
+    const LinkLabel::Colors hover{Qt::white, kDesktopColor};
+    for (int pos = 0; pos < kind.paneLinks.size(); ++pos) {
+        const PaneLink& link = kind.paneLinks[pos];
+        auto* label = new LinkLabel(QStringLiteral("lbl_com_%1").arg(link.index), link.caption(),
+                                    this, normal, hover, false);
+        placeTwips(label, 105, kFirstLinkTop + kLinkStep * pos, 2085, 255);
+        label->hide();
+        connect(label, &LinkLabel::clicked, this, [this, pos] { LinkClicked(pos); });
+        connect(label, &LinkLabel::hovered, this, [this, label] {
+            for (LinkLabel* other : lbl_com) {
+                if (other != label)
+                    other->setNormal();
+            }
+        });
+        lbl_com << label;
+    }
+
+    lbl_fname1 = new QLabel(QStringLiteral("员工姓名"), this);
+    lbl_fname1->setObjectName(QStringLiteral("lbl_fname1"));
+    placeTwips(lbl_fname1, 45, 4740, 1200, 255);
+    lbl_fname1->hide();
+    lbl_fname2 = new QLabel(QStringLiteral("记录数量"), this);
+    lbl_fname2->setObjectName(QStringLiteral("lbl_fname2"));
+    placeTwips(lbl_fname2, 1215, 4740, 1200, 255);
+    lbl_fname2->hide();
+
+    lv_name = new QTreeWidget(this);
+    lv_name->setObjectName(QStringLiteral("lv_name"));
+    placeTwips(lv_name, 0, 5070, 2655, 4410);
+    lv_name->setColumnCount(3);
+    lv_name->setHeaderHidden(true);
+    lv_name->setRootIsDecorated(false);
+    lv_name->setUniformRowHeights(true);
+    lv_name->setFrameShape(QFrame::NoFrame);
+    lv_name->setStyleSheet(QStringLiteral("QTreeWidget::item { height: 20px; }"));
+    lv_name->setColumnHidden(0, true); // the member's e-mail, the row's key
+    lv_name->setColumnWidth(1, twips(1350));
+    lv_name->setColumnWidth(2, twips(750));
+    lv_name->hide();
+    connect(lv_name, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* item) { MemberClicked(lv_name->indexOfTopLevelItem(item)); });
+}
+
+void LeftPaneForm::FirstShow() {
+    lbl_title->show();
+    for (LinkLabel* link : lbl_com)
+        link->show();
+    InitInterface();
+}
+
+void LeftPaneForm::InitInterface() {
+    lbl_title->setText(m_kind.displayName ? *m_kind.displayName : QString());
+    for (int pos = 0; pos < lbl_com.size(); ++pos)
+        lbl_com[pos]->setText(m_kind.paneLinks[pos].caption());
+}
+
+void LeftPaneForm::mouseMoveEvent(QMouseEvent* event) {
+    for (LinkLabel* link : lbl_com)
+        link->setNormal();
+    PageWidget<PageForm>::mouseMoveEvent(event);
+}
+
+void LeftPaneForm::HideMemberList() {
+    lv_name->hide();
+    lbl_fname1->hide();
+    lbl_fname2->hide();
+}
+
+bool LeftPaneForm::MemberListShown() const {
+    return !lv_name->isHidden();
+}
+
+void LeftPaneForm::Set_NameList(int pPageNo, const QString& rowCondition) {
+    lv_name->clear();
+    m_members.clear();
+    if (g_SelectScope != 0) {
+        HideMemberList();
+        return;
+    }
+    const StatPage* page = m_kind.statPage(pPageNo);
+    if (pPageNo != m_kind.allPage && !page) {
+        HideMemberList();
+        return;
+    }
+    lv_name->show();
+    lbl_fname1->show();
+    lbl_fname2->show();
+    m_members = MemberCounts(m_kind, pPageNo == m_kind.allPage ? QString() : rowCondition,
+                             page && page->everyMember);
+    for (const MemberCount& m : m_members)
+        lv_name->addTopLevelItem(new QTreeWidgetItem({m.email, m.name, QString::number(m.count)}));
+}
+
+void LeftPaneForm::MemberClicked(int row) {
+    Guarded(m_kind.tags.memberClick, [&] {
+        ListForm* list = listForm();
+        if (!list || row < 0 || row >= m_members.size())
+            return;
+        QString rowCondition;
+        if (g_PageNo != m_kind.allPage) {
+            // A statistics page narrows the selected row's records; without one there is nothing
+            // to narrow.
+            if (!m_kind.statPage(g_PageNo) || !list->HasSetlistSelection())
+                return;
+            rowCondition = list->Get_Setlist_Condition();
+        }
+        const QString condition = MemberClickCondition(m_kind, rowCondition, m_members[row].email);
+        *m_kind.rowFollow = 0;
+        g_History.c_StrCondition = condition;
+        g_History.Update();
+        list->SetQuery(condition);
+        list->ShowDetailOrRelated(g_RelatedPage);
+    });
+}
+
+void LeftPaneForm::LinkClicked(int position) {
+    if (position < 0 || position >= m_kind.paneLinks.size())
+        return;
+    const PaneLink& link = m_kind.paneLinks[position];
+    g_RelatedPage = 0;
+    if (link.home) {
+        G_VIEW(view_mode::Record, 1, QString(), 0, TodayDate(), -1, g_SelectScope, g_SelectEmail);
+        return;
+    }
+    const auto kind = scopeKindOf(m_kind.kind);
+    const auto condition = kind ? MemberScopeCondition(*kind) : std::optional<QString>(QString());
+    if (!condition)
+        return; // a scope that is neither the team nor one member
+    G_VIEW(view_mode::Record, link.page, *condition, 0, TodayDate(), 0, g_SelectScope,
+           g_SelectEmail);
+}
+
+ListForm* LeftPaneForm::listForm() const {
+    return dynamic_cast<ListForm*>(pageForms().form(m_kind.listForm));
+}
+
+} // namespace listpages

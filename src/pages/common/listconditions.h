@@ -1,0 +1,58 @@
+#pragma once
+
+#include "pages/common/listkind.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+// What the list pages select and count, without widgets: the list query, the statistics rows with
+// the condition of each, the conditions of a statistics-row click and of a member click, and the
+// per-member counts of the left pane. Every condition that carries outside text (a row's value, a
+// member's e-mail) carries it as a quoted literal; a row's count and the rows its click lists
+// come from the same condition, so they always agree.
+namespace listpages {
+
+// The kind's list query: "SELECT <list columns> FROM <source> <condition>".
+QString ListQuery(const ListKind& kind, const QString& condition);
+
+// The condition string of a record source: from its first " WHERE" to its end, "" without one.
+QString ConditionOfRecordSource(const QString& recordSource);
+
+// One row of a statistics list.
+struct StatRow {
+    QString text;
+    qint64 count = 0;
+    QDate firstDay, endDay; // time pages only
+    QString condition;      // without "WHERE": exactly the records counted in the row
+};
+
+// Runs the page's count for the scope into `rows` (cleared first). False when the run failed; it
+// has reported its error, and the rows it finished stay.
+bool RunStatistics(const StatPage& page, int scope, const QString& email, QList<StatRow>& rows);
+
+// The condition string (" WHERE ...") of a click on a statistics row under the query scope: the
+// row's test, and under scope 1 also the member test. Empty for any other scope.
+QString RowClickCondition(const ListKind& kind, const QString& rowCondition, int scope,
+                          const QString& email);
+
+// The condition string of a click on member `email` in the left pane: that member's records among
+// those of `rowCondition` (every record of the member when it is empty).
+QString MemberClickCondition(const ListKind& kind, const QString& rowCondition,
+                             const QString& email);
+
+// One row of the left pane's member list.
+struct MemberCount {
+    QString email;
+    QString name;
+    qint64 count = 0;
+};
+
+// Per-member counts of the records of `rowCondition` (every record when it is empty). Only members
+// with records appear, in the order of their e-mails, unless `everyMember`: then every team member
+// appears, in the order of the members table, with 0 where none of the records is theirs. Throws
+// ComError when the database cannot be read.
+QList<MemberCount> MemberCounts(const ListKind& kind, const QString& rowCondition,
+                                bool everyMember);
+
+} // namespace listpages

@@ -1,0 +1,770 @@
+#include "pages/common/listform.h"
+
+#include "core/dispatcher.h"
+#include "core/fsettings.h"
+#include "core/global.h"
+#include "core/imagelist.h"
+#include "core/listgrid.h"
+#include "core/pagehistory.h"
+#include "core/pageregistry.h"
+#include "core/progress.h"
+#include "pages/common/guarded.h"
+#include "pages/common/leftpane.h"
+#include "pages/common/linklabel.h"
+#include "pages/common/listoperations.h"
+#include "pages/common/lowerarea.h"
+#include "pages/common/topbar.h"
+#include "platform/db/recordset.h"
+#include "platform/grid/adodc.h"
+#include "platform/grid/datagrid.h"
+#include "platform/ui/seams.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTreeWidget>
+
+namespace listpages {
+
+namespace {
+
+// Places of the controls in pixels: the form is measured in pixels.
+QLabel* label(QWidget* parent, const QString& name, const QString& text, int l, int t, int w,
+              int h) {
+    auto* lbl = new QLabel(text, parent);
+    lbl->setObjectName(name);
+    lbl->setGeometry(l, t, w, h);
+    lbl->hide();
+    return lbl;
+}
+
+constexpr int kFullGridLeft = 16, kFullGridWidth = 797;
+constexpr int kSideGridLeft = 295, kSideGridWidth = 524;
+constexpr int kSelectLinkStep = 40, kSelectLinkOffset = 50;
+
+const QString kDateColumnTitles[] = {QStringLiteral("开始日期"), QStringLiteral("结束日期")};
+
+} // namespace
+
+ListForm::ListForm(QWidget* parent, const ListKind& kind)
+    : PageWidget<ListViewForm>(parent, kind.listForm, 12600, 4410)
+    , m_kind(kind) {
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    setAutoFillBackground(true);
+    QFont song(QStringLiteral("宋体"));
+    song.setPointSizeF(9.75);
+    setFont(song);
+
+    Adodc1 = new Adodc(this);
+    Adodc1->setObjectName(QStringLiteral("Adodc1"));
+
+    lbl_StatInfo =
+        label(this, QStringLiteral("lbl_StatInfo"), QStringLiteral("统计信息"), 15, 7, 153, 17);
+    lv_listall = new QTreeWidget(this);
+    lv_listall->setObjectName(QStringLiteral("lv_listall"));
+    lv_listall->setGeometry(16, 29, 265, 220);
+    lv_listall->setRootIsDecorated(false);
+    lv_listall->setUniformRowHeights(true);
+    lv_listall->setSelectionMode(QAbstractItemView::SingleSelection);
+    lv_listall->hide();
+    connect(lv_listall, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+        StatRowClicked(lv_listall->indexOfTopLevelItem(item));
+    });
+
+    Lbl_select_label =
+        label(this, kind.names.selectLabel, QStringLiteral("选择："), 293, 6, 42, 17);
+    const QString selectTexts[] = {QStringLiteral("全部"), QStringLiteral("取消"),
+                                   QStringLiteral("反选")};
+    for (int i = 0; i < 3; ++i) {
+        lbl_select[i] = new LinkLabel(QStringLiteral("lbl_select_%1").arg(i), selectTexts[i], this);
+        lbl_select[i]->setGeometry(339 + i * kSelectLinkStep, 6, 36, 17);
+        lbl_select[i]->hide();
+        connect(lbl_select[i], &LinkLabel::clicked, this, [this, i] { SelectClicked(i); });
+    }
+
+    Cbo_Operation = new QComboBox(this);
+    Cbo_Operation->setObjectName(QStringLiteral("Cbo_Operation"));
+    Cbo_Operation->setGeometry(636, 2, 182, 21);
+    Cbo_Operation->setPlaceholderText(kOperationPrompt);
+    Cbo_Operation->installEventFilter(this);
+    Cbo_Operation->hide();
+    connect(Cbo_Operation, &QComboBox::activated, this,
+            [this](int index) { OperationChosen(Cbo_Operation->itemData(index).toInt()); });
+
+    dg_listall = new DataGrid(this);
+    dg_listall->setObjectName(QStringLiteral("dg_listall"));
+    dg_listall->setGeometry(297, 31, 524, 220);
+    dg_listall->setDataSource(Adodc1);
+    dg_listall->hide();
+    StoreGridWidths(*dg_listall, kind.code());
+    connect(dg_listall, &DataGrid::keyDown, this, [this](int* key) { keyDown(key); });
+    connect(dg_listall, &DataGrid::mouseDown, this, [this] { mouseDown(); });
+    connect(dg_listall, &DataGrid::dblClick, this, [this] { dblClick(); });
+    connect(dg_listall, &DataGrid::headClick, this, [this](int column) { headClick(column); });
+    connect(dg_listall, &DataGrid::rowColChange, this, [this] { rowColChange(); });
+    connect(dg_listall, &DataGrid::scrolled, this, [this] { chk_select->hide(); });
+    connect(Adodc1, &Adodc::moveComplete, this, [this] { moveComplete(); });
+
+    chk_select = new QCheckBox(this);
+    chk_select->setObjectName(QStringLiteral("chk_select"));
+    chk_select->setGeometry(257, 6, 14, 17);
+    QFont big = song;
+    big.setPointSizeF(11.25);
+    chk_select->setFont(big);
+    chk_select->installEventFilter(this);
+    chk_select->hide();
+    connect(chk_select, &QCheckBox::clicked, this, [this](bool on) { checkBoxClicked(on); });
+
+    img_kind = label(this, kind.names.icon, QString(), 16, 260, 20, 20);
+    static const ImageList icons{"toolbar", 20, 20};
+    img_kind->setPixmap(icons.Pixmap(kind.iconKey));
+    img_kind->setScaledContents(true);
+    lbl_caption = label(this, kind.names.caption, QString(), 40, 265, 64, 17);
+    txt_current = new QLineEdit(this);
+    txt_current->setObjectName(kind.names.currentName);
+    txt_current->setGeometry(109, 265, 300, 18);
+    txt_current->setFrame(false);
+    txt_current->setReadOnly(true);
+    txt_current->hide();
+    lbl_detail = new LinkLabel(kind.names.detailLink, QStringLiteral("基本信息"), this);
+    lbl_detail->setGeometry(680, 265, 61, 17);
+    lbl_detail->hide();
+    connect(lbl_detail, &LinkLabel::clicked, this, [this] { DetailLinkClicked(); });
+    lbl_related = new LinkLabel(kind.names.relatedLink, QStringLiteral("相关信息"), this);
+    lbl_related->setGeometry(759, 265, 57, 17);
+    lbl_related->hide();
+    connect(lbl_related, &LinkLabel::clicked, this, [this] { RelatedLinkClicked(); });
+}
+
+ListForm::~ListForm() {
+    // The data control goes with the form; its grid must not follow it while both are torn down.
+    dg_listall->setDataSource(nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Showing
+
+void ListForm::FirstShow() {
+    Guarded(m_kind.tags.showForm, [&] {
+        Lbl_select_label->show();
+        for (LinkLabel* l : lbl_select)
+            l->show();
+        Cbo_Operation->show();
+        dg_listall->show();
+        img_kind->show();
+        InitInterface();
+    });
+}
+
+void ListForm::EveryShow() {
+    Guarded(m_kind.tags.showForm, [&] {
+        const bool full = g_PageNo == m_kind.allPage;
+        const int gridLeft = full ? kFullGridLeft : kSideGridLeft;
+        dg_listall->setGeometry(gridLeft, dg_listall->y(), full ? kFullGridWidth : kSideGridWidth,
+                                dg_listall->height());
+        Lbl_select_label->move(gridLeft, Lbl_select_label->y());
+        for (int i = 0; i < 3; ++i)
+            lbl_select[i]->move(gridLeft + kSelectLinkOffset + i * kSelectLinkStep,
+                                lbl_select[i]->y());
+        if (full) {
+            Cbo_Operation->move(633, Cbo_Operation->y());
+            lbl_StatInfo->hide();
+            lv_listall->hide();
+        } else {
+            lbl_StatInfo->show();
+            lv_listall->show();
+        }
+    });
+}
+
+void ListForm::InitInterface() {
+    Guarded(m_kind.tags.initInterface, [&] {
+        lbl_caption->setText(m_kind.displayName ? *m_kind.displayName : QString());
+        Cbo_Operation->clear();
+        const QStringList items = operationItems();
+        for (int i = 0; i < items.size(); ++i)
+            Cbo_Operation->addItem(items[i], i);
+        Cbo_Operation->setCurrentIndex(-1); // shows the prompt
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Page entry and binding
+
+void ListForm::View(int pPageNo, const QString& pStrCondition, int, const QDateTime&,
+                    int pRelatedPage, int pSelectScope, const QString& pEmail) {
+    Guarded(m_kind.tags.view, [&] {
+        SetList(pPageNo, pSelectScope, pEmail);
+        *m_kind.rowFollow = 0;
+        SetQuery(pStrCondition);
+        const auto& rs = Adodc1->recordset();
+        if (rs->isOpen() && rs->recordCount() > 0)
+            rs->moveFirst();
+        ShowDetailOrRelated(pRelatedPage);
+    });
+}
+
+void ListForm::SetQuery(const QString& pStrCondition) {
+    Guarded(m_kind.tags.setQuery, [&] {
+        Adodc1->setConnectionString(g_ConnString);
+        Adodc1->setRecordSource(ListQuery(m_kind, pStrCondition));
+        *m_kind.rowFollow = 0;
+        if (m_kind.queryProgress)
+            ShowStatus(10, 3);
+        // Marks belong to the list on screen: a new list starts with none. They are cleared
+        // before the one refresh the list needs.
+        ClearMarks(*Connection::open(g_ConnString), m_kind.code());
+        Adodc1->refresh();
+        if (m_kind.queryProgress)
+            ShowStatus(10, 6);
+        const auto& rs = Adodc1->recordset();
+        if (rs->recordCount() > 0) {
+            rs->moveFirst();
+            readCurrentRow();
+        } else {
+            *m_kind.curId = 0;
+            m_kind.curName->clear();
+            m_kind.curEmail->clear();
+            onCurrentRecord(nullptr);
+        }
+        SetDBgrid(*dg_listall, m_kind.code());
+        if (m_kind.queryProgress) {
+            ShowStatus(10, 9);
+            ShowStatus(10, 10);
+        }
+    });
+}
+
+void ListForm::readCurrentRow() {
+    const auto& rs = Adodc1->recordset();
+    const Variant id = rs->field(m_kind.info().idColumn());
+    const QString email = rs->field(m_kind.info().emailColumn()).str();
+    const QString name = rs->field(m_kind.nameColumn).str();
+    *m_kind.curId = id.isNull() ? 0 : id.toInt();
+    *m_kind.curEmail = email;
+    *m_kind.curName = name;
+    onCurrentRecord(rs.get());
+}
+
+void ListForm::onCurrentRecord(const Recordset*) {}
+
+QStringList ListForm::operationItems() const {
+    return BaseOperationItems();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The lower area
+
+void ListForm::hideForm(FormId id) {
+    if (PageForm* form = pageForms().existing(id)) {
+        form->Hide();
+        form->bShown = false;
+    }
+}
+
+void ListForm::showDetail(double left, double top) {
+    PageForm* form = pageForms().form(m_kind.detailForm);
+    auto* pane = dynamic_cast<RecordDetailPane*>(form);
+    if (!pane)
+        return; // the kind's detail form is not built
+    form->Move(left, top);
+    form->ShowForm();
+    pane->ShowRecord(*m_kind.curId, *m_kind.curEmail);
+}
+
+void ListForm::showRelated(double left, double top) {
+    PageForm* form = pageForms().form(m_kind.relatedForm);
+    auto* pane = dynamic_cast<RelatedRecordsPane*>(form);
+    if (!pane)
+        return;
+    form->Move(left, top);
+    form->ShowForm();
+    pane->ShowRelated();
+}
+
+void ListForm::rememberRecord() {
+    g_History.c_RecordID = *m_kind.curId;
+    g_History.c_RecordEmail = *m_kind.curEmail;
+    g_History.Update();
+}
+
+void ListForm::setStar(int value) {
+    if (TopBarForm* top = topBar())
+        top->Change_Star(value);
+}
+
+void ListForm::ShowDetailOrRelated(int pRelatedPage) {
+    const bool wasShowing = std::exchange(m_showing, true);
+    Guarded(m_kind.tags.showDetailOrRelated, [&] {
+        const auto& rs = Adodc1->recordset();
+        if (rs->recordCount() < 1) {
+            *m_kind.curId = 0;
+            m_kind.curName->clear();
+            onCurrentRecord(nullptr);
+            hideForm(m_kind.detailForm);
+            hideForm(m_kind.relatedForm);
+            lbl_detail->hide();
+            lbl_related->hide();
+            txt_current->hide();
+        } else {
+            if (rs->eof())
+                rs->moveLast();
+            else if (rs->bof())
+                rs->moveFirst();
+            readCurrentRow();
+            setStar(rs->field(m_kind.column("my_check")).toBool() ? -1 : 0);
+            txt_current->setText(*m_kind.curName);
+            lbl_detail->show();
+            lbl_related->show();
+            lbl_caption->show();
+            g_RelatedPage = pRelatedPage == 1 ? 1 : 0;
+            if (g_RelatedPage == 0) {
+                showDetail(g_LowL, g_LowT);
+                hideForm(m_kind.relatedForm);
+                txt_current->hide();
+            } else {
+                showRelated(g_LowL, g_LowT);
+                hideForm(m_kind.detailForm);
+                txt_current->show();
+            }
+        }
+        rememberRecord();
+    });
+    m_showing = wasShowing;
+}
+
+void ListForm::ShowDetailAndRelated() {
+    const bool wasShowing = std::exchange(m_showing, true);
+    Guarded(m_kind.tags.showDetailAndRelated, [&] {
+        const auto& rs = Adodc1->recordset();
+        if (rs->recordCount() < 1) {
+            *m_kind.curId = 0;
+            m_kind.curName->clear();
+            m_kind.curEmail->clear();
+            onCurrentRecord(nullptr);
+            showDetail(g_MainL, g_MainT);
+            hideForm(m_kind.relatedForm);
+        } else {
+            if (rs->eof())
+                rs->moveLast();
+            else if (rs->bof())
+                rs->moveFirst();
+            readCurrentRow();
+            setStar(rs->field(m_kind.column("my_check")).toBool() ? -1 : 0);
+            showDetail(g_MainL, g_MainT);
+            showRelated(g_LowL, g_LowT);
+        }
+        rememberRecord();
+    });
+    m_showing = wasShowing;
+}
+
+void ListForm::DetailLinkClicked() {
+    Guarded(m_kind.tags.detailClick, [&] {
+        g_RelatedPage = 0;
+        g_History.c_RelatedPage = 0;
+        g_History.Update();
+        showDetail(g_LowL, g_LowT);
+        txt_current->hide();
+        hideForm(m_kind.relatedForm);
+    });
+}
+
+void ListForm::RelatedLinkClicked() {
+    Guarded(m_kind.tags.relatedClick, [&] {
+        g_RelatedPage = 1;
+        g_History.c_RelatedPage = 1;
+        g_History.Update();
+        showRelated(g_LowL, g_LowT);
+        txt_current->setText(*m_kind.curName);
+        txt_current->show();
+        hideForm(m_kind.detailForm);
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Grid events
+
+void ListForm::moveComplete() {
+    // A display of the row moves the list itself (back onto a row); it shows that row already.
+    if (*m_kind.rowFollow != 1 || m_showing)
+        return;
+    Guarded(m_kind.tags.moveComplete, [&] {
+        if (g_PageNo == m_kind.detailPage)
+            ShowDetailAndRelated();
+        else if (m_kind.isListPage(g_PageNo))
+            ShowDetailOrRelated(g_RelatedPage);
+    });
+}
+
+void ListForm::keyDown(int* keyCode) {
+    Guarded(m_kind.tags.keyDown, [&] {
+        const auto& rs = Adodc1->recordset();
+        if (rs->bof() || rs->eof())
+            *keyCode = 0;
+        if (*m_kind.rowFollow != 1)
+            ShowDetailOrRelated(g_RelatedPage);
+        *m_kind.rowFollow = 1;
+    });
+}
+
+void ListForm::mouseDown() {
+    Guarded(m_kind.tags.mouseDown, [&] {
+        if (*m_kind.rowFollow != 1)
+            ShowDetailOrRelated(g_RelatedPage);
+        *m_kind.rowFollow = 1;
+    });
+}
+
+void ListForm::dblClick() {
+    Guarded(m_kind.tags.dblClick, [&] {
+        const auto& rs = Adodc1->recordset();
+        if (!rs->isOpen() || rs->recordCount() < 1) {
+            G_VIEW(view_mode::Show, m_kind.detailPage,
+                   QStringLiteral(" WHERE ") + m_kind.info().idColumn() + QStringLiteral(" = -1"),
+                   0, TodayDate(), 0, g_SelectScope, g_SelectEmail);
+            return;
+        }
+        G_VIEW(view_mode::Record, m_kind.detailPage,
+               ConditionOfRecordSource(Adodc1->recordSource()), *m_kind.curId, TodayDate(), 0,
+               g_SelectScope, g_SelectEmail);
+    });
+}
+
+void ListForm::headClick(int column) {
+    Guarded(m_kind.tags.headClick, [&] {
+        const auto& rs = Adodc1->recordset();
+        const QString name = rs->fieldName(column);
+        const QString sort = rs->sort();
+        const bool ascending = sort.trimmed().isEmpty() || !sort.contains(QLatin1String(" ASC"));
+        rs->setSort(name + (ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC")));
+    });
+}
+
+void ListForm::rowColChange() {
+    if (*m_kind.rowFollow != 1)
+        return;
+    Guarded(m_kind.tags.rowColChange, [&] {
+        const auto& rs = Adodc1->recordset();
+        const int row = dg_listall->currentRow();
+        if (row < 0 || !rs->isOpen() || rs->recordCount() <= 0)
+            return;
+        const QRect cell = dg_listall->visualRect(dg_listall->model()->index(row, 1));
+        const QPoint at = dg_listall->viewport()->mapTo(this, cell.topLeft());
+        chk_select->move(at.x() + 3, at.y() + 2);
+        if (dg_listall->currentColumn() == 1) {
+            chk_select->setChecked(rs->field(m_kind.column("check")).toBool());
+            chk_select->show();
+            chk_select->raise();
+        } else {
+            chk_select->hide();
+        }
+    });
+}
+
+void ListForm::checkBoxClicked(bool checked) {
+    Guarded(m_kind.tags.chkSelectClick, [&] {
+        const auto& rs = Adodc1->recordset();
+        rs->setField(m_kind.column("check"), checked);
+        rs->update();
+    });
+}
+
+bool ListForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == chk_select && event->type() == QEvent::FocusOut)
+        chk_select->hide();
+    // Operations are chosen with the mouse; keys neither move nor choose.
+    if (watched == Cbo_Operation && event->type() == QEvent::KeyPress)
+        return true;
+    return PageWidget<ListViewForm>::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Marks, navigation and the star
+
+void ListForm::reloadKeepingRow() {
+    *m_kind.rowFollow = 0;
+    const auto before = Adodc1->recordset();
+    const bool onRow = before->isOpen() && !before->bof() && !before->eof();
+    const Variant key = onRow ? before->field(0) : Variant();
+    const QString sort = before->isOpen() ? before->sort() : QString();
+    Adodc1->refresh();
+    const auto& rs = Adodc1->recordset();
+    if (!sort.isEmpty())
+        rs->setSort(sort);
+    if (key.isNull())
+        return;
+    const std::vector<Variant> keys = rs->columnValues(0);
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (!keys[i].isNull() && keys[i].toLong() == key.toLong()) {
+            rs->setAbsolutePosition(int(i) + 1);
+            return;
+        }
+    }
+}
+
+void ListForm::SelectClicked(int index) {
+    Guarded(m_kind.tags.selectClick, [&] {
+        *m_kind.rowFollow = 0;
+        // The rows on screen, also after a keyword search, whose condition is not the page's.
+        CheckRecordSet(*Adodc1, m_kind.code(), index);
+        reloadKeepingRow();
+        SetDBgrid(*dg_listall, m_kind.code());
+        chk_select->hide();
+    });
+}
+
+void ListForm::ListRefresh(const QString& pStrCondition) {
+    Guarded(m_kind.tags.listRefresh, [&] {
+        Adodc1->setConnectionString(g_ConnString);
+        *m_kind.rowFollow = 0;
+        Adodc1->setRecordSource(ListQuery(m_kind, pStrCondition));
+        Adodc1->refresh();
+    });
+}
+
+int ListForm::rowOf(int column, qint64 id, int emailColumn, const QString& email, int from) const {
+    const auto& rs = Adodc1->recordset();
+    // Whole columns are read in one pass; a long list is not fetched row by row.
+    const std::vector<Variant> ids = rs->columnValues(column);
+    const std::vector<Variant> emails = rs->columnValues(emailColumn);
+    for (size_t i = size_t(std::max(0, from)); i < ids.size(); ++i) {
+        if (!ids[i].isNull() && ids[i].toLong() == id &&
+            emails[i].str().compare(email, Qt::CaseInsensitive) == 0)
+            return int(i);
+    }
+    return -1;
+}
+
+qint32 ListForm::ListFind(qint32 id, const QString& email) {
+    qint32 found = 0;
+    Guarded(m_kind.tags.listFind, [&] {
+        if (id <= 0)
+            return;
+        const auto& rs = Adodc1->recordset();
+        if (rs->recordCount() < 1)
+            return;
+        const int from = rs->bof() || rs->eof() ? 0 : rs->absolutePosition() - 1;
+        const int row = rowOf(rs->fieldIndex(m_kind.info().idColumn()), id,
+                              rs->fieldIndex(m_kind.info().emailColumn()), email, from);
+        if (row >= 0) {
+            rs->setAbsolutePosition(row + 1);
+            found = id;
+            return;
+        }
+        rs->moveFirst();
+        const Variant first = rs->field(m_kind.info().idColumn());
+        found = first.isNull() ? 0 : first.toInt();
+    });
+    return found;
+}
+
+int ListForm::GetIndex() {
+    int index = 0;
+    Guarded(m_kind.tags.getIndex, [&] {
+        const auto& rs = Adodc1->recordset();
+        index = rs->recordCount() <= 0 ? 0 : rs->absolutePosition();
+    });
+    return index;
+}
+
+int ListForm::GetListCount() {
+    return Adodc1->recordset()->recordCount();
+}
+
+void ListForm::MoveFirst() {
+    const auto& rs = Adodc1->recordset();
+    if (rs->bof() || rs->eof())
+        return;
+    *m_kind.rowFollow = 1;
+    rs->moveFirst();
+}
+
+void ListForm::MoveEnd() {
+    const auto& rs = Adodc1->recordset();
+    if (rs->bof() || rs->eof())
+        return;
+    *m_kind.rowFollow = 1;
+    rs->moveLast();
+}
+
+void ListForm::MoveNext() {
+    const auto& rs = Adodc1->recordset();
+    if (rs->eof())
+        return;
+    *m_kind.rowFollow = 1;
+    rs->moveNext();
+}
+
+void ListForm::MovePrevious() {
+    const auto& rs = Adodc1->recordset();
+    if (rs->bof())
+        return;
+    *m_kind.rowFollow = 1;
+    rs->movePrevious();
+}
+
+void ListForm::Close_Adodc() {
+    Guarded(m_kind.tags.closeAdodc, [&] {
+        chk_select->hide();
+        Adodc1->close();
+    });
+}
+
+void ListForm::Edit_Star(int pMyCheck) {
+    const bool stored = Guarded(m_kind.tags.editStar, [&] {
+        const auto& rs = Adodc1->recordset();
+        if (rs->isOpen() && rs->recordCount() > 0 && !rs->bof() && !rs->eof()) {
+            rs->setField(m_kind.column("my_check"), pMyCheck != 0);
+            rs->update();
+        }
+    });
+    if (stored)
+        setStar(pMyCheck);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Statistics
+
+void ListForm::SetList(int pPageNo, int pSelectScope, const QString& pEmail) {
+    Guarded(m_kind.tags.setList, [&] {
+        lv_listall->clear();
+        lv_listall->setColumnCount(0);
+        m_statRows.clear();
+        m_statPage = pPageNo;
+        LeftPaneForm* left = leftPane();
+        if (left)
+            left->HideMemberList();
+        const StatPage* page = m_kind.statPage(pPageNo);
+        if (!page) {
+            if (left)
+                left->Set_NameList(g_PageNo, QString());
+            return;
+        }
+        lbl_StatInfo->setText(page->caption());
+        QStringList titles{QStringLiteral("统计内容"), QStringLiteral("数量")};
+        if (page->timeBuckets)
+            titles << kDateColumnTitles[0] << kDateColumnTitles[1];
+        lv_listall->setHeaderLabels(titles);
+        lv_listall->header()->setStretchLastSection(false);
+        lv_listall->setColumnWidth(0, 140);
+        lv_listall->setColumnWidth(1, 100);
+        if (page->timeBuckets) {
+            lv_listall->setColumnHidden(2, true);
+            lv_listall->setColumnHidden(3, true);
+        }
+        RunStatistics(*page, pSelectScope, pEmail, m_statRows);
+        for (const StatRow& row : m_statRows) {
+            QStringList cells{row.text, QString::number(row.count)};
+            if (page->timeBuckets)
+                cells << vdate::shortDate(row.firstDay) << vdate::shortDate(row.endDay);
+            lv_listall->addTopLevelItem(new QTreeWidgetItem(cells));
+        }
+    });
+}
+
+bool ListForm::HasSetlistSelection() const {
+    QTreeWidgetItem* item = lv_listall->currentItem();
+    return item && lv_listall->indexOfTopLevelItem(item) >= 0 &&
+           lv_listall->indexOfTopLevelItem(item) < m_statRows.size();
+}
+
+QString ListForm::Get_Setlist_Item() const {
+    return HasSetlistSelection()
+               ? m_statRows[lv_listall->indexOfTopLevelItem(lv_listall->currentItem())].text
+               : QString();
+}
+
+QString ListForm::Get_Setlist_Condition() const {
+    return HasSetlistSelection()
+               ? m_statRows[lv_listall->indexOfTopLevelItem(lv_listall->currentItem())].condition
+               : QString();
+}
+
+QDate ListForm::Get_Setlist_iFirstDay() const {
+    const StatPage* page = m_kind.statPage(g_PageNo);
+    if (!page || !page->timeBuckets || !HasSetlistSelection())
+        return ui::clock().today();
+    return m_statRows[lv_listall->indexOfTopLevelItem(lv_listall->currentItem())].firstDay;
+}
+
+QDate ListForm::Get_Setlist_iEndDay() const {
+    const StatPage* page = m_kind.statPage(g_PageNo);
+    if (!page || !page->timeBuckets || !HasSetlistSelection())
+        return ui::clock().today();
+    return m_statRows[lv_listall->indexOfTopLevelItem(lv_listall->currentItem())].endDay;
+}
+
+void ListForm::StatRowClicked(int row) {
+    Guarded(m_kind.tags.itemClick, [&] {
+        if (row < 0 || row >= m_statRows.size())
+            return;
+        lv_listall->setCurrentItem(lv_listall->topLevelItem(row));
+        const QString rowCondition = m_statRows[row].condition;
+        const QString condition =
+            RowClickCondition(m_kind, rowCondition, g_SelectScope, g_SelectEmail);
+        *m_kind.rowFollow = 0;
+        g_History.c_StrCondition = condition;
+        g_History.Update();
+        ShowStatus(5, 1);
+        if (LeftPaneForm* left = leftPane())
+            left->Set_NameList(g_PageNo, rowCondition);
+        ShowStatus(5, 2);
+        SetQuery(condition);
+        ShowStatus(5, 4);
+        ShowDetailOrRelated(g_RelatedPage);
+        ShowStatus(5, 5);
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bulk operations
+
+void ListForm::OperationChosen(int itemData) {
+    Guarded(m_kind.tags.operations, [&] {
+        const auto marked = MarkedRecords(m_kind, *Adodc1);
+        if (marked->recordCount() == 0) {
+            ui::message(kNothingMarked, ui::Icon::Information, ui::Buttons::Ok, ui::defaultTitle(),
+                        this);
+            return;
+        }
+        runOperation(itemData, *marked);
+    });
+    Cbo_Operation->setCurrentIndex(-1);
+}
+
+void ListForm::runOperation(int itemData, Recordset& marked) {
+    switch (itemData) {
+    case StarMarked:
+    case UnstarMarked:
+        *m_kind.rowFollow = 0;
+        StarRecordSet(*Adodc1, m_kind.code(), itemData == StarMarked);
+        reloadKeepingRow();
+        SetDBgrid(*dg_listall, m_kind.code());
+        chk_select->hide();
+        break;
+    case ExportCsv:
+    case ExportRevenue:
+        ExportMarked(m_kind, marked, itemData == ExportRevenue, this);
+        break;
+    default:
+        break;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TopBarForm* ListForm::topBar() const {
+    return dynamic_cast<TopBarForm*>(pageForms().form(m_kind.topForm));
+}
+
+LeftPaneForm* ListForm::leftPane() const {
+    return dynamic_cast<LeftPaneForm*>(pageForms().form(m_kind.leftForm));
+}
+
+} // namespace listpages

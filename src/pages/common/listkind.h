@@ -1,0 +1,101 @@
+#pragma once
+
+#include "core/pageform.h"
+#include "records/kind.h"
+#include "records/statistics.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+class FSettings;
+
+// The record-list pages (accounts, contacts, opportunities, documents) share one shape: a top bar,
+// a left pane with classification links and per-member counts, and a list form with a statistics
+// list, marks, stars, bulk operations and the current record shown in the lower area. A ListKind
+// describes what one kind brings to that shape; the framework's forms take it and the kind's form
+// classes add only what really differs.
+namespace listpages {
+
+// The error-report tags of one kind's list pages.
+struct ListTags {
+    // List form
+    QString showForm, initInterface, view, setQuery, showDetailOrRelated, showDetailAndRelated;
+    QString moveComplete, dblClick, headClick, keyDown, mouseDown, detailClick, relatedClick;
+    QString listRefresh, listFind, getIndex, rowColChange, chkSelectClick, selectClick;
+    QString closeAdodc, editStar, setList, itemClick, memberClick, operations;
+    // Top bar
+    QString searchKeyPress, reply;
+};
+
+// One statistics page: the heading of its list, the run that counts it and the shape of its rows.
+struct StatPage {
+    int page = 0;
+    std::function<QString()> caption;
+    // Counts for the scope (0 whole team, 1 the member `email`) into `result`; false after the
+    // run reported its own error.
+    std::function<bool(records::StatResult& result, int scope, const QString& email)> count;
+    bool timeBuckets = false; // rows carry first and last day (hidden columns 3 and 4)
+    bool everyMember = false; // the member list shows every team member, 0 included
+};
+
+// One classification link of the left pane, in screen order.
+struct PaneLink {
+    int index = 0; // the link's number in its control array (lbl_com_<index>)
+    std::function<QString()> caption;
+    int page = 0;
+    bool home = false; // the home page: whatever the scope, lower-area choice -1
+};
+
+// Object names of the list form's controls that carry the kind's name.
+struct ListControlNames {
+    QString caption;     // lbl_account: the kind's display name
+    QString currentName; // txt_account: name of the current record beside the related form
+    QString detailLink;  // lbl_accdetail
+    QString relatedLink; // lbl_accrelated
+    QString icon;        // img_acc
+    QString selectLabel; // Lbl_select_label
+};
+
+struct ListKind {
+    records::Kind kind = records::Kind::Account;
+    FormId topForm, leftForm, listForm, detailForm, relatedForm;
+
+    int allPage = 0;    // every record, no statistics (also the keyword search's page)
+    int detailPage = 0; // the detail page that pages through the list
+    QList<StatPage> statPages;
+    QList<PaneLink> paneLinks;
+
+    // The kind's list-column settings (kind code == int(kind)).
+    FSettings* fields = nullptr;
+    // The column shown as the record's name.
+    QString nameColumn;
+
+    // Current-record globals the list keeps and its row-follow flag.
+    qint32* curId = nullptr;
+    QString* curName = nullptr;
+    QString* curEmail = nullptr;
+    int* rowFollow = nullptr;
+    // The kind's display name, as the interface settings give it now.
+    const QString* displayName = nullptr;
+
+    bool queryProgress = false; // SetQuery reports its steps in the status bar
+    QString iconKey;            // picture of the kind (toolbar image list)
+    ListControlNames names;
+    ListTags tags;
+    // The notice shown before the revenue and cost export.
+    std::function<QString()> revenueNotice;
+
+    int code() const { return int(kind); }
+    const records::KindInfo& info() const { return records::info(kind); }
+    // The table or saved query the lists select from.
+    const QString& listSource() const { return info().listSource; }
+    QString column(const char* suffix) const { return info().column(suffix); }
+
+    // The statistics page with that number; null for a page without statistics.
+    const StatPage* statPage(int page) const;
+    // Pages whose main form is the list form.
+    bool isListPage(int page) const { return page == allPage || statPage(page); }
+};
+
+} // namespace listpages

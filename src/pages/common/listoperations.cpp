@@ -1,0 +1,129 @@
+#include "pages/common/listoperations.h"
+
+#include "core/fsettings.h"
+#include "core/global.h"
+#include "core/progress.h"
+#include "pages/common/csvfile.h"
+#include "platform/db/dialect.h"
+#include "platform/grid/adodc.h"
+#include "platform/ui/seams.h"
+#include "records/dbread.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QUrl>
+#include <unordered_set>
+
+namespace listpages {
+
+QStringList BaseOperationItems() {
+    return {QStringLiteral("关注这些记录"), QStringLiteral("不关注这些记录"),
+            QStringLiteral("-----"), QStringLiteral("导出到Excel/CSV表"),
+            QStringLiteral("导出预计收益和费用统计表")};
+}
+
+std::shared_ptr<Recordset> MarkedRecords(const ListKind& kind, const Adodc& list) {
+    const auto& shown = list.recordset();
+    std::unordered_set<qint64> listed;
+    if (shown->isOpen() && shown->recordCount() > 0) {
+        for (const Variant& key : shown->columnValues(0)) {
+            if (!key.isNull())
+                listed.insert(key.toLong());
+        }
+    }
+    auto marked = records::readRows(QStringLiteral("SELECT ") + kind.fields->SelectFields +
+                                    QStringLiteral("FROM ") + kind.listSource() +
+                                    QStringLiteral(" WHERE ") + sql::isTrue(kind.column("check")));
+    marked->setFilter([listed = std::move(listed)](const Recordset& rs, int row) {
+        const Variant key = rs.sourceValue(row, 0);
+        return !key.isNull() && listed.count(key.toLong()) > 0;
+    });
+    return marked;
+}
+
+QStringList ExportHeader(const ListKind& kind, bool revenue) {
+    QStringList header{QStringLiteral("员工姓名")};
+    for (const FSetting& setting : *kind.fields)
+        header << setting.Description;
+    if (revenue) {
+        header << QStringLiteral("总费用(日程活动) ")
+               << QStringLiteral(" 预计总金额(相关任务/项目)")
+               << QStringLiteral(" 加权预计总金额(相关任务/项目) ");
+    }
+    return header;
+}
+
+RevenueSums RevenueOf(Connection& conn, const ListKind& kind, qint32 id, const QString& email) {
+    using records::Kind;
+    const records::Link tasks = records::link(kind.kind, Kind::Task);
+    const records::Link opps = records::link(kind.kind, Kind::Opportunity);
+    const auto outlay = conn.query(
+        QStringLiteral("SELECT SUM(tas_outlay) AS Sum_Outlay FROM tasks WHERE tas_e_email = ? AND "
+                       "tas_id IN (SELECT DISTINCT %1 FROM %2 WHERE %3 = ? AND e_email = ?)")
+            .arg(tasks.secondColumn, tasks.table, tasks.firstColumn),
+        {email, id, email});
+    const auto sales = conn.query(
+        QStringLiteral(
+            "SELECT SUM(opp_estimate_sale * opp_sale) AS sales1, "
+            "SUM(opp_succeed_probability * opp_estimate_sale * opp_sale / 100) AS sales2 "
+            "FROM opportunities WHERE opp_e_email = ? AND opp_id IN (SELECT DISTINCT "
+            "%1 FROM %2 WHERE %3 = ? AND e_email = ?)")
+            .arg(opps.secondColumn, opps.table, opps.firstColumn),
+        {email, id, email});
+    auto number = [](const Variant& v) { return v.isNull() ? 0.0 : v.toDouble(); };
+    return {number(outlay->field(0)), number(sales->field(0)), number(sales->field(1))};
+}
+
+void WriteExport(const ListKind& kind, Recordset& marked, bool revenue, const QString& path) {
+    CsvFile file(path);
+    file.writeLine(ExportHeader(kind, revenue));
+    std::shared_ptr<Connection> conn;
+    if (revenue)
+        conn = Connection::open(g_ConnString);
+    const int total = marked.recordCount();
+    int i = 0;
+    for (marked.moveFirst(); !marked.eof(); marked.moveNext()) {
+        QStringList fields;
+        // Field 3 is the member's name; the configured columns follow.
+        for (int c = 3; c < marked.fieldCount(); ++c)
+            fields << CsvText(marked.field(c));
+        if (revenue) {
+            const Variant id = marked.field(kind.info().idColumn());
+            const RevenueSums sums = RevenueOf(*conn, kind, id.isNull() ? 0 : id.toInt(),
+                                               marked.field(kind.info().emailColumn()).str());
+            fields << Variant(sums.outlay).str() << Variant(sums.sales).str()
+                   << Variant(sums.weighted).str();
+        }
+        file.writeLine(fields);
+        ShowStatus(total, ++i);
+    }
+    file.commit();
+}
+
+QString ExportMarked(const ListKind& kind, Recordset& marked, bool revenue, QWidget* parent) {
+    if (revenue)
+        ui::message(kind.revenueNotice(), ui::Icon::Information, ui::Buttons::Ok,
+                    ui::defaultTitle(), parent);
+    const QString offered =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+            .filePath(DefaultExportName(ui::clock().now()));
+    QString path = ui::dialogs().saveFileName(parent, QStringLiteral("另存为"), offered,
+                                              QStringLiteral("csv文件 (*.csv)"));
+    if (path.isEmpty())
+        return {}; // cancelled
+    const QFileInfo chosen(path);
+    if (chosen.fileName().trimmed().isEmpty()) {
+        ui::message(QStringLiteral("请选择要生成的文件名"), ui::Icon::Information, ui::Buttons::Ok,
+                    ui::defaultTitle(), parent);
+        return {};
+    }
+    // The desktop opens the file by its extension.
+    if (chosen.suffix().isEmpty())
+        path += QStringLiteral(".csv");
+    WriteExport(kind, marked, revenue, path);
+    ui::urlOpener().open(QUrl::fromLocalFile(path));
+    return path;
+}
+
+} // namespace listpages
