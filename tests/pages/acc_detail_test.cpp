@@ -1,6 +1,7 @@
 #include "accrel_fixture.h"
 #include "pages/accounts/form_acc_detail.h"
 #include "pages/accounts/form_acc_related.h"
+#include "pages/accounts/form_acc_top.h"
 #include "pages/common/linklabel.h"
 #include "pages/common/listform.h"
 #include "pages/common/tagpicker.h"
@@ -146,7 +147,7 @@ TEST_F(AccDetailPageTest, CommentGoesToTheCurrentAccountReadAfresh) {
             ->setPlainText(QStringLiteral("尽快报价"));
         return int(QDialog::Accepted);
     };
-    f.CommentOnCurrent();
+    Q_EMIT form<form_acc_top>(FormId::form_acc_top)->lbl_Reply->clicked(); // "批复此记录"
     const QString expected = QStringLiteral("2007-4-11\r\n尽快报价\r\n\r\nearlier");
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM accounts WHERE acc_my_comments = ?"),
                     {expected}),

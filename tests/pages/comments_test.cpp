@@ -1,5 +1,7 @@
 #include "accrel_fixture.h"
 #include "pages/common/comments.h"
+#include "pages/common/detailform.h"
+#include "pages/common/topbar.h"
 
 #include <QDialog>
 #include <QPlainTextEdit>
@@ -55,7 +57,7 @@ TEST_F(CommentWriteTest, NothingIsWrittenForARecordThatIsNotThere) {
         count(QStringLiteral("SELECT COUNT(*) FROM accounts WHERE acc_my_comments LIKE '%x%'")), 0);
 }
 
-TEST_F(CommentWriteTest, TheDialogRoundStoresWhatWasTyped) {
+TEST_F(CommentWriteTest, TheCommentLinksDialogStoresWhatWasTyped) {
     QString shownOld;
     dialogs.onExec = [&](QDialog* dialog) {
         shownOld =
@@ -64,17 +66,17 @@ TEST_F(CommentWriteTest, TheDialogRoundStoresWhatWasTyped) {
             ->setPlainText(QStringLiteral("跟进"));
         return int(QDialog::Accepted);
     };
-    EXPECT_EQ(CommentOnRecord(nullptr, Kind::Account, 2, kAnna, QStringLiteral("北辰贸易")),
-              QStringLiteral("2007-4-11\r\n跟进\r\n\r\nold"));
+    listpages::CommentRequest request{2, QStringLiteral("北辰贸易"), kAnna, 2,
+                                      QStringLiteral("old")};
+    AskAndStoreComment(request);
+    EXPECT_EQ(comments(kAnna), QStringLiteral("2007-4-11\r\n跟进\r\n\r\nold"));
     EXPECT_EQ(shownOld, QStringLiteral("old"));
     EXPECT_EQ(dialogs.execLog, QList<QString>{QStringLiteral("dlg_comment")});
 
-    // Cancelled: nothing written; no record: nothing asked.
+    // Cancelled: nothing written.
     dialogs.onExec = [](QDialog*) { return int(QDialog::Rejected); };
-    EXPECT_FALSE(CommentOnRecord(nullptr, Kind::Account, 2, kBob, QString()).has_value());
+    AskAndStoreComment({2, QString(), kBob, 2, QString()});
     EXPECT_EQ(comments(kBob), QString());
-    EXPECT_FALSE(CommentOnRecord(nullptr, Kind::Account, 0, QString(), QString()).has_value());
-    EXPECT_EQ(dialogs.execLog.size(), 2);
 }
 
 } // namespace

@@ -189,10 +189,6 @@ void form_acc_detail::ShowAccount(qint32 ID, const QString& pE_Email) {
     });
 }
 
-QString form_acc_detail::currentName() const {
-    return g_CurAccName;
-}
-
 void form_acc_detail::SearchAccount() {
     ui::OpenAddress(ui::SearchAddress(g_SearchUrl, txt_subject->text()), window());
 }

@@ -78,7 +78,6 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     QString recordComments() const override { return accObj.MyComments; }
     void setRecordComments(const QString& comments) override { accObj.MyComments = comments; }
-    QString currentName() const override;
 
 private:
     QLabel* fieldLabel(const char* name, const char* field, int left, int top, int width = 975);

@@ -98,28 +98,3 @@ std::optional<QString> AskComment(QWidget* parent, const QString& recordName,
         return std::nullopt;
     return fresh->toPlainText();
 }
-
-std::optional<QString> CommentOnRecord(QWidget* parent, records::Kind kind, qint32 id,
-                                       const QString& email, const QString& recordName) {
-    if (id <= 0) {
-        ui::message(QStringLiteral("没有选中的记录，无法批复。"), ui::Icon::Information);
-        return std::nullopt;
-    }
-    QString old;
-    try {
-        const auto rs =
-            Connection::open(g_ConnString)->query(selectSql(columnOf(kind)), {id, email});
-        if (rs->eof()) {
-            sayMissing();
-            return std::nullopt;
-        }
-        old = rs->field(0).str();
-    } catch (const ComError& e) {
-        ShowError(e, kTag);
-        return std::nullopt;
-    }
-    const std::optional<QString> text = AskComment(parent, recordName, old);
-    if (!text)
-        return std::nullopt;
-    return AddComment(kind, id, email, *text);
-}

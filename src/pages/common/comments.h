@@ -25,9 +25,3 @@ QString PrependedComment(const QString& dateText, const QString& text, const QSt
 // comments so far read-only. The typed text, or none when the dialog was cancelled.
 std::optional<QString> AskComment(QWidget* parent, const QString& recordName,
                                   const QString& oldComments);
-
-// The whole round: asks for a comment on the record `id` of member `email` (shown as
-// `recordName`), then stores it with AddComment. Says so and writes nothing without a record
-// (id 0). Returns the comments now stored, none when nothing was written.
-std::optional<QString> CommentOnRecord(QWidget* parent, records::Kind kind, qint32 id,
-                                       const QString& email, const QString& recordName);

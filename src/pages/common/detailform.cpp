@@ -9,6 +9,7 @@
 #include "core/varnel_main.h"
 #include "pages/common/comments.h"
 #include "pages/common/linklabel.h"
+#include "pages/common/topbar.h"
 #include "platform/db/comerror.h"
 
 #include <QComboBox>
@@ -133,13 +134,6 @@ void RecordDetailForm::showCommentMarks(const QString& comments) {
     lbl_CheckMemo->setVisible(any);
 }
 
-void RecordDetailForm::CommentOnCurrent() {
-    const records::CurrentRecord current = records::currentRecord(m_spec.kind);
-    if (const auto stored =
-            CommentOnRecord(window(), m_spec.kind, current.id, current.email, currentName()))
-        CommentsStoredFor(m_spec.kind, current.id, current.email, *stored);
-}
-
 void CommentsStoredFor(records::Kind kind, qint32 id, const QString& email,
                        const QString& comments) {
     FormId form = FormId::form_acc_detail;
@@ -223,4 +217,14 @@ bool RecordDetailForm::eventFilter(QObject* watched, QEvent* event) {
     else if (combo->currentText().size() > kComboTextLimit)
         combo->setEditText(combo->currentText().left(kComboTextLimit));
     return false;
+}
+
+void AskAndStoreComment(const listpages::CommentRequest& request) {
+    const auto kind = records::Kind(request.ObjType);
+    QWidget* owner = pageForms().host() ? pageForms().host()->window() : nullptr;
+    const std::optional<QString> text = AskComment(owner, request.ObjName, request.Old_Comments);
+    if (!text)
+        return;
+    if (const auto stored = AddComment(kind, request.Rec_ID, request.Rec_Email, *text))
+        CommentsStoredFor(kind, request.Rec_ID, request.Rec_Email, *stored);
 }

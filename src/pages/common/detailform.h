@@ -51,11 +51,9 @@ public:
     // The kind's list form; null when it is not registered.
     PagedList* list() const;
 
-    // The top bar's comment link: asks for a comment on the kind's current record (member id
-    // and e-mail of the current-record globals) and stores it in front of the comments stored
-    // for that record; the form updates its record's comments when it shows that record.
-    void CommentOnCurrent();
-    // New comments were stored for the record `id` of member `email`.
+    // New comments were stored for the record `id` of member `email` (the top bar's comment
+    // link acts on the kind's current record, which the form may not show): the form takes them
+    // when it shows that record.
     void CommentsStored(qint32 id, const QString& email, const QString& comments);
     // The comment link's click: the record's comments in the message window.
     void ShowComments();
@@ -75,8 +73,6 @@ protected:
     // The loaded record's comments, read and written by the comment operations.
     virtual QString recordComments() const = 0;
     virtual void setRecordComments(const QString& comments) = 0;
-    // The current record's name for the comment dialog.
-    virtual QString currentName() const = 0;
 
     // After a record was loaded: remembers it, shows or hides the paging links and the position,
     // and the comment marker.
@@ -118,3 +114,11 @@ QString TargetEmail(qint32 recordId, const records::CurrentRecord& current,
 // `id` of member `email`; the form takes them when it shows that record.
 void CommentsStoredFor(records::Kind kind, qint32 id, const QString& email,
                        const QString& comments);
+
+namespace listpages {
+struct CommentRequest;
+}
+// The top bars' comment link until the comment dialog exists: asks for the comment in a small
+// dialog, stores it in front of the comments stored for the requested record (AddComment) and
+// tells the kind's detail form.
+void AskAndStoreComment(const listpages::CommentRequest& request);
