@@ -1,5 +1,6 @@
 #include "accrel_fixture.h"
 #include "pages/accounts/form_acc_related.h"
+#include "pages/common/linklabel.h"
 #include "platform/grid/datagrid.h"
 #include "records/boxes/contactbox.h"
 #include "records/boxes/documentbox.h"
@@ -241,13 +242,13 @@ TEST_F(AccRelatedTabsTest, SetUpFollowsTheRelationSettings) {
 TEST_F(AccRelatedTabsTest, ZoomAndMemoBoxes) {
     form_acc_related& f = showFor(2, kAnna, 1);
     const int tab = 1;
-    QLabel* zoom = f.zoomLabel(tab);
+    LinkLabel* zoom = f.zoomLabel(tab);
     QTextEdit* history = f.contactBox()->rtxt_con_sch;
     QTextEdit* memo = f.contactBox()->rtxt_con_memo;
     ASSERT_NE(zoom, nullptr);
     EXPECT_EQ(zoom->objectName(), QStringLiteral("lbl_con_scale"));
     const QRect small = history->geometry();
-    f.toggleZoom(tab);
+    Q_EMIT zoom->clicked();
     EXPECT_EQ(zoom->text(), QStringLiteral("缩小框"));
     EXPECT_EQ(history->width(), ui::twips(8610));
     showFor(3, kAnna, 1); // another account keeps the zoom

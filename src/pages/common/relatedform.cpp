@@ -9,6 +9,7 @@
 #include "core/pagehistory.h"
 #include "core/picklists.h"
 #include "core/varnel_main.h"
+#include "pages/common/linklabel.h"
 #include "platform/grid/adodc.h"
 #include "platform/grid/datagrid.h"
 #include "platform/ui/addresses.h"
@@ -74,19 +75,6 @@ std::pair<QTextEdit*, QTextEdit*> historyAndMemo(records::RecordBox* box) {
     return {nullptr, nullptr};
 }
 
-QLabel* linkLabel(QWidget* parent, const QString& name, const QString& caption,
-                  const QRect& twips) {
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(name);
-    label->setGeometry(pageRect(twips));
-    QFont f = label->font();
-    f.setUnderline(true);
-    label->setFont(f);
-    label->setCursor(Qt::PointingHandCursor);
-    label->setStyleSheet(QStringLiteral("color: #0000FF;"));
-    return label;
-}
-
 int& flagOf(records::RelatedFlags& flags, Kind kind) {
     switch (kind) {
     case Kind::Task:
@@ -126,13 +114,18 @@ RelatedRecordsForm::RelatedRecordsForm(QWidget* parent, related::FormSpec spec)
     SSTab1->hide();
     for (const related::TabSpec& t : m_spec.tabs)
         buildTab(t);
+    for (Kind kind : {Kind::Task, Kind::Contact, Kind::Opportunity, Kind::Document, Kind::Account})
+        recordOf(kind).oForm = this;
     QObject::connect(SSTab1, &QTabWidget::currentChanged, this, [this](int) {
         if (!m_settingUp)
             SSTab1_Click();
     });
 }
 
-RelatedRecordsForm::~RelatedRecordsForm() = default;
+RelatedRecordsForm::~RelatedRecordsForm() {
+    // The tab control's pages go after this part of the form: their removal selects nothing here.
+    QObject::disconnect(SSTab1, nullptr, this, nullptr);
+}
 
 void RelatedRecordsForm::buildTab(const related::TabSpec& spec) {
     const int index = int(m_tabs.size());
@@ -158,7 +151,7 @@ void RelatedRecordsForm::buildTab(const related::TabSpec& spec) {
         QObject::connect(cmd_con_sendmail, &QPushButton::clicked, this, [this] { sendMail(); });
     }
     m_tabs.append(tab);
-    buildHistoryControls(m_tabs.last());
+    buildHistoryControls(index);
     wireBoxControls(m_tabs.last());
 
     DataGrid* grid = tab.grid;
@@ -174,7 +167,8 @@ void RelatedRecordsForm::buildTab(const related::TabSpec& spec) {
     QObject::connect(grid, &DataGrid::dblClick, this, [this, index] { gridDblClick(index); });
 }
 
-void RelatedRecordsForm::buildHistoryControls(Tab& tab) {
+void RelatedRecordsForm::buildHistoryControls(int index) {
+    Tab& tab = m_tabs[index];
     const auto [history, memo] = historyAndMemo(tab.box);
     tab.history = history;
     tab.memo = memo;
@@ -182,14 +176,12 @@ void RelatedRecordsForm::buildHistoryControls(Tab& tab) {
         return;
     const related::HistoryBoxSpec& h = *tab.spec.history;
     const QString prefix = records::info(tab.spec.listed).prefix;
-    tab.zoom = linkLabel(tab.page, QStringLiteral("lbl_%1_scale").arg(prefix), related::kZoomIn,
-                         h.zoomLabel);
-    tab.add =
-        linkLabel(tab.page, QStringLiteral("lbl_%1_add_sch").arg(prefix), h.addCaption, h.addLink);
-    for (QLabel* label : {tab.zoom, tab.add}) {
-        label->setMouseTracking(true);
-        label->installEventFilter(this);
-    }
+    tab.zoom =
+        new LinkLabel(QStringLiteral("lbl_%1_scale").arg(prefix), related::kZoomIn, tab.page);
+    tab.zoom->setGeometry(pageRect(h.zoomLabel));
+    tab.add = new LinkLabel(QStringLiteral("lbl_%1_add_sch").arg(prefix), h.addCaption, tab.page);
+    tab.add->setGeometry(pageRect(h.addLink));
+    QObject::connect(tab.zoom, &LinkLabel::clicked, this, [this, index] { toggleZoom(index); });
     history->setGeometry(boxRect(h.small));
     memo->viewport()->installEventFilter(this);
     memo->installEventFilter(this);
@@ -269,10 +261,10 @@ DataGrid* RelatedRecordsForm::grid(Kind kind) {
 records::RecordBox* RelatedRecordsForm::box(int tab) const {
     return m_tabs.value(tab).box;
 }
-QLabel* RelatedRecordsForm::zoomLabel(int tab) const {
+LinkLabel* RelatedRecordsForm::zoomLabel(int tab) const {
     return m_tabs.value(tab).zoom;
 }
-QLabel* RelatedRecordsForm::addLink(int tab) const {
+LinkLabel* RelatedRecordsForm::addLink(int tab) const {
     return m_tabs.value(tab).add;
 }
 
@@ -406,27 +398,24 @@ void RelatedRecordsForm::initTab(int active) {
     }
 }
 
-void RelatedRecordsForm::bindTab(int t) {
-    records::RecordBase* record = nullptr;
-    switch (m_tabs[t].spec.listed) {
+records::RecordBase& RelatedRecordsForm::recordOf(Kind kind) {
+    switch (kind) {
     case Kind::Task:
-        record = &m_task;
-        break;
+        return m_task;
     case Kind::Contact:
-        record = &m_contact;
-        break;
+        return m_contact;
     case Kind::Opportunity:
-        record = &m_opportunity;
-        break;
+        return m_opportunity;
     case Kind::Document:
-        record = &m_document;
-        break;
+        return m_document;
     case Kind::Account:
-        record = &m_account;
         break;
     }
-    record->oForm = this;
-    record->SetQuery();
+    return m_account;
+}
+
+void RelatedRecordsForm::bindTab(int t) {
+    recordOf(m_tabs[t].spec.listed).SetQuery();
     qint32 id = 0;
     const auto& rs = Adodc1->recordset();
     if (rs->recordCount() > 0) {
@@ -446,23 +435,18 @@ void RelatedRecordsForm::showRow(int t, qint32 id) {
     const bool relation = spec.relationFlag && id != 0;
     switch (spec.listed) {
     case Kind::Task:
-        m_task.oForm = this;
         m_task.ShowTask(id, email);
         break;
     case Kind::Contact:
-        m_contact.oForm = this;
         m_contact.ShowContact(id, email, relation);
         break;
     case Kind::Opportunity:
-        m_opportunity.oForm = this;
         m_opportunity.ShowOpportunity(id, email);
         break;
     case Kind::Document:
-        m_document.oForm = this;
         m_document.ShowDocument(id, email);
         break;
     case Kind::Account:
-        m_account.oForm = this;
         m_account.ShowAccount(id, email, relation);
         break;
     }
@@ -556,15 +540,12 @@ void RelatedRecordsForm::setMemoHeight(Tab& tab, int twips) {
     tab.memo->resize(tab.memo->width(), ui::twips(twips));
 }
 
-void RelatedRecordsForm::setLinkColour(QLabel* label, bool red) {
-    if (label)
-        label->setStyleSheet(red ? QStringLiteral("color: #FF0000;")
-                                 : QStringLiteral("color: #0000FF;"));
-}
-
 void RelatedRecordsForm::tabMouseMove() {
     for (Tab& tab : m_tabs) {
-        setLinkColour(tab.zoom, false);
+        for (LinkLabel* link : {tab.zoom, tab.add}) {
+            if (link)
+                link->setNormal();
+        }
         if (tab.spec.history)
             setMemoHeight(tab, tab.spec.history->memoHeight);
     }
@@ -581,14 +562,6 @@ bool RelatedRecordsForm::eventFilter(QObject* watched, QEvent* event) {
         if (watched == tab.page) {
             if (type == QEvent::MouseMove)
                 tabMouseMove();
-            return false;
-        }
-        if (tab.zoom && (watched == tab.zoom || watched == tab.add)) {
-            auto* label = static_cast<QLabel*>(watched);
-            if (type == QEvent::Enter || type == QEvent::MouseMove)
-                setLinkColour(label, true);
-            else if (type == QEvent::MouseButtonRelease && label == tab.zoom)
-                toggleZoom(t);
             return false;
         }
         if (tab.memo && tab.spec.history &&

@@ -15,6 +15,7 @@
 
 class Adodc;
 class DataGrid;
+class LinkLabel;
 class QLabel;
 class QPushButton;
 class QTabWidget;
@@ -73,8 +74,8 @@ public:
     QString relationCaption(int tab) const;
     DataGrid* tabGrid(int tab) const;
     records::RecordBox* box(int tab) const;
-    QLabel* zoomLabel(int tab) const;
-    QLabel* addLink(int tab) const;
+    LinkLabel* zoomLabel(int tab) const;
+    LinkLabel* addLink(int tab) const;
     // The id of the record shown in a tab's box (g_TasID, g_ConID, g_OppID, g_DocID, g_AccID).
     qint32 shownId(records::Kind kind) const;
     // The account of the contact shown on the contacts tab.
@@ -91,7 +92,8 @@ public:
     void sendMail();
     void toggleZoom(int tab);
     void openDocument();
-    // The pointer on the tab control outside its boxes: links back to blue, memo boxes closed.
+    // The pointer on the tab control outside its boxes: links back to their colour, memo boxes
+    // closed.
     void tabMouseMove();
 
 protected:
@@ -104,17 +106,18 @@ private:
         QWidget* page = nullptr;
         DataGrid* grid = nullptr;
         records::RecordBox* box = nullptr;
-        QLabel* zoom = nullptr;
-        QLabel* add = nullptr;
+        LinkLabel* zoom = nullptr;
+        LinkLabel* add = nullptr;
         QTextEdit* history = nullptr;
         QTextEdit* memo = nullptr;
         QString caption;
     };
 
     void buildTab(const related::TabSpec& spec);
-    void buildHistoryControls(Tab& tab);
+    void buildHistoryControls(int index);
     void wireBoxControls(Tab& tab);
     void initTab(int active);
+    records::RecordBase& recordOf(records::Kind kind);
     void bindTab(int tab);
     void showRow(int tab, qint32 id);
     bool hasRow() const;
@@ -123,7 +126,6 @@ private:
     QString tag(const QString& what) const;
     QString gridTag(int tab, const char* event) const;
     void setMemoHeight(Tab& tab, int twips);
-    void setLinkColour(QLabel* label, bool red);
 
     related::FormSpec m_spec;
     QList<Tab> m_tabs;
