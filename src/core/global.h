@@ -14,6 +14,12 @@ inline QString g_ConCaption;
 inline QString g_SchCaption;
 inline QString g_DocCaption;
 
+// Read from the settings by the home page's first showing: the mail signature, and the
+// address prefixes of a web search and of a map search.
+inline QString g_MailSignature;
+inline QString g_SearchUrl;
+inline QString g_MapUrl;
+
 // The maker's addresses shown in the help window and the first-run dialog.
 namespace maker {
 inline const QString kHost = QStringLiteral("www.varnel-soft.example");
