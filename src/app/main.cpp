@@ -1,7 +1,8 @@
+#include "core/appsettings.h"
 #include "core/startup.h"
+#include "core/varnel_main.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <memory>
 
 int main(int argc, char** argv) {
@@ -10,18 +11,10 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("Varnel"));
     startup::installFontSubstitutes();
 
-    std::unique_ptr<QWidget> window;
+    std::unique_ptr<varnel_main> window;
     const StartResult result =
-        Main(QCoreApplication::applicationDirPath(), startup::userDataFolder(), [&] {
-            // Stands in for the main window until it is built.
-            auto* label = new QLabel(QStringLiteral("团队数据库已就绪。"));
-            label->setObjectName(QStringLiteral("varnel_main"));
-            label->setAlignment(Qt::AlignCenter);
-            label->setWindowTitle(QStringLiteral("Varnel周报汇总软件"));
-            label->resize(480, 240);
-            label->show();
-            window.reset(label);
-        });
+        Main(QCoreApplication::applicationDirPath(), startup::userDataFolder(),
+             [&] { window = LoadMainWindow(DatabaseSettings()); });
     switch (result) {
     case StartResult::Run:
         return app.exec();

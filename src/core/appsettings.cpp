@@ -1,5 +1,7 @@
 #include "core/appsettings.h"
 
+#include "core/fsettings.h"
+
 #include "core/database.h"
 #include "core/errorreport.h"
 #include "core/global.h"
@@ -135,30 +137,30 @@ int AppSettings::FindIndex(const QString& ObjName) const {
     return 0;
 }
 
-QList<ToolbarButton> ToolbarButtons(const AppSettings& rows) {
-    QList<ToolbarButton> buttons;
-    for (const AppSetting& row : rows) {
-        if (row.ObjVisible != 1)
-            continue;
-        buttons.append({row.ObjName, row.ObjDesc, row.ObjName.contains(QLatin1String("sepline"))});
-    }
-    return buttons;
+QList<ToolbarRow> ToolbarRowsOf(const AppSettings& rows) {
+    QList<ToolbarRow> out;
+    for (const AppSetting& row : rows)
+        out.append({row.ObjName, row.ObjDesc, row.ObjVisible});
+    return out;
 }
 
-bool LoadObjectCaptions(int AppType) {
-    AppSettings names;
-    bool complete = names.GetToolbarName(AppType);
-    const std::pair<const char*, QString*> kinds[] = {{"opportunity", &g_OppCaption},
-                                                      {"account", &g_AccCaption},
-                                                      {"contact", &g_ConCaption},
-                                                      {"schedule", &g_SchCaption},
-                                                      {"document", &g_DocCaption}};
-    for (const auto& [name, caption] : kinds) {
-        const int i = names.FindIndex(QString::fromLatin1(name));
-        if (i > 0)
-            *caption = names.Item(i).ObjDesc;
-        else
-            complete = false;
+namespace {
+class DatabaseMainWindowSettings final : public MainWindowSettings {
+public:
+    void InitColObj() override { ::InitColObj(); }
+    QList<ToolbarRow> ToolbarRows() override {
+        AppSettings rows;
+        rows.GetToolbarIndex(0);
+        return ToolbarRowsOf(rows);
     }
-    return complete;
+    QList<ToolbarRow> ObjectCaptions() override {
+        AppSettings rows;
+        rows.GetToolbarName(0);
+        return ToolbarRowsOf(rows);
+    }
+};
+} // namespace
+
+std::unique_ptr<MainWindowSettings> DatabaseSettings() {
+    return std::make_unique<DatabaseMainWindowSettings>();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/mainwindowlogic.h"
+
 #include "core/settingscollection.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
@@ -69,18 +71,8 @@ private:
     bool fail(const QString& method, const ComError& error);
 };
 
-// One button of the main toolbar, as the toolbar builder lays it out.
-struct ToolbarButton {
-    QString key;     // `object_name`: dispatch key and picture key
-    QString caption; // `object_description`; not shown for a separator
-    bool separator;  // every key holding "sepline" is drawn as a separator
-};
+// The rows of a loaded set as the main window takes them.
+QList<ToolbarRow> ToolbarRowsOf(const AppSettings& rows);
 
-// The visible toolbar rows of `rows` in their order; the i-th entry stands at toolbar position
-// i + 1, so hidden rows leave no gap.
-QList<ToolbarButton> ToolbarButtons(const AppSettings& rows);
-
-// Reads the five display names into g_OppCaption, g_AccCaption, g_ConCaption, g_SchCaption
-// and g_DocCaption. A kind without a row keeps its previous name; false when any was missing
-// or the read failed (a failed read is reported).
-bool LoadObjectCaptions(int AppType = 0);
+// The main window's settings read from the interface and list-column tables.
+std::unique_ptr<MainWindowSettings> DatabaseSettings();

@@ -1,6 +1,7 @@
 #include "core/form_help.h"
 
 #include "core/global.h"
+#include "core/imagelist.h"
 #include "platform/ui/seams.h"
 
 #include <QApplication>
@@ -36,6 +37,7 @@ form_help::form_help(QWidget* owner)
     img_logo = new QLabel(this);
     img_logo->setObjectName(QStringLiteral("img_logo"));
     img_logo->setGeometry(twips(180), twips(120), twips(1755), twips(720));
+    InitCoreResources();
     if (QFile::exists(QStringLiteral(":/images/whitelogo.svg")))
         img_logo->setPixmap(
             QIcon(QStringLiteral(":/images/whitelogo.svg")).pixmap(img_logo->size()));

@@ -7,12 +7,25 @@ inline QString g_AppPath;    // the data folder, without a trailing separator
 inline QString g_ConnString; // the team database file that every connection opens
 inline bool g_LoginOK = false;
 
-// Display names of the five record kinds, read from the interface settings.
-inline QString g_OppCaption;
-inline QString g_AccCaption;
-inline QString g_ConCaption;
-inline QString g_SchCaption;
-inline QString g_DocCaption;
+// Pane origins in twips, computed by the main window on every resize; the page dispatcher moves
+// the page forms there. g_LeftL keeps a half twip when the panes are centred.
+inline double g_LeftL = 0, g_LeftT = 0; // left pane
+inline double g_TopL = 0, g_TopT = 0;   // top bar
+inline double g_MainL = 0, g_MainT = 0; // main area
+inline double g_LowL = 0;               // lower area (detail and related forms under a list)
+inline int g_LowT = 0;
+
+// Display names of the five record kinds, from the interface settings.
+inline QString g_OppCaption, g_AccCaption, g_ConCaption, g_SchCaption, g_DocCaption;
+// What a list page shows under its list: 0 the detail form, 1 the related form.
+inline int g_RelatedPage = 0;
+
+// The page on screen and the query scope it was shown for.
+inline int g_PageNo = 0;      // the page last passed to G_VIEW
+inline int g_SelectScope = 0; // 0 the whole team, 1 one member
+inline QString g_SelectEmail; // that member's e-mail under scope 1
+inline QString g_SelectName;  // that member's name and title, the top bars' scope prompt
+inline int g_SchFilter = 0;   // filter of the schedule lists, 0 all items
 
 // Read from the settings by the home page's first showing: the mail signature, and the
 // address prefixes of a web search and of a map search.
@@ -25,5 +38,7 @@ namespace maker {
 inline const QString kHost = QStringLiteral("www.varnel-soft.example");
 inline const QString kWebUrl = QStringLiteral("https://www.varnel-soft.example/");
 inline const QString kHelpUrl = QStringLiteral("https://www.varnel-soft.example/help/");
+inline const QString kForumUrl = QStringLiteral("https://www.varnel-soft.example/forum/");
+inline const QString kTeamName = QStringLiteral("Varnel软件团队");
 inline const QString kSupportEmail = QStringLiteral("support@varnel-soft.example");
 } // namespace maker

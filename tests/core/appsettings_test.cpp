@@ -49,9 +49,9 @@ TEST_F(AppSettingsTest, ToolbarRowsComeInIndexOrderAndHiddenOnesLeaveNoGap) {
     EXPECT_EQ(rows.Item(3).ObjDesc, QStringLiteral("首页"));
     EXPECT_EQ(rows.Item(5).ObjVisible, 0); // hidden rows are loaded too
 
-    const QList<ToolbarButton> buttons = ToolbarButtons(rows);
+    const QList<ToolbarItem> buttons = ToolbarItems(ToolbarRowsOf(rows));
     QStringList keys;
-    for (const ToolbarButton& b : buttons)
+    for (const ToolbarItem& b : buttons)
         keys << b.key + (b.separator ? QStringLiteral("|") : QString());
     EXPECT_EQ(keys, QStringList(
                         {"back", "sepline1|", "pp", "opportunity", "contact", "document", "help"}));
@@ -70,10 +70,10 @@ TEST_F(AppSettingsTest, DisplayNamesSkipMissingRows) {
 
     g_SchCaption = QStringLiteral("日程");
     g_AccCaption.clear();
-    EXPECT_FALSE(LoadObjectCaptions()); // schedule has no row
+    ApplyObjectCaptions(ToolbarRowsOf(rows)); // schedule has no row
     EXPECT_EQ(g_AccCaption, QStringLiteral("客户单位"));
     EXPECT_EQ(g_DocCaption, QStringLiteral("文档附件"));
-    EXPECT_EQ(g_SchCaption, QStringLiteral("日程"));
+    EXPECT_EQ(g_SchCaption, QStringLiteral("日程安排")); // the designed name
     EXPECT_TRUE(dialogs.helpTexts.isEmpty());
 }
 

@@ -47,9 +47,10 @@ TEST_F(SuppliedSettingsTest, ToolbarCaptionsTabsAndProbabilities) {
     ASSERT_EQ(toolbar.Count(), 16);
     for (int i = 1; i <= 16; ++i)
         EXPECT_EQ(toolbar.Item(i).ObjIndex, i);
-    EXPECT_EQ(ToolbarButtons(toolbar).size(), 16);
-    EXPECT_TRUE(LoadObjectCaptions());
-    EXPECT_FALSE(g_SchCaption.isEmpty());
+    EXPECT_EQ(ToolbarItems(ToolbarRowsOf(toolbar)).size(), 16);
+    auto settings = DatabaseSettings();
+    EXPECT_EQ(settings->ToolbarRows().size(), 16);
+    EXPECT_EQ(settings->ObjectCaptions().size(), 5);
 
     AppSettings tabs;
     ASSERT_TRUE(tabs.GetRelationInfo(2, 0));

@@ -1,0 +1,197 @@
+#include "core/varnel_main.h"
+
+#include "core/dispatcher.h"
+#include "core/errorreport.h"
+#include "core/global.h"
+#include "core/pagehistory.h"
+#include "core/pageregistry.h"
+#include "platform/ui/seams.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QResizeEvent>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QUrl>
+
+using namespace main_layout;
+using ui::twips;
+
+namespace {
+
+QLabel* panel(QWidget* parent, const QString& name, int widthTwips) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    label->setContentsMargins(2, 0, 2, 0);
+    if (widthTwips > 0)
+        label->setFixedWidth(twips(widthTwips));
+    return label;
+}
+
+} // namespace
+
+varnel_main::varnel_main(std::unique_ptr<MainWindowSettings> settings, QWidget* parent)
+    : QMainWindow(parent)
+    , m_settings(settings ? std::move(settings) : DesignedSettings()) {
+    setObjectName(QStringLiteral("varnel_main"));
+    setWindowTitle(QStringLiteral("Varnel周报汇总软件3.0"));
+    setWindowIcon(ImgList_Logo.Picture(QStringLiteral("bluelogo")));
+    resize(twips(15405), twips(10875));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    QFont song(QStringLiteral("宋体"));
+    song.setPointSize(9);
+
+    Toolbar1 = new QToolBar(this);
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setMovable(false);
+    Toolbar1->setFloatable(false);
+    Toolbar1->setContextMenuPolicy(Qt::PreventContextMenu);
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    Toolbar1->setIconSize(ImageList1.ImageSize());
+    Toolbar1->setFixedHeight(twips(kToolbarHeight));
+    Toolbar1->setFont(song);
+    addToolBar(Qt::TopToolBarArea, Toolbar1);
+    connect(Toolbar1, &QToolBar::actionTriggered, this,
+            [this](QAction* action) { ToolbarClick(action->objectName()); });
+
+    m_pages = new QWidget(this);
+    m_pages->setObjectName(QStringLiteral("pages"));
+    m_pages->setAutoFillBackground(true);
+    m_pages->setPalette(pal);
+    setCentralWidget(m_pages);
+
+    auto* status = new QStatusBar(this);
+    status->setObjectName(QStringLiteral("StatusBar1"));
+    status->setSizeGripEnabled(false);
+    status->setFixedHeight(twips(kStatusHeight));
+    status->setFont(song);
+    setStatusBar(status);
+    m_panels[0] = panel(status, QStringLiteral("panel1"), kPanel1Width);
+    m_panels[0]->setText(maker::kTeamName + u' ' + maker::kHost);
+    m_panels[1] = panel(status, QStringLiteral("panel2"), kPanel2Width);
+    m_panels[1]->setText(QStringLiteral("联系我们：") + maker::kSupportEmail);
+    m_panels[2] = panel(status, QStringLiteral("panel3"), kPanel3Width);
+    m_panels[2]->setAlignment(Qt::AlignCenter);
+    m_panels[3] = panel(status, QStringLiteral("panel4"), 0);
+    m_panels[3]->setText(QStringLiteral("3.0.20070408"));
+    // The last panel takes what the others leave, up to the width the resize gives it.
+    m_panels[3]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    for (int i = 0; i < 4; ++i)
+        status->addWidget(m_panels[i], i == 3 ? 1 : 0);
+    m_panels[2]->hide();
+
+    pageForms().setHost(m_pages);
+    setProgressDisplay(this);
+}
+
+varnel_main::~varnel_main() {
+    if (progressDisplay() == this)
+        setProgressDisplay(nullptr);
+    PageForms& forms = pageForms();
+    if (forms.host() == m_pages) {
+        forms.destroyForms();
+        forms.setHost(nullptr);
+    }
+}
+
+QLabel* varnel_main::Panel(int index) const {
+    return index >= 1 && index <= 4 ? m_panels[index - 1] : nullptr;
+}
+
+void varnel_main::Load() {
+    g_SelectScope = 0;
+    g_SelectEmail.clear();
+    m_settings->InitColObj();
+    m_loaded = false;
+    InitToolBar();
+    // The window appears with its page forms; the first page needs the pane origins of the size
+    // it has now, whatever the window manager makes of "maximised" later.
+    showMaximized();
+    layoutPanes();
+    HideAllForms();
+    g_History.Init();
+    const PageHistory& h = g_History;
+    G_VIEW(view_mode::Relayout, h.c_PageNo, h.c_StrCondition, h.c_RecordID, h.c_Date,
+           h.c_RelatedPage, 0, QString());
+    m_loaded = true;
+}
+
+void varnel_main::InitToolBar() {
+    Toolbar1->clear();
+    for (const ToolbarItem& item : ToolbarItems(m_settings->ToolbarRows())) {
+        QAction* action = item.separator
+                              ? Toolbar1->addSeparator()
+                              : Toolbar1->addAction(ImageList1.Picture(item.key), item.caption);
+        action->setObjectName(item.key);
+    }
+    ApplyObjectCaptions(m_settings->ObjectCaptions());
+}
+
+void varnel_main::ShowStatus(int pTotal, int pIndex) {
+    if (pTotal == 0) {
+        ShowError(11, QStringLiteral("除数为零"), objectName(), QStringLiteral("ShowStatus"));
+        return;
+    }
+    const ProgressStep step = ProgressStepFor(pTotal, pIndex);
+    QLabel* picture = m_panels[2];
+    picture->setVisible(true);
+    if (step.picture != 0 && step.picture != m_statusPicture) {
+        picture->setPixmap(ImgList_Status.Pixmap(ProgressPictureKey(step.picture)));
+        m_statusPicture = step.picture;
+    }
+    if (step.hide)
+        picture->setVisible(false);
+    // Long operations keep the event loop waiting: lay the bar out and paint it now.
+    QCoreApplication::sendPostedEvents(statusBar(), QEvent::LayoutRequest);
+    statusBar()->repaint();
+}
+
+void varnel_main::ToolbarClick(const QString& key) {
+    g_RelatedPage = 0;
+    if (key == QLatin1String("back") || key == QLatin1String("forward")) {
+        if (key == QLatin1String("back"))
+            g_History.MovePrevious();
+        else
+            g_History.MoveNext();
+        ShowHistoryEntry(view_mode::Show);
+        return;
+    }
+    if (key == QLatin1String("help") || key == QLatin1String("bbs")) {
+        ui::urlOpener().open(
+            QUrl(key == QLatin1String("help") ? maker::kHelpUrl : maker::kForumUrl));
+        return;
+    }
+    const auto request = ToolbarPage(key, g_SelectScope, g_SelectEmail);
+    if (!request || !PageAvailable(request->pageNo))
+        return; // no page, or its page is not built
+    G_VIEW(view_mode::Record, request->pageNo, request->condition, 0, TodayDate(),
+           request->relatedPage, g_SelectScope, g_SelectEmail);
+}
+
+void varnel_main::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    layoutPanes();
+    if (m_loaded)
+        ShowHistoryEntry(view_mode::Relayout);
+}
+
+void varnel_main::layoutPanes() {
+    const double width = double(this->width()) * 15;
+    if (const auto w = StatusPanel4Width(width, !m_panels[2]->isHidden())) {
+        m_panel4Width = *w;
+        m_panels[3]->setMaximumWidth(twips(int(*w)));
+    }
+    ApplyPaneOrigins(ComputePaneOrigins(width));
+}
+
+std::unique_ptr<varnel_main> LoadMainWindow(std::unique_ptr<MainWindowSettings> settings) {
+    RegisterPageForms();
+    auto window = std::make_unique<varnel_main>(std::move(settings));
+    window->Load();
+    return window;
+}
