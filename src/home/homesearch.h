@@ -1,5 +1,7 @@
 #pragma once
 
+#include "home/pagehooks.h"
+
 #include <QString>
 #include <QUrl>
 #include <functional>
@@ -10,14 +12,6 @@
 // The options in the order of their buttons (`opt_search` 0 to 5).
 enum class SearchOption { Contacts, Accounts, Opportunities, Schedule, Internet, Documents };
 inline constexpr int kSearchOptionCount = 6;
-
-// What a top bar offers the home page: puts the text into its own search box and runs its
-// keyword search as on Enter, which shows the kind's result page.
-class HomePageSearchTarget {
-public:
-    virtual ~HomePageSearchTarget() = default;
-    virtual void Home_Page_Search(const QString& pStr) = 0;
-};
 
 // The web-search address for `text` under the prefix `searchUrl`: the text loses its blanks at
 // both ends and is percent-encoded (see SearchAddress).

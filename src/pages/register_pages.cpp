@@ -1,7 +1,9 @@
 #include "core/pageregistry.h"
+#include "home/registerhome.h"
 
 // Each page subsystem adds its forms here, e.g.
 //     forms.add<FormId::form_acc_all, form_acc_all>();
 void RegisterPageForms() {
-    [[maybe_unused]] PageForms& forms = pageForms();
+    PageForms& forms = pageForms();
+    RegisterHomeForms(forms);
 }
