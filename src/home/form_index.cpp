@@ -38,9 +38,12 @@ const QColor kLightGreen(215, 230, 196);
 const QColor kBlue(0, 0, 255);
 constexpr int kRowHeight = 20; // the row height the main window's line-height list gives
 
-QFont songFont() {
+// The page's font; the weight is set explicitly so that controls inside a frame do not take
+// the frame's bold caption font.
+QFont songFont(bool bold = false) {
     QFont song(QStringLiteral("宋体"));
     song.setPointSizeF(9.75);
+    song.setBold(bold);
     return song;
 }
 
@@ -114,9 +117,7 @@ form_index::form_index(QWidget* parent)
         searchOptions->addButton(option, i);
         opt_search[i] = option;
     }
-    QFont bold = songFont();
-    bold.setBold(true);
-    opt_search[int(SearchOption::Internet)]->setFont(bold);
+    opt_search[int(SearchOption::Internet)]->setFont(songFont(true));
     lbl_key =
         addLabel(this, QStringLiteral("lbl_key"), QStringLiteral("关键字"), 8775, 2655, 735, 255);
     txt_search = named(new QLineEdit(this), QStringLiteral("txt_search"));
@@ -217,9 +218,7 @@ QGroupBox* form_index::addFrame(const QString& name, const QString& title, int l
                                 int width, int height) {
     auto* frame = named(new QGroupBox(title, this), name);
     placeTwips(frame, left, top, width, height);
-    QFont bold = songFont();
-    bold.setBold(true);
-    frame->setFont(bold);
+    frame->setFont(songFont(true));
     paintBackground(frame, kLightGreen);
     return frame;
 }
