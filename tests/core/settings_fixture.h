@@ -3,19 +3,12 @@
 #include "core/global.h"
 #include "platform/db/connection.h"
 #include "support/fakes.h"
+#include "support/qt_printers.h"
 #include "support/scratchdb.h"
 
 #include <QRegularExpression>
 #include <QStringList>
 #include <gtest/gtest.h>
-
-// Readable failure messages for texts and lists of texts.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
-inline void PrintTo(const QStringList& list, std::ostream* os) {
-    *os << '{' << list.join(QStringLiteral("|")).toStdString() << '}';
-}
 
 // The three settings tables as the team database declares them, without the NOT NULL
 // constraints, so that a test can store the Null a damaged file might hold.

@@ -1,0 +1,38 @@
+#pragma once
+
+// The contract between the member-file reader program and the program that runs it.
+//
+//   varnel-vnr3-reader <file.vnr3> <out.sqlite> <table>[,<table>...]
+//
+// The member-file password is read from standard input (all of it, as UTF-8, no line end
+// added), so that it never shows in a process list. A table name is found ignoring case; a
+// name prefixed with '?' is optional: when the file lacks it, it is reported as absent instead
+// of ending the run. <out.sqlite> must not exist; it is created with one table per table found,
+// under the name asked for, its columns declared INTEGER, DOUBLE, CURRENCY, BOOLEAN, DATETIME,
+// TEXT or BLOB.
+//
+// Standard output carries only protocol lines, fields separated by one tab:
+//   table <name> <rows>     for every table written
+//   absent <name>           for every optional table the file lacks
+//   ok                      last line of a successful run (exit code 0)
+//   error <kind> <detail>   the only line of a failed run (exit code from ReaderExit)
+// Anything else (libmdb's warnings) goes to standard error.
+
+namespace vnr3 {
+
+enum ReaderExit : int {
+    ExitOk = 0,
+    ExitUsage = 10,
+    ExitCannotOpen = 11,
+    ExitNotJet = 12,
+    ExitUnsupportedVersion = 13,
+    ExitWrongPassword = 14,
+    ExitMissingTable = 15,
+    ExitDamaged = 16,
+    ExitOutputFailed = 17,
+};
+
+inline constexpr char kOptionalPrefix = '?';
+inline constexpr char kTableSeparator = ',';
+
+} // namespace vnr3
