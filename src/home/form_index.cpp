@@ -28,15 +28,18 @@
 using namespace home_page;
 
 // The pictures of this subsystem live in a static library: their registration must be referenced.
-static void initHomeImages() {
+static void registerHomeImages() {
     Q_INIT_RESOURCE(home);
+}
+static void initHomeImages() {
+    static const bool done = (registerHomeImages(), true);
+    (void)done;
 }
 
 namespace {
 
 const QColor kLightGreen(215, 230, 196);
 const QColor kBlue(0, 0, 255);
-constexpr int kRowHeight = 20; // the row height the main window's line-height list gives
 
 // The page's font; the weight is set explicitly so that controls inside a frame do not take
 // the frame's bold caption font.
@@ -280,6 +283,8 @@ void form_index::InitSoftware2() {
 
 void form_index::List_Employee() {
     lv_today->clear();
+    // The rows take the height of the main window's line-height pictures.
+    const int rowHeight = varnel_main::Imglist_LineHeight.ImageSize().height();
     try {
         for (const EmployeeRow& row : ReadEmployees()) {
             auto* item =
@@ -288,7 +293,7 @@ void form_index::List_Employee() {
             item->setCheckState(0, Qt::Unchecked);
             item->setData(0, Qt::UserRole, row.email);
             item->setToolTip(0, row.email);
-            item->setSizeHint(0, QSize(0, kRowHeight));
+            item->setSizeHint(0, QSize(0, rowHeight));
         }
     } catch (const ComError& e) {
         ShowError(e, QStringLiteral("List_Employee"));

@@ -50,6 +50,9 @@ form_scope::form_scope(QWidget* parent)
     Cmd_Exit = new QPushButton(QStringLiteral("确定"), this);
     Cmd_Exit->setObjectName(QStringLiteral("Cmd_Exit"));
     placeTwips(Cmd_Exit, 4305, 3300, 1185, 420);
+    QFont sans(QStringLiteral("MS Sans Serif"));
+    sans.setPointSizeF(8.25);
+    Cmd_Exit->setFont(sans);
 
     // `clicked` comes from the user only; the load selects an option and runs its click itself.
     connect(Opt_All, &QRadioButton::clicked, this, [this] { Opt_All_Click(); });

@@ -204,11 +204,12 @@ TEST_F(HomePageTest, TheUpdateNoticeComesWhileItsFlagIsOne) {
         EXPECT_EQ(urls.opened, opened
                                    ? QList<QUrl>{QUrl("https://www.varnel-soft.example/download/")}
                                    : QList<QUrl>{});
-        if (c.flagAfter)
+        if (c.flagAfter) {
             EXPECT_EQ(db()->scalar(QStringLiteral("SELECT set_visible FROM setting WHERE "
                                                   "set_type='software' AND set_key='date_upgrade'"))
                           .str(),
                       QString::fromUtf8(c.flagAfter));
+        }
     }
 }
 
