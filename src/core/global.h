@@ -42,3 +42,16 @@ inline const QString kForumUrl = QStringLiteral("https://www.varnel-soft.example
 inline const QString kTeamName = QStringLiteral("Varnel软件团队");
 inline const QString kSupportEmail = QStringLiteral("support@varnel-soft.example");
 } // namespace maker
+
+// The current record of each kind (member id, 0 for none, and owner e-mail), kept by that kind's
+// list and detail pages; the related-records tabs list what is linked to it.
+inline qint32 g_CurOppID = 0;
+inline qint32 g_CurAccID = 0;
+inline qint32 g_CurConID = 0;
+inline qint32 g_CurTasID = 0;
+inline qint32 g_CurDocID = 0;
+inline QString g_CurOppEmail;
+inline QString g_CurAccEmail;
+inline QString g_CurConEmail;
+inline QString g_CurTasEmail;
+inline QString g_CurDocEmail;

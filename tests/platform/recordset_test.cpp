@@ -17,16 +17,30 @@ INSERT INTO items (name, amount, done, due, score) VALUES
   ('北京', 0.0001, 1, '1899-12-30 08:30:00', -1);
 )";
 
-class RecordsetTest : public ::testing::Test {
+// Each test runs on a snapshot and on a list's keyset (the rows read by key as needed).
+enum class Held { Snapshot, Keyset };
+
+class RecordsetTest : public ::testing::TestWithParam<Held> {
 protected:
     ScratchDb db{QString::fromUtf8(kScript)};
     std::shared_ptr<Connection> conn = Connection::open(db.path());
+    std::shared_ptr<Recordset> open(const QString& sql) {
+        return GetParam() == Held::Keyset ? conn->queryList(sql) : conn->query(sql);
+    }
+    std::shared_ptr<Recordset> writable(const QString& sql) {
+        return GetParam() == Held::Keyset ? conn->queryList(sql) : conn->queryWritable(sql);
+    }
     std::shared_ptr<Recordset> all() {
-        return conn->query(QStringLiteral("SELECT * FROM items ORDER BY team_id"));
+        return open(QStringLiteral("SELECT * FROM items ORDER BY team_id"));
     }
 };
 
-TEST_F(RecordsetTest, MovesPastEitherEndRaiseNoCurrentRecord) {
+INSTANTIATE_TEST_SUITE_P(Held, RecordsetTest, ::testing::Values(Held::Snapshot, Held::Keyset),
+                         [](const auto& info) {
+                             return info.param == Held::Keyset ? "Keyset" : "Snapshot";
+                         });
+
+TEST_P(RecordsetTest, MovesPastEitherEndRaiseNoCurrentRecord) {
     auto rs = all();
     EXPECT_EQ(rs->recordCount(), 4);
     EXPECT_FALSE(rs->bof());
@@ -44,13 +58,13 @@ TEST_F(RecordsetTest, MovesPastEitherEndRaiseNoCurrentRecord) {
     } catch (const ComError& e) {
         EXPECT_EQ(e.number(), ComError::NoCurrentRecord);
     }
-    auto none = conn->query(QStringLiteral("SELECT * FROM items WHERE team_id < 0"));
+    auto none = open(QStringLiteral("SELECT * FROM items WHERE team_id < 0"));
     EXPECT_TRUE(none->eof());
     EXPECT_TRUE(none->bof());
     EXPECT_EQ(none->recordCount(), 0);
 }
 
-TEST_F(RecordsetTest, ValuesKeepTheirKinds) {
+TEST_P(RecordsetTest, ValuesKeepTheirKinds) {
     auto rs = all();
     EXPECT_EQ(rs->field(QStringLiteral("amount")).type(), Variant::Type::Currency);
     EXPECT_EQ(rs->field(QStringLiteral("amount")).toText(), QStringLiteral("12.5"));
@@ -72,7 +86,7 @@ TEST_F(RecordsetTest, ValuesKeepTheirKinds) {
     EXPECT_EQ(rs->field(QStringLiteral("amount")).toText(), QStringLiteral("0.0001"));
 }
 
-TEST_F(RecordsetTest, SortFindFilterAndBookmarks) {
+TEST_P(RecordsetTest, SortFindFilterAndBookmarks) {
     auto rs = all();
     rs->setSort(QStringLiteral("name"));
     QStringList order;
@@ -107,9 +121,8 @@ TEST_F(RecordsetTest, SortFindFilterAndBookmarks) {
     EXPECT_THROW(rs->setFilter(QStringLiteral("nosuch = 1")), ComError);
 }
 
-TEST_F(RecordsetTest, WritableRecordsetWritesBackByKey) {
-    auto rs =
-        conn->queryWritable(QStringLiteral("SELECT * FROM items WHERE done = 0 ORDER BY team_id"));
+TEST_P(RecordsetTest, WritableRecordsetWritesBackByKey) {
+    auto rs = writable(QStringLiteral("SELECT * FROM items WHERE done = 0 ORDER BY team_id"));
     rs->setField(QStringLiteral("done"), true);
     rs->setField(QStringLiteral("name"), QStringLiteral("it's 100% [x]"));
     rs->moveNext(); // leaving the row stores it

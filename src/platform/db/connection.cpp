@@ -120,6 +120,14 @@ std::shared_ptr<Recordset> Connection::queryWritable(const QString& sqlText, con
     return rs;
 }
 
+std::shared_ptr<Recordset> Connection::queryList(const QString& sqlText) {
+    StatementPtr stmt = prepare(sqlText);
+    auto rs = Recordset::listFromStatement(stmt.get(), shared_from_this(), sqlText);
+    if (!rs)
+        throw lastError(sqlText);
+    return rs;
+}
+
 Variant Connection::scalar(const QString& sqlText, const Params& params) {
     StatementPtr stmt = prepare(sqlText, params);
     const int rc = sqlite3_step(stmt.get());
@@ -154,39 +162,52 @@ Variant columnValue(sqlite3_stmt* stmt, int i) {
 
 Variant columnValue(sqlite3_stmt* stmt, int i, ColumnKind kind) {
     const int type = sqlite3_column_type(stmt, i);
+    switch (type) {
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_INTEGER: {
+        const std::int64_t n = sqlite3_column_int64(stmt, i);
+        return storedValue(kind, type, n, double(n), nullptr, 0);
+    }
+    case SQLITE_FLOAT:
+        return storedValue(kind, type, sqlite3_column_int64(stmt, i),
+                           sqlite3_column_double(stmt, i), nullptr, 0);
+    default: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+        return storedValue(kind, SQLITE_TEXT, 0, 0.0, text, sqlite3_column_bytes(stmt, i));
+    }
+    }
+}
+
+Variant storedValue(ColumnKind kind, int type, std::int64_t integer, double real, const char* text,
+                    int bytes) {
     if (type == SQLITE_NULL)
         return {};
-    auto text = [&] {
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
-                                 sqlite3_column_bytes(stmt, i));
-    };
+    const bool numeric = type == SQLITE_INTEGER || type == SQLITE_FLOAT;
     switch (kind) {
     case ColumnKind::Boolean:
-        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
-            return Variant(sqlite3_column_int64(stmt, i) != 0);
+        if (numeric)
+            return Variant(integer != 0);
         break;
     case ColumnKind::Date:
-        if (type == SQLITE_TEXT) {
-            const QString t = text();
+        if (!numeric) {
+            const QString t = QString::fromUtf8(text, bytes);
             const Variant d = Variant::dateFromSql(t);
             return d.isNull() ? Variant(t) : d;
         }
-        return Variant(Variant(sqlite3_column_double(stmt, i)).toDate());
+        return Variant(Variant(real).toDate());
     case ColumnKind::Currency:
-        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
-            return Variant::currency(sqlite3_column_double(stmt, i));
+        if (numeric)
+            return Variant::currency(real);
         break;
     case ColumnKind::Plain:
         break;
     }
-    switch (type) {
-    case SQLITE_INTEGER:
-        return Variant(static_cast<long long>(sqlite3_column_int64(stmt, i)));
-    case SQLITE_FLOAT:
-        return Variant(sqlite3_column_double(stmt, i));
-    default:
-        return Variant(text());
-    }
+    if (type == SQLITE_INTEGER)
+        return Variant(static_cast<long long>(integer));
+    if (type == SQLITE_FLOAT)
+        return Variant(real);
+    return Variant(QString::fromUtf8(text, bytes));
 }
 
 Transaction::Transaction(Connection& conn)

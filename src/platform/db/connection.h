@@ -39,6 +39,8 @@ public:
     std::shared_ptr<Recordset> query(const QString& sql, const Params& params = {});
     // Runs a query into a recordset whose field changes are written back by key.
     std::shared_ptr<Recordset> queryWritable(const QString& sql, const Params& params = {});
+    // Runs a list's query for a data control (see Recordset::listFromStatement).
+    std::shared_ptr<Recordset> queryList(const QString& sql);
     // The first column of the first row, or Null.
     Variant scalar(const QString& sql, const Params& params = {});
 
@@ -59,6 +61,11 @@ ColumnKind declaredKind(sqlite3_stmt* stmt, int i);
 // Reads the current row's column `i` as a Variant.
 Variant columnValue(sqlite3_stmt* stmt, int i);
 Variant columnValue(sqlite3_stmt* stmt, int i, ColumnKind kind);
+// The Variant a stored value gives under its column's declared kind. `type` is the SQLite
+// storage class; `integer` and `real` carry a number (both set, as SQLite converts them), `text`
+// and `bytes` a text.
+Variant storedValue(ColumnKind kind, int type, std::int64_t integer, double real, const char* text,
+                    int bytes);
 
 // A transaction that rolls back unless committed.
 class Transaction {

@@ -2,6 +2,8 @@
 
 #include "platform/db/comerror.h"
 
+#include <algorithm>
+
 namespace {
 
 ComError badCriteria(const QString& text) {
@@ -223,4 +225,15 @@ bool Criteria::matches(const std::function<const Variant&(int column)>& value) c
             return true;
     }
     return false;
+}
+
+std::vector<int> Criteria::columns() const {
+    std::vector<int> result;
+    for (const auto& group : m_anyOf) {
+        for (const Test& t : group) {
+            if (std::find(result.begin(), result.end(), t.column) == result.end())
+                result.push_back(t.column);
+        }
+    }
+    return result;
 }

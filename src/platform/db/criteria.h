@@ -18,6 +18,8 @@ public:
     Criteria(const QString& text, const ColumnLookup& lookup);
 
     bool matches(const std::function<const Variant&(int column)>& value) const;
+    // The columns the tests read, each once.
+    std::vector<int> columns() const;
 
 private:
     enum class Op { Eq, Ne, Lt, Gt, Le, Ge, Like };

@@ -2,6 +2,8 @@
 
 #include "platform/db/comerror.h"
 #include "platform/db/criteria.h"
+#include "platform/db/keysetrows.h"
+#include "platform/db/rowstore.h"
 
 #include <algorithm>
 #include <sqlite3.h>
@@ -20,69 +22,108 @@ ComError closedObject() {
 }
 } // namespace
 
-std::shared_ptr<Recordset> Recordset::read(sqlite3_stmt* stmt) {
+std::shared_ptr<Recordset> Recordset::describe(sqlite3_stmt* stmt) {
     auto rs = std::make_shared<Recordset>();
     const int n = sqlite3_column_count(stmt);
-    std::vector<ColumnKind> kinds(n);
-    rs->m_columns.reserve(n);
+    rs->m_columns.reserve(size_t(n));
+    rs->m_kinds.reserve(size_t(n));
     for (int i = 0; i < n; ++i) {
         const char* origin = sqlite3_column_origin_name(stmt, i);
+        const char* table = sqlite3_column_table_name(stmt, i);
         rs->m_columns.push_back({QString::fromUtf8(sqlite3_column_name(stmt, i)),
-                                 origin ? QString::fromUtf8(origin) : QString()});
-        kinds[i] = declaredKind(stmt, i);
+                                 origin ? QString::fromUtf8(origin) : QString(),
+                                 table ? QString::fromUtf8(table) : QString()});
+        rs->m_kinds.push_back(declaredKind(stmt, i));
     }
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        Row row;
-        row.reserve(n);
-        for (int i = 0; i < n; ++i)
-            row.push_back(columnValue(stmt, i, kinds[i]));
-        rs->m_rows.push_back(std::move(row));
-    }
-    if (rc != SQLITE_DONE)
-        return nullptr;
-    rs->m_open = true;
-    rs->m_view.resize(rs->m_rows.size());
-    for (size_t i = 0; i < rs->m_rows.size(); ++i)
-        rs->m_view[i] = int(i);
-    rs->m_pos = 0;
     return rs;
 }
 
+void Recordset::findBaseKey(Connection& conn) {
+    // The base table is the table of the result's first column; a write goes back to it by its
+    // primary key, which must be a single column among the result's columns.
+    const QString table = m_columns.empty() ? QString() : m_columns.front().table;
+    if (table.isEmpty())
+        return;
+    auto info =
+        conn.query(QStringLiteral("SELECT name FROM pragma_table_info(?) WHERE pk > 0"), {table});
+    if (info->recordCount() != 1)
+        return;
+    m_table = table;
+    m_keyColumn = info->field(0).str();
+    for (int i = 0; i < fieldCount(); ++i) {
+        const Column& c = m_columns[size_t(i)];
+        if (c.table.compare(table, Qt::CaseInsensitive) == 0 &&
+            c.origin.compare(m_keyColumn, Qt::CaseInsensitive) == 0) {
+            m_keyIndex = i;
+            break;
+        }
+    }
+}
+
+void Recordset::open(std::unique_ptr<RowSource> rows) {
+    m_rows = std::move(rows);
+    m_open = true;
+    m_view.resize(size_t(m_rows->rowCount()));
+    for (size_t i = 0; i < m_view.size(); ++i)
+        m_view[i] = int(i);
+    m_pos = 0;
+}
+
+bool Recordset::readSnapshot(sqlite3_stmt* stmt) {
+    auto rows = std::make_unique<RowStore>(m_kinds);
+    if (rows->readFrom(stmt) != SQLITE_DONE)
+        return false;
+    open(std::move(rows));
+    return true;
+}
+
 std::shared_ptr<Recordset> Recordset::fromStatement(sqlite3_stmt* stmt) {
-    return read(stmt);
+    auto rs = describe(stmt);
+    return rs->readSnapshot(stmt) ? rs : nullptr;
 }
 
 std::shared_ptr<Recordset> Recordset::writableFromStatement(sqlite3_stmt* stmt,
                                                             std::shared_ptr<Connection> conn) {
-    // The base table is the table of the result's first column; its primary key must be among
-    // the columns so that changes can be written back to the right row.
-    const char* table =
-        sqlite3_column_count(stmt) > 0 ? sqlite3_column_table_name(stmt, 0) : nullptr;
-    if (!table)
-        throw ComError(3251, QStringLiteral("当前记录集不支持更新：没有基本表。"),
+    auto rs = describe(stmt);
+    rs->findBaseKey(*conn);
+    if (rs->m_table.isEmpty())
+        throw ComError(3251, QStringLiteral("当前记录集不支持更新：没有基本表或主键。"),
                        QStringLiteral("Recordset"));
-    const QString tableName = QString::fromUtf8(table);
-    auto rs = read(stmt);
-    if (!rs)
-        return nullptr;
-    auto info = conn->query(QStringLiteral("SELECT name FROM pragma_table_info(?) WHERE pk = 1"),
-                            {tableName});
-    if (info->recordCount() != 1)
-        throw ComError(3251, QStringLiteral("当前记录集不支持更新：表没有主键。"),
-                       QStringLiteral("Recordset"));
-    rs->m_keyColumn = info->field(0).str();
-    for (int i = 0; i < rs->fieldCount(); ++i) {
-        if (rs->m_columns[i].origin.compare(rs->m_keyColumn, Qt::CaseInsensitive) == 0)
-            rs->m_keyIndex = i;
-    }
     if (rs->m_keyIndex < 0)
         throw ComError(3251,
                        QStringLiteral("当前记录集不支持更新：结果中没有键列 ") + rs->m_keyColumn,
                        QStringLiteral("Recordset"));
-    rs->m_table = tableName;
+    if (!rs->readSnapshot(stmt))
+        return nullptr;
     rs->m_conn = std::move(conn);
     return rs;
+}
+
+std::shared_ptr<Recordset> Recordset::listFromStatement(sqlite3_stmt* stmt,
+                                                        std::shared_ptr<Connection> conn,
+                                                        const QString& sql) {
+    auto rs = describe(stmt);
+    rs->findBaseKey(*conn);
+    if (rs->m_keyIndex == 0) {
+        int rc = SQLITE_DONE;
+        if (auto keyset = KeysetRows::read(stmt, conn, sql, rs->m_kinds, &rc)) {
+            rs->open(std::move(keyset));
+            rs->m_conn = std::move(conn);
+            return rs;
+        }
+        if (rc != SQLITE_DONE)
+            return nullptr;
+        sqlite3_reset(stmt); // keys that do not tell the rows apart: keep the rows themselves
+    }
+    if (!rs->readSnapshot(stmt))
+        return nullptr;
+    if (rs->m_keyIndex >= 0)
+        rs->m_conn = std::move(conn);
+    return rs;
+}
+
+std::size_t Recordset::rowsLoaded() const {
+    return m_rows ? m_rows->rowsLoaded() : 0;
 }
 
 std::shared_ptr<Recordset> Recordset::closedResult(int rowsAffected) {
@@ -122,24 +163,32 @@ int Recordset::absolutePosition() const {
     return (m_pos >= 0 && m_pos < int(m_view.size())) ? m_pos + 1 : 0;
 }
 
+void Recordset::notifyMoved() const {
+    if (m_events.moved)
+        m_events.moved();
+}
+
 void Recordset::setAbsolutePosition(int position) {
     requireOpen();
     leaveRow();
     if (position < 1 || position > int(m_view.size()))
         throw noCurrentRecord();
     m_pos = position - 1;
+    notifyMoved();
 }
 
 void Recordset::moveFirst() {
     requireOpen();
     leaveRow();
     m_pos = 0;
+    notifyMoved();
 }
 
 void Recordset::moveLast() {
     requireOpen();
     leaveRow();
     m_pos = m_view.empty() ? 0 : int(m_view.size()) - 1;
+    notifyMoved();
 }
 
 void Recordset::moveNext() {
@@ -147,6 +196,7 @@ void Recordset::moveNext() {
         throw noCurrentRecord();
     leaveRow();
     ++m_pos;
+    notifyMoved();
 }
 
 void Recordset::movePrevious() {
@@ -154,6 +204,7 @@ void Recordset::movePrevious() {
         throw noCurrentRecord();
     leaveRow();
     --m_pos;
+    notifyMoved();
 }
 
 void Recordset::move(int offset) {
@@ -163,6 +214,7 @@ void Recordset::move(int offset) {
     if (target < -1 || target > int(m_view.size()))
         throw noCurrentRecord();
     m_pos = target;
+    notifyMoved();
 }
 
 QString Recordset::fieldName(int i) const {
@@ -206,35 +258,99 @@ const Variant& Recordset::field(int i) const {
                        QStringLiteral("在对应所需名称或序数的集合中，未找到项目。"),
                        QStringLiteral("Recordset"));
     if (m_editing)
-        return m_editRow[i];
-    return m_rows[m_view[m_pos]][i];
+        return m_editRow[size_t(i)];
+    const int source = m_view[size_t(m_pos)];
+    if (m_cachedSource != source) {
+        m_cached.assign(m_columns.size(), Variant());
+        m_cachedHave.assign(m_columns.size(), false);
+        m_cachedSource = source;
+    }
+    if (!m_cachedHave[size_t(i)]) {
+        if (!m_rows->holds(source))
+            loadAround(m_pos);
+        m_cached[size_t(i)] = m_rows->value(source, i);
+        m_cachedHave[size_t(i)] = true;
+    }
+    return m_cached[size_t(i)];
 }
 
-const Variant& Recordset::value(int row, int column) const {
-    return m_rows[m_view[row]][column];
+Variant Recordset::value(int row, int column) const {
+    const int source = m_view[size_t(row)];
+    if (!m_rows->holds(source))
+        loadAround(row);
+    return m_rows->value(source, column);
+}
+
+Variant Recordset::sourceValue(int sourceRow, int column) const {
+    return m_rows->value(sourceRow, column);
+}
+
+std::vector<Variant> Recordset::columnValues(int column) const {
+    requireOpen();
+    if (column < 0 || column >= fieldCount())
+        throw ComError(ComError::ItemNotFound,
+                       QStringLiteral("在对应所需名称或序数的集合中，未找到项目。"),
+                       QStringLiteral("Recordset"));
+    const std::vector<Variant> bySource = std::move(m_rows->columnValues({column}).front());
+    std::vector<Variant> shown;
+    shown.reserve(m_view.size());
+    for (int source : m_view)
+        shown.push_back(bySource[size_t(source)]);
+    return shown;
+}
+
+void Recordset::loadAround(int row) const {
+    // A page of rows in the order shown, mostly below the row asked for: a grid asks for a
+    // screen from its top row down, and scrolls back a little at a time.
+    const int first = std::max(0, row - KeysetRows::kPage / 4);
+    const int last = std::min(int(m_view.size()), first + KeysetRows::kPage);
+    m_rows->load(std::span<const int>(m_view.data() + first, size_t(last - first)));
+}
+
+std::function<bool(int)> Recordset::tester(const Criteria& criteria) const {
+    // The columns the criteria read, fetched for all rows in one pass.
+    const std::vector<int> columns = criteria.columns();
+    auto values =
+        std::make_shared<std::vector<std::vector<Variant>>>(m_rows->columnValues(columns));
+    std::vector<int> slot(m_columns.size(), -1);
+    for (size_t i = 0; i < columns.size(); ++i)
+        slot[size_t(columns[i])] = int(i);
+    return [&criteria, values, slot](int source) {
+        return criteria.matches([&](int c) -> const Variant& {
+            return (*values)[size_t(slot[size_t(c)])][size_t(source)];
+        });
+    };
 }
 
 void Recordset::rebuildView(int keepSource) {
     m_view.clear();
-    for (int i = 0; i < int(m_rows.size()); ++i) {
-        if (!m_predicate || m_predicate(*this, i))
+    const std::function<bool(int)> passes =
+        m_criteria ? tester(*m_criteria) : std::function<bool(int)>();
+    for (int i = 0; i < m_rows->rowCount(); ++i) {
+        if (m_criteria ? passes(i) : (!m_predicate || m_predicate(*this, i)))
             m_view.push_back(i);
     }
     if (!m_sort.isEmpty()) {
         struct Key {
             int column;
             bool descending;
+            std::vector<Variant> values; // by snapshot row, read once for the sort
         };
         std::vector<Key> keys;
+        std::vector<int> columns;
         for (const QString& part : m_sort.split(u',', Qt::SkipEmptyParts)) {
             const QStringList words = part.simplified().split(u' ');
-            Key k{columnOrThrow(words.value(0)),
-                  words.value(1).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0};
-            keys.push_back(k);
+            keys.push_back({columnOrThrow(words.value(0)),
+                            words.value(1).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0,
+                            {}});
+            columns.push_back(keys.back().column);
         }
+        auto values = m_rows->columnValues(columns);
+        for (size_t i = 0; i < keys.size(); ++i)
+            keys[i].values = std::move(values[i]);
         std::stable_sort(m_view.begin(), m_view.end(), [&](int a, int b) {
             for (const Key& k : keys) {
-                const int c = Variant::compare(m_rows[a][k.column], m_rows[b][k.column]);
+                const int c = Variant::compare(k.values[size_t(a)], k.values[size_t(b)]);
                 if (c != 0)
                     return k.descending ? c > 0 : c < 0;
             }
@@ -262,6 +378,8 @@ void Recordset::setSort(const QString& spec) {
         rebuildView(current);
         throw;
     }
+    if (m_events.rowsChanged)
+        m_events.rowsChanged();
 }
 
 void Recordset::setFilter(const QString& criteria) {
@@ -269,40 +387,47 @@ void Recordset::setFilter(const QString& criteria) {
     leaveRow();
     if (criteria.trimmed().isEmpty()) {
         m_filter.clear();
-        m_predicate = nullptr;
+        m_criteria.reset();
     } else {
-        auto parsed = std::make_shared<Criteria>(
-            criteria, [this](const QString& n) { return fieldIndex(n); });
+        m_criteria = std::make_shared<Criteria>(criteria,
+                                                [this](const QString& n) { return fieldIndex(n); });
         m_filter = criteria;
-        m_predicate = [parsed](const Recordset& rs, int row) {
-            return parsed->matches([&](int c) -> const Variant& { return rs.m_rows[row][c]; });
-        };
     }
+    m_predicate = nullptr;
     rebuildView(-1);
+    if (m_events.rowsChanged)
+        m_events.rowsChanged();
+    notifyMoved();
 }
 
 void Recordset::setFilter(RowPredicate predicate) {
     requireOpen();
     leaveRow();
     m_filter = predicate ? QStringLiteral("(predicate)") : QString();
+    m_criteria.reset();
     m_predicate = std::move(predicate);
     rebuildView(-1);
+    if (m_events.rowsChanged)
+        m_events.rowsChanged();
+    notifyMoved();
 }
 
 bool Recordset::find(const QString& criterion, int skip, bool forward) {
     requireOpen();
     leaveRow();
     const Criteria c(criterion, [this](const QString& n) { return fieldIndex(n); });
+    const std::function<bool(int)> passes = tester(c);
     const int step = forward ? 1 : -1;
     int i = std::clamp(m_pos, 0, std::max(0, int(m_view.size()) - 1)) + skip * step;
     for (; i >= 0 && i < int(m_view.size()); i += step) {
-        const Row& row = m_rows[m_view[i]];
-        if (c.matches([&](int col) -> const Variant& { return row[col]; })) {
+        if (passes(m_view[size_t(i)])) {
             m_pos = i;
+            notifyMoved();
             return true;
         }
     }
     m_pos = forward ? int(m_view.size()) : -1;
+    notifyMoved();
     return false;
 }
 
@@ -318,17 +443,23 @@ void Recordset::setBookmark(Bookmark b) {
     if (it == m_view.end())
         throw noCurrentRecord();
     m_pos = int(it - m_view.begin());
+    notifyMoved();
 }
 
 void Recordset::setField(const QString& name, const Variant& value) {
     if (!isWritable())
         throw ComError(3251, QStringLiteral("当前记录集不支持更新。"), QStringLiteral("Recordset"));
     const int col = columnOrThrow(name);
-    if (m_columns[col].origin.isEmpty() || col == m_keyIndex)
+    const Column& column = m_columns[size_t(col)];
+    // Only the base table's own columns are written back; a joined table's are read-only.
+    if (column.origin.isEmpty() || col == m_keyIndex ||
+        column.table.compare(m_table, Qt::CaseInsensitive) != 0)
         throw ComError(3251, QStringLiteral("字段不能更新: ") + name, QStringLiteral("Recordset"));
     if (!m_editing) {
         requireRow();
-        m_editRow = m_rows[m_view[m_pos]];
+        if (!m_rows->holds(m_view[size_t(m_pos)]))
+            loadAround(m_pos);
+        m_rows->readRow(m_view[size_t(m_pos)], m_editRow);
         m_changed.assign(m_columns.size(), false);
         m_editing = true;
     }
@@ -377,10 +508,15 @@ void Recordset::update() {
                 : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                       .arg(quoteName(m_table), names.join(u','), marks.join(u','));
         m_conn->execute(sql, params);
-        m_editRow[m_keyIndex] = Variant(static_cast<long long>(m_conn->lastInsertId()));
-        m_rows.push_back(m_editRow);
-        m_view.push_back(int(m_rows.size()) - 1);
+        m_editRow[size_t(m_keyIndex)] = Variant(static_cast<long long>(m_conn->lastInsertId()));
+        m_view.push_back(m_rows->append(m_editRow));
         m_pos = int(m_view.size()) - 1;
+        m_editing = false;
+        m_adding = false;
+        if (m_events.rowsChanged)
+            m_events.rowsChanged();
+        notifyMoved();
+        return;
     } else if (!columns.isEmpty()) {
         QStringList sets;
         for (const QString& c : columns)
@@ -394,10 +530,13 @@ void Recordset::update() {
             throw ComError(-2147217864,
                            QStringLiteral("找不到要更新的行。一些值可能已在最后一次读取后被更改。"),
                            QStringLiteral("Recordset"));
-        m_rows[m_view[m_pos]] = m_editRow;
+        m_rows->replace(m_view[size_t(m_pos)], m_editRow);
+        m_cachedSource = -1;
     }
     m_editing = false;
     m_adding = false;
+    if (!columns.isEmpty() && m_events.rowChanged)
+        m_events.rowChanged(m_pos);
 }
 
 void Recordset::leaveRow() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/connection.h"
+#include "platform/db/rowsource.h"
 #include "platform/db/variant.h"
 
 #include <QString>
@@ -9,14 +10,29 @@
 #include <memory>
 #include <vector>
 
+class Criteria;
+
 // A snapshot of a query's rows with a current position, the way list and record code walks
 // results: exact record count, BOF/EOF, moves both ways, fields by name (ignoring case) or
 // index, sort, filter, find and bookmarks. A writable recordset writes field changes back to the
 // base table by its key with bound values, when the row is left or `update()` is called.
+// Rows are held compactly and made into values as they are read, so a long list costs little
+// more than its stored bytes.
 class Recordset {
 public:
     using Bookmark = int;
+    // `row` is a snapshot row (see sourceRow); read it with sourceValue.
     using RowPredicate = std::function<bool(const Recordset&, int row)>;
+
+    // What a data control follows: every completed move, a stored change of a visible row, and
+    // a change of the visible rows themselves (sort, filter, a row added). Handlers run inside
+    // the call that caused them, after the recordset is consistent again.
+    struct Events {
+        std::function<void()> moved;
+        std::function<void(int row)> rowChanged;
+        std::function<void()> rowsChanged;
+    };
+    void setEvents(Events events) { m_events = std::move(events); }
 
     // A recordset that was never opened: any use of its rows raises an error.
     Recordset() = default;
@@ -27,6 +43,12 @@ public:
     // key to write back by.
     static std::shared_ptr<Recordset> writableFromStatement(sqlite3_stmt* stmt,
                                                             std::shared_ptr<Connection> conn);
+    // The rows of a list, for a data control. When the first column is the base table's key,
+    // only the keys are read now and a row's values when it is first asked for (so a long list
+    // binds in about the time the query takes); otherwise as writableFromStatement when the key
+    // is among the columns, else read-only. `sql` is the statement's text.
+    static std::shared_ptr<Recordset>
+    listFromStatement(sqlite3_stmt* stmt, std::shared_ptr<Connection> conn, const QString& sql);
     // A closed result of a statement that returned no rows, with the count of rows it changed.
     static std::shared_ptr<Recordset> closedResult(int rowsAffected);
 
@@ -52,15 +74,22 @@ public:
     int fieldIndex(const QString& name) const; // -1 when there is no such column
     bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
 
-    // The current row's value; raises 3265 for an unknown column and 3021 when on no row.
+    // The current row's value; raises 3265 for an unknown column and 3021 when on no row. The
+    // reference stays good until the recordset moves to another row.
     const Variant& field(const QString& name) const;
     const Variant& field(int i) const;
     const Variant& operator[](const QString& name) const { return field(name); }
 
-    // Direct access for table models: `row` counts visible rows from 0.
-    const Variant& value(int row, int column) const;
+    // Direct access for table models: `row` counts visible rows from 0. Unchecked.
+    Variant value(int row, int column) const;
     // The snapshot index behind a visible row; stable under sort and filter.
     int sourceRow(int row) const { return m_view.at(row); }
+    Variant sourceValue(int sourceRow, int column) const;
+    // One column's value in every visible row, in the order shown, read in one pass: what bulk
+    // operations on the list on screen use.
+    std::vector<Variant> columnValues(int column) const;
+    // Rows whose values have been read from the database so far.
+    std::size_t rowsLoaded() const;
 
     // "col [ASC|DESC], col2 ..." (empty restores query order). Keeps the current row.
     void setSort(const QString& spec);
@@ -89,6 +118,7 @@ private:
     struct Column {
         QString name;
         QString origin; // base column name, empty for an expression
+        QString table;  // base table of `origin`
     };
     using Row = std::vector<Variant>;
 
@@ -97,17 +127,31 @@ private:
     void rebuildView(int keepSource);
     void leaveRow();
     int columnOrThrow(const QString& name) const;
-    static std::shared_ptr<Recordset> read(sqlite3_stmt* stmt);
+    std::function<bool(int source)> tester(const Criteria& criteria) const;
+    void loadAround(int row) const;
+    void notifyMoved() const;
+    static std::shared_ptr<Recordset> describe(sqlite3_stmt* stmt);
+    void findBaseKey(Connection& conn);
+    bool readSnapshot(sqlite3_stmt* stmt);
+    void open(std::unique_ptr<RowSource> rows);
 
     bool m_open = false;
     int m_rowsAffected = 0;
     std::vector<Column> m_columns;
-    std::vector<Row> m_rows;
+    std::vector<ColumnKind> m_kinds;
+    std::unique_ptr<RowSource> m_rows;
     std::vector<int> m_view; // visible rows, as indexes into m_rows
     int m_pos = 0;           // index into m_view; -1 BOF, m_view.size() EOF
     QString m_sort;
     QString m_filter;
     RowPredicate m_predicate;
+    std::shared_ptr<Criteria> m_criteria;
+    Events m_events;
+
+    // The current row's values, made as they are asked for.
+    mutable int m_cachedSource = -1;
+    mutable Row m_cached;
+    mutable std::vector<bool> m_cachedHave;
 
     // Write-back.
     std::shared_ptr<Connection> m_conn;

@@ -1,0 +1,190 @@
+// A whole run of a time statistics page (every bucket of a day, week or month page) over
+// 250,000 accounts and as many linked schedule items, measured beside one grouped query that
+// computes the same counts with the sqlite3 library alone: on a connection already open and
+// warm, and on a connection of its own as every statistics run has. On a busy machine compare the
+// "min" rows of
+//     bench_stats --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+#include "core/global.h"
+#include "platform/ui/seams.h"
+#include "records/account.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <random>
+#include <sqlite3.h>
+#include <vector>
+
+namespace {
+
+constexpr int kRecords = 250000;
+constexpr int kMembers = 20;
+const QDate kToday(2007, 4, 11);
+
+class FixedToday final : public ui::Clock {
+public:
+    QDateTime now() const override { return QDateTime(kToday, QTime(10, 0), Qt::UTC); }
+};
+
+// The supplied database with 250,000 accounts created over the last two years and 250,000
+// schedule items from a year back to half a year ahead, each linked to an account of its member.
+class BenchDb {
+public:
+    BenchDb() {
+        m_path = m_dir.filePath(QStringLiteral("teamdata.vnd"));
+        QFile::copy(QStringLiteral(VARNEL_SUPPLIED_DB), m_path);
+        QFile(m_path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        sqlite3_open(m_path.toUtf8().constData(), &m_db);
+        sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr);
+        std::mt19937 random(7);
+        auto stamp = [&](int fromDay, int toDay) {
+            const QDate d = kToday.addDays(std::uniform_int_distribution<>(fromDay, toDay)(random));
+            const QTime t = QTime(0, 0).addSecs(std::uniform_int_distribution<>(0, 86399)(random));
+            return QDateTime(d, t).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+        };
+        run("INSERT INTO accounts (acc_e_email, acc_id, acc_create_date) VALUES (?, ?, ?)",
+            [&](sqlite3_stmt* st, int i) { bind(st, i, stamp(-730, 0)); });
+        run("INSERT INTO tasks (tas_e_email, tas_id, tas_date) VALUES (?, ?, ?)",
+            [&](sqlite3_stmt* st, int i) { bind(st, i, stamp(-365, 180)); });
+        run("INSERT INTO accounts_tasks (e_email, tas_id1, acc_id1) VALUES (?, ?, ?)",
+            [&](sqlite3_stmt* st, int i) {
+                const int account =
+                    std::uniform_int_distribution<>(0, kRecords / kMembers - 1)(random);
+                bind(st, i, QByteArray::number(account));
+            });
+        sqlite3_exec(m_db, "COMMIT; PRAGMA wal_checkpoint(TRUNCATE);", nullptr, nullptr, nullptr);
+        g_ConnString = m_path;
+    }
+    ~BenchDb() { sqlite3_close(m_db); }
+
+    sqlite3* handle() const { return m_db; }
+    const QString& path() const { return m_path; }
+
+private:
+    // Binds member e-mail and member id of row i, then `third`.
+    void bind(sqlite3_stmt* st, int i, const QByteArray& third) {
+        const QByteArray email = "member" + QByteArray::number(i % kMembers) + "@team.example";
+        sqlite3_bind_text(st, 1, email.constData(), int(email.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int(st, 2, i / kMembers);
+        sqlite3_bind_text(st, 3, third.constData(), int(third.size()), SQLITE_TRANSIENT);
+    }
+    template <typename Fill> void run(const char* sql, Fill fill) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(m_db, sql, -1, &st, nullptr);
+        for (int i = 0; i < kRecords; ++i) {
+            fill(st, i);
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+    }
+
+    QTemporaryDir m_dir;
+    QString m_path;
+    sqlite3* m_db = nullptr;
+};
+
+BenchDb& db() {
+    static BenchDb instance;
+    return instance;
+}
+
+enum Page { AddDay, AddWeek, AddMonth, FollowDay, FollowWeek, FollowMonth };
+
+struct PageInfo {
+    bool follow;
+    int cycle;
+    const char* floor; // the grouped query of the sqlite3 library alone
+};
+
+// The floor queries group by the same whole-day buckets: a day, the Monday that starts the week,
+// or the month, over the span of the page's buckets.
+const PageInfo kPages[] = {
+    {false, 1,
+     "SELECT substr(acc_create_date, 1, 10) AS b, COUNT(*) FROM accounts WHERE acc_create_date "
+     ">= '2007-03-29 00:00:00' AND acc_create_date < '2007-04-12 00:00:00' GROUP BY b"},
+    {false, 7,
+     "SELECT date(acc_create_date, 'weekday 0', '-6 days') AS b, COUNT(*) FROM accounts WHERE "
+     "acc_create_date >= '2007-01-15 00:00:00' AND acc_create_date < '2007-04-16 00:00:00' "
+     "GROUP BY b"},
+    {false, 30,
+     "SELECT substr(acc_create_date, 1, 7) AS b, COUNT(*) FROM accounts WHERE acc_create_date >= "
+     "'2006-05-01 00:00:00' AND acc_create_date < '2007-05-01 00:00:00' GROUP BY b"},
+    {true, 1,
+     "SELECT b, COUNT(DISTINCT acc_team_id) FROM (SELECT substr(tas_date, 1, 10) AS b, "
+     "acc_team_id FROM que_accounts_tasks WHERE tas_date >= '2007-03-28 00:00:00' AND tas_date < "
+     "'2007-04-18 00:00:00' AND acc_team_id > 0) GROUP BY b"},
+    {true, 7,
+     "SELECT b, COUNT(DISTINCT acc_team_id) FROM (SELECT date(tas_date, 'weekday 0', '-6 days') "
+     "AS b, acc_team_id FROM que_accounts_tasks WHERE tas_date >= '2007-01-08 00:00:00' AND "
+     "tas_date < '2007-05-07 00:00:00' AND acc_team_id > 0) GROUP BY b"},
+    {true, 30,
+     "SELECT b, COUNT(DISTINCT acc_team_id) FROM (SELECT substr(tas_date, 1, 7) AS b, "
+     "acc_team_id FROM que_accounts_tasks WHERE tas_date >= '2006-04-01 00:00:00' AND tas_date < "
+     "'2007-10-01 00:00:00' AND acc_team_id > 0) GROUP BY b"},
+};
+
+void BM_StatisticsRun(benchmark::State& state) {
+    db();
+    FixedToday today;
+    ui::setClock(&today);
+    const PageInfo& page = kPages[state.range(0)];
+    for (auto _ : state) {
+        records::Account account;
+        const bool ok = page.follow ? account.CalcByResFollow(page.cycle, 0, QString())
+                                    : account.CalcByResAdd(page.cycle, 0, QString());
+        if (!ok)
+            state.SkipWithError("the statistics run failed");
+        benchmark::DoNotOptimize(account.statistics());
+    }
+    ui::setClock(nullptr);
+}
+
+qint64 runFloor(sqlite3* h, const char* sql) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
+    qint64 sum = 0;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        sum += sqlite3_column_int64(st, 1);
+    sqlite3_finalize(st);
+    return sum;
+}
+
+// The grouped query on a connection that is open and warm.
+void BM_GroupedQueryFloor(benchmark::State& state) {
+    sqlite3* h = db().handle();
+    const PageInfo& page = kPages[state.range(0)];
+    for (auto _ : state)
+        benchmark::DoNotOptimize(runFloor(h, page.floor));
+}
+
+// The same with a connection of its own, as every statistics run has one.
+void BM_GroupedQueryFloorFreshConnection(benchmark::State& state) {
+    const PageInfo& page = kPages[state.range(0)];
+    for (auto _ : state) {
+        sqlite3* h = nullptr;
+        sqlite3_open_v2(db().path().toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+        benchmark::DoNotOptimize(runFloor(h, page.floor));
+        sqlite3_close(h);
+    }
+}
+
+// The quickest repetition: on a busy machine the least disturbed one.
+double fastest(const std::vector<double>& v) {
+    return *std::min_element(v.begin(), v.end());
+}
+
+void pages(benchmark::internal::Benchmark* b) {
+    for (int p = AddDay; p <= FollowMonth; ++p)
+        b->Arg(p);
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->ComputeStatistics("min", fastest);
+}
+
+} // namespace
+
+BENCHMARK(BM_StatisticsRun)->Apply(pages);
+BENCHMARK(BM_GroupedQueryFloor)->Apply(pages);
+BENCHMARK(BM_GroupedQueryFloorFreshConnection)->Apply(pages);
+
+BENCHMARK_MAIN();

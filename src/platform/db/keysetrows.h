@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/db/connection.h"
+#include "platform/db/rowsource.h"
+
+#include <QString>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+// The rows of a list whose first column is its base table's key: the query runs once to its
+// end keeping only that key per row, in the query's order, and the values of a row are read
+// when they are first asked for, a page of rows at a time, by key. The membership and order of
+// the rows are those of the query; the values are those of the database when they are read.
+// Between two reads no statement is open, so the list holds no lock on the file.
+class KeysetRows final : public RowSource {
+public:
+    // Steps `stmt`, prepared from `sql` on `conn`, to its end. Null when a key is not a whole
+    // number or repeats (the rows cannot be told apart by it); `rc` gets SQLite's last code.
+    static std::unique_ptr<KeysetRows> read(sqlite3_stmt* stmt, std::shared_ptr<Connection> conn,
+                                            const QString& sql, std::vector<ColumnKind> kinds,
+                                            int* rc);
+
+    int rowCount() const override { return int(m_keys.size()); }
+    bool holds(int row) const override { return m_cache.count(row) > 0; }
+    void load(std::span<const int> rows) const override;
+    std::size_t rowsLoaded() const override { return m_loaded; }
+
+    Variant value(int row, int column) const override;
+    void readRow(int row, std::vector<Variant>& out) const override;
+    std::vector<std::vector<Variant>> columnValues(const std::vector<int>& columns) const override;
+
+    int append(const std::vector<Variant>& values) override;
+    void replace(int row, const std::vector<Variant>& values) override;
+
+    // Rows read in one go when a row is first asked for.
+    static constexpr int kPage = 128;
+
+private:
+    using Row = std::vector<Variant>;
+    KeysetRows() = default;
+    const Row& cached(int row) const;
+    void keep(int row, Row values) const;
+
+    std::shared_ptr<Connection> m_conn;
+    QString m_sql;
+    QString m_keyName; // the first column's name, quoted
+    std::vector<ColumnKind> m_kinds;
+    std::vector<std::int64_t> m_keys;
+
+    mutable std::unordered_map<int, Row> m_cache;
+    mutable std::deque<int> m_cacheOrder; // oldest first, for eviction
+    mutable std::size_t m_loaded = 0;
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/db/variant.h"
+
+#include <cstddef>
+#include <span>
+#include <vector>
+
+// Where a recordset's rows live. Rows are numbered in the order the query returned them; a
+// recordset's sort and filter only reorder these numbers.
+class RowSource {
+public:
+    virtual ~RowSource() = default;
+
+    virtual int rowCount() const = 0;
+
+    // Whether `row`'s values can be read without asking the database.
+    virtual bool holds(int /*row*/) const { return true; }
+    // Reads the values of these rows in one go, so that reading them afterwards is cheap.
+    virtual void load(std::span<const int> /*rows*/) const {}
+    // Rows whose values have been read from the database so far.
+    virtual std::size_t rowsLoaded() const { return std::size_t(rowCount()); }
+
+    virtual Variant value(int row, int column) const = 0;
+    virtual void readRow(int row, std::vector<Variant>& out) const = 0;
+
+    // Every row's values of `columns`: one vector per column, indexed by row. Sort, filter and
+    // find read through this, so that a source fetching rows lazily answers in one pass.
+    virtual std::vector<std::vector<Variant>> columnValues(const std::vector<int>& columns) const {
+        std::vector<std::vector<Variant>> result(columns.size());
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            result[c].resize(std::size_t(rowCount()));
+            for (int row = 0; row < rowCount(); ++row)
+                result[c][std::size_t(row)] = value(row, columns[c]);
+        }
+        return result;
+    }
+
+    // Rows written through the recordset: the values as the database now holds them.
+    virtual int append(const std::vector<Variant>& values) = 0;
+    virtual void replace(int row, const std::vector<Variant>& values) = 0;
+};

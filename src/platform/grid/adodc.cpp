@@ -1,0 +1,58 @@
+#include "platform/grid/adodc.h"
+
+#include "platform/db/comerror.h"
+
+Adodc::Adodc(QObject* parent)
+    : QObject(parent)
+    , m_recordset(std::make_shared<Recordset>()) {}
+
+Adodc::~Adodc() {
+    // The recordset may outlive the control in a caller's hands; it must not call back here.
+    m_recordset->setEvents({});
+}
+
+void Adodc::setConnectionString(const QString& path) {
+    if (path != m_connectionString)
+        m_connection.reset();
+    m_connectionString = path;
+}
+
+void Adodc::setRecordset(std::shared_ptr<Recordset> rs) {
+    m_recordset->setEvents({});
+    m_recordset = std::move(rs);
+    m_recordset->setEvents({[this] { Q_EMIT moveComplete(); },
+                            [this](int row) { Q_EMIT rowChanged(row); },
+                            [this] { Q_EMIT rowsChanged(); }});
+    Q_EMIT recordsetChanged();
+}
+
+void Adodc::refresh() {
+    try {
+        if (!m_connection)
+            m_connection = Connection::open(m_connectionString);
+        if (m_recordSource.trimmed().isEmpty())
+            throw ComError(ComError::ProviderError, QStringLiteral("命令文本没有设置为命令对象。"),
+                           QStringLiteral("Adodc"));
+        setRecordset(m_connection->queryList(m_recordSource));
+    } catch (const ComError&) {
+        setRecordset(std::make_shared<Recordset>());
+        throw;
+    }
+    Q_EMIT moveComplete();
+}
+
+void Adodc::close() {
+    if (!m_recordset->isOpen() && !m_connection)
+        return;
+    setRecordset(std::make_shared<Recordset>());
+    m_connection.reset();
+    m_connectionString.clear();
+    m_recordSource.clear();
+}
+
+std::shared_ptr<Connection> Adodc::activeConnection() const {
+    if (!m_recordset->isOpen() || !m_connection)
+        throw ComError(ComError::ObjectClosed, QStringLiteral("对象关闭时，不允许操作。"),
+                       QStringLiteral("Adodc"));
+    return m_connection;
+}

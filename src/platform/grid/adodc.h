@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+// The data control of a list: a connection string (the team database file), a record source
+// (the list's SELECT), `refresh` to run it, and the resulting recordset with its current row.
+// Grids bound to it show the recordset and follow its current row; pages follow it through
+// `moveComplete`, which is raised synchronously inside every completed move, whether a grid, a
+// page or a refresh made it.
+//
+// The control keeps one connection of its own, opened at the first refresh and kept while the
+// connection string stays the same; statements run on `activeConnection()` are seen by the next
+// refresh. A list whose first column is its table's key binds in about the time its query takes,
+// however long it is (see Recordset::listFromStatement).
+class Adodc : public QObject {
+    Q_OBJECT
+public:
+    explicit Adodc(QObject* parent = nullptr);
+    ~Adodc() override;
+
+    const QString& connectionString() const { return m_connectionString; }
+    void setConnectionString(const QString& path);
+    const QString& recordSource() const { return m_recordSource; }
+    void setRecordSource(const QString& sql) { m_recordSource = sql; }
+
+    // Runs the record source again; the new recordset stands on its first row. Throws ComError;
+    // after a failure the control holds no open recordset and its grids are empty.
+    void refresh();
+    // Releases the recordset and the connection and clears the connection string and record
+    // source; the grids are empty until the next refresh. Does nothing when nothing is bound.
+    void close();
+
+    // The recordset of the last refresh. Never null: before the first refresh, after a failed
+    // one and after close it is a recordset that was never opened (`isOpen()` false), whose use
+    // raises error 3704.
+    const std::shared_ptr<Recordset>& recordset() const { return m_recordset; }
+    // The connection the recordset was read on; raises error 3704 when none is open.
+    std::shared_ptr<Connection> activeConnection() const;
+
+Q_SIGNALS:
+    // The control holds a new recordset (or none): grids rebuild their columns.
+    void recordsetChanged();
+    // The visible rows changed in place (sort, filter, a row added): grids keep their columns.
+    void rowsChanged();
+    // A visible row's values were written.
+    void rowChanged(int row);
+    // The recordset completed a move (also the move to the first row of a refresh).
+    void moveComplete();
+
+private:
+    void setRecordset(std::shared_ptr<Recordset> rs);
+
+    QString m_connectionString;
+    QString m_recordSource;
+    std::shared_ptr<Connection> m_connection;
+    std::shared_ptr<Recordset> m_recordset;
+};

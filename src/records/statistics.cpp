@@ -1,0 +1,341 @@
+#include "records/statistics.h"
+
+#include "core/progress.h"
+#include "platform/db/comerror.h"
+#include "platform/db/dialect.h"
+#include "records/dbread.h"
+
+#include <QHash>
+#include <array>
+#include <utility>
+#include <vector>
+
+namespace records::stats {
+
+namespace {
+
+void resize(StatResult& r, int n, bool withDays) {
+    r.arrDesc = QList<Variant>(n + 1);
+    r.arrValue = QList<Variant>(n + 1);
+    r.arrCondition = QStringList(n + 1);
+    if (withDays) {
+        r.arrFirstDay = QList<Variant>(n + 1);
+        r.arrEndDay = QList<Variant>(n + 1);
+    }
+}
+
+bool countsScope(int scope) {
+    return scope == WholeTeam || scope == OneMember;
+}
+
+void requireScope(int scope) {
+    if (!countsScope(scope))
+        throw ComError(5, QStringLiteral("无效的过程调用或参数"));
+}
+
+// " WHERE <member column> = ?" with its parameter, or nothing for the whole team.
+QString memberFilter(const QString& emailColumn, int scope, const QString& keyword = {}) {
+    if (scope != OneMember)
+        return QString();
+    return (keyword.isEmpty() ? QStringLiteral(" WHERE ") : keyword) + emailColumn +
+           QStringLiteral(" = ?");
+}
+
+Params memberParams(int scope, const QString& email) {
+    return scope == OneMember ? Params{email} : Params{};
+}
+
+QString both(const QString& condition, const QString& member) {
+    return member.isEmpty() ? condition : condition + QStringLiteral(" AND ") + member;
+}
+
+QString memberTest(Kind kind, int scope, const QString& email) {
+    return scope == OneMember ? memberCondition(kind, email) : QString();
+}
+
+// Trimming removes blanks (U+0020) only.
+QString trimBlanks(const QString& s) {
+    qsizetype b = 0, e = s.size();
+    while (b < e && s.at(b) == u' ')
+        ++b;
+    while (e > b && s.at(e - 1) == u' ')
+        --e;
+    return s.mid(b, e - b);
+}
+
+// How many of n buckets lie ahead of today.
+int futureBuckets(int n, std::initializer_list<std::pair<int, int>> table) {
+    for (const auto& [count, future] : table) {
+        if (count == n)
+            return future;
+    }
+    return 0;
+}
+
+QString dayText(const QDate& d) {
+    return QStringLiteral("%1-%2-%3").arg(d.year()).arg(d.month()).arg(d.day());
+}
+
+QString monthDayText(const QDate& d) {
+    return QStringLiteral("%1-%2").arg(d.month()).arg(d.day());
+}
+
+// Fills one bucket; `current` is true for today, this week or this month.
+void setBucket(StatResult& r, int index, const QDate& first, const QDate& last,
+               const QString& label, const QString& currentPrefix, bool current) {
+    r.arrDesc[index] = current ? currentPrefix + label : label;
+    r.arrFirstDay[index] = Variant(first);
+    r.arrEndDay[index] = Variant(last);
+}
+
+} // namespace
+
+QString memberCondition(Kind kind, const QString& email) {
+    return info(kind).emailColumn() + QStringLiteral(" = ") + sql::quote(email);
+}
+
+void MakeDayRanges(StatResult& r, int n, const QDate& today) {
+    resize(r, n, true);
+    const int future = futureBuckets(n, {{14, 0}, {21, 6}, {28, 13}});
+    for (int i = 0; i < n; ++i) {
+        const int offset = future - i;
+        const QDate day = today.addDays(offset);
+        setBucket(r, i, day, day, dayText(day), QStringLiteral("(今日) "), offset == 0);
+    }
+}
+
+void MakeWeekRanges(StatResult& r, int n, const QDate& today) {
+    resize(r, n, true);
+    const int future = futureBuckets(n, {{13, 0}, {17, 3}, {26, 12}});
+    const QDate monday = today.addDays(1 - today.dayOfWeek()); // weeks run Monday to Sunday
+    for (int i = 0; i < n; ++i) {
+        const int offset = future - i;
+        const QDate first = monday.addDays(7 * offset);
+        const QDate last = first.addDays(6);
+        setBucket(r, i, first, last,
+                  monthDayText(first) + QStringLiteral(" ... ") + monthDayText(last),
+                  QStringLiteral("(本周) "), offset == 0);
+    }
+}
+
+void MakeMonthRanges(StatResult& r, int n, const QDate& today) {
+    resize(r, n, true);
+    const int future = futureBuckets(n, {{12, 0}, {18, 5}, {24, 11}});
+    const QDate m0(today.year(), today.month(), 1);
+    for (int i = 0; i < n; ++i) {
+        const int offset = future - i;
+        const QDate first = m0.addMonths(offset);
+        const QDate last(first.year(), first.month(), first.daysInMonth());
+        setBucket(r, i, first, last, QStringLiteral("%1-%2").arg(first.year()).arg(first.month()),
+                  QStringLiteral("(本月) "), offset == 0);
+    }
+}
+
+void countByValue(StatResult& r, Kind kind, const QString& column, const QString& source, int scope,
+                  const QString& email) {
+    requireScope(scope);
+    // Null, empty and blank values share one key, and so do values that differ only in case or
+    // outer blanks: the key is what the row's condition compares.
+    const QString key = QStringLiteral("TRIM(COALESCE(%1, ''))").arg(column);
+    const QString sql = QStringLiteral("SELECT FIRST(%1) AS option_key, COUNT(*) AS option_count "
+                                       "FROM %2%3 GROUP BY %1 COLLATE NOCASE "
+                                       "ORDER BY %1 COLLATE NOCASE")
+                            .arg(key, source, memberFilter(info(kind).emailColumn(), scope));
+    const auto rs = readRows(sql, memberParams(scope, email));
+    const int n = rs->recordCount();
+    resize(r, n, false);
+    const QString member = memberTest(kind, scope, email);
+    for (int i = 0; i < n; ++i, rs->moveNext()) {
+        const QString label = rs->field(0).str();
+        r.arrDesc[i] = label;
+        r.arrValue[i] = rs->field(1).toLong();
+        r.arrCondition[i] = both(key + QStringLiteral(" = ") + sql::quote(label) +
+                                     QStringLiteral(" COLLATE NOCASE"),
+                                 member);
+    }
+}
+
+void countByTag(StatResult& r, Kind kind, const QString& column, int scope, const QString& email) {
+    requireScope(scope);
+    const KindInfo& k = info(kind);
+    const auto options =
+        readRows(QStringLiteral("SELECT opt_description FROM options WHERE opt_object = '%1' AND "
+                                "opt_name = 'tag' ORDER BY opt_description")
+                     .arg(k.prefix));
+
+    // One pass over the distinct tag lists; each tag then sums the lists that hold it, with the
+    // same test as the HASTAG condition that lists its records.
+    const auto lists = readRows(
+        QStringLiteral("SELECT %1, COUNT(*) FROM %2 WHERE %1 <> ''%3 GROUP BY %1")
+            .arg(column, k.table, memberFilter(k.emailColumn(), scope, QStringLiteral(" AND "))),
+        memberParams(scope, email));
+    std::vector<std::pair<QString, qint64>> counted;
+    counted.reserve(std::size_t(lists->recordCount()));
+    for (; !lists->eof(); lists->moveNext())
+        counted.emplace_back(lists->field(0).str(), lists->field(1).toLong());
+
+    const int n = options->recordCount();
+    resize(r, n, false);
+    const QString member = memberTest(kind, scope, email);
+    for (int i = 0; i < n; ++i, options->moveNext()) {
+        const QString tag = trimBlanks(options->field(0).str());
+        qint64 count = 0;
+        for (const auto& [list, rows] : counted) {
+            if (sql::tagListHas(list, tag))
+                count += rows;
+        }
+        r.arrDesc[i] = tag;
+        r.arrValue[i] = count;
+        r.arrCondition[i] = both(sql::hasTag(column, tag), member);
+        ::ShowStatus(n, i + 1);
+    }
+}
+
+void countByProbability(StatResult& r, int scope, const QString& email) {
+    requireScope(scope);
+    const auto options =
+        readRows(QStringLiteral("SELECT opt_description FROM options WHERE opt_object = 'opp' AND "
+                                "opt_name = 'probability' ORDER BY opt_id"));
+    const auto grouped = readRows(
+        QStringLiteral("SELECT opp_succeed_probability, COUNT(*) FROM opportunities WHERE "
+                       "opp_succeed_probability IS NOT NULL%1 GROUP BY opp_succeed_probability")
+            .arg(memberFilter(QStringLiteral("opp_e_email"), scope, QStringLiteral(" AND "))),
+        memberParams(scope, email));
+    QHash<qint64, qint64> byValue;
+    for (; !grouped->eof(); grouped->moveNext())
+        byValue.insert(grouped->field(0).toLong(), grouped->field(1).toLong());
+
+    const int n = options->recordCount();
+    resize(r, n, false);
+    const QString member = memberTest(Kind::Opportunity, scope, email);
+    for (int i = 0; i < n; ++i, options->moveNext()) {
+        const QString text = trimBlanks(options->field(0).str());
+        r.arrDesc[i] = text;
+        const qint64 percent = Variant(text).toLong(); // not a number: error 13
+        r.arrValue[i] = byValue.value(percent);
+        r.arrCondition[i] =
+            both(QStringLiteral("opp_succeed_probability = %1").arg(percent), member);
+        ::ShowStatus(n, i + 1);
+    }
+}
+
+void countByOpportunity(StatResult& r, Kind kind, const QString& oppCaption, int scope,
+                        const QString& email) {
+    resize(r, 2, false);
+    if (!countsScope(scope))
+        return;
+    const KindInfo& k = info(kind);
+    const QString linked =
+        QStringLiteral("%1 IN (SELECT %1 FROM %2)")
+            .arg(k.teamIdColumn(), kind == Kind::Account ? QStringLiteral("que_opp_acc")
+                                                         : QStringLiteral("que_opp_con"));
+    const auto rs = readRows(QStringLiteral("SELECT COUNT(*), TOTAL(CASE WHEN %1 THEN 1 END) "
+                                            "FROM %2%3")
+                                 .arg(linked, k.table, memberFilter(k.emailColumn(), scope)),
+                             memberParams(scope, email));
+    const qint64 all = rs->field(0).toLong();
+    const qint64 with = rs->field(1).toLong();
+    const QString member = memberTest(kind, scope, email);
+    r.arrDesc[0] = QStringLiteral("有") + oppCaption;
+    r.arrValue[0] = with;
+    r.arrCondition[0] = both(linked, member);
+    r.arrDesc[1] = QStringLiteral("无") + oppCaption;
+    r.arrValue[1] = all - with;
+    r.arrCondition[1] = both(QStringLiteral("NOT ") + linked, member);
+}
+
+void countByTime(StatResult& r, Kind kind, TimeCount what, int cycle, int scope,
+                 const QString& email, const QDate& today) {
+    static const QHash<int, std::array<int, 3>> buckets{
+        // cycle -> buckets of Added, FollowedUp, Ending
+        {1, {14, 21, 28}},
+        {7, {13, 17, 26}},
+        {30, {12, 18, 24}},
+    };
+    if (!buckets.contains(cycle))
+        throw ComError(5, QStringLiteral("无效的过程调用或参数"));
+    const int n = buckets.value(cycle)[std::size_t(what)];
+    if (cycle == 1)
+        MakeDayRanges(r, n, today);
+    else if (cycle == 7)
+        MakeWeekRanges(r, n, today);
+    else
+        MakeMonthRanges(r, n, today);
+    if (!countsScope(scope))
+        return;
+
+    const KindInfo& k = info(kind);
+    const QString team = k.teamIdColumn();
+    QString column = k.column("create_date");
+    QString source = k.table;
+    QString extra;
+    QString emailColumn = k.emailColumn();
+    if (what == TimeCount::Ending) {
+        column = QStringLiteral("opp_die_date");
+    } else if (what == TimeCount::FollowedUp) {
+        // A record counts once per bucket, however many of its schedule items fall in it.
+        column = QStringLiteral("tas_date");
+        source = QStringLiteral("que_%1_tasks").arg(k.table);
+        extra = QStringLiteral(" AND %1 > 0").arg(team);
+        emailColumn = QStringLiteral("tas_e_email");
+    }
+
+    const QDate spanFirst = r.arrFirstDay[n - 1].toDate().date();
+    const QDate spanLast = r.arrEndDay[0].toDate().date();
+    const QString span = sql::dayRange(column, spanFirst, spanLast) + extra +
+                         memberFilter(emailColumn, scope, QStringLiteral(" AND "));
+    // The buckets are contiguous: a day belongs to the first (latest) bucket that it reaches.
+    // Both ways below count with the whole-day bounds of the row conditions.
+    QHash<int, qint64> byBucket;
+    if (what == TimeCount::FollowedUp) {
+        // A record counts once per bucket, however many of its items fall in it, so the query
+        // itself tells the buckets apart.
+        QString bucketOf = QStringLiteral("CASE");
+        for (int i = 0; i < n; ++i) {
+            bucketOf += QStringLiteral(" WHEN %1 >= %2 THEN %3")
+                            .arg(column, sql::dateLiteral(r.arrFirstDay[i].toDate().date()))
+                            .arg(i);
+        }
+        const auto rs = readRows(
+            QStringLiteral("SELECT bucket, COUNT(DISTINCT record) FROM (SELECT %1 END AS bucket, "
+                           "%2 AS record FROM %3 WHERE %4) GROUP BY bucket")
+                .arg(bucketOf, team, source, span),
+            memberParams(scope, email));
+        for (; !rs->eof(); rs->moveNext())
+            byBucket.insert(rs->field(0).toInt(), rs->field(1).toLong());
+    } else {
+        // Records are counted per day, and the days summed per bucket.
+        const auto rs = readRows(
+            QStringLiteral("SELECT substr(%1, 1, 10), COUNT(*) FROM %2 WHERE %3 GROUP BY 1")
+                .arg(column, source, span),
+            memberParams(scope, email));
+        for (; !rs->eof(); rs->moveNext()) {
+            const QDate day = QDate::fromString(rs->field(0).str(), QStringLiteral("yyyy-MM-dd"));
+            for (int i = 0; i < n; ++i) {
+                if (day >= r.arrFirstDay[i].toDate().date()) {
+                    byBucket[i] += rs->field(1).toLong();
+                    break;
+                }
+            }
+        }
+    }
+
+    const QString member =
+        scope == OneMember ? emailColumn + QStringLiteral(" = ") + sql::quote(email) : QString();
+    for (int i = 0; i < n; ++i) {
+        const QString inBucket =
+            sql::dayRange(column, r.arrFirstDay[i].toDate().date(), r.arrEndDay[i].toDate().date());
+        r.arrValue[i] = byBucket.value(i);
+        if (what == TimeCount::FollowedUp) {
+            r.arrCondition[i] =
+                QStringLiteral("%1 IN (SELECT %1 FROM %2 WHERE %3%4%5)")
+                    .arg(team, source, inBucket, extra,
+                         member.isEmpty() ? QString() : QStringLiteral(" AND ") + member);
+        } else {
+            r.arrCondition[i] = both(inBucket, member);
+        }
+        ::ShowStatus(n, i + 1);
+    }
+}
+
+} // namespace records::stats

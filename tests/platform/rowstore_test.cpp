@@ -1,0 +1,45 @@
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "support/scratchdb.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace {
+
+// Awkward stored values in every declared kind; the compact snapshot must hand back exactly what
+// reading the statement directly gives.
+const char* kScript = R"(
+CREATE TABLE v (id INTEGER PRIMARY KEY, plain, flag BOOLEAN, day DATETIME, money CURRENCY);
+INSERT INTO v (plain, flag, day, money) VALUES
+  (NULL, NULL, NULL, NULL),
+  (0, 0, '2007-04-11 00:00:00', 0),
+  (-1, -1, '2007-04-11 10:20:30', -0.0001),
+  (9223372036854775807, 1, '2007-04-11', 12.5),
+  (-9223372036854775808, 2, '2007-02-30 00:00:00', 1e15),
+  (1e300, 0.5, '1899-12-30 08:30:00', 3),
+  ('', 'x', '2007-04-11 25:00:00', 'abc'),
+  ('北京 '' "quoted"', 1, 'not a date', NULL),
+  (x'00ff', 1, 39184.5, 7);
+)";
+
+TEST(RowStoreTest, SnapshotGivesBackWhatTheStatementGives) {
+    ScratchDb db{QString::fromUtf8(kScript)};
+    auto conn = Connection::open(db.path());
+    const QString sql = QStringLiteral("SELECT * FROM v ORDER BY id");
+    auto rs = conn->query(sql);
+    StatementPtr stmt = conn->prepare(sql);
+    int row = 0;
+    while (sqlite3_step(stmt.get()) == SQLITE_ROW) {
+        for (int c = 0; c < rs->fieldCount(); ++c) {
+            const Variant expected = columnValue(stmt.get(), c);
+            const Variant got = rs->value(row, c);
+            EXPECT_EQ(got.type(), expected.type()) << "row " << row << " column " << c;
+            EXPECT_EQ(got.str(), expected.str()) << "row " << row << " column " << c;
+        }
+        ++row;
+    }
+    EXPECT_EQ(row, rs->recordCount());
+}
+
+} // namespace

@@ -1,0 +1,54 @@
+#include "records/boxes/accountbox.h"
+#include "records/boxes/contactbox.h"
+#include "records/boxes/documentbox.h"
+#include "records/boxes/opportunitybox.h"
+#include "records/boxes/taskbox.h"
+#include "records_fixture.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+using namespace records;
+
+namespace {
+
+TEST(RecordBoxes, CaptionsComeFromTheFieldSettings) {
+    TaskBox box;
+    EXPECT_EQ(box.captionFields(),
+              QStringList({"tas_subject", "tas_date", "tas_time", "tas_outlay", "tas_important",
+                           "tas_tag", "tas_type", "tas_date", "tas_time"}));
+    box.applyCaptions([](const QString& field) {
+        return field == QLatin1String("tas_date") ? QStringLiteral("日期") : QStringLiteral("无");
+    });
+    EXPECT_EQ(box.lbl_sch_date->text(), QStringLiteral("日期："));
+    EXPECT_EQ(box.lbl_sch_nextdate->text(), QStringLiteral("日期："));
+    EXPECT_EQ(box.lbl_sch_subject->text(), QStringLiteral("无："));
+
+    AccountBox acc;
+    acc.applyCaptions([](const QString&) { return QStringLiteral("x"); });
+    EXPECT_EQ(acc.lbl_acc_part->text(), QStringLiteral("状态/角色：")); // a fixed caption
+}
+
+TEST(RecordBoxes, ControlsCarryTheirNamesAndFitTheBox) {
+    const std::vector<std::pair<RecordBox*, int>> boxes = {{new AccountBox, 20},
+                                                           {new ContactBox, 22},
+                                                           {new OpportunityBox, 20},
+                                                           {new TaskBox, 23},
+                                                           {new DocumentBox, 9}};
+    for (const auto& [box, controls] : boxes) {
+        const auto children = box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        EXPECT_EQ(children.size(), controls) << box->objectName().toStdString();
+        for (QWidget* w : children) {
+            EXPECT_FALSE(w->objectName().isEmpty());
+            if (!w->isHidden()) {
+                EXPECT_TRUE(box->rect().contains(w->geometry())) << w->objectName().toStdString();
+            }
+        }
+        delete box;
+    }
+    ContactBox c;
+    EXPECT_TRUE(c.txt_con_account->isReadOnly());
+    EXPECT_TRUE(c.txt_con_part->isHidden());
+}
+
+} // namespace

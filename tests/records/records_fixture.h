@@ -1,0 +1,130 @@
+#pragma once
+
+#include "core/global.h"
+#include "core/progress.h"
+#include "platform/db/connection.h"
+#include "platform/grid/adodc.h"
+#include "platform/grid/datagrid.h"
+#include "records/boxes/accountbox.h"
+#include "records/boxes/contactbox.h"
+#include "records/boxes/documentbox.h"
+#include "records/boxes/opportunitybox.h"
+#include "records/boxes/taskbox.h"
+#include "records/relatedform.h"
+#include "support/fakes.h"
+#include "support/qt_printers.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QStringList>
+#include <gtest/gtest.h>
+#include <memory>
+#include <utility>
+
+// Two members whose records share ids: the member e-mails of every test.
+inline const QString kAnna = QStringLiteral("anna@team.example");
+inline const QString kBob = QStringLiteral("o'brien@team.example"); // an apostrophe on purpose
+
+// A copy of the supplied team database with rows of the test's own, today fixed at
+// 2007-04-11 10:00 (a Wednesday), dialogs faked and progress reports recorded.
+class RecordsTest : public ::testing::Test {
+protected:
+    RecordsTest()
+        : clock(QDateTime(QDate(2007, 4, 11), QTime(10, 0), Qt::UTC))
+        , conn(Connection::open(db.path())) {
+        g_OppCaption = QStringLiteral("项目");
+        m_oldDisplay = progressDisplay();
+        setProgressDisplay(&m_recorder);
+    }
+    ~RecordsTest() override { setProgressDisplay(m_oldDisplay); }
+
+    void exec(const QString& sql, const Params& params = {}) { conn->execute(sql, params); }
+    qint64 count(const QString& sql) { return conn->scalar(sql).toLong(); }
+
+    // Inserts a row into `table` from column/value pairs.
+    void insert(const QString& table, const QList<std::pair<const char*, Variant>>& values) {
+        QStringList columns, marks;
+        Params params;
+        for (const auto& [column, value] : values) {
+            columns << QLatin1String(column);
+            marks << QStringLiteral("?");
+            params << value;
+        }
+        exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                 .arg(table, columns.join(u','), marks.join(u',')),
+             params);
+    }
+    void link(const QString& table, const char* first, int firstId, const char* second,
+              int secondId, const QString& email) {
+        insert(table, {{"e_email", email}, {first, firstId}, {second, secondId}});
+    }
+
+    // The tags of the error reports shown so far, in order.
+    QStringList reportTags() const {
+        static const QRegularExpression tag(QStringLiteral("出错编号:(.*) -?\\d+\\r?\\n"));
+        QStringList tags;
+        for (const QString& text : dialogs.helpTexts)
+            tags << tag.match(text).captured(1);
+        return tags;
+    }
+
+    TeamDbFixture db;
+    FakeDialogs dialogs;
+    FixedClock clock;
+    std::shared_ptr<Connection> conn;
+    QList<std::pair<int, int>> progress;
+
+private:
+    // Records the progress reports in `progress`.
+    struct Recorder final : ProgressDisplay {
+        explicit Recorder(QList<std::pair<int, int>>& to)
+            : reports(to) {}
+        void ShowStatus(int total, int index) override { reports.append({total, index}); }
+        QList<std::pair<int, int>>& reports;
+    };
+    Recorder m_recorder{progress};
+    ProgressDisplay* m_oldDisplay = nullptr;
+};
+
+// A related-records form as the page forms will be: a name, the row-follow flags, the five
+// record boxes, and the data control with one grid per kind bound to it.
+class TestRelatedForm : public QWidget, public records::RelatedForm {
+public:
+    explicit TestRelatedForm(const QString& name, bool withBoxes = true) {
+        setObjectName(name);
+        for (records::Kind kind :
+             {records::Kind::Opportunity, records::Kind::Account, records::Kind::Contact,
+              records::Kind::Task, records::Kind::Document}) {
+            auto* g = new DataGrid(this);
+            g->setObjectName(records::info(kind).gridName);
+            g->setDataSource(&adodc);
+            grids[kind] = g;
+        }
+        if (withBoxes) {
+            accBox = new records::AccountBox(this);
+            conBox = new records::ContactBox(this);
+            oppBox = new records::OpportunityBox(this);
+            tasBox = new records::TaskBox(this);
+            docBox = new records::DocumentBox(this);
+        }
+    }
+
+    QString Name() const override { return objectName(); }
+    records::RelatedFlags& showFlags() override { return flags; }
+    records::AccountBox* accountBox() override { return accBox; }
+    records::ContactBox* contactBox() override { return conBox; }
+    records::OpportunityBox* opportunityBox() override { return oppBox; }
+    records::TaskBox* taskBox() override { return tasBox; }
+    records::DocumentBox* documentBox() override { return docBox; }
+    Adodc* dataControl() override { return &adodc; }
+    DataGrid* grid(records::Kind kind) override { return grids.value(kind); }
+
+    records::RelatedFlags flags;
+    Adodc adodc;
+    QHash<records::Kind, DataGrid*> grids;
+    records::AccountBox* accBox = nullptr;
+    records::ContactBox* conBox = nullptr;
+    records::OpportunityBox* oppBox = nullptr;
+    records::TaskBox* tasBox = nullptr;
+    records::DocumentBox* docBox = nullptr;
+};
