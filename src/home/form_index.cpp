@@ -9,6 +9,7 @@
 #include "home/homepage.h"
 #include "home/homesearch.h"
 #include "home/homesettings.h"
+#include "home/input_vnr3.h"
 #include "platform/db/comerror.h"
 #include "platform/ui/seams.h"
 
@@ -316,8 +317,11 @@ member_deletion::Hooks form_index::deletionHooks() {
 }
 
 void form_index::Input_Vnr3() {
-    if (const MemberImport& run = MemberReportImport())
-        run(window(), [this] { List_Employee(); });
+    ReportImportHooks hooks;
+    hooks.parent = window();
+    hooks.listEmployee = [this] { List_Employee(); };
+    hooks.reader = importReader;
+    ::Input_Vnr3(hooks);
 }
 
 void form_index::Compress_Data() {

@@ -3,6 +3,7 @@
 #include "core/pageform.h"
 #include "home/memberdeletion.h"
 #include "home/pagehooks.h"
+#include "platform/memberfile/memberfilereader.h"
 
 #include <QStringList>
 #include <array>
@@ -32,8 +33,10 @@ public:
     void InitSoftware2();
     // Reloads the member list from `employees`; no row is ticked afterwards.
     void List_Employee();
-    // The member report import.
+    // The member report import, which reloads the member list when it ends.
     void Input_Vnr3();
+    // The reader of member report files the import runs (the one beside the program).
+    MemberFileReader importReader;
     // Lets the data controls go and compacts the team database.
     void Compress_Data();
 

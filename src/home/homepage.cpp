@@ -4,6 +4,7 @@
 #include "core/global.h"
 #include "core/pagehistory.h"
 #include "core/pageregistry.h"
+#include "platform/grid/adodc.h"
 
 namespace home_page {
 
@@ -85,8 +86,14 @@ void CloseDataControls() {
         FormId::form_sch_related,
     };
     for (FormId id : kOrder) {
-        if (auto* form = existingAs<DataControlForm>(id))
-            form->Close_Adodc();
+        PageForm* form = pageForms().existing(id);
+        if (auto* owner = dynamic_cast<DataControlForm*>(form)) {
+            owner->Close_Adodc();
+        } else if (auto* widget = dynamic_cast<QObject*>(form)) {
+            // A form without a Close_Adodc of its own: its data controls are let go directly.
+            for (Adodc* control : widget->findChildren<Adodc*>())
+                control->close();
+        }
     }
 }
 
@@ -102,9 +109,4 @@ void RefreshScopePrompts() {
 std::function<void(QWidget*)>& InterfaceSettingsDialog() {
     static std::function<void(QWidget*)> show;
     return show;
-}
-
-MemberImport& MemberReportImport() {
-    static MemberImport run;
-    return run;
 }

@@ -37,7 +37,8 @@ void OpenStatisticPage(int index);
 HomePageSearchTarget* TopBarOf(SearchOption option);
 
 // Lets the data controls of the ten pages that bind grids to the team database go, in the order
-// of the page sets: accounts, contacts, opportunities, documents, schedule.
+// of the page sets: accounts, contacts, opportunities, documents, schedule. A form's own
+// Close_Adodc does it where the form offers one; otherwise every data control it holds is closed.
 void CloseDataControls();
 
 // Refreshes the scope prompts of the opportunity, account and contact top bars.

@@ -36,10 +36,3 @@ public:
 // The interface-customisation dialog that the home page's link "设定软件界面" shows modally over
 // `owner`; set by the settings pages once they exist (none: the link does nothing).
 std::function<void(QWidget* owner)>& InterfaceSettingsDialog();
-
-// The member report import that "导入个人业务报告" and the import page run: `parent` owns its
-// dialogs and `listEmployee` reloads the home page's member list when it ends. Set by the import
-// once it is registered (none: the links do nothing).
-using MemberImport =
-    std::function<void(QWidget* parent, const std::function<void()>& listEmployee)>;
-MemberImport& MemberReportImport();

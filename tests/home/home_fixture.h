@@ -5,9 +5,11 @@
 #include "core/pageregistry.h"
 #include "platform/db/connection.h"
 #include "support/fakes.h"
+#include "support/memberfile.h"
 
 #include <QMap>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 // A private team database with helpers to add members and count their rows, the dialogs,
@@ -119,6 +121,22 @@ protected:
         conn->execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     }
 
+    // Writes a member report file of that identity with one contact, and queues it as the
+    // answer of the import's file dialog.
+    void queueMemberFile(const QString& email, const QString& name, const QString& title,
+                         const QString& account) {
+        MemberFileData f;
+        f.setIdentity(account, title, name, email);
+        f.add(QStringLiteral("contacts"),
+              {{QStringLiteral("con_id"), 1}, {QStringLiteral("con_lastname"), name}});
+        const QString path = files.filePath(email + QStringLiteral(".vnr3"));
+        f.saveVnr3(path);
+        dialogs.fileNames.push_back(path);
+    }
+    // The reader program of member report files, built beside the program.
+    static QString readerProgram() { return QStringLiteral(VARNEL_OUT_DIR "/varnel-vnr3-reader"); }
+
+    QTemporaryDir files;
     TeamDbFixture team;
     FakeDialogs dialogs;
     FixedClock clock{QDateTime(QDate(2024, 5, 6), QTime(9, 30), Qt::UTC)};

@@ -4,6 +4,7 @@
 #include "home/homepage.h"
 #include "home/registerhome.h"
 #include "home_fixture.h"
+#include "platform/grid/adodc.h"
 
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -42,6 +43,32 @@ public:
         : PageWidget(parent, id, 12600, 600) {}
     void Home_Page_Search(const QString& pStr) override { searched << pStr; }
     QStringList searched;
+};
+
+// A list form holding a data control bound to the team database.
+class FakeBoundList : public PageWidget<ListViewForm> {
+public:
+    explicit FakeBoundList(QWidget* parent)
+        : PageWidget(parent, FormId::form_acc_all, 12600, 4410) {
+        adodc = new Adodc(this);
+        adodc->setConnectionString(g_ConnString);
+        adodc->setRecordSource(QStringLiteral("SELECT * FROM accounts"));
+        adodc->refresh();
+    }
+    void View(int, const QString&, int, const QDateTime&, int, int, const QString&) override {}
+    Adodc* adodc;
+};
+
+// A related form letting its data control go itself.
+class FakeRelated : public PageWidget<PageForm>, public DataControlForm {
+public:
+    FakeRelated(QWidget* parent, FormId id, QStringList* log)
+        : PageWidget(parent, id, 12600, 4410)
+        , m_log(log) {}
+    void Close_Adodc() override { *m_log << objectName(); }
+
+private:
+    QStringList* m_log;
 };
 
 class HomePageTest : public HomeTest {
@@ -215,17 +242,26 @@ TEST_F(HomePageTest, TheUpdateNoticeComesWhileItsFlagIsOne) {
 
 TEST_F(HomePageTest, TheMemberListShowsEveryImportedMemberUnticked) {
     form_index& page = shownHome();
+    page.importReader = MemberFileReader(readerProgram());
     EXPECT_EQ(page.lv_today->topLevelItemCount(), 0);
     EXPECT_TRUE(dialogs.messages.isEmpty());
     EXPECT_TRUE(dialogs.helpTexts.isEmpty());
 
-    addMember(QStringLiteral("zhang@team.cn"), QStringLiteral("张三"), QStringLiteral("销售部经理"),
-              QStringLiteral("华北区周报"));
-    addMember(QStringLiteral("li@team.cn"), Variant(), Variant(), Variant());
-    page.List_Employee();
+    queueMemberFile(QStringLiteral("zhang@team.cn"), QStringLiteral("张三"),
+                    QStringLiteral("销售部经理"), QStringLiteral("华北区周报"));
+    page.lbl_com_Click(home_page::ImportMember);
+    queueMemberFile(QStringLiteral("li@team.cn"), QStringLiteral("李四"),
+                    QStringLiteral("市场部专员"), QStringLiteral("华东区周报"));
+    page.lbl_com_Click(home_page::ImportMember);
+    ASSERT_TRUE(dialogs.helpTexts.isEmpty()) << dialogs.helpTexts.join(u'\n').toStdString();
 
-    EXPECT_EQ(rows(page.lv_today),
-              (QStringList{"zhang@team.cn|张三|销售部经理|华北区周报", "li@team.cn|||"}));
+    EXPECT_EQ(rows(page.lv_today), (QStringList{"zhang@team.cn|张三|销售部经理|华北区周报",
+                                                "li@team.cn|李四|市场部专员|华东区周报"}));
+    // A row with Null texts shows empty cells.
+    addMember(QStringLiteral("null@team.cn"), Variant(), Variant(), Variant(), false);
+    page.List_Employee();
+    EXPECT_EQ(page.lv_today->topLevelItem(2)->text(0), QStringLiteral("null@team.cn"));
+    EXPECT_EQ(rows(page.lv_today).last(), QStringLiteral("null@team.cn|||"));
     QStringList headers;
     for (int c = 0; c < 4; ++c)
         headers << page.lv_today->headerItem()->text(c);
@@ -258,6 +294,34 @@ TEST_F(HomePageTest, DeletingTheTickedMemberReloadsTheListAndCompacts) {
     EXPECT_EQ(rowsOf(QStringLiteral("zhang@team.cn")), everyTable(1));
 }
 
+TEST_F(HomePageTest, CompactingLetsThePagesDataControlsGoInOrder) {
+    QStringList closed;
+    pageForms().add<FormId::form_acc_all, FakeBoundList>();
+    pageForms().add<FormId::form_sch_related, FakeRelated>([&closed](QWidget* host) {
+        return std::make_unique<FakeRelated>(host, FormId::form_sch_related, &closed);
+    });
+    pageForms().add<FormId::form_acc_related, FakeRelated>([&closed](QWidget* host) {
+        return std::make_unique<FakeRelated>(host, FormId::form_acc_related, &closed);
+    });
+    auto* list = dynamic_cast<FakeBoundList*>(pageForms().form(FormId::form_acc_all));
+    pageForms().form(FormId::form_sch_related);
+    pageForms().form(FormId::form_acc_related);
+    QObject::connect(list->adodc, &Adodc::recordsetChanged,
+                     [&] { closed << QStringLiteral("form_acc_all"); });
+    ASSERT_TRUE(list->adodc->recordset()->isOpen());
+    addMember(QStringLiteral("a@team.cn"));
+    makeFreePages();
+
+    home().Compress_Data();
+
+    EXPECT_EQ(closed, (QStringList{"form_acc_all", "form_acc_related", "form_sch_related"}));
+    EXPECT_FALSE(list->adodc->recordset()->isOpen());
+    EXPECT_EQ(freePages(), 0);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].text,
+              QStringLiteral("删除数据完成,同时完成了数据库压缩的操作") + team.path());
+}
+
 TEST_F(HomePageTest, TheOtherLinksAndTheLogo) {
     form_index& page = shownHome();
     const int entries = g_History.ListCount;
@@ -265,18 +329,13 @@ TEST_F(HomePageTest, TheOtherLinksAndTheLogo) {
     InterfaceSettingsDialog() = [&](QWidget* owner) {
         log << QStringLiteral("settings over ") + owner->objectName();
     };
-    MemberReportImport() = [&](QWidget*, const std::function<void()>& listEmployee) {
-        log << QStringLiteral("import");
-        addMember(QStringLiteral("new@team.cn"));
-        listEmployee();
-    };
 
-    for (int index : {38, 39, 36, 37})
+    for (int index : {38, 39, 36})
         page.lbl_com_Click(index);
-    EXPECT_EQ(log, (QStringList{"settings over " + page.window()->objectName(), "import"}));
-    EXPECT_EQ(page.lv_today->topLevelItemCount(), 1);
+    EXPECT_EQ(log, QStringList{"settings over " + page.window()->objectName()});
     EXPECT_EQ(g_History.ListCount, entries);
     EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_TRUE(dialogs.fileCaptions.isEmpty());
 
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
@@ -287,7 +346,6 @@ TEST_F(HomePageTest, TheOtherLinksAndTheLogo) {
     EXPECT_EQ(urls.opened, QList<QUrl>{QUrl("https://www.varnel-soft.example/")});
 
     InterfaceSettingsDialog() = nullptr;
-    MemberReportImport() = nullptr;
 }
 
 TEST_F(HomePageTest, HoveringALinkLightsItAloneAndLeavingItPutsItToRest) {
@@ -345,12 +403,9 @@ TEST_F(HomePageTest, EnterSearchesWithTheSelectedOption) {
 TEST_F(HomePageTest, TheImportPageRevealsItselfAndImportsIntoTheHomeList) {
     auto& io = dynamic_cast<form_dataio&>(*pageForms().form(FormId::form_dataio));
     EXPECT_FALSE(io.Cmd_Upgrade->isVisibleTo(&io));
-    int imports = 0;
-    MemberReportImport() = [&](QWidget*, const std::function<void()>& listEmployee) {
-        ++imports;
-        addMember(QStringLiteral("new@team.cn"));
-        listEmployee();
-    };
+    home().importReader = MemberFileReader(readerProgram());
+    queueMemberFile(QStringLiteral("new@team.cn"), QStringLiteral("新人"), QStringLiteral("销售部"),
+                    QStringLiteral("第一周"));
 
     G_VIEW(view_mode::Record, 44, QString(), 0, TodayDate(), 0, 0, QString());
 
@@ -359,14 +414,13 @@ TEST_F(HomePageTest, TheImportPageRevealsItselfAndImportsIntoTheHomeList) {
         EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
     for (QPushButton* b : {io.Cmd_Backup, io.Cmd_Restore, io.cmd_Input_Model, io.cmd_Output_Model})
         b->click();
-    EXPECT_EQ(imports, 0);
+    EXPECT_TRUE(dialogs.fileCaptions.isEmpty());
     io.Cmd_Upgrade->click();
-    EXPECT_EQ(imports, 1);
+    EXPECT_EQ(dialogs.fileCaptions.size(), 1);
     // The hidden home page's member list follows the import.
     EXPECT_FALSE(home().isVisible());
-    EXPECT_EQ(home().lv_today->topLevelItemCount(), 1);
+    EXPECT_EQ(rows(home().lv_today), QStringList{"new@team.cn|新人|销售部|第一周"});
     EXPECT_TRUE(io.isVisible());
-    MemberReportImport() = nullptr;
 }
 
 } // namespace
