@@ -1,4 +1,5 @@
 #include "core/pageregistry.h"
+#include "home/registerhome.h"
 
 #include "pages/accounts/acckind.h"
 #include "pages/accounts/form_acc_detail.h"
@@ -10,6 +11,7 @@
 //     forms.add<FormId::form_acc_all, form_acc_all>();
 void RegisterPageForms() {
     PageForms& forms = pageForms();
+    RegisterHomeForms(forms);
     RegisterAccountListPages(forms);
     forms.add<FormId::form_acc_detail, form_acc_detail>();
     forms.add<FormId::form_acc_related, form_acc_related>();

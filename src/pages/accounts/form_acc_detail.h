@@ -24,7 +24,7 @@ public:
     ~form_acc_detail() override;
 
     // Field captions from the account list-column settings; the tag list closed.
-    void InitInterface();
+    void InitInterface() override;
     // Loads the account of member id `ID` and member e-mail `pE_Email` (0: an empty account)
     // and shows it; it becomes the current account's name and id.
     void ShowAccount(qint32 ID, const QString& pE_Email);

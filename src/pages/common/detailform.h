@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/pageform.h"
+#include "home/pagehooks.h"
 #include "pages/common/lowerarea.h"
 #include "pages/common/pagedlist.h"
 #include "records/kind.h"
@@ -40,7 +41,9 @@ struct DetailSpec {
 // bound to the page's condition, its row of the record asked for made current and shown), the
 // paging links with the position "No. x/y", the review comments (their marker, the link that
 // shows them, a new comment on the current record), the pick-list combos and the captions.
-class RecordDetailForm : public PageWidget<RecordViewForm>, public listpages::RecordDetailPane {
+class RecordDetailForm : public PageWidget<RecordViewForm>,
+                         public listpages::RecordDetailPane,
+                         public InterfaceForm {
 public:
     // Entry of the detail page: the list takes the condition, the record `pRecordID` of the
     // current record's member (see TargetEmail), or the first row, becomes current and the list

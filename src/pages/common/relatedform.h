@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/pageform.h"
+#include "home/pagehooks.h"
 #include "pages/common/lowerarea.h"
 #include "pages/common/relatedtabs.h"
 #include "records/account.h"
@@ -38,7 +39,9 @@ class RecordBox;
 // name or path opens the document, and the record boxes' combos fill their pick lists on focus.
 class RelatedRecordsForm : public PageWidget<PageForm>,
                            public records::RelatedForm,
-                           public listpages::RelatedRecordsPane {
+                           public listpages::RelatedRecordsPane,
+                           public InterfaceForm,
+                           public DataControlForm {
 public:
     RelatedRecordsForm(QWidget* parent, related::FormSpec spec);
     ~RelatedRecordsForm() override;
@@ -46,12 +49,12 @@ public:
     // The set-up from the relation settings: which tabs show, their captions and icons, the
     // labels' captions from the list-column settings, the time lists. Runs at the first
     // showing and again after the customisation dialog has saved.
-    void InitInterface();
+    void InitInterface() override;
     // Recounts the tabs and binds and shows the active tab (the tab control's click); does
     // nothing while every tab is hidden.
     void ShowRelated() override;
     // Releases the data control before the database is compacted; the next refresh binds again.
-    void Close_Adodc();
+    void Close_Adodc() override;
     // The tab control's click: counts, then the active tab's records and its first record.
     void SSTab1_Click();
 
