@@ -18,22 +18,22 @@
 
 namespace {
 
-DetailSpec accountDetail() {
-    DetailSpec s{FormId::form_acc_detail,
-                 FormId::form_acc_all,
-                 records::Kind::Account,
-                 QStringLiteral("Account Detail  "),
-                 &g_AccRowFollow,
-                 12555,
-                 4410,
-                 {"lbl_MoveFirst", "lbl_MovePrevious", "lbl_MoveNext", "lbl_MoveEnd"},
-                 {9405, 10125, 10845, 11565},
-                 4080,
-                 QRect(7080, 4080, 1935, 255),
-                 "img_account",
-                 QStringLiteral("account"),
-                 QRect(240, 3990, 300, 300),
-                 QRect(675, 4065, 1830, 255)};
+DetailFormDef accountDetailDef() {
+    DetailFormDef s{FormId::form_acc_detail,
+                    FormId::form_acc_all,
+                    records::Kind::Account,
+                    QStringLiteral("Account Detail  "),
+                    &g_AccRowFollow,
+                    12555,
+                    4410,
+                    {"lbl_MoveFirst", "lbl_MovePrevious", "lbl_MoveNext", "lbl_MoveEnd"},
+                    {9405, 10125, 10845, 11565},
+                    4080,
+                    QRect(7080, 4080, 1935, 255),
+                    "img_account",
+                    QStringLiteral("account"),
+                    QRect(240, 3990, 300, 300),
+                    QRect(675, 4065, 1830, 255)};
     return s;
 }
 
@@ -48,7 +48,7 @@ LinkLabel* iconLink(QWidget* parent, const char* name, QStyle::StandardPixmap pi
 } // namespace
 
 form_acc_detail::form_acc_detail(QWidget* parent)
-    : RecordDetailForm(parent, accountDetail()) {
+    : RecordDetailForm(parent, accountDetailDef()) {
     QPalette p = palette();
     p.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
     setPalette(p);

@@ -14,4 +14,4 @@ public:
 };
 
 // The description of the account related-records form.
-related::FormSpec AccountRelatedSpec();
+related::RelatedFormDef AccountRelatedDef();

@@ -34,17 +34,17 @@ QString TargetEmail(qint32 recordId, const records::CurrentRecord& current,
     return current.id == recordId ? current.email : QString();
 }
 
-RecordDetailForm::RecordDetailForm(QWidget* parent, DetailSpec spec)
-    : PageWidget(parent, spec.form, spec.widthTwips, spec.heightTwips)
-    , m_spec(std::move(spec)) {
+RecordDetailForm::RecordDetailForm(QWidget* parent, DetailFormDef def)
+    : PageWidget(parent, def.form, def.widthTwips, def.heightTwips)
+    , m_def(std::move(def)) {
     QFont f(QStringLiteral("宋体"));
     f.setPointSizeF(9.75);
     setFont(f);
 
     for (int i = 0; i < 4; ++i) {
-        auto* link = new LinkLabel(QLatin1String(m_spec.pagingNames[i]),
+        auto* link = new LinkLabel(QLatin1String(m_def.pagingNames[i]),
                                    QString::fromUtf8(kPagingCaptions[i]), this);
-        placeTwips(link, m_spec.pagingLefts[i], m_spec.pagingTop, 615, 255);
+        placeTwips(link, m_def.pagingLefts[i], m_def.pagingTop, 615, 255);
         link->hide();
         pagingLinks[i] = link;
     }
@@ -52,38 +52,38 @@ RecordDetailForm::RecordDetailForm(QWidget* parent, DetailSpec spec)
         &PagedList::MoveFirst, &PagedList::MovePrevious, &PagedList::MoveNext, &PagedList::MoveEnd};
     for (int i = 0; i < 4; ++i) {
         QObject::connect(pagingLinks[i], &LinkLabel::clicked, this, [this, i, move = moves[i]] {
-            reportIn(QLatin1String(m_spec.pagingNames[i]) + QStringLiteral("_Click"),
+            reportIn(QLatin1String(m_def.pagingNames[i]) + QStringLiteral("_Click"),
                      [this, move] { (list()->*move)(); });
         });
     }
 
     lbl_index = new QLabel(this);
     lbl_index->setObjectName(QStringLiteral("lbl_index"));
-    placeTwips(lbl_index, m_spec.index.x(), m_spec.index.y(), m_spec.index.width(),
-               m_spec.index.height());
+    placeTwips(lbl_index, m_def.index.x(), m_def.index.y(), m_def.index.width(),
+               m_def.index.height());
     lbl_index->hide();
 
     commentIcon = new QLabel(this);
-    commentIcon->setObjectName(QLatin1String(m_spec.commentIconName));
-    commentIcon->setPixmap(varnel_main::ImgList_Related.Pixmap(m_spec.commentPicture));
-    placeTwips(commentIcon, m_spec.commentIcon.x(), m_spec.commentIcon.y(),
-               m_spec.commentIcon.width(), m_spec.commentIcon.height());
+    commentIcon->setObjectName(QLatin1String(m_def.commentIconName));
+    commentIcon->setPixmap(varnel_main::ImgList_Related.Pixmap(m_def.commentPicture));
+    placeTwips(commentIcon, m_def.commentIcon.x(), m_def.commentIcon.y(), m_def.commentIcon.width(),
+               m_def.commentIcon.height());
     commentIcon->hide();
 
     lbl_CheckMemo =
         new LinkLabel(QStringLiteral("lbl_CheckMemo"), QStringLiteral("查看我的评论和备注"), this);
     lbl_CheckMemo->setAlignment(Qt::AlignCenter);
-    placeTwips(lbl_CheckMemo, m_spec.commentLink.x(), m_spec.commentLink.y(),
-               m_spec.commentLink.width(), m_spec.commentLink.height());
+    placeTwips(lbl_CheckMemo, m_def.commentLink.x(), m_def.commentLink.y(),
+               m_def.commentLink.width(), m_def.commentLink.height());
     lbl_CheckMemo->hide();
     QObject::connect(lbl_CheckMemo, &LinkLabel::clicked, this, [this] { ShowComments(); });
 }
 
 PagedList* RecordDetailForm::list() const {
-    auto* paged = dynamic_cast<PagedList*>(pageForms().form(m_spec.listForm));
+    auto* paged = dynamic_cast<PagedList*>(pageForms().form(m_def.listForm));
     if (!paged)
         throw ComError(91, QStringLiteral("对象变量或 With 块变量未设置"),
-                       FormName(m_spec.listForm));
+                       FormName(m_def.listForm));
     return paged;
 }
 
@@ -91,13 +91,13 @@ void RecordDetailForm::reportIn(const QString& procedure, const std::function<vo
     try {
         work();
     } catch (const ComError& e) {
-        ShowError(e, m_spec.errorPrefix + QStringLiteral("Err_") + procedure);
+        ShowError(e, m_def.errorPrefix + QStringLiteral("Err_") + procedure);
     }
 }
 
 void RecordDetailForm::View(const QString& pStrCondition, int pRecordID, const QDateTime&, int) {
     reportIn(QStringLiteral("View"), [&] {
-        *m_spec.rowFollow = 0;
+        *m_def.rowFollow = 0;
         PagedList* paged = list();
         paged->ListRefresh(pStrCondition);
         if (paged->GetListCount() > 0) {
@@ -106,10 +106,10 @@ void RecordDetailForm::View(const QString& pStrCondition, int pRecordID, const Q
             else
                 paged->ListFind(
                     pRecordID,
-                    TargetEmail(pRecordID, records::currentRecord(m_spec.kind), g_History));
+                    TargetEmail(pRecordID, records::currentRecord(m_def.kind), g_History));
         }
         paged->ShowDetailAndRelated();
-        *m_spec.rowFollow = 1;
+        *m_def.rowFollow = 1;
     });
 }
 
@@ -187,7 +187,7 @@ void RecordDetailForm::captionFrom(QLabel* label, const QString& field) {
 }
 
 void RecordDetailForm::applyCaptions() {
-    const FSettings* fields = FieldsOfKind(int(m_spec.kind));
+    const FSettings* fields = FieldsOfKind(int(m_def.kind));
     for (const auto& [label, field] : m_captioned)
         label->setText((fields ? fields->FindCaption(field) : QStringLiteral("无")) +
                        QStringLiteral("："));

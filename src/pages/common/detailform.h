@@ -19,7 +19,7 @@ class QLabel;
 class QLineEdit;
 
 // Where a detail form's shared controls stand and what it pages through.
-struct DetailSpec {
+struct DetailFormDef {
     FormId form;
     FormId listForm; // the kind's list form, a PagedList
     records::Kind kind;
@@ -71,7 +71,7 @@ public:
     LinkLabel* lbl_CheckMemo = nullptr;
 
 protected:
-    RecordDetailForm(QWidget* parent, DetailSpec spec);
+    RecordDetailForm(QWidget* parent, DetailFormDef def);
 
     // The loaded record's comments, read and written by the comment operations.
     virtual QString recordComments() const = 0;
@@ -97,10 +97,10 @@ protected:
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    const DetailSpec& spec() const { return m_spec; }
+    const DetailFormDef& def() const { return m_def; }
 
 private:
-    DetailSpec m_spec;
+    DetailFormDef m_def;
     qint32 m_shownId = 0;
     QString m_shownEmail;
     QList<std::pair<QLabel*, QString>> m_captioned;

@@ -93,9 +93,9 @@ int& flagOf(records::RelatedFlags& flags, Kind kind) {
 
 } // namespace
 
-RelatedRecordsForm::RelatedRecordsForm(QWidget* parent, related::FormSpec spec)
-    : PageWidget(parent, spec.form, 12600, 4410)
-    , m_spec(std::move(spec)) {
+RelatedRecordsForm::RelatedRecordsForm(QWidget* parent, related::RelatedFormDef def)
+    : PageWidget(parent, def.form, 12600, 4410)
+    , m_def(std::move(def)) {
     setAutoFillBackground(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::white);
@@ -112,7 +112,7 @@ RelatedRecordsForm::RelatedRecordsForm(QWidget* parent, related::FormSpec spec)
     SSTab1->setMouseTracking(true);
     SSTab1->installEventFilter(this);
     SSTab1->hide();
-    for (const related::TabSpec& t : m_spec.tabs)
+    for (const related::RelatedTabDef& t : m_def.tabs)
         buildTab(t);
     for (Kind kind : {Kind::Task, Kind::Contact, Kind::Opportunity, Kind::Document, Kind::Account})
         recordOf(kind).oForm = this;
@@ -127,23 +127,23 @@ RelatedRecordsForm::~RelatedRecordsForm() {
     QObject::disconnect(SSTab1, nullptr, this, nullptr);
 }
 
-void RelatedRecordsForm::buildTab(const related::TabSpec& spec) {
+void RelatedRecordsForm::buildTab(const related::RelatedTabDef& def) {
     const int index = int(m_tabs.size());
     Tab tab;
-    tab.spec = spec;
+    tab.def = def;
     tab.page = new QWidget;
     tab.page->setMouseTracking(true);
     tab.page->installEventFilter(this);
     tab.grid = new DataGrid(tab.page);
-    tab.grid->setObjectName(records::info(spec.listed).gridName);
+    tab.grid->setObjectName(records::info(def.listed).gridName);
     tab.grid->setGeometry(pageRect(240, 945, 2715, 3030));
     tab.grid->setDataSource(Adodc1);
-    tab.box = makeBox(spec.listed, tab.page);
+    tab.box = makeBox(def.listed, tab.page);
     tab.box->move(ui::twips(records::RecordBox::Origin.x()),
                   ui::twips(records::RecordBox::Origin.y() - kStripTwips));
     SSTab1->addTab(tab.page, QString());
 
-    if (spec.listed == Kind::Contact && m_spec.mailPage > 0) {
+    if (def.listed == Kind::Contact && m_def.mailPage > 0) {
         cmd_con_sendmail = new QPushButton(QStringLiteral("邮件群发"), tab.page);
         cmd_con_sendmail->setObjectName(QStringLiteral("cmd_con_sendmail"));
         cmd_con_sendmail->setIcon(varnel_main::ImageList1.Picture(QStringLiteral("email")));
@@ -172,10 +172,10 @@ void RelatedRecordsForm::buildHistoryControls(int index) {
     const auto [history, memo] = historyAndMemo(tab.box);
     tab.history = history;
     tab.memo = memo;
-    if (!tab.spec.history || !history)
+    if (!tab.def.history || !history)
         return;
-    const related::HistoryBoxSpec& h = *tab.spec.history;
-    const QString prefix = records::info(tab.spec.listed).prefix;
+    const related::HistoryBoxDef& h = *tab.def.history;
+    const QString prefix = records::info(tab.def.listed).prefix;
     tab.zoom =
         new LinkLabel(QStringLiteral("lbl_%1_scale").arg(prefix), related::kZoomIn, tab.page);
     tab.zoom->setGeometry(pageRect(h.zoomLabel));
@@ -189,7 +189,7 @@ void RelatedRecordsForm::buildHistoryControls(int index) {
 }
 
 void RelatedRecordsForm::wireBoxControls(Tab& tab) {
-    if (auto* doc = qobject_cast<records::DocumentBox*>(tab.box); doc && m_spec.opensDocuments) {
+    if (auto* doc = qobject_cast<records::DocumentBox*>(tab.box); doc && m_def.opensDocuments) {
         // The name and path are shown, not edited: a double click opens the document.
         for (QLineEdit* edit : {doc->txt_doc_name, doc->txt_doc_path}) {
             edit->setReadOnly(true);
@@ -199,16 +199,16 @@ void RelatedRecordsForm::wireBoxControls(Tab& tab) {
     if (auto* task = qobject_cast<records::TaskBox*>(tab.box)) {
         // The type list follows every change of the type's text, the record's own included.
         QObject::connect(task->Cbo_sch_type, &QComboBox::editTextChanged, this, [this, task] {
-            if (m_fillingType || !m_spec.pickListsOnFocus)
+            if (m_fillingType || !m_def.pickListsOnFocus)
                 return;
             m_fillingType = true;
             InitSelectComboBox(task->Cbo_sch_type, QStringLiteral("sch"), QStringLiteral("type"));
             m_fillingType = false;
         });
     }
-    if (!m_spec.pickListsOnFocus)
+    if (!m_def.pickListsOnFocus)
         return;
-    const QString prefix = records::info(tab.spec.listed).prefix;
+    const QString prefix = records::info(tab.def.listed).prefix;
     struct Pick {
         const char* combo;
         const char* name;
@@ -243,7 +243,7 @@ QString RelatedRecordsForm::Name() const {
 
 int RelatedRecordsForm::tabOf(Kind kind) const {
     for (int i = 0; i < m_tabs.size(); ++i) {
-        if (m_tabs[i].spec.listed == kind)
+        if (m_tabs[i].def.listed == kind)
             return i;
     }
     return -1;
@@ -299,12 +299,12 @@ qint32 RelatedRecordsForm::OldAccountID() const {
 }
 
 QString RelatedRecordsForm::tag(const QString& what) const {
-    return m_spec.errorPrefix + what;
+    return m_def.errorPrefix + what;
 }
 
 QString RelatedRecordsForm::gridTag(int tab, const char* event) const {
-    return m_spec.errorPrefix + QStringLiteral("Err_") +
-           records::info(m_tabs[tab].spec.listed).gridName + u'_' + QLatin1String(event);
+    return m_def.errorPrefix + QStringLiteral("Err_") +
+           records::info(m_tabs[tab].def.listed).gridName + u'_' + QLatin1String(event);
 }
 
 void RelatedRecordsForm::FirstShow() {
@@ -315,12 +315,12 @@ void RelatedRecordsForm::InitInterface() {
     m_settingUp = true;
     try {
         AppSettings rows;
-        rows.GetRelationInfo(m_spec.relationType, 0);
+        rows.GetRelationInfo(m_def.relationType, 0);
         bool anyVisible = false;
         for (int k = 0; k < m_tabs.size(); ++k) {
             Tab& tab = m_tabs[k];
             // A relation row missing from the settings stops the set-up here.
-            const AppSetting& row = rows.Item(rows.FindIndex(tab.spec.relationKey));
+            const AppSetting& row = rows.Item(rows.FindIndex(tab.def.relationKey));
             if (row.ObjVisible != 1) {
                 SSTab1->setTabVisible(k, false);
                 continue;
@@ -329,7 +329,7 @@ void RelatedRecordsForm::InitInterface() {
             SSTab1->setTabVisible(k, true);
             SSTab1->setTabText(k, row.ObjDesc);
             tab.caption = row.ObjDesc;
-            const FSettings* fields = FieldsOfKind(int(tab.spec.listed));
+            const FSettings* fields = FieldsOfKind(int(tab.def.listed));
             tab.box->applyCaptions([fields](const QString& field) {
                 return fields ? fields->FindCaption(field) : QStringLiteral("无");
             });
@@ -339,7 +339,7 @@ void RelatedRecordsForm::InitInterface() {
             }
         }
         for (int k = 0; k < m_tabs.size(); ++k)
-            SSTab1->setTabIcon(k, varnel_main::ImgList_Related.Picture(m_tabs[k].spec.iconKey));
+            SSTab1->setTabIcon(k, varnel_main::ImgList_Related.Picture(m_tabs[k].def.iconKey));
         SSTab1->setVisible(anyVisible);
     } catch (const ComError& e) {
         ShowError(e, tag(QStringLiteral("Err_InitInterface")));
@@ -375,13 +375,13 @@ void RelatedRecordsForm::SSTab1_Click() {
 
 void RelatedRecordsForm::initTab(int active) {
     try {
-        const records::CurrentRecord current = records::currentRecord(m_spec.owner);
+        const records::CurrentRecord current = records::currentRecord(m_def.owner);
         for (int k = 0; k < m_tabs.size(); ++k) {
             if (!SSTab1->isTabVisible(k))
                 continue;
             Tab& tab = m_tabs[k];
             const related::Statement count =
-                related::CountQuery(tab.spec.listed, m_spec.owner, current);
+                related::CountQuery(tab.def.listed, m_def.owner, current);
             zudaravadovuvi db;
             const auto rs = db.GetReadRs(count.sql, count.params);
             if (!rs)
@@ -415,7 +415,7 @@ records::RecordBase& RelatedRecordsForm::recordOf(Kind kind) {
 }
 
 void RelatedRecordsForm::bindTab(int t) {
-    recordOf(m_tabs[t].spec.listed).SetQuery();
+    recordOf(m_tabs[t].def.listed).SetQuery();
     qint32 id = 0;
     const auto& rs = Adodc1->recordset();
     if (rs->recordCount() > 0) {
@@ -426,14 +426,14 @@ void RelatedRecordsForm::bindTab(int t) {
 }
 
 QString RelatedRecordsForm::currentEmail() const {
-    return records::currentRecord(m_spec.owner).email;
+    return records::currentRecord(m_def.owner).email;
 }
 
 void RelatedRecordsForm::showRow(int t, qint32 id) {
-    const related::TabSpec& spec = m_tabs[t].spec;
+    const related::RelatedTabDef& def = m_tabs[t].def;
     const QString email = currentEmail();
-    const bool relation = spec.relationFlag && id != 0;
-    switch (spec.listed) {
+    const bool relation = def.relationFlag && id != 0;
+    switch (def.listed) {
     case Kind::Task:
         m_task.ShowTask(id, email);
         break;
@@ -459,7 +459,7 @@ bool RelatedRecordsForm::hasRow() const {
 
 qint32 RelatedRecordsForm::currentId(int t) const {
     return qint32(
-        Adodc1->recordset()->field(records::info(m_tabs[t].spec.listed).idColumn()).toLong());
+        Adodc1->recordset()->field(records::info(m_tabs[t].def.listed).idColumn()).toLong());
 }
 
 void RelatedRecordsForm::gridInput(int t, related::GridInput input, int* keyCode) {
@@ -468,7 +468,7 @@ void RelatedRecordsForm::gridInput(int t, related::GridInput input, int* keyCode
     if (t != SSTab1->currentIndex())
         return;
     try {
-        int& flag = flagOf(m_flags, m_tabs[t].spec.listed);
+        int& flag = flagOf(m_flags, m_tabs[t].def.listed);
         const bool row = hasRow();
         const related::GridStep step = related::StepFor(input, flag, row);
         if (step.discardKey && keyCode)
@@ -493,9 +493,9 @@ void RelatedRecordsForm::gridHeadClick(int t, int column) {
 
 void RelatedRecordsForm::gridDblClick(int t) {
     try {
-        const QString condition = related::JumpCondition(m_tabs[t].spec.listed, Name(),
-                                                         records::currentRecord(m_spec.owner));
-        G_VIEW(view_mode::Record, m_tabs[t].spec.jumpPage, condition, 0, TodayDate(), -1,
+        const QString condition = related::JumpCondition(m_tabs[t].def.listed, Name(),
+                                                         records::currentRecord(m_def.owner));
+        G_VIEW(view_mode::Record, m_tabs[t].def.jumpPage, condition, 0, TodayDate(), -1,
                g_SelectScope, g_SelectEmail);
     } catch (const ComError& e) {
         ShowError(e, gridTag(t, "DblClick"));
@@ -505,8 +505,8 @@ void RelatedRecordsForm::gridDblClick(int t) {
 void RelatedRecordsForm::sendMail() {
     try {
         const QString condition =
-            related::JumpCondition(Kind::Contact, Name(), records::currentRecord(m_spec.owner));
-        G_VIEW(view_mode::CopyCurrent, m_spec.mailPage, condition, 0, TodayDate(), 0, g_SelectScope,
+            related::JumpCondition(Kind::Contact, Name(), records::currentRecord(m_def.owner));
+        G_VIEW(view_mode::CopyCurrent, m_def.mailPage, condition, 0, TodayDate(), 0, g_SelectScope,
                g_SelectEmail);
     } catch (const ComError& e) {
         ShowError(e, tag(QStringLiteral("Err_cmd_con_sendmail_Click")));
@@ -515,9 +515,9 @@ void RelatedRecordsForm::sendMail() {
 
 void RelatedRecordsForm::toggleZoom(int t) {
     Tab& tab = m_tabs[t];
-    if (!tab.zoom || !tab.spec.history)
+    if (!tab.zoom || !tab.def.history)
         return;
-    const related::HistoryBoxSpec& h = *tab.spec.history;
+    const related::HistoryBoxDef& h = *tab.def.history;
     if (tab.zoom->text() == related::kZoomIn) {
         tab.history->setGeometry(boxRect(h.big));
         tab.zoom->setText(related::kZoomOut);
@@ -535,7 +535,7 @@ void RelatedRecordsForm::openDocument() {
 }
 
 void RelatedRecordsForm::setMemoHeight(Tab& tab, int twips) {
-    if (!tab.memo || !tab.spec.history)
+    if (!tab.memo || !tab.def.history)
         return;
     tab.memo->resize(tab.memo->width(), ui::twips(twips));
 }
@@ -546,8 +546,8 @@ void RelatedRecordsForm::tabMouseMove() {
             if (link)
                 link->setNormal();
         }
-        if (tab.spec.history)
-            setMemoHeight(tab, tab.spec.history->memoHeight);
+        if (tab.def.history)
+            setMemoHeight(tab, tab.def.history->memoHeight);
     }
 }
 
@@ -564,12 +564,12 @@ bool RelatedRecordsForm::eventFilter(QObject* watched, QEvent* event) {
                 tabMouseMove();
             return false;
         }
-        if (tab.memo && tab.spec.history &&
+        if (tab.memo && tab.def.history &&
             (watched == tab.memo || watched == tab.memo->viewport())) {
             if (type == QEvent::MouseButtonPress || type == QEvent::FocusIn)
-                setMemoHeight(tab, tab.spec.history->memoOpenHeight);
+                setMemoHeight(tab, tab.def.history->memoOpenHeight);
             else if (type == QEvent::FocusOut && watched == tab.memo)
-                setMemoHeight(tab, tab.spec.history->memoHeight);
+                setMemoHeight(tab, tab.def.history->memoHeight);
             return false;
         }
     }

@@ -26,8 +26,8 @@ namespace records {
 class RecordBox;
 }
 
-// The related-records form of a record kind: a tab control whose tabs, built from a FormSpec and
-// shown or hidden by the interface settings, each list the records of one kind that the current
+// The related-records form of a record kind: a tab control whose tabs, built from a RelatedFormDef
+// and shown or hidden by the interface settings, each list the records of one kind that the current
 // record's member linked to the current record, with the count in the tab's caption, a grid of
 // those records and, beside it, the record box of the grid's current row. All grids share one
 // data control, which the active tab's record class binds (SetQuery). The form only shows:
@@ -43,7 +43,7 @@ class RelatedRecordsForm : public PageWidget<PageForm>,
                            public InterfaceForm,
                            public DataControlForm {
 public:
-    RelatedRecordsForm(QWidget* parent, related::FormSpec spec);
+    RelatedRecordsForm(QWidget* parent, related::RelatedFormDef def);
     ~RelatedRecordsForm() override;
 
     // The set-up from the relation settings: which tabs show, their captions and icons, the
@@ -69,7 +69,7 @@ public:
     Adodc* dataControl() override { return Adodc1; }
     DataGrid* grid(records::Kind kind) override;
 
-    const related::FormSpec& spec() const { return m_spec; }
+    const related::RelatedFormDef& def() const { return m_def; }
     // The tab that lists `kind`, -1 when there is none.
     int tabOf(records::Kind kind) const;
     int tabCount() const { return int(m_tabs.size()); }
@@ -105,7 +105,7 @@ protected:
 
 private:
     struct Tab {
-        related::TabSpec spec;
+        related::RelatedTabDef def;
         QWidget* page = nullptr;
         DataGrid* grid = nullptr;
         records::RecordBox* box = nullptr;
@@ -116,7 +116,7 @@ private:
         QString caption;
     };
 
-    void buildTab(const related::TabSpec& spec);
+    void buildTab(const related::RelatedTabDef& def);
     void buildHistoryControls(int index);
     void wireBoxControls(Tab& tab);
     void initTab(int active);
@@ -130,7 +130,7 @@ private:
     QString gridTag(int tab, const char* event) const;
     void setMemoHeight(Tab& tab, int twips);
 
-    related::FormSpec m_spec;
+    related::RelatedFormDef m_def;
     QList<Tab> m_tabs;
     records::RelatedFlags m_flags;
     bool m_settingUp = false;

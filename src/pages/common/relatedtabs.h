@@ -17,7 +17,7 @@ namespace related {
 // The history box of a tab whose record has a schedule history (contacts, opportunities,
 // accounts), with its zoom link, its inert "add a contact record" link and its memo box, which
 // opens to a taller height while it has the focus. Rectangles in twips on the tab control.
-struct HistoryBoxSpec {
+struct HistoryBoxDef {
     QRect zoomLabel;
     QRect big;   // the history box enlarged over the tab's field boxes
     QRect small; // its place in the tab's layout
@@ -27,7 +27,7 @@ struct HistoryBoxSpec {
     int memoHeight = 330;
 };
 
-struct TabSpec {
+struct RelatedTabDef {
     QString relationKey;  // `object_name` of the tab's `interface` row ("acc_sch")
     records::Kind listed; // the kind of the linked records
     QString iconKey;      // picture in varnel_main::ImgList_Related
@@ -35,16 +35,16 @@ struct TabSpec {
     // Passed as the relation flag to the record class's show operation for a row (a contact's
     // relation to the current contact, an account's part in the current opportunity).
     bool relationFlag = false;
-    std::optional<HistoryBoxSpec> history;
+    std::optional<HistoryBoxDef> history;
 };
 
-struct FormSpec {
+struct RelatedFormDef {
     FormId form;          // its name is the form's objectName, which SetQuery recognises
     records::Kind owner;  // whose current record the tabs follow (g_CurAccID, g_CurAccEmail ...)
     QString errorPrefix;  // of every error tag: "Account Related "
     int relationType = 0; // GetRelationInfo's kind code for the tab rows
-    QList<TabSpec> tabs;  // in tab order
-    int mailPage = 0;     // page of the group mail button on a contacts tab; 0: no button
+    QList<RelatedTabDef> tabs;    // in tab order
+    int mailPage = 0;             // page of the group mail button on a contacts tab; 0: no button
     bool pickListsOnFocus = true; // combos of the record boxes fill their lists on focus
     bool opensDocuments = true;   // a double click on the document name or path opens it
 };
