@@ -2,11 +2,12 @@
 
 #include "core/global.h"
 #include "core/login.h"
-#include "home/webaddress.h"
+#include "platform/ui/addresses.h"
 #include "platform/ui/seams.h"
 
 QUrl InternetSearchAddress(const QString& searchUrl, const QString& text) {
-    return SearchAddress(searchUrl, login::trimBlanks(text));
+    const ui::Address address = ui::SearchAddress(searchUrl, login::trimBlanks(text));
+    return address.ok() ? address.url : QUrl();
 }
 
 void RunHomeSearch(SearchOption option, const QString& text,

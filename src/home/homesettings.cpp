@@ -5,7 +5,7 @@
 #include "core/global.h"
 #include "core/login.h"
 #include "core/softwaresetting.h"
-#include "home/webaddress.h"
+#include "platform/ui/addresses.h"
 #include "platform/ui/seams.h"
 
 namespace home_settings {
@@ -14,8 +14,8 @@ namespace {
 
 QUrl settingAddress(const QString& key, const QString& fallback) {
     g_ProgramSetting.GetValue(QStringLiteral("software"), key);
-    const QUrl url = WebAddress(g_ProgramSetting.Set_Value);
-    return url.isValid() ? url : QUrl(fallback);
+    const ui::Address address = ui::WebAddress(g_ProgramSetting.Set_Value);
+    return address.ok() ? address.url : QUrl(fallback);
 }
 
 } // namespace

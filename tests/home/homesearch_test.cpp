@@ -1,6 +1,6 @@
 #include "core/global.h"
 #include "home/homesearch.h"
-#include "home/webaddress.h"
+#include "platform/ui/addresses.h"
 #include "support/fakes.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +22,8 @@ TEST(WebAddressTest, KeepsASchemeAndAddsHttpWhereThereIsNone) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
-        const QUrl url = WebAddress(c.text);
+        const ui::Address address = ui::WebAddress(c.text);
+        const QUrl url = address.ok() ? address.url : QUrl();
         EXPECT_EQ(url.isValid(), !c.encoded.isEmpty());
         EXPECT_EQ(QString::fromLatin1(url.toEncoded()), c.encoded);
     }
@@ -46,7 +47,9 @@ TEST(WebAddressTest, SearchWordsArePercentEncodedAndCannotChangeTheAddress) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE((c.prefix + c.words).toStdString());
-        EXPECT_EQ(QString::fromLatin1(SearchAddress(c.prefix, c.words).toEncoded()), c.encoded);
+        const ui::Address address = ui::SearchAddress(c.prefix, c.words);
+        EXPECT_EQ(QString::fromLatin1(address.ok() ? address.url.toEncoded() : QByteArray()),
+                  c.encoded);
     }
 }
 
