@@ -27,6 +27,12 @@ inline QString g_SelectEmail; // that member's e-mail under scope 1
 inline QString g_SelectName;  // that member's name and title, the top bars' scope prompt
 inline int g_SchFilter = 0;   // filter of the schedule lists, 0 all items
 
+// Read from the settings by the home page's first showing: the mail signature, and the
+// address prefixes of a web search and of a map search.
+inline QString g_MailSignature;
+inline QString g_SearchUrl;
+inline QString g_MapUrl;
+
 // The maker's addresses shown in the help window and the first-run dialog.
 namespace maker {
 inline const QString kHost = QStringLiteral("www.varnel-soft.example");

@@ -21,6 +21,7 @@ void PageHistory::Init() {
     aPageNo = {1};
     aStrCondition = {QString()};
     aRecordID = {0};
+    aRecordEmail = {QString()};
     aDate = {TodayDate()};
     aRelatedPage = {-1};
     aSelectScope = {0};
@@ -39,6 +40,7 @@ void PageHistory::AddItem(int pPageNo, const QString& pStrCondition, int pRecord
         aPageNo.removeFirst();
         aStrCondition.removeFirst();
         aRecordID.removeFirst();
+        aRecordEmail.removeFirst();
         aDate.removeFirst();
         aRelatedPage.removeFirst();
         aSelectScope.removeFirst();
@@ -47,6 +49,7 @@ void PageHistory::AddItem(int pPageNo, const QString& pStrCondition, int pRecord
     aPageNo.append(pPageNo);
     aStrCondition.append(pStrCondition);
     aRecordID.append(pRecordID);
+    aRecordEmail.append(QString());
     aDate.append(pDate);
     aRelatedPage.append(pRelatedPage);
     aSelectScope.append(pSelectScope);
@@ -73,6 +76,7 @@ void PageHistory::Update() {
     aPageNo[ListIndex] = c_PageNo;
     aStrCondition[ListIndex] = c_StrCondition;
     aRecordID[ListIndex] = c_RecordID;
+    aRecordEmail[ListIndex] = c_RecordEmail;
     aDate[ListIndex] = c_Date;
     aRelatedPage[ListIndex] = c_RelatedPage;
     aSelectScope[ListIndex] = scope;
@@ -89,6 +93,7 @@ void PageHistory::load(int index) {
     c_PageNo = aPageNo.at(index);
     c_StrCondition = aStrCondition.at(index);
     c_RecordID = aRecordID.at(index);
+    c_RecordEmail = aRecordEmail.at(index);
     c_Date = aDate.at(index);
     c_RelatedPage = aRelatedPage.at(index);
     c_SelectScope = QString::number(aSelectScope.at(index));

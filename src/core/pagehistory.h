@@ -15,6 +15,9 @@ public:
     QString c_StrCondition;
     int c_RelatedPage = 0;
     int c_RecordID = 0;
+    // The member e-mail of the record c_RecordID, so that the entry names one member's record
+    // (ids are member-local); empty until the page that shows the record sets it.
+    QString c_RecordEmail;
     int c_PageNo = 0;
     QDateTime c_Date;
 
@@ -24,6 +27,7 @@ public:
     QList<int> aRelatedPage;
     QList<QDateTime> aDate;
     QList<int> aRecordID;
+    QList<QString> aRecordEmail;
     QList<QString> aStrCondition;
     QList<int> aPageNo;
 

@@ -81,8 +81,9 @@ TEST_F(PageHistoryTest, TheTwentyFirstEntryDropsTheOldest) {
     EXPECT_EQ(h.aPageNo.last(), 21);
     EXPECT_EQ(h.aStrCondition.first(), QStringLiteral(" WHERE p=2"));
     EXPECT_EQ(h.aRelatedPage.first(), 0);
-    for (const auto size : {h.aStrCondition.size(), h.aRecordID.size(), h.aDate.size(),
-                            h.aRelatedPage.size(), h.aSelectScope.size(), h.aEmail.size()})
+    for (const auto size :
+         {h.aStrCondition.size(), h.aRecordID.size(), h.aDate.size(), h.aRelatedPage.size(),
+          h.aSelectScope.size(), h.aEmail.size(), h.aRecordEmail.size()})
         EXPECT_EQ(size, 20);
     EXPECT_EQ(h.c_PageNo, 21);
     EXPECT_EQ(h.c_RecordID, 210);

@@ -270,13 +270,15 @@ TEST_F(MainWindowTest, EveryPictureIsThere) {
     EXPECT_FALSE(varnel_main::ImageList1.HasKey(QStringLiteral("sepline1")));
 }
 
-TEST_F(MainWindowTest, StartUpLoadsTheDesignedToolbarWithoutPages) {
+TEST_F(MainWindowTest, StartUpLoadsTheDesignedToolbarAndTheRegisteredPages) {
     window = LoadMainWindow();
     EXPECT_TRUE(window->Loaded());
     EXPECT_EQ(window->Toolbar1->actions().size(), 16);
     EXPECT_EQ(g_History.ListCount, 1);
-    window->ToolbarClick(QStringLiteral("pp")); // no home page registered: nothing happens
-    EXPECT_EQ(g_History.ListCount, 1);
+    window->ToolbarClick(QStringLiteral("pp")); // the home page is registered: shown anew
+    EXPECT_EQ(g_History.ListCount, 2);
+    ASSERT_NE(form(FormId::form_index), nullptr);
+    EXPECT_TRUE(form(FormId::form_index)->bShown);
 }
 
 } // namespace

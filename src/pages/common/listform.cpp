@@ -284,6 +284,7 @@ void ListForm::showRelated(double left, double top) {
 
 void ListForm::rememberRecord() {
     g_History.c_RecordID = *m_kind.curId;
+    g_History.c_RecordEmail = *m_kind.curEmail;
     g_History.Update();
 }
 

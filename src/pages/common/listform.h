@@ -3,6 +3,7 @@
 #include "core/pageform.h"
 #include "pages/common/listconditions.h"
 #include "pages/common/listkind.h"
+#include "pages/common/pagedlist.h"
 
 #include <QDate>
 #include <QList>
@@ -30,7 +31,7 @@ class TopBarForm;
 //
 // A kind's form class derives from it with its ListKind and overrides the hooks below for what
 // the kind does differently.
-class ListForm : public PageWidget<ListViewForm> {
+class ListForm : public PageWidget<ListViewForm>, public PagedList {
 public:
     ListForm(QWidget* parent, const ListKind& kind);
     ~ListForm() override;
@@ -52,7 +53,7 @@ public:
     // Shows the current row in the lower area; with no rows hides the detail and related forms.
     void ShowDetailOrRelated(int pRelatedPage);
     // The detail page: the current row in the detail form (main area) and the related form.
-    void ShowDetailAndRelated();
+    void ShowDetailAndRelated() override;
 
     // What the detail page uses. ListRefresh binds the condition without clearing marks or laying
     // out the grid; ListFind makes the row of member id `id` and member e-mail `email` current,
@@ -60,14 +61,14 @@ public:
     // whose id it returns). GetIndex is the 1-based place of the current row in the order shown
     // (0 for an empty list). The moves arm the row follow, so the new row is shown; they do
     // nothing at the list's ends, and they and GetListCount let errors reach the caller.
-    void ListRefresh(const QString& pStrCondition);
-    qint32 ListFind(qint32 id, const QString& email);
-    int GetIndex();
-    int GetListCount();
-    void MoveFirst();
-    void MoveEnd();
-    void MoveNext();
-    void MovePrevious();
+    void ListRefresh(const QString& pStrCondition) override;
+    qint32 ListFind(qint32 id, const QString& email) override;
+    int GetIndex() override;
+    int GetListCount() override;
+    void MoveFirst() override;
+    void MoveEnd() override;
+    void MoveNext() override;
+    void MovePrevious() override;
     // Releases the list (before the database is compacted).
     void Close_Adodc();
     // Stores the follow star (-1 set, 0 cleared) of the current row and sets the top bar's star

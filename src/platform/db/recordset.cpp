@@ -365,12 +365,12 @@ void Recordset::rebuildView(int keepSource) {
     }
 }
 
-void Recordset::setSort(const QString& spec) {
+void Recordset::setSort(const QString& order) {
     requireOpen();
     leaveRow();
     const int current = (m_pos >= 0 && m_pos < int(m_view.size())) ? m_view[m_pos] : -1;
     const QString old = m_sort;
-    m_sort = spec.trimmed();
+    m_sort = order.trimmed();
     try {
         rebuildView(current);
     } catch (...) {

@@ -92,7 +92,7 @@ public:
     std::size_t rowsLoaded() const;
 
     // "col [ASC|DESC], col2 ..." (empty restores query order). Keeps the current row.
-    void setSort(const QString& spec);
+    void setSort(const QString& order);
     const QString& sort() const { return m_sort; }
     // Criteria "col op value [AND|OR ...]" with op one of = <> < > <= >= LIKE and values as
     // 'text', #date#, numbers or Null; an empty text shows every row. Moves to the first row.

@@ -1,0 +1,230 @@
+#include "pages/common/detailform.h"
+
+#include "core/dialogparts.h"
+#include "core/errorreport.h"
+#include "core/fsettings.h"
+#include "core/pagehistory.h"
+#include "core/pageregistry.h"
+#include "core/picklists.h"
+#include "core/varnel_main.h"
+#include "pages/common/comments.h"
+#include "pages/common/linklabel.h"
+#include "pages/common/topbar.h"
+#include "platform/db/comerror.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace {
+
+constexpr int kComboTextLimit = 50;
+
+const char* const kPagingCaptions[] = {"第一页", "前一页", "后一页", "末一页"};
+
+} // namespace
+
+QString TargetEmail(qint32 recordId, const records::CurrentRecord& current,
+                    const PageHistory& history) {
+    if (recordId <= 0)
+        return QString();
+    if (history.c_RecordID == recordId && !history.c_RecordEmail.isEmpty())
+        return history.c_RecordEmail;
+    return current.id == recordId ? current.email : QString();
+}
+
+RecordDetailForm::RecordDetailForm(QWidget* parent, DetailFormDef def)
+    : PageWidget(parent, def.form, def.widthTwips, def.heightTwips)
+    , m_def(std::move(def)) {
+    QFont f(QStringLiteral("宋体"));
+    f.setPointSizeF(9.75);
+    setFont(f);
+
+    for (int i = 0; i < 4; ++i) {
+        auto* link = new LinkLabel(QLatin1String(m_def.pagingNames[i]),
+                                   QString::fromUtf8(kPagingCaptions[i]), this);
+        placeTwips(link, m_def.pagingLefts[i], m_def.pagingTop, 615, 255);
+        link->hide();
+        pagingLinks[i] = link;
+    }
+    const std::array<void (PagedList::*)(), 4> moves{
+        &PagedList::MoveFirst, &PagedList::MovePrevious, &PagedList::MoveNext, &PagedList::MoveEnd};
+    for (int i = 0; i < 4; ++i) {
+        QObject::connect(pagingLinks[i], &LinkLabel::clicked, this, [this, i, move = moves[i]] {
+            reportIn(QLatin1String(m_def.pagingNames[i]) + QStringLiteral("_Click"),
+                     [this, move] { (list()->*move)(); });
+        });
+    }
+
+    lbl_index = new QLabel(this);
+    lbl_index->setObjectName(QStringLiteral("lbl_index"));
+    placeTwips(lbl_index, m_def.index.x(), m_def.index.y(), m_def.index.width(),
+               m_def.index.height());
+    lbl_index->hide();
+
+    commentIcon = new QLabel(this);
+    commentIcon->setObjectName(QLatin1String(m_def.commentIconName));
+    commentIcon->setPixmap(varnel_main::ImgList_Related.Pixmap(m_def.commentPicture));
+    placeTwips(commentIcon, m_def.commentIcon.x(), m_def.commentIcon.y(), m_def.commentIcon.width(),
+               m_def.commentIcon.height());
+    commentIcon->hide();
+
+    lbl_CheckMemo =
+        new LinkLabel(QStringLiteral("lbl_CheckMemo"), QStringLiteral("查看我的评论和备注"), this);
+    lbl_CheckMemo->setAlignment(Qt::AlignCenter);
+    placeTwips(lbl_CheckMemo, m_def.commentLink.x(), m_def.commentLink.y(),
+               m_def.commentLink.width(), m_def.commentLink.height());
+    lbl_CheckMemo->hide();
+    QObject::connect(lbl_CheckMemo, &LinkLabel::clicked, this, [this] { ShowComments(); });
+}
+
+PagedList* RecordDetailForm::list() const {
+    auto* paged = dynamic_cast<PagedList*>(pageForms().form(m_def.listForm));
+    if (!paged)
+        throw ComError(91, QStringLiteral("对象变量或 With 块变量未设置"),
+                       FormName(m_def.listForm));
+    return paged;
+}
+
+void RecordDetailForm::reportIn(const QString& procedure, const std::function<void()>& work) {
+    try {
+        work();
+    } catch (const ComError& e) {
+        ShowError(e, m_def.errorPrefix + QStringLiteral("Err_") + procedure);
+    }
+}
+
+void RecordDetailForm::View(const QString& pStrCondition, int pRecordID, const QDateTime&, int) {
+    reportIn(QStringLiteral("View"), [&] {
+        *m_def.rowFollow = 0;
+        PagedList* paged = list();
+        paged->ListRefresh(pStrCondition);
+        if (paged->GetListCount() > 0) {
+            if (pRecordID <= 0)
+                paged->MoveFirst();
+            else
+                paged->ListFind(
+                    pRecordID,
+                    TargetEmail(pRecordID, records::currentRecord(m_def.kind), g_History));
+        }
+        paged->ShowDetailAndRelated();
+        *m_def.rowFollow = 1;
+    });
+}
+
+void RecordDetailForm::showRecordState(qint32 id, const QString& email, const QString& comments) {
+    m_shownId = id;
+    m_shownEmail = email;
+    const bool paging = id != 0;
+    for (LinkLabel* link : pagingLinks)
+        link->setVisible(paging);
+    lbl_index->setVisible(paging);
+    if (paging) {
+        PagedList* paged = list();
+        lbl_index->setText(
+            QStringLiteral("No. %1/%2").arg(paged->GetIndex()).arg(paged->GetListCount()));
+    }
+    showCommentMarks(comments);
+}
+
+void RecordDetailForm::showCommentMarks(const QString& comments) {
+    const bool any = !comments.trimmed().isEmpty();
+    commentIcon->setVisible(any);
+    lbl_CheckMemo->setVisible(any);
+}
+
+void CommentsStoredFor(records::Kind kind, qint32 id, const QString& email,
+                       const QString& comments) {
+    FormId form = FormId::form_acc_detail;
+    switch (kind) {
+    case records::Kind::Opportunity:
+        form = FormId::form_opp_detail;
+        break;
+    case records::Kind::Account:
+        break;
+    case records::Kind::Contact:
+        form = FormId::form_con_detail;
+        break;
+    case records::Kind::Task:
+        form = FormId::form_sch_detail;
+        break;
+    case records::Kind::Document:
+        form = FormId::form_doc_detail;
+        break;
+    }
+    if (auto* detail = dynamic_cast<RecordDetailForm*>(pageForms().existing(form)))
+        detail->CommentsStored(id, email, comments);
+}
+
+void RecordDetailForm::CommentsStored(qint32 id, const QString& email, const QString& comments) {
+    if (id != m_shownId || email.compare(m_shownEmail, Qt::CaseInsensitive) != 0)
+        return; // the form shows another record, whose comments stay as they are
+    setRecordComments(comments);
+    showCommentMarks(comments);
+}
+
+void RecordDetailForm::ShowComments() {
+    ShowHelpInfo(recordComments(), QString(), QString());
+}
+
+void RecordDetailForm::attachOptionCombo(QComboBox* combo, const QString& object,
+                                         const QString& name) {
+    combo->setProperty("pickObject", object);
+    combo->setProperty("pickName", name);
+    combo->installEventFilter(this);
+    if (combo->lineEdit())
+        combo->lineEdit()->installEventFilter(this);
+}
+
+void RecordDetailForm::dropTyped(QLineEdit* box, const QString& characters) {
+    box->setProperty("dropTyped", characters);
+    box->installEventFilter(this);
+}
+
+void RecordDetailForm::captionFrom(QLabel* label, const QString& field) {
+    m_captioned.append({label, field});
+}
+
+void RecordDetailForm::applyCaptions() {
+    const FSettings* fields = FieldsOfKind(int(m_def.kind));
+    for (const auto& [label, field] : m_captioned)
+        label->setText((fields ? fields->FindCaption(field) : QStringLiteral("无")) +
+                       QStringLiteral("："));
+}
+
+bool RecordDetailForm::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress) {
+        const QVariant drop = watched->property("dropTyped");
+        const QString text = static_cast<QKeyEvent*>(event)->text();
+        if (drop.isValid() && !text.isEmpty() && drop.toString().contains(text))
+            return true;
+        return false;
+    }
+    if (type != QEvent::FocusIn && type != QEvent::FocusOut)
+        return false;
+    QObject* target = watched;
+    if (auto* edit = qobject_cast<QLineEdit*>(watched);
+        edit && qobject_cast<QComboBox*>(edit->parent()))
+        target = edit->parent();
+    auto* combo = qobject_cast<QComboBox*>(target);
+    if (!combo || !combo->property("pickObject").isValid())
+        return false;
+    if (type == QEvent::FocusIn)
+        InitSelectComboBox(combo, combo->property("pickObject").toString(),
+                           combo->property("pickName").toString());
+    else if (combo->currentText().size() > kComboTextLimit)
+        combo->setEditText(combo->currentText().left(kComboTextLimit));
+    return false;
+}
+
+void AskAndStoreComment(const listpages::CommentRequest& request) {
+    const auto kind = records::Kind(request.ObjType);
+    QWidget* owner = pageForms().host() ? pageForms().host()->window() : nullptr;
+    const std::optional<QString> text = AskComment(owner, request.ObjName, request.Old_Comments);
+    if (!text)
+        return;
+    if (const auto stored = AddComment(kind, request.Rec_ID, request.Rec_Email, *text))
+        CommentsStoredFor(kind, request.Rec_ID, request.Rec_Email, *stored);
+}

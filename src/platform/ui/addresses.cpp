@@ -1,0 +1,83 @@
+#include "platform/ui/addresses.h"
+
+#include "platform/ui/seams.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace ui {
+
+namespace {
+
+Address refused(const QString& reason) {
+    return {QUrl(), reason};
+}
+
+// The scheme that `text` begins with ("https" in "https://x", "mailto" in "mailto:a@b"), or an
+// empty text. A colon followed by a digit is a port ("www.x.cn:8080"), not a scheme.
+QString schemeOf(const QString& text) {
+    static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*):(?!\\d)"));
+    const auto m = scheme.match(text);
+    return m.hasMatch() ? m.captured(1).toLower() : QString();
+}
+
+// `text` as a URL with "http://" in front when it names no scheme; only `allowed` schemes pass.
+Address webUrl(const QString& text, const QStringList& allowed) {
+    if (text.isEmpty())
+        return refused(QStringLiteral("没有可以打开的网址。"));
+    const QString scheme = schemeOf(text);
+    if (!scheme.isEmpty() && !allowed.contains(scheme))
+        return refused(QStringLiteral("“%1”不是网址，只能打开以 %2 开头的地址。")
+                           .arg(text, allowed.join(QStringLiteral("、"))));
+    // Tolerant parsing encodes what a typed address may hold (blanks, Chinese characters) and
+    // keeps percent-encoded parts as they are.
+    const QUrl url(scheme.isEmpty() ? QStringLiteral("http://") + text : text, QUrl::TolerantMode);
+    const bool web =
+        url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
+    if (!url.isValid() || (web && url.host().isEmpty()) || (!web && url.path().isEmpty()))
+        return refused(QStringLiteral("“%1”不是有效的网址。").arg(text));
+    return {url, QString()};
+}
+
+} // namespace
+
+Address WebAddress(const QString& text) {
+    return webUrl(text.trimmed(),
+                  {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("mailto")});
+}
+
+Address SearchAddress(const QString& prefix, const QString& words) {
+    const QString base = prefix.trimmed();
+    if (base.isEmpty())
+        return refused(QStringLiteral("没有设置搜索网址。"));
+    return webUrl(base + QString::fromLatin1(QUrl::toPercentEncoding(words.trimmed())),
+                  {QStringLiteral("http"), QStringLiteral("https")});
+}
+
+Address DocumentAddress(const QString& path) {
+    const QString name = path.trimmed();
+    if (name.isEmpty())
+        return refused(QStringLiteral("没有指定文档的位置。"));
+    const QFileInfo file(name);
+    if (!file.isAbsolute())
+        return refused(QStringLiteral("文档位置“%1”不是本机上的完整路径。").arg(name));
+    if (!file.exists())
+        return refused(QStringLiteral("找不到文档“%1”。").arg(name));
+    if (!file.isFile())
+        return refused(QStringLiteral("“%1”不是一个文档文件。").arg(name));
+    if (file.isExecutable())
+        return refused(QStringLiteral("“%1”是可执行的程序，为安全起见不予打开。").arg(name));
+    return {QUrl::fromLocalFile(file.absoluteFilePath()), QString()};
+}
+
+bool OpenAddress(const Address& address, QWidget* parent) {
+    if (!address.ok()) {
+        message(address.refusal.isEmpty() ? QStringLiteral("无法打开这个地址。") : address.refusal,
+                Icon::Warning, Buttons::Ok, defaultTitle(), parent);
+        return false;
+    }
+    urlOpener().open(address.url);
+    return true;
+}
+
+} // namespace ui

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+class QWidget;
+
+// Addresses that pages hand to the desktop: web sites and e-mail addresses from record texts,
+// web and map searches, and documents on this computer. Each is built here as a URL, never as a
+// shell string, and refused with a reason the user can read when it is not safe to open.
+namespace ui {
+
+struct Address {
+    QUrl url;        // valid when the address may be opened
+    QString refusal; // why it is not opened, when it is not
+    bool ok() const { return refusal.isEmpty() && url.isValid(); }
+};
+
+// A web site or e-mail address typed into a record: blanks at both ends are dropped; a text
+// without a scheme is read as a web address ("http://" in front); of the texts that name a
+// scheme only http, https and mailto are accepted.
+Address WebAddress(const QString& text);
+
+// A search: the address prefix from the settings (a web or map search) followed by `words`,
+// trimmed and percent-encoded as UTF-8, so that no word changes the address's structure. The
+// prefix itself gets "http://" when it names no scheme and must be an http or https address.
+Address SearchAddress(const QString& prefix, const QString& words);
+
+// A document named by a path in a record: it opens only when the path, trimmed, names an
+// existing file on this computer that is not a program (not executable).
+Address DocumentAddress(const QString& path);
+
+// Opens a valid address through the desktop's opener; otherwise tells the user why not. True
+// when the address was handed to the opener.
+bool OpenAddress(const Address& address, QWidget* parent = nullptr);
+
+} // namespace ui

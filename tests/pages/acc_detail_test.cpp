@@ -1,0 +1,259 @@
+#include "accrel_fixture.h"
+#include "pages/accounts/form_acc_detail.h"
+#include "pages/accounts/form_acc_related.h"
+#include "pages/accounts/form_acc_top.h"
+#include "pages/common/linklabel.h"
+#include "pages/common/listform.h"
+#include "pages/common/tagpicker.h"
+#include "platform/grid/adodc.h"
+#include "platform/grid/datagrid.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+
+namespace {
+
+using namespace accrel_test;
+
+class AccDetailPageTest : public AccountPagesTest {
+protected:
+    form_acc_detail& detail() { return *form<form_acc_detail>(FormId::form_acc_detail); }
+    form_acc_related& related() { return *form<form_acc_related>(FormId::form_acc_related); }
+    // The detail page for a condition, as the list's double click or a link shows it.
+    form_acc_detail& page11(const QString& condition, int recordId = 0) {
+        G_VIEW(view_mode::Record, 11, condition, recordId, TodayDate(), 0, 0, QString());
+        return detail();
+    }
+    static void click(int link, form_acc_detail& f) {
+        Q_EMIT f.pagingLinks[std::size_t(link)]->clicked();
+    }
+    enum { First, Previous, Next, End };
+    static void key(QWidget* w, int k, const QString& text = {}) {
+        QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(w, &e);
+    }
+    static void focus(QWidget* w, QEvent::Type type) {
+        QFocusEvent e(type);
+        QCoreApplication::sendEvent(w, &e);
+    }
+};
+
+TEST_F(AccDetailPageTest, PagesThroughTheListWithItsPosition) {
+    form_acc_detail& f = page11(QStringLiteral(" WHERE acc_e_email = ") + sql::quote(kAnna));
+    EXPECT_EQ(f.lbl_index->text(), QStringLiteral("No. 1/3"));
+    EXPECT_EQ(f.txt_subject->text(), QStringLiteral("安顺科技"));
+    EXPECT_TRUE(f.pagingLinks[Next]->isVisibleTo(&f));
+    EXPECT_EQ(g_AccRowFollow, 1);
+
+    struct Step {
+        int link;
+        const char* index;
+        const char* name;
+    };
+    const Step steps[] = {
+        {Previous, "No. 1/3", "安顺科技"}, // on the first row: the same account again
+        {Next, "No. 2/3", "北辰贸易"},     {End, "No. 3/3", "春华文化"},
+        {Next, "No. 3/3", "春华文化"}, // on the last row: the same account again
+        {First, "No. 1/3", "安顺科技"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.index);
+        click(s.link, f);
+        EXPECT_EQ(f.lbl_index->text(), QString::fromUtf8(s.index));
+        EXPECT_EQ(f.txt_subject->text(), QString::fromUtf8(s.name));
+        EXPECT_EQ(g_CurAccName, QString::fromUtf8(s.name));
+        EXPECT_EQ(g_History.c_RecordID, g_CurAccID);
+    }
+    // The related form follows the row: Anna's account 2 has two schedule items.
+    click(Next, f);
+    EXPECT_EQ(related().SSTab1->tabText(0), QStringLiteral("日程安排(2)"));
+    EXPECT_TRUE(reportTags().isEmpty());
+}
+
+TEST_F(AccDetailPageTest, AnEmptyListShowsAnEmptyAccountWithoutPaging) {
+    form_acc_detail& f = page11(QStringLiteral(" WHERE acc_id = -1"));
+    EXPECT_EQ(f.shownId(), 0);
+    EXPECT_EQ(f.txt_subject->text(), QString());
+    EXPECT_EQ(f.txt_date_create->text(), QStringLiteral("2007-4-11"));
+    EXPECT_EQ(f.txt_date_recent->text(), QStringLiteral("2007-4-11 10:00:00"));
+    EXPECT_FALSE(f.lbl_index->isVisibleTo(&f));
+    for (LinkLabel* link : f.pagingLinks)
+        EXPECT_FALSE(link->isVisibleTo(&f));
+    EXPECT_FALSE(related().isVisibleTo(&host));
+    // With no account, the tag box's focus opens the tag list.
+    focus(f.txt_tag, QEvent::FocusIn);
+    EXPECT_TRUE(f.Lst_tag->isVisibleTo(&f));
+}
+
+TEST_F(AccDetailPageTest, ShowsTheClickedMembersAccountNotAnotherWithTheSameId) {
+    // The list's double click on Bob's account 2 leaves it current; the page lists all accounts.
+    current(2, kBob);
+    form_acc_detail& f = page11(QString(), 2);
+    EXPECT_EQ(f.txt_subject->text(), QStringLiteral("东方机械"));
+    EXPECT_EQ(f.shownEmail(), kBob);
+    EXPECT_EQ(f.lbl_index->text(), QStringLiteral("No. 4/5"));
+    EXPECT_EQ(related().SSTab1->tabText(1), QStringLiteral("联系人(1)"));
+
+    current(2, kAnna);
+    page11(QString(), 2);
+    EXPECT_EQ(f.txt_subject->text(), QStringLiteral("北辰贸易"));
+    // A record id the list does not hold: its first row.
+    page11(QString(), 9);
+    EXPECT_EQ(f.txt_subject->text(), QStringLiteral("安顺科技"));
+}
+
+// From the account list: a double click on Bob's account 2 shows his account, also after going
+// back to the list (which stands on Anna's first account again) and forward.
+TEST_F(AccDetailPageTest, TheListsDoubleClickShowsThatMembersAccountBackAndForward) {
+    G_VIEW(view_mode::Record, 12, QString(), 0, TodayDate(), 0, 0, QString());
+    auto* list = form<listpages::ListForm>(FormId::form_acc_all);
+    ASSERT_NE(list, nullptr);
+    g_AccRowFollow = 1;
+    list->Adodc1->recordset()->setAbsolutePosition(4); // the user clicks Bob's account 2
+    ASSERT_EQ(g_CurAccEmail, kBob);
+    Q_EMIT list->dg_listall->dblClick();
+    form_acc_detail& f = detail();
+    EXPECT_EQ(g_PageNo, 11);
+    EXPECT_EQ(f.txt_subject->text(), QStringLiteral("东方机械"));
+
+    g_History.MovePrevious();
+    ShowHistoryEntry(view_mode::Show);
+    ASSERT_EQ(g_PageNo, 12);
+    ASSERT_EQ(g_CurAccEmail, kAnna);
+    g_History.MoveNext();
+    ShowHistoryEntry(view_mode::Show);
+    EXPECT_EQ(g_PageNo, 11);
+    EXPECT_EQ(f.txt_subject->text(), QStringLiteral("东方机械"));
+    EXPECT_EQ(f.shownEmail(), kBob);
+    EXPECT_TRUE(reportTags().isEmpty());
+}
+
+TEST_F(AccDetailPageTest, CommentGoesToTheCurrentAccountReadAfresh) {
+    current(2, kBob);
+    form_acc_detail& f = page11(QString(), 2);
+    related().SSTab1->setCurrentIndex(1); // the related view shows Bob's contact
+    EXPECT_FALSE(f.lbl_CheckMemo->isVisibleTo(&f));
+    exec(QStringLiteral("UPDATE accounts SET acc_my_comments = 'earlier' WHERE acc_e_email = ?"),
+         {kBob});
+    dialogs.onExec = [](QDialog* d) {
+        d->findChild<QPlainTextEdit*>(QStringLiteral("rtxt_New_Comments"))
+            ->setPlainText(QStringLiteral("尽快报价"));
+        return int(QDialog::Accepted);
+    };
+    Q_EMIT form<form_acc_top>(FormId::form_acc_top)->lbl_Reply->clicked(); // "批复此记录"
+    const QString expected = QStringLiteral("2007-4-11\r\n尽快报价\r\n\r\nearlier");
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM accounts WHERE acc_my_comments = ?"),
+                    {expected}),
+              1);
+    EXPECT_EQ(conn->scalar(QStringLiteral("SELECT acc_my_comments FROM accounts "
+                                          "WHERE acc_id = 2 AND acc_e_email = ?"),
+                           {kBob})
+                  .str(),
+              expected);
+    EXPECT_EQ(f.accObj.MyComments, expected);
+    EXPECT_TRUE(f.lbl_CheckMemo->isVisibleTo(&f));
+    EXPECT_TRUE(f.commentIcon->isVisibleTo(&f));
+    dialogs.onExec = nullptr;
+    Q_EMIT f.lbl_CheckMemo->clicked();
+    ASSERT_EQ(dialogs.helpTexts.size(), 1);
+    EXPECT_TRUE(dialogs.helpTexts[0].contains(QStringLiteral("尽快报价")));
+
+    // Stored for another account than the one shown: the form keeps its own comments.
+    f.CommentsStored(2, kAnna, QStringLiteral("x"));
+    EXPECT_EQ(f.accObj.MyComments, expected);
+}
+
+TEST_F(AccDetailPageTest, CaptionsCombosAndTypedCharacters) {
+    exec(QStringLiteral("DELETE FROM fields WHERE fie_type = 2 AND fie_name = 'acc_fax'"));
+    InitColObj();
+    form_acc_detail& f = page11(QString());
+    EXPECT_EQ(f.lbl_fax->text(), QStringLiteral("无："));
+    EXPECT_TRUE(f.lbl_account->text().endsWith(QStringLiteral("：")));
+    EXPECT_NE(f.lbl_account->text(), QStringLiteral("无："));
+
+    const QString sixty(60, u'长');
+    f.cbo_type->setEditText(sixty);
+    focus(f.cbo_type, QEvent::FocusOut);
+    EXPECT_EQ(f.cbo_type->currentText(), sixty.left(50));
+
+    f.txt_subject->clear();
+    for (const QString& c : {QStringLiteral("A"), QStringLiteral("["), QStringLiteral("'"),
+                             QStringLiteral("]"), QStringLiteral("B")})
+        key(f.txt_subject, c.at(0).unicode(), c);
+    EXPECT_EQ(f.txt_subject->text(), QStringLiteral("AB"));
+}
+
+TEST_F(AccDetailPageTest, WebAndMapSearches) {
+    g_SearchUrl = QStringLiteral("https://www.baidu.com/s?wd=");
+    g_MapUrl = QStringLiteral("map.baidu.com/search/");
+    form_acc_detail& f = page11(QString());
+    f.txt_subject->setText(QStringLiteral(" 北辰&贸易 "));
+    f.txt_address->setText(QStringLiteral("长安街 1号"));
+    Q_EMIT f.Img_Search_Account->clicked();
+    Q_EMIT f.Img_Search_Address->clicked();
+    ASSERT_EQ(opener.opened.size(), 2);
+    EXPECT_EQ(opener.opened[0].toString(QUrl::FullyEncoded),
+              QStringLiteral("https://www.baidu.com/s?wd=%E5%8C%97%E8%BE%B0%26%E8%B4%B8%E6%98%93"));
+    EXPECT_EQ(
+        opener.opened[1].toString(QUrl::FullyEncoded),
+        QStringLiteral("http://map.baidu.com/search/%E9%95%BF%E5%AE%89%E8%A1%97%201%E5%8F%B7"));
+}
+
+// The tag text "a,b" with the options a, b and c ticks a and b; ticking c gives "a,b,c".
+TEST(TagPickerRules, TicksAndText) {
+    const QStringList items{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+    EXPECT_EQ(TagTicks(items, QStringLiteral("a,b")), (QList<bool>{true, true, false}));
+    EXPECT_EQ(TagTicks(items, QStringLiteral("a, b")), (QList<bool>{true, false, false}));
+    EXPECT_EQ(TagTicks({QStringLiteral("A"), QStringLiteral("a")}, QStringLiteral("a")),
+              (QList<bool>{false, true}));
+    EXPECT_EQ(TagText(items, {true, true, true}), QStringLiteral("a,b,c"));
+    EXPECT_EQ(TagText(items, {false, false, false}), QString());
+    EXPECT_EQ(NextTagRow(0, 3, true), 2);
+    EXPECT_EQ(NextTagRow(2, 3, false), 0);
+    EXPECT_EQ(NextTagRow(-1, 3, true), 2);
+    EXPECT_EQ(NextTagRow(-1, 3, false), 0);
+    EXPECT_EQ(NextTagRow(1, 3, true), 0);
+}
+
+TEST_F(AccDetailPageTest, TagPickerBuildsTheTextFromTheTicks) {
+    exec(QStringLiteral("DELETE FROM options WHERE opt_object = 'acc' AND opt_name = 'tag'"));
+    exec(QStringLiteral("INSERT INTO options (opt_object, opt_name, opt_description) "
+                        "VALUES ('acc','tag','a'), ('acc','tag','b'), ('acc','tag','c')"));
+    exec(QStringLiteral("UPDATE accounts SET acc_tag = 'a,b'"));
+    form_acc_detail& f = page11(QString());
+    TagPicker& tags = *f.tagPicker();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(f.txt_tag, &press);
+    ASSERT_TRUE(f.Lst_tag->isVisibleTo(&f));
+    ASSERT_EQ(f.Lst_tag->count(), 3);
+    EXPECT_EQ(f.Lst_tag->item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(f.Lst_tag->item(2)->checkState(), Qt::Unchecked);
+
+    key(f.txt_tag, Qt::Key_Up); // no item selected: the last
+    EXPECT_EQ(f.Lst_tag->currentRow(), 2);
+    key(f.txt_tag, Qt::Key_Space, QStringLiteral(" "));
+    EXPECT_EQ(f.txt_tag->text(), QStringLiteral("a,b,c"));
+    key(f.txt_tag, Qt::Key_Down); // from the last: the first
+    key(f.txt_tag, Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(f.txt_tag->text(), QStringLiteral("b,c"));
+    key(f.txt_tag, Qt::Key_X, QStringLiteral("x")); // typing changes nothing
+    EXPECT_EQ(f.txt_tag->text(), QStringLiteral("b,c"));
+    EXPECT_EQ(tags.bTagClkFlag, 1);
+    key(f.txt_tag, Qt::Key_Escape);
+    EXPECT_FALSE(f.Lst_tag->isVisibleTo(&f));
+
+    // Nothing was stored; the next account shown replaces the text.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM accounts WHERE acc_tag = 'b,c'")), 0);
+    Q_EMIT f.pagingLinks[Next]->clicked();
+    EXPECT_EQ(f.txt_tag->text(), QStringLiteral("a,b"));
+}
+
+} // namespace

@@ -1,0 +1,98 @@
+#include "platform/ui/addresses.h"
+#include "support/fakes.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace ui;
+
+namespace {
+
+struct WebCase {
+    const char* text;
+    const char* url; // nullptr: refused
+};
+
+TEST(AddressesTest, WebAddressesFromRecordTexts) {
+    const WebCase cases[] = {
+        {"www.example.cn", "http://www.example.cn"},
+        {"  https://example.cn/a?b=1  ", "https://example.cn/a?b=1"},
+        {"HTTP://Example.cn", "http://example.cn"},
+        {"example.cn:8080/x", "http://example.cn:8080/x"},
+        {"mailto:sales@example.cn", "mailto:sales@example.cn"},
+        {"www.例子.cn/产品 列表",
+         "http://www.xn--fsqu00a.cn/%E4%BA%A7%E5%93%81%20%E5%88%97%E8%A1%A8"},
+        {"file:///etc/passwd", nullptr},
+        {"javascript:alert(1)", nullptr},
+        {"C:\\docs\\a.doc", nullptr},
+        {"ftp://example.cn", nullptr},
+        {"mailto:", nullptr},
+        {"   ", nullptr},
+    };
+    for (const WebCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Address a = WebAddress(QString::fromUtf8(c.text));
+        if (c.url) {
+            EXPECT_TRUE(a.ok());
+            EXPECT_EQ(a.url.toString(QUrl::FullyEncoded).toStdString(), c.url);
+        } else {
+            EXPECT_FALSE(a.ok());
+            EXPECT_FALSE(a.refusal.isEmpty());
+        }
+    }
+}
+
+TEST(AddressesTest, SearchWordsCannotChangeTheAddress) {
+    const Address a = SearchAddress(QStringLiteral("https://www.baidu.com/s?wd="),
+                                    QStringLiteral("  北辰 & 贸易#1?x=/  "));
+    ASSERT_TRUE(a.ok());
+    EXPECT_EQ(a.url.host(), QStringLiteral("www.baidu.com"));
+    EXPECT_EQ(a.url.fragment(), QString());
+    EXPECT_EQ(
+        a.url.toString(QUrl::FullyEncoded),
+        QStringLiteral("https://www.baidu.com/s?wd=%E5%8C%97%E8%BE%B0%20%26%20%E8%B4%B8%E6%98%93"
+                       "%231%3Fx%3D%2F"));
+    // A prefix without a scheme is a web address; other schemes and a blank prefix are refused.
+    EXPECT_EQ(SearchAddress(QStringLiteral("map.example.cn/search/"), QStringLiteral("路"))
+                  .url.toString(QUrl::FullyEncoded),
+              QStringLiteral("http://map.example.cn/search/%E8%B7%AF"));
+    EXPECT_FALSE(
+        SearchAddress(QStringLiteral("mailto:x@example.cn?body="), QStringLiteral("a")).ok());
+    EXPECT_FALSE(SearchAddress(QStringLiteral(" "), QStringLiteral("a")).ok());
+}
+
+TEST(AddressesTest, DocumentsOpenOnlyAsExistingNonExecutableFiles) {
+    QTemporaryDir dir;
+    const QString doc = dir.filePath(QStringLiteral("报价 单.pdf"));
+    const QString program = dir.filePath(QStringLiteral("setup.sh"));
+    for (const QString& name : {doc, program}) {
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    const Address ok = DocumentAddress(QStringLiteral(" ") + doc + QStringLiteral(" "));
+    ASSERT_TRUE(ok.ok());
+    EXPECT_EQ(ok.url, QUrl::fromLocalFile(doc));
+    for (const QString& refused : {program, dir.path(), dir.filePath(QStringLiteral("none.pdf")),
+                                   QStringLiteral("relative/a.pdf"), QStringLiteral("")}) {
+        SCOPED_TRACE(refused.toStdString());
+        const Address a = DocumentAddress(refused);
+        EXPECT_FALSE(a.ok());
+        EXPECT_FALSE(a.refusal.isEmpty());
+    }
+}
+
+TEST(AddressesTest, OpenAddressOpensOrSaysWhyNot) {
+    FakeDialogs dialogs;
+    FakeUrlOpener opener;
+    EXPECT_TRUE(OpenAddress(WebAddress(QStringLiteral("www.example.cn"))));
+    EXPECT_FALSE(OpenAddress(WebAddress(QStringLiteral("file:///etc/passwd"))));
+    ASSERT_EQ(opener.opened.size(), 1);
+    EXPECT_EQ(opener.opened[0], QUrl(QStringLiteral("http://www.example.cn")));
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].icon, Icon::Warning);
+}
+
+} // namespace
