@@ -141,6 +141,8 @@ TEST_F(AccountListTest, NavigationFindsRowsByIdAndEmail) {
     EXPECT_EQ(list().GetIndex(), 4);
     EXPECT_EQ(list().ListFind(0, kAnna), 0);
     EXPECT_EQ(list().GetIndex(), 4);
+    EXPECT_EQ(list().ListFind(1, QString()), 1); // any member's, from the current row on
+    EXPECT_EQ(list().GetIndex(), 4);
     EXPECT_EQ(list().ListFind(99, kAnna), 1); // not there: the first row
     EXPECT_EQ(list().GetIndex(), 1);
     EXPECT_EQ(g_AccRowFollow, 0);

@@ -57,10 +57,11 @@ public:
 
     // What the detail page uses. ListRefresh binds the condition without clearing marks or laying
     // out the grid; ListFind makes the row of member id `id` and member e-mail `email` current,
-    // searching from the current row on (0 for an id at or below 0; not found: the first row,
-    // whose id it returns). GetIndex is the 1-based place of the current row in the order shown
-    // (0 for an empty list). The moves arm the row follow, so the new row is shown; they do
-    // nothing at the list's ends, and they and GetListCount let errors reach the caller.
+    // searching from the current row on (an empty e-mail: any member's; 0 for an id at or below
+    // 0; not found: the first row, whose id it returns). GetIndex is the 1-based place of the
+    // current row in the order shown (0 for an empty list). The moves arm the row follow, so the
+    // new row is shown; they do nothing at the list's ends, and they and GetListCount let errors
+    // reach the caller.
     void ListRefresh(const QString& pStrCondition) override;
     qint32 ListFind(qint32 id, const QString& email) override;
     int GetIndex() override;

@@ -61,10 +61,12 @@ int ListForm::rowOf(int column, qint64 id, int emailColumn, const QString& email
     const auto& rs = Adodc1->recordset();
     // Whole columns are read in one pass; a long list is not fetched row by row.
     const std::vector<Variant> ids = rs->columnValues(column);
-    const std::vector<Variant> emails = rs->columnValues(emailColumn);
+    // An unknown member (an e-mail not recorded with the id) takes the first row of that id.
+    const std::vector<Variant> emails =
+        email.isEmpty() ? std::vector<Variant>() : rs->columnValues(emailColumn);
     for (size_t i = size_t(std::max(0, from)); i < ids.size(); ++i) {
         if (!ids[i].isNull() && ids[i].toLong() == id &&
-            emails[i].str().compare(email, Qt::CaseInsensitive) == 0)
+            (email.isEmpty() || emails[i].str().compare(email, Qt::CaseInsensitive) == 0))
             return int(i);
     }
     return -1;
