@@ -53,15 +53,19 @@ QString hasTag(const QString& column, const QString& tag) {
 }
 
 bool tagListHas(const QString& list, const QString& tag) {
-    const QString wanted = tag.trimmed();
+    const QStringView wanted = QStringView(tag).trimmed();
     if (wanted.isEmpty())
         return false;
-    QString normalized = list;
-    normalized.replace(QChar(0xFF0C), u','); // full-width comma
-    const QStringList items = normalized.split(u',');
-    for (const QString& item : items) {
-        if (item.trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
+    // Items end at a comma or a full-width comma. Views, not copies: conditions call this for
+    // every row of a table.
+    const QStringView items(list);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= items.size(); ++i) {
+        if (i < items.size() && items[i] != u',' && items[i] != QChar(0xFF0C))
+            continue;
+        if (items.sliced(start, i - start).trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
             return true;
+        start = i + 1;
     }
     return false;
 }
