@@ -208,6 +208,20 @@ TEST_F(AccountPagesTest, LeftPaneLinksOpenTheirPagesForTheScope) {
     EXPECT_EQ(g_PageNo, 16); // no page for another scope
 }
 
+TEST_F(AccountPagesTest, APaneLinkWithATestOfItsOwnKeepsTheScope) {
+    // A kind's link may list part of the records (the contacts' birthday link does).
+    listpages::ListKind kind = AccountListKind();
+    kind.paneLinks[0].test = [] { return QStringLiteral("acc_important = '重要'"); };
+    listpages::LeftPaneForm pane(&host, kind);
+    pane.LinkClicked(0);
+    EXPECT_EQ(g_PageNo, 12);
+    EXPECT_EQ(listed(), QStringList({kAnna + "/1", kBob + "/1"}));
+    g_SelectScope = 1;
+    g_SelectEmail = kBob;
+    pane.LinkClicked(0);
+    EXPECT_EQ(listed(), QStringList({kBob + "/1"}));
+}
+
 TEST_F(AccountPagesTest, KeywordSearchShowsPageTwelveAndHidesTheMemberList) {
     show(13);
     top().Home_Page_Search(QStringLiteral("北京"));

@@ -6,6 +6,7 @@
 #include "core/pagehistory.h"
 #include "core/pageregistry.h"
 #include "core/progress.h"
+#include "pages/accounts/acckind.h"
 #include "pages/accounts/form_acc_all.h"
 #include "pages/accounts/form_acc_left.h"
 #include "pages/accounts/form_acc_top.h"

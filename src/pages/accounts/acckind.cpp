@@ -96,16 +96,31 @@ ListKind makeKind() {
         statPage(58, fixed("按周跟进统计"), followed(7), true, true),
         statPage(59, fixed("按月跟进统计"), followed(30), true, true),
     };
+    auto link = [](int index, std::function<QString()> caption, int page, bool home = false) {
+        PaneLink l;
+        l.index = index;
+        l.caption = std::move(caption);
+        l.page = page;
+        l.home = home;
+        return l;
+    };
     k.paneLinks = {
-        PaneLink{0, [] { return QStringLiteral("所有") + g_AccCaption; }, 12},
-        PaneLink{1, [] { return byColumn("acc_important"); }, 13},
-        PaneLink{3, [] { return byColumn("acc_relation"); }, 15},
-        PaneLink{4, [] { return byColumn("acc_industry"); }, 16},
-        PaneLink{5, [] { return byColumn("acc_province"); }, 17},
-        PaneLink{6, [] { return byColumn("acc_type"); }, 18},
-        PaneLink{7, tagLinkCaption, 20},
-        PaneLink{2, [] { return g_OppCaption + QStringLiteral("查询"); }, 14},
-        PaneLink{8, fixed("时间相关查询"), 1, true},
+        link(
+            0, [] { return QStringLiteral("所有") + g_AccCaption; }, 12),
+        link(
+            1, [] { return byColumn("acc_important"); }, 13),
+        link(
+            3, [] { return byColumn("acc_relation"); }, 15),
+        link(
+            4, [] { return byColumn("acc_industry"); }, 16),
+        link(
+            5, [] { return byColumn("acc_province"); }, 17),
+        link(
+            6, [] { return byColumn("acc_type"); }, 18),
+        link(7, tagLinkCaption, 20),
+        link(
+            2, [] { return g_OppCaption + QStringLiteral("查询"); }, 14),
+        link(8, fixed("时间相关查询"), 1, true),
     };
 
     k.fields = &g_AccFields;

@@ -29,22 +29,6 @@ void placeTwips(QWidget* w, int l, int t, int width, int height) {
     w->setGeometry(twips(l), twips(t), twips(width), twips(height));
 }
 
-std::optional<ScopeKind> scopeKindOf(records::Kind kind) {
-    switch (kind) {
-    case records::Kind::Opportunity:
-        return ScopeKind::Opportunity;
-    case records::Kind::Account:
-        return ScopeKind::Account;
-    case records::Kind::Contact:
-        return ScopeKind::Contact;
-    case records::Kind::Document:
-        return ScopeKind::Document;
-    case records::Kind::Task:
-        break;
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 LeftPaneForm::LeftPaneForm(QWidget* parent, const ListKind& kind)
@@ -201,11 +185,11 @@ void LeftPaneForm::LinkClicked(int position) {
         G_VIEW(view_mode::Record, 1, QString(), 0, TodayDate(), -1, g_SelectScope, g_SelectEmail);
         return;
     }
-    const auto kind = scopeKindOf(m_kind.kind);
-    const auto condition = kind ? MemberScopeCondition(*kind) : std::optional<QString>(QString());
-    if (!condition)
+    if (g_SelectScope != 0 && g_SelectScope != 1)
         return; // a scope that is neither the team nor one member
-    G_VIEW(view_mode::Record, link.page, *condition, 0, TodayDate(), 0, g_SelectScope,
+    const QString condition = RowClickCondition(m_kind, link.test ? link.test() : QString(),
+                                                g_SelectScope, g_SelectEmail);
+    G_VIEW(view_mode::Record, link.page, condition, 0, TodayDate(), 0, g_SelectScope,
            g_SelectEmail);
 }
 

@@ -45,6 +45,9 @@ struct PaneLink {
     std::function<QString()> caption;
     int page = 0;
     bool home = false; // the home page: whatever the scope, lower-area choice -1
+    // What the page lists beyond the query scope's member test (without "WHERE"); none: every
+    // record of the scope.
+    std::function<QString()> test;
 };
 
 // Object names of the list form's controls that carry the kind's name.
