@@ -161,4 +161,34 @@ TEST(ConnectionTest, MissingOrForeignFileIsAnErrorAndNeverCreated) {
     EXPECT_THROW(Connection::open(foreign.fileName()), ComError);
 }
 
+TEST(KeysetListTest, PagesOfAOneTableListAreReadByKeyAndKeepTheirRows) {
+    // A list's rows keep showing what they hold even when its conditions would no longer pick
+    // them; a list over a join still reads its pages through the query.
+    ScratchDb db(
+        QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT, amount CURRENCY);"
+                       "CREATE TABLE picked (id INTEGER);"
+                       "INSERT INTO t VALUES (1, 'a', 1.5), (2, 'b', 2), (3, 'c', NULL);"
+                       "INSERT INTO picked VALUES (1), (3);"
+                       "CREATE VIEW v AS SELECT t.id AS id, t.name AS name, p.id AS pid FROM t "
+                       "JOIN picked p ON p.id = t.id;"));
+    auto conn = Connection::open(db.path());
+    auto list = conn->queryList(QStringLiteral("SELECT id, name, amount AS money FROM t WHERE id "
+                                               "IN (SELECT id FROM picked) ORDER BY id DESC"));
+    auto view = conn->queryList(QStringLiteral("SELECT id, name, pid FROM v ORDER BY id"));
+    conn->execute(QStringLiteral("DELETE FROM picked WHERE id = 1"));
+    conn->execute(QStringLiteral("UPDATE t SET name = 'C' WHERE id = 3"));
+
+    ASSERT_EQ(list->recordCount(), 2);
+    EXPECT_EQ(list->field(QStringLiteral("name")).str(), QStringLiteral("C"));
+    EXPECT_TRUE(list->field(QStringLiteral("money")).isNull());
+    list->moveNext();
+    EXPECT_EQ(list->field(QStringLiteral("name")).str(), QStringLiteral("a"));
+    EXPECT_EQ(list->field(QStringLiteral("money")).toText(), QStringLiteral("1.5"));
+
+    ASSERT_EQ(view->recordCount(), 2);
+    EXPECT_TRUE(view->field(QStringLiteral("name")).isNull()); // no longer in the view
+    view->moveNext();
+    EXPECT_EQ(view->field(QStringLiteral("pid")).toLong(), 3);
+}
+
 } // namespace

@@ -32,6 +32,32 @@ bool allDistinct(const std::vector<std::int64_t>& keys) {
     return std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
 }
 
+QString quoted(const char* name) {
+    return u'"' + QString::fromUtf8(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+// A list whose columns all come straight from one table (the key first) can read its pages from
+// that table by key: its conditions, which may hold costly subqueries, held when it was read.
+QString directPageSql(sqlite3_stmt* stmt) {
+    const int n = sqlite3_column_count(stmt);
+    const char* table = n > 0 ? sqlite3_column_table_name(stmt, 0) : nullptr;
+    if (!table)
+        return {};
+    QStringList columns;
+    for (int i = 0; i < n; ++i) {
+        const char* t = sqlite3_column_table_name(stmt, i);
+        const char* origin = sqlite3_column_origin_name(stmt, i);
+        const char* db = sqlite3_column_database_name(stmt, i);
+        if (!t || !origin || !db || qstrcmp(t, table) != 0 || qstrcmp(db, "main") != 0)
+            return {};
+        columns << quoted(origin) + QStringLiteral(" AS ") + quoted(sqlite3_column_name(stmt, i));
+    }
+    // The page's keys and the closing parenthesis are appended when a page is read.
+    return QStringLiteral("SELECT ") + columns.join(u',') + QStringLiteral(" FROM ") +
+           quoted(table) + QStringLiteral(" WHERE ") + quoted(sqlite3_column_origin_name(stmt, 0)) +
+           QStringLiteral(" IN (");
+}
+
 } // namespace
 
 std::unique_ptr<KeysetRows> KeysetRows::read(sqlite3_stmt* stmt, std::shared_ptr<Connection> conn,
@@ -60,6 +86,7 @@ std::unique_ptr<KeysetRows> KeysetRows::read(sqlite3_stmt* stmt, std::shared_ptr
         QString::fromUtf8(sqlite3_column_name(stmt, 0)).replace(u'"', QStringLiteral("\"\"")) +
         u'"';
     rows->m_kinds = std::move(kinds);
+    rows->m_pageSql = directPageSql(stmt);
     return rows;
 }
 
@@ -98,10 +125,12 @@ void KeysetRows::load(std::span<const int> rows) const {
             keys << Variant(static_cast<long long>(key));
             marks << QStringLiteral("?");
         }
-        // The outer test reaches the base table's key through the query, so SQLite looks the
-        // rows up by key instead of running the whole query.
-        const QString sql = QStringLiteral("SELECT * FROM (\n%1\n) WHERE %2 IN (%3)")
-                                .arg(m_sql, m_keyName, marks.join(u','));
+        // Otherwise the outer test reaches the base table's key through the query, so SQLite
+        // looks the rows up by key instead of running the whole query.
+        const QString sql = m_pageSql.isEmpty()
+                                ? QStringLiteral("SELECT * FROM (\n%1\n) WHERE %2 IN (%3)")
+                                      .arg(m_sql, m_keyName, marks.join(u','))
+                                : m_pageSql + marks.join(u',') + u')';
         StatementPtr stmt = m_conn->prepare(sql, keys);
         if (sqlite3_column_count(stmt.get()) != columns)
             throw ComError(ComError::ProviderError,

@@ -47,6 +47,9 @@ private:
     std::shared_ptr<Connection> m_conn;
     QString m_sql;
     QString m_keyName; // the first column's name, quoted
+    // When every column is a plain column of one table: the statement that reads a page of rows
+    // straight from that table by key, without running the list's conditions again.
+    QString m_pageSql;
     std::vector<ColumnKind> m_kinds;
     std::vector<std::int64_t> m_keys;
 
