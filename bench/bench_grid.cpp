@@ -25,41 +25,15 @@ const char* kSelect =
     "opp_phase, opp_succeed_probability, opp_type, opp_industry, opp_province, opp_tag, "
     "opp_private FROM opportunities ";
 
-const char* kSchema = R"(
-CREATE TABLE opportunities (
-    opp_team_id             INTEGER PRIMARY KEY AUTOINCREMENT,
-    opp_e_email             TEXT COLLATE NOCASE NOT NULL,
-    opp_id                  INTEGER NOT NULL,
-    opp_e_name              TEXT COLLATE NOCASE,
-    opp_subject             TEXT COLLATE NOCASE,
-    opp_description         TEXT COLLATE NOCASE,
-    opp_create_date         DATETIME,
-    opp_die_date            DATETIME,
-    opp_recent_contact_date DATETIME,
-    opp_estimate_sale       CURRENCY,
-    opp_sale                CURRENCY,
-    opp_important           TEXT COLLATE NOCASE,
-    opp_phase               TEXT COLLATE NOCASE,
-    opp_private             INTEGER,
-    opp_succeed_probability INTEGER,
-    opp_type                TEXT COLLATE NOCASE,
-    opp_industry            TEXT COLLATE NOCASE,
-    opp_province            TEXT COLLATE NOCASE,
-    opp_tag                 TEXT COLLATE NOCASE,
-    opp_check               BOOLEAN NOT NULL DEFAULT 0,
-    opp_my_check            BOOLEAN NOT NULL DEFAULT 0,
-    opp_my_comments         TEXT COLLATE NOCASE DEFAULT ''
-);
-)";
-
 class BenchDb {
 public:
     BenchDb() {
+        // The supplied team database, so the list runs over the real table and its indexes.
         m_path = m_dir.filePath(QStringLiteral("teamdata.vnd"));
+        QFile::copy(QStringLiteral(VARNEL_SUPPLIED_DB), m_path);
+        QFile(m_path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         sqlite3* db = nullptr;
         sqlite3_open(m_path.toUtf8().constData(), &db);
-        sqlite3_exec(db, "PRAGMA journal_mode=WAL;", nullptr, nullptr, nullptr);
-        sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
         sqlite3_stmt* ins = nullptr;
         sqlite3_prepare_v2(

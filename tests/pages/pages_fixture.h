@@ -15,6 +15,7 @@
 #include "platform/db/connection.h"
 #include "platform/grid/adodc.h"
 #include "support/fakes.h"
+#include "support/rows.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -74,16 +75,7 @@ protected:
     qint64 count(const QString& sql) { return conn->scalar(sql).toLong(); }
 
     void insert(const QString& table, const QList<std::pair<const char*, Variant>>& values) {
-        QStringList columns, marks;
-        Params params;
-        for (const auto& [column, value] : values) {
-            columns << QLatin1String(column);
-            marks << QStringLiteral("?");
-            params << value;
-        }
-        exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                 .arg(table, columns.join(u','), marks.join(u',')),
-             params);
+        insertRow(*conn, table, values);
     }
     static Variant at(int y, int m, int d, int h = 0, int min = 0) {
         return Variant(QDateTime(QDate(y, m, d), QTime(h, min), Qt::UTC));

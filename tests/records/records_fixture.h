@@ -13,6 +13,7 @@
 #include "records/relatedform.h"
 #include "support/fakes.h"
 #include "support/qt_printers.h"
+#include "support/rows.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -41,18 +42,8 @@ protected:
     void exec(const QString& sql, const Params& params = {}) { conn->execute(sql, params); }
     qint64 count(const QString& sql) { return conn->scalar(sql).toLong(); }
 
-    // Inserts a row into `table` from column/value pairs.
     void insert(const QString& table, const QList<std::pair<const char*, Variant>>& values) {
-        QStringList columns, marks;
-        Params params;
-        for (const auto& [column, value] : values) {
-            columns << QLatin1String(column);
-            marks << QStringLiteral("?");
-            params << value;
-        }
-        exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                 .arg(table, columns.join(u','), marks.join(u',')),
-             params);
+        insertRow(*conn, table, values);
     }
     void link(const QString& table, const char* first, int firstId, const char* second,
               int secondId, const QString& email) {
