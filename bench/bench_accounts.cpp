@@ -32,8 +32,7 @@ class BenchDb {
 public:
     BenchDb() {
         m_path = m_dir.filePath(QStringLiteral("teamdata.vnd"));
-        QFile::copy(QStringLiteral(VARNEL_SUPPLIED_DB), m_path);
-        QFile(m_path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        copySuppliedDb(m_path);
         sqlite3* db = nullptr;
         sqlite3_open(m_path.toUtf8().constData(), &db);
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);

@@ -6,6 +6,7 @@
 #include "platform/db/recordset.h"
 #include "platform/grid/adodc.h"
 #include "platform/grid/datagrid.h"
+#include "support/fakes.h"
 
 #include <QApplication>
 #include <QFile>
@@ -30,8 +31,7 @@ public:
     BenchDb() {
         // The supplied team database, so the list runs over the real table and its indexes.
         m_path = m_dir.filePath(QStringLiteral("teamdata.vnd"));
-        QFile::copy(QStringLiteral(VARNEL_SUPPLIED_DB), m_path);
-        QFile(m_path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        copySuppliedDb(m_path);
         sqlite3* db = nullptr;
         sqlite3_open(m_path.toUtf8().constData(), &db);
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);

@@ -130,8 +130,7 @@ void BM_Import_AgainOverTheSameMember(benchmark::State& state) {
     static QTemporaryDir dir;
     static const QString imported = [] {
         const QString path = dir.filePath(QStringLiteral("imported.vnd"));
-        QFile::copy(QStringLiteral(VARNEL_SUPPLIED_DB), path);
-        QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        copySuppliedDb(path);
         membergen::fillTeamDatabase(path, 1, membergen::sizesFor(kRows));
         return path;
     }();
@@ -149,8 +148,7 @@ void BM_Merge_FromReaderCopy(benchmark::State& state) {
         for (const QString& f :
              {team, team + QStringLiteral("-wal"), team + QStringLiteral("-shm")})
             QFile::remove(f);
-        QFile::copy(QStringLiteral(VARNEL_SUPPLIED_DB), team);
-        QFile(team).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        copySuppliedDb(team);
         state.ResumeTiming();
         const auto conn = Connection::open(team);
         MemberMerge merge(*conn, copy);

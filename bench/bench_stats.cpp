@@ -7,6 +7,7 @@
 #include "core/global.h"
 #include "platform/ui/seams.h"
 #include "records/account.h"
+#include "support/fakes.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -33,8 +34,7 @@ class BenchDb {
 public:
     BenchDb() {
         m_path = m_dir.filePath(QStringLiteral("teamdata.vnd"));
-        QFile::copy(QStringLiteral(VARNEL_SUPPLIED_DB), m_path);
-        QFile(m_path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        copySuppliedDb(m_path);
         sqlite3_open(m_path.toUtf8().constData(), &m_db);
         sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr);
         std::mt19937 random(7);

@@ -1,4 +1,5 @@
 #include "test_db.h"
+#include "support/fakes.h"
 
 #include <QFile>
 
@@ -164,8 +165,7 @@ std::vector<IndexInfo> TestDb::indexes(const std::string& table) {
 void SuppliedDbTest::SetUp() {
     ASSERT_TRUE(m_dir.isValid());
     const QString copy = m_dir.filePath(QStringLiteral("teamdata.vnd"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VARNEL_SUPPLIED_DB), copy))
-        << "the build did not make " << VARNEL_SUPPLIED_DB;
+    ASSERT_TRUE(copySuppliedDb(copy)) << "the build did not make " << VARNEL_SUPPLIED_DB;
     m_db = std::make_unique<TestDb>(copy.toStdString());
 }
 

@@ -45,13 +45,17 @@ int FakeDialogs::exec(QDialog* dialog) {
     return QDialog::Rejected;
 }
 
+bool copySuppliedDb(const QString& target) {
+    return QFile::copy(QStringLiteral(VARNEL_SUPPLIED_DB), target) &&
+           QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+}
+
 TeamDbFixture::TeamDbFixture()
     : m_oldPath(g_AppPath)
     , m_oldConn(g_ConnString) {
     const QString target = m_dir.filePath(QStringLiteral("teamdata.vnd"));
-    if (!QFile::copy(QStringLiteral(VARNEL_SUPPLIED_DB), target))
+    if (!copySuppliedDb(target))
         ADD_FAILURE() << "cannot copy the supplied database " << VARNEL_SUPPLIED_DB;
-    QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     g_AppPath = m_dir.path();
     g_ConnString = target;
 }

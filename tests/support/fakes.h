@@ -68,6 +68,10 @@ public:
     QList<QUrl> opened;
 };
 
+// Copies the supplied team database to `target`, readable by the user alone; false when the
+// build did not make it or the copy fails.
+bool copySuppliedDb(const QString& target);
+
 // A private copy of the supplied team database in a temporary data folder, made the program's
 // database for the life of the object.
 class TeamDbFixture {
