@@ -4,6 +4,7 @@
 // the floor of a list: the list's SELECT stepped to its end by the sqlite3 library alone. On a
 // busy machine compare the "min" rows of
 //     bench_accounts --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+#include "app/registration.h"
 #include "core/dispatcher.h"
 #include "core/fsettings.h"
 #include "core/global.h"
