@@ -66,9 +66,12 @@ public:
     virtual double Top() const = 0;
 };
 
+// The View interfaces below share one PageForm (virtual bases), so that a form can offer two of
+// them: the schedule day list is a list form that the dispatcher shows as a record page.
+
 // The main form of a list page with statistics (the opportunity, account, contact and document
 // lists): builds the page's statistics for its scope and lists the records of the condition.
-class ListViewForm : public PageForm {
+class ListViewForm : public virtual PageForm {
 public:
     virtual void View(int pPageNo, const QString& pStrCondition, int pRecordID,
                       const QDateTime& pDate, int pRelatedPage, int pSelectScope,
@@ -77,14 +80,14 @@ public:
 
 // The main form of a record page (the detail pages, the schedule day list, week and month views):
 // lists the records of the condition and shows the record `pRecordID` or the day `pDate`.
-class RecordViewForm : public PageForm {
+class RecordViewForm : public virtual PageForm {
 public:
     virtual void View(const QString& pStrCondition, int pRecordID, const QDateTime& pDate,
                       int pRelatedPage) = 0;
 };
 
 // The group mail page: lists the contacts of the condition as recipients.
-class MailViewForm : public PageForm {
+class MailViewForm : public virtual PageForm {
 public:
     virtual void View(int pPageNo, const QString& pStrCondition, int pRecordID,
                       const QDateTime& pDate, int pRelatedPage) = 0;

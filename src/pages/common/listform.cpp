@@ -215,6 +215,7 @@ void ListForm::SetQuery(const QString& pStrCondition) {
         // before the one refresh the list needs.
         ClearMarks(*Connection::open(g_ConnString), m_kind.kind);
         Adodc1->refresh();
+        onListBound();
         if (m_kind.queryProgress)
             ShowStatus(10, 6);
         const auto& rs = Adodc1->recordset();
@@ -297,9 +298,12 @@ void ListForm::ShowDetailOrRelated(int pRelatedPage) {
     const bool wasShowing = std::exchange(m_showing, true);
     Guarded(m_kind.tags.showDetailOrRelated, [&] {
         const auto& rs = Adodc1->recordset();
-        if (rs->recordCount() < 1) {
+        const bool offRows = rs->bof() || rs->eof();
+        if (rs->recordCount() < 1 || (m_kind.endsLeaveNoRecord && offRows)) {
             m_kind.current().id = 0;
             m_kind.current().name.clear();
+            if (m_kind.endsLeaveNoRecord)
+                m_kind.current().email.clear();
             onCurrentRecord(nullptr);
             hideForm(m_kind.detailForm);
             hideForm(m_kind.relatedForm);
@@ -345,7 +349,9 @@ void ListForm::ShowDetailAndRelated() {
             showDetail(g_MainL, g_MainT);
             hideForm(m_kind.relatedForm);
         } else {
-            if (rs->eof())
+            if (m_kind.endsLeaveNoRecord && (rs->bof() || rs->eof()))
+                rs->moveFirst();
+            else if (rs->eof())
                 rs->moveLast();
             else if (rs->bof())
                 rs->moveFirst();
@@ -420,15 +426,18 @@ void ListForm::dblClick() {
     Guarded(m_kind.tags.dblClick, [&] {
         const auto& rs = Adodc1->recordset();
         if (!rs->isOpen() || rs->recordCount() < 1) {
-            G_VIEW(view_mode::Show, m_kind.detailPage,
-                   QStringLiteral(" WHERE ") + m_kind.info().idColumn() + QStringLiteral(" = -1"),
-                   0, TodayDate(), 0, g_SelectScope, g_SelectEmail);
+            openDetailPage(
+                view_mode::Show,
+                QStringLiteral(" WHERE ") + m_kind.info().idColumn() + QStringLiteral(" = -1"), 0);
             return;
         }
-        G_VIEW(view_mode::Record, m_kind.detailPage,
-               ConditionOfRecordSource(Adodc1->recordSource()), m_kind.current().id, TodayDate(), 0,
-               g_SelectScope, g_SelectEmail);
+        openDetailPage(view_mode::Record, ConditionOfRecordSource(Adodc1->recordSource()),
+                       m_kind.current().id);
     });
+}
+
+void ListForm::openDetailPage(int mode, const QString& condition, qint32 id) {
+    G_VIEW(mode, m_kind.detailPage, condition, id, TodayDate(), 0, g_SelectScope, g_SelectEmail);
 }
 
 void ListForm::headClick(int column) {

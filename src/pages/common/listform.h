@@ -122,6 +122,12 @@ protected:
     virtual QStringList operationItems() const;
     // Runs item `itemData` on the marked records (there is at least one).
     virtual void runOperation(int itemData, Recordset& marked);
+    // SetQuery has read the new list; its first row is taken as current next (a kind's own
+    // filter and sums go here).
+    virtual void onListBound() {}
+    // Opens the detail page from a double click: with a history entry for the list's condition
+    // and current record, or (mode Show) the empty detail page of an empty list.
+    virtual void openDetailPage(int mode, const QString& condition, qint32 id);
 
     // Reloads the list, keeping its order and its current row; the row follow is disarmed.
     void reloadKeepingRow();

@@ -22,8 +22,12 @@ void ListForm::reloadKeepingRow() {
     const bool onRow = before->isOpen() && !before->bof() && !before->eof();
     const Variant key = onRow ? before->field(0) : Variant();
     const QString sort = before->isOpen() ? before->sort() : QString();
+    const QString filter = before->isOpen() ? before->filter() : QString();
     Adodc1->refresh();
     const auto& rs = Adodc1->recordset();
+    // The rows on screen stay those on screen: a filter in force stays in force.
+    if (!filter.isEmpty())
+        rs->setFilter(filter);
     if (!sort.isEmpty())
         rs->setSort(sort);
     if (key.isNull())

@@ -76,7 +76,11 @@ struct ListKind {
     const QString* displayName = nullptr;
 
     bool queryProgress = false; // SetQuery reports its steps in the status bar
-    QString iconKey;            // picture of the kind (toolbar image list)
+    // A list standing before its first or past its last row has no current record on its list
+    // page (the schedule day list after a look-up that found nothing), and the detail page goes
+    // on at the first row. Otherwise the nearest row becomes current.
+    bool endsLeaveNoRecord = false;
+    QString iconKey; // picture of the kind (toolbar image list)
     ListControlNames names;
     ListTags tags;
     // The notice shown before the revenue and cost export.
