@@ -62,3 +62,6 @@ inline QString& g_CurDocEmail = currentRecord(Kind::Document).email;
 // its new row (1) or not yet (0: just bound).
 inline QString& g_CurAccName = currentRecord(Kind::Account).name;
 inline int& g_AccRowFollow = currentRecord(Kind::Account).rowFollow;
+// The current schedule item's subject, and the row follow of the schedule day list.
+inline QString& g_CurTasName = currentRecord(Kind::Task).name;
+inline int& g_SchRowFollow = currentRecord(Kind::Task).rowFollow;
