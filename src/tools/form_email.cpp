@@ -327,13 +327,13 @@ void form_email::SendClicked() {
                       report.skipped.join(QStringLiteral("\r\n"));
         }
         if (report.stopped()) {
-            ui::message(QStringLiteral("邮件群发出错，发给 %1 的邮件没有交给邮件程序：\r\n%2"
-                                       "\r\n\r\n在此之前的 %3 封邮件已经交给了邮件程序；"
-                                       "其余的收件人没有发送。")
-                                .arg(report.failedAt, report.failure)
-                                .arg(report.handedOver) +
-                            skipped,
-                        ui::Icon::Warning);
+            ui::message(
+                QStringLiteral("邮件群发出错，发给 %1 的邮件没有交给邮件程序：\r\n%2"
+                               "\r\n\r\n在此之前的 %3 封邮件已经交给了邮件程序；"
+                               "其余的收件人没有发送。")
+                        .arg(report.failedAt, report.failure, QString::number(report.handedOver)) +
+                    skipped,
+                ui::Icon::Warning);
             return;
         }
         ui::message(QStringLiteral("邮件已经全部交给桌面系统默认的邮件程序，"

@@ -32,11 +32,16 @@ void form_email::buildSearch() {
     txt_search = new QLineEdit(this);
     txt_search->setObjectName(QStringLiteral("txt_search"));
     placeTwips(txt_search, 12000, 135, 2640, 330);
-    QPalette grey = txt_search->palette();
-    grey.setColor(QPalette::Text, palette().color(QPalette::Disabled, QPalette::Text));
-    txt_search->setPalette(grey);
     txt_search->installEventFilter(this);
-    connect(txt_search, &QLineEdit::textChanged, this, [this] { SearchChanged(); });
+    connect(txt_search, &QLineEdit::textChanged, this, [this](const QString& text) {
+        // The prompt reads grey, what the user types in the usual colour.
+        QPalette pal = txt_search->palette();
+        pal.setColor(QPalette::Text,
+                     palette().color(text == kSearchPrompt ? QPalette::Disabled : QPalette::Active,
+                                     QPalette::Text));
+        txt_search->setPalette(pal);
+        SearchChanged();
+    });
 
     lv_search = new QTreeWidget(this);
     lv_search->setObjectName(QStringLiteral("lv_search"));

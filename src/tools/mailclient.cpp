@@ -48,8 +48,13 @@ QStringList XdgEmailClient::Arguments(const Message& message) {
     QStringList args{QStringLiteral("--utf8")};
     if (!message.subject.isEmpty())
         args << QStringLiteral("--subject") << message.subject;
-    if (!message.body.isEmpty())
-        args << QStringLiteral("--body") << message.body;
+    if (!message.body.isEmpty()) {
+        // xdg-email writes every line break of the text as CR LF into the message: handed CR LF,
+        // the CR would arrive twice.
+        QString body = message.body;
+        body.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+        args << QStringLiteral("--body") << body;
+    }
     if (!message.attachment.isEmpty())
         args << QStringLiteral("--attach") << message.attachment;
     args << message.address;

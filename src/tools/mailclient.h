@@ -37,7 +37,8 @@ public:
     // is left to end on its own.
     explicit XdgEmailClient(int waitMs = 10000);
 
-    // The arguments of the call for `message` (the address last; texts as UTF-8).
+    // The arguments of the call for `message`: texts as UTF-8, the body's line breaks as LF (which
+    // xdg-email hands on as CR LF), the address last.
     static QStringList Arguments(const Message& message);
     Handover send(const Message& message) override;
 

@@ -85,7 +85,9 @@ TEST(XdgEmailClient, HandsTheArgumentsOverIntact) {
     ASSERT_TRUE(recorded.open(QIODevice::ReadOnly));
     QStringList args = QString::fromUtf8(recorded.readAll()).split(QChar(0));
     ASSERT_EQ(args.takeLast(), QString()); // after the last NUL
-    EXPECT_EQ(args, mail::XdgEmailClient::Arguments(m));
+    EXPECT_EQ(args, (QStringList{"--utf8", "--subject", "四月 报价; $(id)", "--body",
+                                 "王总,\n\n您好：\"报价\" `id`\n\n张经理", "--attach",
+                                 attachment.fileName(), "wang@client.example"}));
 }
 
 TEST(XdgEmailClient, FailuresSayWhy) {
