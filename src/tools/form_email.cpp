@@ -10,6 +10,7 @@
 #include "platform/ui/seams.h"
 #include "tools/mailrun.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QGroupBox>
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTreeWidget>
 
 using listpages::Guarded;
@@ -316,8 +318,14 @@ void form_email::SendClicked() {
         draft.recommendText = setting.Set_Description;
 
         std::vector<mail::Recipient> rows = Recipients();
-        const mail::RunReport report = mail::SendGroupMail(
-            rows, draft, mail::client(), [this](qint64 id) { Modify_Contact_Sendmail(id); });
+        mail::RunReport report;
+        {
+            // The run takes no input until it ends; the cursor says so.
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+            report = mail::SendGroupMail(rows, draft, mail::client(),
+                                         [this](qint64 id) { Modify_Contact_Sendmail(id); });
+        }
         for (int i = 0; i < int(rows.size()) && i < lv_listall->topLevelItemCount(); ++i)
             lv_listall->topLevelItem(i)->setText(Flag, rows[std::size_t(i)].sendmail);
 
