@@ -1,10 +1,11 @@
 // The group mail page's live search over 250,000 contacts of 50 members: one keystroke in the
 // search box (the query run and the pick list filled), measured beside its floor, the same LIKE
 // query stepped to its end by the sqlite3 library alone. Two keywords: a common one (the first
-// 30 matches come early) and one that matches nothing (every contact is tested). The last lines
-// give each keystroke as a multiple of its floor; on a busy machine run
+// 30 matches come early) and one that matches nothing (every contact is tested). The closing
+// lines give each keystroke as a multiple of its floor; on a busy machine run
 //     bench_mail --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
-// (the lines use the fastest repetition).
+#include "floor_ratios.h"
+
 #include "core/global.h"
 #include "support/fakes.h"
 #include "tools/form_email.h"
@@ -16,7 +17,6 @@
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <random>
 #include <sqlite3.h>
@@ -162,40 +162,22 @@ void keystroke(benchmark::State& state, const QString& keyword) {
         p.page.lv_search->isHidden() ? 0 : p.page.lv_search->topLevelItemCount();
 }
 
-void BM_SearchFloor_Common(benchmark::State& state) {
+void BM_KeystrokeCommonFloor(benchmark::State& state) {
     searchFloor(state, kCommon);
 }
-void BM_Keystroke_Common(benchmark::State& state) {
+void BM_KeystrokeCommon(benchmark::State& state) {
     keystroke(state, kCommon);
 }
-void BM_SearchFloor_NoMatch(benchmark::State& state) {
+void BM_KeystrokeNoMatchFloor(benchmark::State& state) {
     searchFloor(state, kNone);
 }
-void BM_Keystroke_NoMatch(benchmark::State& state) {
+void BM_KeystrokeNoMatch(benchmark::State& state) {
     keystroke(state, kNone);
 }
-BENCHMARK(BM_SearchFloor_Common)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Keystroke_Common)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SearchFloor_NoMatch)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Keystroke_NoMatch)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// Keeps the fastest real time of every benchmark while the console shows the runs.
-class FastestReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred)
-                continue;
-            const std::string name = run.run_name.function_name;
-            const double t = run.GetAdjustedRealTime();
-            const auto it = fastest.find(name);
-            if (it == fastest.end() || t < it->second)
-                fastest[name] = t;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> fastest;
-};
+BENCHMARK(BM_KeystrokeCommonFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_KeystrokeCommon)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_KeystrokeNoMatchFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_KeystrokeNoMatch)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
@@ -203,28 +185,21 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    static BenchDb db;
+    BenchDb db;
     auto owned = std::make_unique<Program>();
     g_program = owned.get();
     benchmark::Initialize(&argc, argv);
-    FastestReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    bench::FloorRatios ratios;
+    ratios.compare("BM_KeystrokeCommon", "BM_KeystrokeCommonFloor", kGoal);
+    ratios.compare("BM_KeystrokeNoMatch", "BM_KeystrokeNoMatchFloor", kGoal);
+    int status = ratios.run();
     benchmark::Shutdown();
-    // An error report during a run would make its time meaningless: show it.
-    for (const QString& report : program().dialogs.helpTexts)
+    // An error report during a run makes its time meaningless: show it, and fail.
+    for (const QString& report : program().dialogs.helpTexts) {
         fprintf(stderr, "%s\n", report.toUtf8().constData());
-    auto line = [&](const char* measure, const char* run, const char* floor) {
-        const auto r = reporter.fastest.find(run);
-        const auto f = reporter.fastest.find(floor);
-        if (r == reporter.fastest.end() || f == reporter.fastest.end() || f->second <= 0)
-            return;
-        printf("%s: %.2f× of the same LIKE query stepped by sqlite alone (goal %.1f×)\n", measure,
-               r->second / f->second, kGoal);
-    };
-    line("live-search keystroke, common keyword", "BM_Keystroke_Common", "BM_SearchFloor_Common");
-    line("live-search keystroke, no match", "BM_Keystroke_NoMatch", "BM_SearchFloor_NoMatch");
-    fflush(stdout);
+        status = 1;
+    }
     g_program = nullptr;
     owned.reset();
-    return 0;
+    return status;
 }
