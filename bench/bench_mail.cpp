@@ -8,8 +8,8 @@
 
 #include "core/global.h"
 #include "support/fakes.h"
-#include "tools/form_email.h"
-#include "tools/recipients.h"
+#include "tools/mail/form_email.h"
+#include "tools/mail/recipients.h"
 
 #include <QApplication>
 #include <QLineEdit>

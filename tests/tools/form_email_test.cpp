@@ -2,7 +2,7 @@
 
 #include "core/dispatcher.h"
 #include "core/pagehistory.h"
-#include "tools/form_email.h"
+#include "tools/mail/form_email.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -1,7 +1,7 @@
 #include "mail_fixture.h"
 
-#include "pages/common/topbar.h"
-#include "tools/form_reply.h"
+#include "core/pagehooks.h"
+#include "tools/comments/form_reply.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -38,7 +38,7 @@ protected:
                 drive(*dialog);
             return d->result();
         };
-        listpages::CommentRequest request;
+        CommentRequest request;
         request.ObjType = 2;
         request.ObjName = QStringLiteral("东方机械");
         request.Rec_Email = kBob;

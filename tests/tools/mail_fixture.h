@@ -5,7 +5,7 @@
 #include "platform/db/connection.h"
 #include "support/fakes.h"
 #include "support/rows.h"
-#include "tools/mailclient.h"
+#include "tools/mail/mailclient.h"
 
 #include <QList>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "tools/mailclient.h"
+#include "tools/mail/mailclient.h"
 
 #include <QDir>
 #include <QFile>

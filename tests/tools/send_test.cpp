@@ -2,8 +2,8 @@
 
 #include "core/dispatcher.h"
 #include "core/pagehistory.h"
-#include "tools/form_email.h"
-#include "tools/mailrun.h"
+#include "tools/mail/form_email.h"
+#include "tools/mail/mailrun.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/pageform.h"
-#include "tools/recipients.h"
+#include "tools/mail/recipients.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "tools/form_email.h"
+#include "tools/mail/form_email.h"
 
 #include "core/dialogparts.h"
 #include "core/errorreport.h"
@@ -8,7 +8,7 @@
 #include "pages/common/linklabel.h"
 #include "platform/ui/addresses.h"
 #include "platform/ui/seams.h"
-#include "tools/mailrun.h"
+#include "tools/mail/mailrun.h"
 
 #include <QApplication>
 #include <QCheckBox>

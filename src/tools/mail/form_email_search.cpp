@@ -1,6 +1,6 @@
 // The group mail page's live search: contacts of the whole team by last name, e-mail address or
 // account name, picked into the recipient list.
-#include "tools/form_email.h"
+#include "tools/mail/form_email.h"
 
 #include "core/dialogparts.h"
 #include "pages/common/guarded.h"

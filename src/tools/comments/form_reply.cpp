@@ -1,14 +1,15 @@
-#include "tools/form_reply.h"
+#include "tools/comments/form_reply.h"
 
 #include "core/dialogparts.h"
 #include "core/global.h"
+#include "core/kind.h"
+#include "core/pagehooks.h"
 #include "core/pageregistry.h"
 #include "pages/common/comments.h"
 #include "pages/common/detailform.h"
-#include "pages/common/topbar.h"
 #include "platform/ui/seams.h"
-#include "tools/mailclient.h"
-#include "tools/mailrun.h"
+#include "tools/mail/mailclient.h"
+#include "tools/mail/mailrun.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -20,19 +21,10 @@ namespace {
 // Characters the new-comment box does not take.
 const QString kDropped = QStringLiteral("[]'");
 
-QString kindCaption(int objType) {
-    switch (objType) {
-    case 1:
-        return g_OppCaption;
-    case 2:
-        return g_AccCaption;
-    case 3:
-        return g_ConCaption;
-    case 4:
-        return g_SchCaption;
-    default:
-        return {};
-    }
+// The kinds that take comments: documents have none.
+std::optional<Kind> commentedKind(int objType) {
+    const std::optional<Kind> kind = kindOfCode(objType);
+    return kind && *kind != Kind::Document ? kind : std::nullopt;
 }
 
 QPlainTextEdit* textBox(QWidget* parent, const QString& name, int l, int t, int w, int h) {
@@ -86,8 +78,9 @@ form_reply::form_reply(QWidget* owner)
 }
 
 QString form_reply::TitleText(int objType, const QString& objName) {
-    return QStringLiteral("批复对象：") + kindCaption(objType) + QStringLiteral("   对象名称：") +
-           objName;
+    const std::optional<Kind> kind = commentedKind(objType);
+    return QStringLiteral("批复对象：") + (kind ? *kindInfo(*kind).caption : QString()) +
+           QStringLiteral("   对象名称：") + objName;
 }
 
 void form_reply::ShowForm() {
@@ -105,12 +98,14 @@ QString form_reply::newComment() const {
 }
 
 bool form_reply::SaveComments() {
-    const auto kind = records::Kind(ObjType);
+    const std::optional<Kind> kind = commentedKind(ObjType);
+    if (!kind)
+        return false; // callers pass one of the four kinds
     // In front of the comments stored now, in one transaction; a failure is told there.
-    const auto stored = AddComment(kind, Rec_ID, Rec_Email, newComment());
+    const auto stored = AddComment(*kind, Rec_ID, Rec_Email, newComment());
     if (!stored)
         return false;
-    CommentsStoredFor(kind, Rec_ID, Rec_Email, *stored);
+    CommentsStoredFor(*kind, Rec_ID, Rec_Email, *stored);
     return true;
 }
 
@@ -155,7 +150,7 @@ bool form_reply::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void ShowCommentDialog(const listpages::CommentRequest& request) {
+void ShowCommentDialog(const CommentRequest& request) {
     QWidget* owner = pageForms().host() ? pageForms().host()->window() : nullptr;
     form_reply dialog(owner);
     dialog.ObjType = request.ObjType;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tools/mailclient.h"
-#include "tools/recipients.h"
+#include "tools/mail/mailclient.h"
+#include "tools/mail/recipients.h"
 
 #include <QString>
 #include <QStringList>

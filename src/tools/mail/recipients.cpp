@@ -1,4 +1,4 @@
-#include "tools/recipients.h"
+#include "tools/mail/recipients.h"
 
 #include "core/global.h"
 #include "platform/db/connection.h"

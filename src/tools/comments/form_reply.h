@@ -54,9 +54,7 @@ private:
     QString newComment() const;
 };
 
-namespace listpages {
 struct CommentRequest;
-}
 
 // The top bars' comment link: runs the dialog for the requested record over the main window.
-void ShowCommentDialog(const listpages::CommentRequest& request);
+void ShowCommentDialog(const CommentRequest& request);

@@ -1,4 +1,4 @@
-#include "tools/mailrun.h"
+#include "tools/mail/mailrun.h"
 
 namespace mail {
 namespace {
