@@ -7,6 +7,7 @@
 //     bench_opportunities --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 #include "floor_ratios.h"
 
+#include "app/registration.h"
 #include "core/dispatcher.h"
 #include "core/fsettings.h"
 #include "core/global.h"

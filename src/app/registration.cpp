@@ -5,12 +5,14 @@
 #include "home/registerhome.h"
 #include "pages/accounts/acckind.h"
 #include "pages/common/detailform.h"
+#include "pages/opportunities/oppkind.h"
 #include "tools/registertools.h"
 
 void RegisterPageForms() {
     PageForms& forms = pageForms();
     RegisterHomeForms(forms);
     RegisterAccountPages(forms);
+    RegisterOpportunityPages(forms);
     // The plain comment dialog of the page sets, until a tool installs its own below.
     CommentDialog() = AskAndStoreComment;
     RegisterTools(forms);

@@ -62,3 +62,6 @@ inline QString& g_CurDocEmail = currentRecord(Kind::Document).email;
 // its new row (1) or not yet (0: just bound).
 inline QString& g_CurAccName = currentRecord(Kind::Account).name;
 inline int& g_AccRowFollow = currentRecord(Kind::Account).rowFollow;
+// The same for the current opportunity and the opportunity list.
+inline QString& g_CurOppName = currentRecord(Kind::Opportunity).name;
+inline int& g_OppRowFollow = currentRecord(Kind::Opportunity).rowFollow;

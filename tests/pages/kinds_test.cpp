@@ -4,6 +4,7 @@
 #include "core/pageregistry.h"
 #include "pages/accounts/acckind.h"
 #include "pages/common/listkind.h"
+#include "pages/opportunities/oppkind.h"
 
 #include <QSet>
 #include <functional>
@@ -40,6 +41,19 @@ const QList<KindRow>& rows() {
          {13, 14, 15, 16, 17, 18, 20, 54, 55, 56, 57, 58, 59},
          "Account ",
          "lbl_account"},
+        {"opportunities",
+         OpportunityListKind,
+         Kind::Opportunity,
+         FormId::form_opp_top,
+         FormId::form_opp_left,
+         FormId::form_opp_all,
+         FormId::form_opp_detail,
+         FormId::form_opp_related,
+         3,
+         2,
+         {4, 5, 6, 7, 8, 9, 10, 45, 46, 47, 48, 49, 50, 51, 52, 53},
+         "Opportunity  Err_",
+         "lbl_opportunity"},
     };
     return all;
 }
@@ -141,8 +155,13 @@ TEST_F(KindDescriptorTest, DescriptorsMatchTheirKindAndRegistration) {
             EXPECT_TRUE(link.home || k.isListPage(link.page)) << link.index;
 
         // Tags and names.
-        for (const QString& tag : tagsOf(k.tags))
-            EXPECT_TRUE(tag.startsWith(QLatin1String(row.tagPrefix))) << tag.toStdString();
+        for (const QString& tag : tagsOf(k.tags)) {
+            // The opportunities' bulk operations report under the accounts' functions' tag.
+            if (row.kind == Kind::Opportunity && tag == k.tags.operations)
+                EXPECT_EQ(tag, QStringLiteral("Account Functions Selection"));
+            else
+                EXPECT_TRUE(tag.startsWith(QLatin1String(row.tagPrefix))) << tag.toStdString();
+        }
         const QStringList tags = tagsOf(k.tags);
         EXPECT_EQ(QSet<QString>(tags.begin(), tags.end()).size(), tags.size());
         EXPECT_EQ(k.names.caption, QLatin1String(row.caption));

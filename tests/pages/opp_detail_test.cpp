@@ -3,13 +3,13 @@
 // counts, the parts in the opportunity and the group mail.
 #include "opp_fixture.h"
 
+#include "pages/common/boxes/accountbox.h"
+#include "pages/common/boxes/contactbox.h"
+#include "pages/common/boxes/taskbox.h"
 #include "pages/common/tagpicker.h"
 #include "pages/opportunities/form_opp_detail.h"
 #include "pages/opportunities/form_opp_related.h"
 #include "platform/grid/datagrid.h"
-#include "records/boxes/accountbox.h"
-#include "records/boxes/contactbox.h"
-#include "records/boxes/taskbox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -195,8 +195,7 @@ TEST_F(OpportunityDetailTest, AmountBoxesMustHoldNumbersWhenLeft) {
     focus(f.txt_revenue2, QEvent::FocusOut);
     EXPECT_EQ(dialogs.messages.size(), 2);
     // Nothing typed is stored.
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM opportunities WHERE opp_sale = 3.25")),
-              0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM opportunities WHERE opp_sale = 3.25")), 0);
 }
 
 TEST_F(OpportunityDetailTest, TagListTicksTheStoredTags) {
@@ -225,7 +224,7 @@ TEST_F(OpportunityDetailTest, RelatedTabsCountTheOpportunitysOwnLinks) {
 
     r.SSTab1->setCurrentIndex(1);
     EXPECT_EQ(r.tabGrid(1)->model()->rowCount(), 2);
-    records::ContactBox* contact = r.contactBox();
+    boxes::ContactBox* contact = r.contactBox();
     ASSERT_NE(contact, nullptr);
     EXPECT_EQ(contact->txt_con_name->text(), QStringLiteral("王经理"));
     EXPECT_EQ(contact->txt_con_account->text(), QStringLiteral("北京华联"));
@@ -237,7 +236,7 @@ TEST_F(OpportunityDetailTest, RelatedTabsCountTheOpportunitysOwnLinks) {
     EXPECT_TRUE(r.cmd_con_sendmail->isVisibleTo(&r));
 
     r.SSTab1->setCurrentIndex(2);
-    records::AccountBox* account = r.accountBox();
+    boxes::AccountBox* account = r.accountBox();
     ASSERT_NE(account, nullptr);
     EXPECT_EQ(account->txt_acc_name->text(), QStringLiteral("北京华联"));
     EXPECT_EQ(account->txt_acc_part->text(), QStringLiteral("最终用户"));
@@ -264,9 +263,8 @@ TEST_F(OpportunityDetailTest, GroupMailOpensTheMailPageForTheLinkedContacts) {
     EXPECT_EQ(g_mailShown.page, 43);
     EXPECT_EQ(g_History.ListCount, entries + 1);
     EXPECT_EQ(g_History.c_PageNo, 2); // a copy of the page of origin: back returns here
-    const auto recipients =
-        conn->query(QStringLiteral("SELECT con_lastname FROM que_contacts_accounts") +
-                    g_mailShown.condition);
+    const auto recipients = conn->query(
+        QStringLiteral("SELECT con_lastname FROM que_contacts_accounts") + g_mailShown.condition);
     QStringList names;
     for (; !recipients->eof(); recipients->moveNext())
         names << recipients->field(0).str();

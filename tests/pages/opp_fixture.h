@@ -4,7 +4,6 @@
 #include "pages/opportunities/form_opp_left.h"
 #include "pages/opportunities/form_opp_top.h"
 #include "pages/opportunities/oppkind.h"
-#include "pages/opportunities/oppstate.h"
 #include "pages_fixture.h"
 
 // A copy of the supplied team database with the opportunities of two members whose ids overlap

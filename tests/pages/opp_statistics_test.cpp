@@ -12,11 +12,11 @@ namespace {
 struct StatCase {
     int page;
     const char* caption;
-    int rows;              // rows in all
-    int first;             // the first row looked at
-    QStringList texts;     // texts from that row on
-    QList<qint64> counts;  // their counts under the whole team's scope
-    QList<qint64> bobs;    // and under bob's: a value page lists only values he has
+    int rows;             // rows in all
+    int first;            // the first row looked at
+    QStringList texts;    // texts from that row on
+    QList<qint64> counts; // their counts under the whole team's scope
+    QList<qint64> bobs;   // and under bob's: a value page lists only values he has
 };
 
 // The count of the row with `text`, 0 when there is none.
@@ -53,9 +53,19 @@ const QList<StatCase>& cases() {
     static const QList<StatCase> all = {
         {4, "重要性查询", 3, 0, {"", "一般", "重要"}, {1, 2, 2}, {0, 1, 1}},
         {5, "项目类型查询", 3, 0, {"", "新客户开发", "续约"}, {1, 2, 2}, {0, 1, 1}},
-        {6, "成功概率查询", 10, 0, {"10", "20", "30", "40", "50"}, {0, 1, 0, 0, 2},
+        {6,
+         "成功概率查询",
+         10,
+         0,
+         {"10", "20", "30", "40", "50"},
+         {0, 1, 0, 0, 2},
          {0, 0, 0, 0, 1}},
-        {7, "行业查询", 4, 0, {"", "O'Reilly 行业", "制造业", "服务业"}, {1, 1, 2, 1},
+        {7,
+         "行业查询",
+         4,
+         0,
+         {"", "O'Reilly 行业", "制造业", "服务业"},
+         {1, 1, 2, 1},
          {0, 1, 1, 0}},
         {8, "区域查询", 4, 0, {"", "上海", "北京", "广东"}, {1, 1, 2, 1}, {0, 0, 1, 1}},
         {9, "进展阶段查询", 3, 0, {"", "初步接洽", "方案报价"}, {2, 2, 1}, {1, 1, 0}},
@@ -64,7 +74,12 @@ const QList<StatCase>& cases() {
         {46, "按周增加统计项目", 13, 0, {"(本周) 4-9 ... 4-15", "4-2 ... 4-8"}, {2, 1}, {0, 1}},
         {47, "按月增加统计项目", 12, 0, {"(本月) 2007-4", "2007-3"}, {3, 1}, {1, 0}},
         // Follow-ups count each opportunity once per period, by its own member's items.
-        {48, "按天跟进统计", 21, 4, {"2007-4-13", "2007-4-12", "(今日) 2007-4-11"}, {1, 1, 2},
+        {48,
+         "按天跟进统计",
+         21,
+         4,
+         {"2007-4-13", "2007-4-12", "(今日) 2007-4-11"},
+         {1, 1, 2},
          {1, 0, 1}},
         {49, "按周跟进统计项目", 17, 3, {"(本周) 4-9 ... 4-15"}, {2}, {1}},
         {50, "按月跟进统计项目", 18, 5, {"(本月) 2007-4", "2007-3"}, {2, 1}, {1, 0}},

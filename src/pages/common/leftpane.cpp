@@ -45,7 +45,8 @@ LeftPaneForm::LeftPaneForm(QWidget* parent, const ListKind& kind)
     setFont(song);
 
     lbl_title = new QLabel(this);
-    lbl_title->setObjectName(kind.names.caption);
+    lbl_title->setObjectName(kind.paneTitleName.isEmpty() ? kind.names.caption
+                                                          : kind.paneTitleName);
     placeTwips(lbl_title, 240, 120, 2175, 525);
     QFont title = song;
     title.setPointSizeF(21.75);

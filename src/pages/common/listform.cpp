@@ -249,7 +249,7 @@ void ListForm::readCurrentRow() {
 void ListForm::onCurrentRecord(const Recordset*) {}
 
 QStringList ListForm::operationItems() const {
-    return BaseOperationItems();
+    return BaseOperationItems(m_kind);
 }
 
 // ---------------------------------------------------------------------------------------------

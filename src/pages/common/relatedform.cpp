@@ -177,8 +177,11 @@ void RelatedRecordsForm::buildHistoryControls(int index) {
     tab.zoom =
         new LinkLabel(QStringLiteral("lbl_%1_scale").arg(prefix), related::kZoomIn, tab.page);
     tab.zoom->setGeometry(pageRect(h.zoomLabel));
-    tab.add = new LinkLabel(QStringLiteral("lbl_%1_add_sch").arg(prefix), h.addCaption, tab.page);
-    tab.add->setGeometry(pageRect(h.addLink));
+    if (!h.addCaption.isEmpty()) {
+        tab.add =
+            new LinkLabel(QStringLiteral("lbl_%1_add_sch").arg(prefix), h.addCaption, tab.page);
+        tab.add->setGeometry(pageRect(h.addLink));
+    }
     QObject::connect(tab.zoom, &LinkLabel::clicked, this, [this, index] { toggleZoom(index); });
     history->setGeometry(boxRect(h.small));
     memo->viewport()->installEventFilter(this);

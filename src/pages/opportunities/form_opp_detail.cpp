@@ -1,5 +1,4 @@
 #include "pages/opportunities/form_opp_detail.h"
-#include "pages/opportunities/oppstate.h"
 
 #include "core/dialogparts.h"
 #include "core/errorreport.h"
@@ -25,9 +24,8 @@ namespace {
 DetailFormDef opportunityDetailDef() {
     DetailFormDef s{FormId::form_opp_detail,
                     FormId::form_opp_all,
-                    records::Kind::Opportunity,
+                    Kind::Opportunity,
                     QStringLiteral("Opportunity Detail "),
-                    &g_OppRowFollow,
                     12555,
                     4410,
                     {"lbl_movefirst", "lbl_moveprevious", "lbl_movenext", "lbl_MoveEnd"},
@@ -139,8 +137,7 @@ QLabel* form_opp_detail::fieldLabel(const char* name, const char* field, int lef
     return label;
 }
 
-QLineEdit* form_opp_detail::textBox(const char* name, int left, int top, int width,
-                                    int maxLength) {
+QLineEdit* form_opp_detail::textBox(const char* name, int left, int top, int width, int maxLength) {
     auto* box = new QLineEdit(this);
     box->setObjectName(QLatin1String(name));
     if (maxLength > 0)
@@ -219,9 +216,7 @@ bool form_opp_detail::eventFilter(QObject* watched, QEvent* event) {
             // After the box's own focus handling, which would replace the selection.
             QMetaObject::invokeMethod(
                 txt_revenue1,
-                [box = txt_revenue1] {
-                    box->setSelection(0, int(box->text().trimmed().size()));
-                },
+                [box = txt_revenue1] { box->setSelection(0, int(box->text().trimmed().size())); },
                 Qt::QueuedConnection);
         } else if (event->type() == QEvent::FocusOut) {
             // Leaving the window is no leaving of the box.

@@ -1,12 +1,10 @@
 #include "pages/opportunities/form_opp_related.h"
 
-#include "records/boxes/accountbox.h"
-#include "records/boxes/contactbox.h"
+#include "pages/common/boxes/accountbox.h"
+#include "pages/common/boxes/contactbox.h"
 
 #include <QLabel>
 #include <QLineEdit>
-
-using records::Kind;
 
 related::RelatedFormDef OpportunityRelatedDef() {
     // History boxes without the link that adds a contact record.
@@ -46,8 +44,8 @@ form_opp_related::form_opp_related(QWidget* parent)
         const QRect used = box->childrenRect();
         box->setFixedSize(used.right() + 1, used.bottom() + 1);
     };
-    if (records::ContactBox* c = contactBox())
+    if (boxes::ContactBox* c = contactBox())
         swap(c, c->lbl_con_accaddr, c->txt_con_accaddr, c->lbl_con_part, c->txt_con_part);
-    if (records::AccountBox* a = accountBox())
+    if (boxes::AccountBox* a = accountBox())
         swap(a, a->lbl_acc_address, a->txt_acc_address, a->lbl_acc_part, a->txt_acc_part);
 }

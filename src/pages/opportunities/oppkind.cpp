@@ -4,10 +4,11 @@
 #include "core/global.h"
 #include "core/pageregistry.h"
 #include "pages/opportunities/form_opp_all.h"
+#include "pages/opportunities/form_opp_detail.h"
 #include "pages/opportunities/form_opp_left.h"
+#include "pages/opportunities/form_opp_related.h"
 #include "pages/opportunities/form_opp_top.h"
 #include "pages/opportunities/oppexport.h"
-#include "pages/opportunities/oppstate.h"
 #include "records/opportunity.h"
 
 using listpages::ListKind;
@@ -67,8 +68,8 @@ auto by(ValueMethod m) {
 }
 
 QList<StatPage> statPages() {
-    StatPage probability = statPage(6, column("opp_succeed_probability"),
-                                    by(&Opportunity::CalcByProbability));
+    StatPage probability =
+        statPage(6, column("opp_succeed_probability"), by(&Opportunity::CalcByProbability));
     probability.keyTitle = QStringLiteral("可能性(%)");
     const TimeMethod added = &Opportunity::CalcByResAdd;
     const TimeMethod followed = &Opportunity::CalcByResFollow;
@@ -158,7 +159,7 @@ listpages::ListTags tags() {
 
 ListKind makeKind() {
     ListKind k;
-    k.kind = records::Kind::Opportunity;
+    k.kind = Kind::Opportunity;
     k.topForm = FormId::form_opp_top;
     k.leftForm = FormId::form_opp_left;
     k.listForm = FormId::form_opp_all;
@@ -168,12 +169,7 @@ ListKind makeKind() {
     k.detailPage = 2;
     k.statPages = statPages();
     k.paneLinks = paneLinks();
-    k.fields = &g_OppFields;
     k.nameColumn = QStringLiteral("opp_subject");
-    k.curId = &g_CurOppID;
-    k.curName = &g_CurOppName;
-    k.curEmail = &g_CurOppEmail;
-    k.rowFollow = &g_OppRowFollow;
     k.displayName = &g_OppCaption;
     k.queryProgress = false;
     k.iconKey = QStringLiteral("opportunity");
@@ -193,8 +189,10 @@ const ListKind& OpportunityListKind() {
     return kind;
 }
 
-void RegisterOpportunityListPages(PageForms& forms) {
+void RegisterOpportunityPages(PageForms& forms) {
     forms.add<FormId::form_opp_all, form_opp_all>();
+    forms.add<FormId::form_opp_detail, form_opp_detail>();
+    forms.add<FormId::form_opp_related, form_opp_related>();
     forms.add<FormId::form_opp_top, form_opp_top>();
     forms.add<FormId::form_opp_left, form_opp_left>();
 }

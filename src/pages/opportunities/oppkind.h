@@ -9,5 +9,5 @@ class PageForms;
 // followed-up and ending opportunities by day, week and month), with the detail page 2.
 const listpages::ListKind& OpportunityListKind();
 
-// Registers the opportunity list, top bar and left pane.
-void RegisterOpportunityListPages(PageForms& forms);
+// Registers the opportunity pages' forms: top bar, left pane, list, detail and related form.
+void RegisterOpportunityPages(PageForms& forms);
