@@ -59,9 +59,6 @@ void listedRow(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_int(ctx, held ? 1 : 0);
 }
 
-// Lists up to this many rows have their member counts read by key.
-constexpr size_t kLookedUpRows = 20000;
-
 QString where(const QString& test) {
     return test.isEmpty() ? QString() : QStringLiteral(" WHERE ") + test;
 }
@@ -143,23 +140,8 @@ QList<MemberCount> MemberCounts(const ListKind& kind, const std::vector<Variant>
     const QString counted =
         listed ? QStringLiteral("SUM(LISTED_ROW(%1))").arg(kind.info().teamIdColumn())
                : QStringLiteral("COUNT(*)");
-    QString counts = QStringLiteral("SELECT %1 AS m, %2 AS n FROM %3 GROUP BY %1")
-                         .arg(emailColumn, counted, table);
-    Params params;
-    // A short list is counted by looking its rows up by team id, which costs what the list
-    // costs, not what the table does.
-    if (listed && listed->size() <= kLookedUpRows) {
-        QStringList keys;
-        keys.reserve(qsizetype(listed->size()));
-        for (const Variant& key : *listed) {
-            if (!key.isNull())
-                keys << QString::number(key.toLong());
-        }
-        counts = QStringLiteral("SELECT %1 AS m, COUNT(*) AS n FROM %2 WHERE %3 IN "
-                                "(SELECT value FROM json_each(?)) GROUP BY %1")
-                     .arg(emailColumn, table, kind.info().teamIdColumn());
-        params << u'[' + keys.join(u',') + u']';
-    }
+    const QString counts = QStringLiteral("SELECT %1 AS m, %2 AS n FROM %3 GROUP BY %1")
+                               .arg(emailColumn, counted, table);
     // The name comes from the team's member list, or from one record of the member.
     const QString sql =
         everyMember
@@ -170,7 +152,7 @@ QList<MemberCount> MemberCounts(const ListKind& kind, const std::vector<Variant>
                              "FROM (%4) AS c WHERE c.n > 0 ORDER BY c.m")
                   .arg(kind.column("e_name"), table, emailColumn, counts);
     QList<MemberCount> members;
-    for (const auto rs = conn->query(sql, params); !rs->eof(); rs->moveNext()) {
+    for (const auto rs = conn->query(sql); !rs->eof(); rs->moveNext()) {
         MemberCount m;
         m.email = rs->field(0).str();
         m.name = rs->field(1).str();
