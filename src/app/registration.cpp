@@ -4,14 +4,11 @@
 #include "core/pageregistry.h"
 #include "home/registerhome.h"
 #include "pages/accounts/acckind.h"
-#include "pages/common/detailform.h"
 #include "tools/registertools.h"
 
 void RegisterPageForms() {
     PageForms& forms = pageForms();
     RegisterHomeForms(forms);
     RegisterAccountPages(forms);
-    // The plain comment dialog of the page sets, until a tool installs its own below.
-    CommentDialog() = AskAndStoreComment;
     RegisterTools(forms);
 }
