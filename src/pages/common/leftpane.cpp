@@ -1,5 +1,7 @@
 #include "pages/common/leftpane.h"
 
+#include "core/dialogparts.h"
+
 #include "core/dispatcher.h"
 #include "core/global.h"
 #include "core/pagehistory.h"
@@ -25,30 +27,22 @@ const QColor kDesktopColor(0x3A, 0x6E, 0xA5);
 
 constexpr int kFirstLinkTop = 765, kLinkStep = 315;
 
-void placeTwips(QWidget* w, int l, int t, int width, int height) {
-    w->setGeometry(twips(l), twips(t), twips(width), twips(height));
-}
-
 } // namespace
 
 LeftPaneForm::LeftPaneForm(QWidget* parent, const ListKind& kind)
     : PageWidget<PageForm>(parent, kind.leftForm, 2565, 9480)
     , m_kind(kind) {
+    setPageLook(this, kPaneColor);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, kPaneColor);
     pal.setColor(QPalette::Base, kPaneColor);
     setPalette(pal);
-    setAutoFillBackground(true);
     setMouseTracking(true);
-    QFont song(QStringLiteral("宋体"));
-    song.setPointSizeF(9.75);
-    setFont(song);
 
     lbl_title = new QLabel(this);
     lbl_title->setObjectName(kind.paneTitleName.isEmpty() ? kind.names.caption
                                                           : kind.paneTitleName);
     placeTwips(lbl_title, 240, 120, 2175, 525);
-    QFont title = song;
+    QFont title = pageFont();
     title.setPointSizeF(21.75);
     title.setBold(true);
     lbl_title->setFont(title);

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <map>
-#include <sqlite3.h>
 
 namespace listpages {
 
@@ -50,14 +49,6 @@ private:
     std::vector<bool> m_bits;
     std::vector<qint64> m_sorted;
 };
-
-// LISTED_ROW(team id): 1 when the list on screen holds the row, else 0.
-void listedRow(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    const auto* keys = static_cast<const KeySet*>(sqlite3_user_data(ctx));
-    const bool held = sqlite3_value_type(argv[0]) == SQLITE_INTEGER &&
-                      keys->contains(sqlite3_value_int64(argv[0]));
-    sqlite3_result_int(ctx, held ? 1 : 0);
-}
 
 QString where(const QString& test) {
     return test.isEmpty() ? QString() : QStringLiteral(" WHERE ") + test;
@@ -135,8 +126,8 @@ QList<MemberCount> MemberCounts(const ListKind& kind, const std::vector<Variant>
     // A list narrowed by any condition is counted without running that condition again: the
     // member index gives every record's member and team id, and LISTED_ROW tells whether the
     // list on screen holds that team id. The function lives on this connection only.
-    sqlite3_create_function(conn->handle(), "LISTED_ROW", 1, SQLITE_UTF8,
-                            const_cast<KeySet*>(&shown), listedRow, nullptr, nullptr);
+    conn->defineIntegerTest(QStringLiteral("LISTED_ROW"),
+                            [&shown](std::int64_t id) { return shown.contains(id); });
     const QString counted =
         listed ? QStringLiteral("SUM(LISTED_ROW(%1))").arg(kind.info().teamIdColumn())
                : QStringLiteral("COUNT(*)");

@@ -1,5 +1,7 @@
 #include "pages/common/topbar.h"
 
+#include "core/dialogparts.h"
+
 #include "core/dispatcher.h"
 #include "core/global.h"
 #include "core/imagelist.h"
@@ -30,10 +32,6 @@ namespace listpages {
 
 namespace {
 
-void placeTwips(QWidget* w, int l, int t, int width, int height) {
-    w->setGeometry(twips(l), twips(t), twips(width), twips(height));
-}
-
 QLabel* picture(QWidget* parent, const QString& name, const QPixmap& pixmap, int l, int t) {
     auto* p = new QLabel(parent);
     p->setObjectName(name);
@@ -58,13 +56,7 @@ TopBarForm::TopBarForm(QWidget* parent, const ListKind& kind)
     : PageWidget<PageForm>(parent, kind.topForm, 12600, 645)
     , m_kind(kind) {
     initResources();
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
-    setAutoFillBackground(true);
-    QFont song(QStringLiteral("宋体"));
-    song.setPointSizeF(9.75);
-    setFont(song);
+    setPageLook(this);
 
     static const ImageList icons{"toolbar", 20, 20};
     img_kind = picture(this, kind.names.icon, icons.Pixmap(kind.iconKey), 225, 75);

@@ -31,7 +31,13 @@ Address webUrl(const QString& text, const QStringList& allowed) {
                            .arg(text, allowed.join(QStringLiteral("、"))));
     // Tolerant parsing encodes what a typed address may hold (blanks, Chinese characters) and
     // keeps percent-encoded parts as they are.
-    const QUrl url(scheme.isEmpty() ? QStringLiteral("http://") + text : text, QUrl::TolerantMode);
+    QUrl url(scheme.isEmpty() ? QStringLiteral("http://") + text : text, QUrl::TolerantMode);
+    if (url.scheme() == QLatin1String("mailto")) {
+        // The address alone: a query would hand the mail client headers, a body or an
+        // attachment ("?attach=") named by whoever wrote the record.
+        url.setQuery(QString());
+        url.setFragment(QString());
+    }
     const bool web =
         url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
     if (!url.isValid() || (web && url.host().isEmpty()) || (!web && url.path().isEmpty()))
@@ -89,7 +95,12 @@ bool OpenAddress(const Address& address, QWidget* parent) {
                 Icon::Warning, Buttons::Ok, defaultTitle(), parent);
         return false;
     }
-    urlOpener().open(address.url);
+    if (!urlOpener().open(address.url)) {
+        message(QStringLiteral("无法打开“%1”：本机没有可以打开它的程序。")
+                    .arg(address.url.toDisplayString()),
+                Icon::Warning, Buttons::Ok, defaultTitle(), parent);
+        return false;
+    }
     return true;
 }
 
