@@ -7,7 +7,9 @@
 #include "pages/common/linklabel.h"
 #include "platform/grid/datagrid.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTreeWidget>
 
@@ -174,6 +176,36 @@ TEST_F(DocListTest, TheDocumentsTabOfAnotherKindOpensExactlyItsLinkedDocuments) 
     EXPECT_TRUE(shown(FormId::form_doc_detail));
     EXPECT_EQ(detail().txt_name->text(), QStringLiteral("方案.doc"));
     EXPECT_TRUE(reportTags().isEmpty());
+}
+
+TEST_F(DocListTest, TopBarHasTheSearchButNoCommentOrStar) {
+    show(40);
+    host.show();
+    EXPECT_FALSE(top().cbo_search->isHidden());
+    EXPECT_FALSE(top().lbl_promption->isHidden());
+    for (QWidget* w :
+         {static_cast<QWidget*>(top().lbl_Reply), static_cast<QWidget*>(top().lbl_star),
+          static_cast<QWidget*>(top().Img_Reply), static_cast<QWidget*>(top().Img_Star)})
+        EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
+    EXPECT_EQ(top().lbl_promption->text(), QStringLiteral("全部工作人员"));
+
+    // Typing into the box while it still shows the prompt replaces the prompt.
+    top().cbo_search->setEditText(listpages::TopBarForm::kSearchHint);
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QApplication::sendEvent(top().cbo_search->lineEdit(), &key);
+    EXPECT_EQ(top().cbo_search->currentText(), QStringLiteral("x"));
+}
+
+TEST_F(DocListTest, ColumnSettingsWithoutTheKeyColumnsAreReportedNotQueried) {
+    show(40);
+    const QString before = list().Adodc1->recordSource();
+    exec(QStringLiteral("DELETE FROM fields WHERE fie_type = 5 AND fie_name = 'doc_id'"));
+    InitColObj();
+    show(40);
+    EXPECT_TRUE(reportTags().contains(QStringLiteral("Document Err_SetQuery")));
+    ASSERT_FALSE(dialogs.helpTexts.isEmpty());
+    EXPECT_TRUE(dialogs.helpTexts.last().contains(QStringLiteral("doc_id")));
+    EXPECT_EQ(list().Adodc1->recordSource(), before); // no broken query was bound
 }
 
 } // namespace

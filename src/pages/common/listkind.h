@@ -4,6 +4,7 @@
 #include "records/kind.h"
 #include "records/statistics.h"
 
+#include <QColor>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -88,6 +89,12 @@ struct ListKind {
     ListTags tags;
     // The notice shown before the revenue and cost export.
     std::function<QString()> revenueNotice;
+
+    // What a kind's pages carry beyond the shared shape.
+    bool operations = true;     // the operation combo for the marked records
+    bool recordLinks = true;    // the top bar's comment and follow-star links
+    bool captionAlways = false; // the list's name line shows the kind's name also without rows
+    QColor paneColor = QColor(0xCE, 0xE7, 0xFF); // the left pane's background
 
     int code() const { return int(kind); }
     const records::KindInfo& info() const { return records::info(kind); }

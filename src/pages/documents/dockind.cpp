@@ -61,6 +61,11 @@ ListKind makeKind() {
     k.rowFollow = &g_DocRowFollow;
     k.displayName = &g_DocCaption;
     k.iconKey = QStringLiteral("document");
+    // Documents take no bulk operations, comments or stars; their name line always names them.
+    k.operations = false;
+    k.recordLinks = false;
+    k.captionAlways = true;
+    k.paneColor = QColor(215, 230, 196);
     k.names = {QStringLiteral("lbl_document"),  QStringLiteral("txt_document"),
                QStringLiteral("lbl_docdetail"), QStringLiteral("lbl_docrelated"),
                QStringLiteral("img_document"),  QStringLiteral("lbl_select_label")};
