@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <memory>
 #include <random>
 #include <sqlite3.h>
 
@@ -139,9 +140,10 @@ struct Program {
     QWidget host;
 };
 
+// Made and dropped by main while the application lives: its widgets must go before it does.
+std::unique_ptr<Program> g_program;
 Program& program() {
-    static Program p;
-    return p;
+    return *g_program;
 }
 
 // Steps `sql` to its end on a connection of its own, as the floor of a list.
@@ -229,8 +231,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    static BenchDb db;
-    program();
+    BenchDb db;
+    g_program = std::make_unique<Program>();
     benchmark::Initialize(&argc, argv);
     bench_ratio::RunWithRatios({
         {"BM_OpenAllDocumentsPage", "BM_AllDocumentsFloor", 1.5},
@@ -242,5 +244,6 @@ int main(int argc, char** argv) {
     for (const QString& report : program().dialogs.helpTexts)
         fprintf(stderr, "%s\n", report.toUtf8().constData());
     pageForms().clear();
+    g_program.reset();
     return 0;
 }

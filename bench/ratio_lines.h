@@ -21,6 +21,8 @@ struct Pair {
 // fastest run is the one least disturbed by other work on the machine.
 class Recorder : public benchmark::ConsoleReporter {
 public:
+    Recorder()
+        : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration || run.iterations == 0 || run.error_occurred)
