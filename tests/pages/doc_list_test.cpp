@@ -3,6 +3,7 @@
 #include "doc_fixture.h"
 
 #include "core/keysearch.h"
+#include "home/homepage.h"
 #include "pages/accounts/form_acc_related.h"
 #include "pages/common/linklabel.h"
 #include "platform/grid/datagrid.h"
@@ -194,6 +195,20 @@ TEST_F(DocListTest, TopBarHasTheSearchButNoCommentOrStar) {
     QKeyEvent key(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
     QApplication::sendEvent(top().cbo_search->lineEdit(), &key);
     EXPECT_EQ(top().cbo_search->currentText(), QStringLiteral("x"));
+}
+
+TEST_F(DocListTest, HomePageSearchRunsTheDocumentKeywordSearch) {
+    // The home page's text arrives unfiltered: its quote is searched for, not dropped.
+    RunHomeSearch(SearchOption::Documents, QStringLiteral(" it's "), home_page::TopBarOf);
+    EXPECT_EQ(g_PageNo, 40);
+    EXPECT_EQ(listed(), QStringList({kBob + "/2"}));
+    EXPECT_EQ(top().cbo_search->currentText(), QStringLiteral(" it's "));
+    EXPECT_EQ(top().cbo_search->count(), 1);
+    EXPECT_FALSE(left().MemberListShown());
+    // A blank keyword changes no page.
+    show(41);
+    RunHomeSearch(SearchOption::Documents, QStringLiteral("  "), home_page::TopBarOf);
+    EXPECT_EQ(g_PageNo, 41);
 }
 
 TEST_F(DocListTest, ColumnSettingsWithoutTheKeyColumnsAreReportedNotQueried) {
