@@ -5,17 +5,18 @@
 // floor: the SQL of the list it shows, stepped to its end by the sqlite3 library alone. The last
 // lines give each measure against its floor. On a busy machine run
 //     bench_documents --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+#include "app/registration.h"
 #include "core/dispatcher.h"
 #include "core/fsettings.h"
 #include "core/global.h"
 #include "core/keysearch.h"
 #include "core/pagehistory.h"
 #include "core/pageregistry.h"
+#include "floor_ratios.h"
 #include "pages/documents/dockind.h"
 #include "pages/documents/form_doc_all.h"
 #include "pages/documents/form_doc_top.h"
 #include "platform/grid/adodc.h"
-#include "ratio_lines.h"
 #include "support/fakes.h"
 
 #include <QApplication>
@@ -114,7 +115,7 @@ struct Program {
         g_History.Init();
         host.resize(1100, 700);
         pageForms().setHost(&host);
-        RegisterDocumentPages(pageForms());
+        RegisterPageForms();
         host.show();
     }
     form_doc_all& list() {
@@ -205,7 +206,7 @@ void BM_ClickTagRow(benchmark::State& state) {
 BENCHMARK(BM_ClickTagRow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_KeywordFloor(benchmark::State& state) {
-    const QByteArray sql = listSqlAfter([] { Key_Search(5, kKeyword); });
+    const QByteArray sql = listSqlAfter([] { Key_Search(Kind::Document, kKeyword); });
     for (auto _ : state)
         stepToEnd(sql);
 }
@@ -234,16 +235,17 @@ int main(int argc, char** argv) {
     BenchDb db;
     g_program = std::make_unique<Program>();
     benchmark::Initialize(&argc, argv);
-    bench_ratio::RunWithRatios({
-        {"BM_OpenAllDocumentsPage", "BM_AllDocumentsFloor", 1.5},
-        {"BM_ClickTagRow", "BM_TagRowFloor", 1.5},
-        {"BM_KeywordSearch", "BM_KeywordFloor", 1.5},
-    });
+    bench::FloorRatios ratios;
+    ratios.compare("BM_OpenAllDocumentsPage", "BM_AllDocumentsFloor", 1.5);
+    ratios.compare("BM_ClickTagRow", "BM_TagRowFloor", 1.5);
+    ratios.compare("BM_KeywordSearch", "BM_KeywordFloor", 1.5);
+    const int status = ratios.run();
     benchmark::Shutdown();
     // An error report during a run would make its time meaningless: show it.
+    const bool reported = !program().dialogs.helpTexts.isEmpty();
     for (const QString& report : program().dialogs.helpTexts)
         fprintf(stderr, "%s\n", report.toUtf8().constData());
     pageForms().clear();
     g_program.reset();
-    return 0;
+    return reported ? 1 : status;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/registration.h"
 #include "core/dispatcher.h"
 #include "core/fsettings.h"
 #include "core/global.h"
@@ -61,13 +62,11 @@ protected:
         host.resize(1100, 700);
         pageForms().setHost(&host);
         RegisterPageForms();
-        RegisterDocumentPages(pageForms());
         seed();
     }
     ~DocPagesTest() override { pageForms().clear(); }
 
-    static QString& curName() { return *DocumentListKind().curName; }
-    static int& rowFollow() { return *DocumentListKind().rowFollow; }
+    static QString& curName() { return g_CurDocName; }
 
     void exec(const QString& sql, const Params& params = {}) { conn->execute(sql, params); }
     qint64 count(const QString& sql) { return conn->scalar(sql).toLong(); }

@@ -157,7 +157,7 @@ TEST_F(DocListTest, KeywordSearchOverNamesAndDescriptions) {
     // The whole team's documents, also while the scope is one member.
     g_SelectScope = 1;
     g_SelectEmail = kAnna;
-    Key_Search(5, QStringLiteral("O'Neil"));
+    Key_Search(Kind::Document, QStringLiteral("O'Neil"));
     EXPECT_EQ(listed(), QStringList({kAnna + "/1", kBob + "/1"}));
 }
 
@@ -166,7 +166,7 @@ TEST_F(DocListTest, TheDocumentsTabOfAnotherKindOpensExactlyItsLinkedDocuments) 
     g_CurAccEmail = kBob;
     auto& acc = formOf<form_acc_related>(FormId::form_acc_related);
     acc.ShowForm();
-    const int tab = acc.tabOf(records::Kind::Document);
+    const int tab = acc.tabOf(Kind::Document);
     ASSERT_GE(tab, 0);
     acc.gridDblClick(tab);
     EXPECT_EQ(g_PageNo, 40);

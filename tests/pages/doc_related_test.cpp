@@ -4,7 +4,6 @@
 
 #include "pages/common/linklabel.h"
 #include "platform/grid/datagrid.h"
-#include "records/boxes/recordbox.h"
 
 #include <QTabWidget>
 #include <QTextEdit>
@@ -38,7 +37,7 @@ TEST_F(DocRelatedTest, TwoMembersSharingADocumentIdSeeOnlyTheirOwnLinks) {
               QStringList({QStringLiteral("客户单位(2)"), QStringLiteral("联系人(1)"),
                            QStringLiteral("项目机会(0)"), QStringLiteral("日程安排(1)")}));
     EXPECT_EQ(rows(form), 2);
-    EXPECT_EQ(form.shownId(records::Kind::Account), 1);
+    EXPECT_EQ(form.shownId(Kind::Account), 1);
 
     relatedFor(1, kBob);
     EXPECT_EQ(captions(form),
@@ -51,7 +50,7 @@ TEST_F(DocRelatedTest, TwoMembersSharingADocumentIdSeeOnlyTheirOwnLinks) {
     // Another tab, and its jump to the opportunities list lists bob's opportunity only.
     form.SSTab1->setCurrentIndex(2);
     EXPECT_EQ(rows(form), 1);
-    EXPECT_EQ(form.shownId(records::Kind::Opportunity), 1);
+    EXPECT_EQ(form.shownId(Kind::Opportunity), 1);
     EXPECT_TRUE(reportTags().isEmpty());
 }
 

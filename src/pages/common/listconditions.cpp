@@ -84,7 +84,7 @@ const StatPage* ListKind::statPage(int page) const {
 QString ListQuery(const ListKind& kind, const QString& condition) {
     // The list reads these of its rows by name: without them the list cannot show a record.
     QStringList selected;
-    for (const QString& f : kind.fields->SelectFields.split(u','))
+    for (const QString& f : kind.fields()->SelectFields.split(u','))
         selected << f.trimmed();
     QStringList missing;
     for (const QString& needed :
@@ -97,7 +97,7 @@ QString ListQuery(const ListKind& kind, const QString& condition) {
                                       "恢复这些栏目。")
                            .arg(missing.join(QStringLiteral("、"))));
     // SelectFields ends in a blank.
-    return QStringLiteral("SELECT ") + kind.fields->SelectFields + QStringLiteral("FROM ") +
+    return QStringLiteral("SELECT ") + kind.fields()->SelectFields + QStringLiteral("FROM ") +
            kind.listSource() + u' ' + condition;
 }
 

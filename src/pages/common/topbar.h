@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/pageform.h"
-#include "home/pagehooks.h"
+#include "core/pagehooks.h"
 #include "pages/common/listkind.h"
 
 #include <QStringList>
@@ -15,18 +15,6 @@ class QLabel;
 namespace listpages {
 
 class ListForm;
-
-// What the comment link hands to the comment dialog: the record (kind code, name, member e-mail
-// and member id) and its comments as stored now.
-struct CommentRequest {
-    int ObjType = 0;
-    QString ObjName;
-    QString Rec_Email;
-    qint32 Rec_ID = 0;
-    QString Old_Comments;
-};
-// The comment dialog, installed by the subsystem that builds it; until then the link does nothing.
-void SetCommentDialog(std::function<void(const CommentRequest&)> show);
 
 // The top bar of a kind's pages: the query-scope prompt (a click opens the scope dialog), the
 // comment link and the follow-star link for the current record, and the keyword search box.

@@ -16,13 +16,9 @@ using listpages::StatPage;
 
 namespace {
 
-// The documents' current record beyond id and e-mail, and the list's row-follow flag.
-QString g_CurDocName;
-int g_DocRowFollow = 0;
-
 ListKind makeKind() {
     ListKind k;
-    k.kind = records::Kind::Document;
+    k.kind = Kind::Document;
     k.topForm = FormId::form_doc_top;
     k.leftForm = FormId::form_doc_left;
     k.listForm = FormId::form_doc_all;
@@ -53,12 +49,7 @@ ListKind makeKind() {
     tags.page = 41;
     k.paneLinks = {all, tags};
 
-    k.fields = &g_DocFields;
     k.nameColumn = QStringLiteral("doc_name");
-    k.curId = &g_CurDocID;
-    k.curName = &g_CurDocName;
-    k.curEmail = &g_CurDocEmail;
-    k.rowFollow = &g_DocRowFollow;
     k.displayName = &g_DocCaption;
     k.iconKey = QStringLiteral("document");
     // Documents take no bulk operations, comments or stars; their name line always names them.

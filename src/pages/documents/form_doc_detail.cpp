@@ -3,7 +3,6 @@
 #include "core/dialogparts.h"
 #include "core/fsettings.h"
 #include "core/global.h"
-#include "pages/documents/dockind.h"
 #include "platform/db/variant.h"
 
 #include <QComboBox>
@@ -14,12 +13,10 @@
 namespace {
 
 DetailFormDef documentDetailDef() {
-    const listpages::ListKind& kind = DocumentListKind();
     DetailFormDef s{FormId::form_doc_detail,
                     FormId::form_doc_all,
-                    records::Kind::Document,
+                    Kind::Document,
                     QStringLiteral("Document Detail  "),
-                    kind.rowFollow,
                     12600,
                     4410,
                     {"lbl_movefirst", "lbl_moveprevious", "lbl_movenext", "lbl_MoveEnd"},
@@ -125,7 +122,7 @@ void form_doc_detail::ShowDocument(qint32 ID, const QString& pE_Email) {
         txt_recenteditdate->setText(vdate::generalDate(d.DocRecentEditDate));
         rtxt_memo->setPlainText(d.DocDescription);
         g_CurDocID = ID;
-        *DocumentListKind().curName = d.DocName;
+        g_CurDocName = d.DocName;
         showRecordState(ID, pE_Email, QString());
     });
 }

@@ -1,7 +1,5 @@
 #include "pages/documents/form_doc_related.h"
 
-using records::Kind;
-
 related::RelatedFormDef DocumentRelatedDef() {
     // Zoom link, enlarged and restored history box, add link (twips on the tab control); the
     // memo box opens down to the history box's lower edge.
