@@ -4,7 +4,6 @@
 #include "core/pageregistry.h"
 #include "home/registerhome.h"
 #include "pages/accounts/acckind.h"
-#include "pages/common/detailform.h"
 #include "pages/documents/dockind.h"
 #include "tools/registertools.h"
 
@@ -13,7 +12,5 @@ void RegisterPageForms() {
     RegisterHomeForms(forms);
     RegisterAccountPages(forms);
     RegisterDocumentPages(forms);
-    // The plain comment dialog of the page sets, until a tool installs its own below.
-    CommentDialog() = AskAndStoreComment;
     RegisterTools(forms);
 }

@@ -55,25 +55,4 @@ TEST_F(CommentWriteTest, NothingIsWrittenForARecordThatIsNotThere) {
         count(QStringLiteral("SELECT COUNT(*) FROM accounts WHERE acc_my_comments LIKE '%x%'")), 0);
 }
 
-TEST_F(CommentWriteTest, TheCommentLinksDialogStoresWhatWasTyped) {
-    QString shownOld;
-    dialogs.onExec = [&](QDialog* dialog) {
-        shownOld =
-            dialog->findChild<QPlainTextEdit*>(QStringLiteral("rtxt_Old_Comments"))->toPlainText();
-        dialog->findChild<QPlainTextEdit*>(QStringLiteral("rtxt_New_Comments"))
-            ->setPlainText(QStringLiteral("跟进"));
-        return int(QDialog::Accepted);
-    };
-    CommentRequest request{2, QStringLiteral("北辰贸易"), kAnna, 2, QStringLiteral("old")};
-    AskAndStoreComment(request);
-    EXPECT_EQ(comments(kAnna), QStringLiteral("2007-4-11\r\n跟进\r\n\r\nold"));
-    EXPECT_EQ(shownOld, QStringLiteral("old"));
-    EXPECT_EQ(dialogs.execLog, QList<QString>{QStringLiteral("dlg_comment")});
-
-    // Cancelled: nothing written.
-    dialogs.onExec = [](QDialog*) { return int(QDialog::Rejected); };
-    AskAndStoreComment({2, QString(), kBob, 2, QString()});
-    EXPECT_EQ(comments(kBob), QString());
-}
-
 } // namespace

@@ -1,5 +1,6 @@
 #include "mail_fixture.h"
 
+#include "app/registration.h"
 #include "core/pagehooks.h"
 #include "tools/comments/form_reply.h"
 
@@ -62,6 +63,25 @@ TEST_F(ReplyTest, SavesInFrontOfThatRecordsCommentsOnly) {
               QStringLiteral("2007-4-11\r\n价格可以再谈 it's ok\r\n\r\n2007-4-1\r\n旧的\r\n\r\n"));
     EXPECT_EQ(comments(kAnna), QStringLiteral("2007-4-1\r\n旧的\r\n\r\n"));
     EXPECT_TRUE(urls.opened.isEmpty());
+}
+
+TEST_F(ReplyTest, EveryTopBarsCommentLinkRunsThisDialog) {
+    RegisterPageForms();
+    QString shownOld;
+    dialogs.onExec = [&](QDialog* d) {
+        shownOld =
+            d->findChild<QPlainTextEdit*>(QStringLiteral("rtxt_Old_Comments"))->toPlainText();
+        d->findChild<QPlainTextEdit*>(QStringLiteral("rtxt_New_Comments"))
+            ->setPlainText(QStringLiteral("跟进"));
+        d->findChild<QPushButton*>(QStringLiteral("cmd_save"))->click();
+        return d->result();
+    };
+    ASSERT_TRUE(bool(CommentDialog()));
+    CommentDialog()({2, QStringLiteral("北辰贸易"), kAnna, 2, QStringLiteral("old")});
+    EXPECT_EQ(dialogs.execLog, QList<QString>{QStringLiteral("form_reply")});
+    EXPECT_EQ(shownOld, QStringLiteral("old"));
+    EXPECT_EQ(comments(kAnna), QStringLiteral("2007-4-11\r\n跟进\r\n\r\n2007-4-1\r\n旧的\r\n\r\n"));
+    EXPECT_EQ(comments(kBob), QStringLiteral("2007-4-1\r\n旧的\r\n\r\n"));
 }
 
 TEST_F(ReplyTest, CancelStoresNothing) {

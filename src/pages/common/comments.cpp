@@ -7,13 +7,6 @@
 #include "platform/db/recordset.h"
 #include "platform/ui/seams.h"
 
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QLabel>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
-
 namespace {
 
 const QString kTag = QStringLiteral("Err_AddComment");
@@ -65,35 +58,4 @@ std::optional<QString> AddComment(Kind kind, qint32 id, const QString& email, co
         ShowError(e, kTag);
         return std::nullopt;
     }
-}
-
-std::optional<QString> AskComment(QWidget* parent, const QString& recordName,
-                                  const QString& oldComments) {
-    QDialog dialog(parent);
-    dialog.setObjectName(QStringLiteral("dlg_comment"));
-    dialog.setWindowTitle(QStringLiteral("批复"));
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* title = new QLabel(QStringLiteral("对象名称：") + recordName, &dialog);
-    title->setObjectName(QStringLiteral("lbl_Title"));
-    auto* old = new QPlainTextEdit(oldComments, &dialog);
-    old->setObjectName(QStringLiteral("rtxt_Old_Comments"));
-    old->setReadOnly(true);
-    auto* fresh = new QPlainTextEdit(&dialog);
-    fresh->setObjectName(QStringLiteral("rtxt_New_Comments"));
-    auto* buttons =
-        new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Cancel, &dialog);
-    buttons->button(QDialogButtonBox::Save)->setText(QStringLiteral("保存"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    layout->addWidget(title);
-    layout->addWidget(new QLabel(QStringLiteral("原来的批复(不能修改)"), &dialog));
-    layout->addWidget(old);
-    layout->addWidget(new QLabel(QStringLiteral("新的评语"), &dialog));
-    layout->addWidget(fresh);
-    layout->addWidget(buttons);
-    dialog.resize(560, 420);
-    if (ui::dialogs().exec(&dialog) != QDialog::Accepted)
-        return std::nullopt;
-    return fresh->toPlainText();
 }

@@ -5,8 +5,6 @@
 #include <QString>
 #include <optional>
 
-class QWidget;
-
 // The leader's review comments on a record (the `<prefix>_my_comments` column): each new comment
 // goes in front of those already stored, dated, so the newest reads first.
 
@@ -19,8 +17,3 @@ std::optional<QString> AddComment(Kind kind, qint32 id, const QString& email, co
 
 // The comments after adding `text` on the day `dateText` in front of `old`.
 QString PrependedComment(const QString& dateText, const QString& text, const QString& old);
-
-// Asks for a new comment on a record in a small modal dialog ("dlg_comment"), showing the
-// comments so far read-only. The typed text, or none when the dialog was cancelled.
-std::optional<QString> AskComment(QWidget* parent, const QString& recordName,
-                                  const QString& oldComments);

@@ -199,15 +199,3 @@ bool RecordDetailForm::eventFilter(QObject* watched, QEvent* event) {
         combo->setEditText(combo->currentText().left(kComboTextLimit));
     return false;
 }
-
-void AskAndStoreComment(const CommentRequest& request) {
-    const std::optional<Kind> kind = kindOfCode(request.ObjType);
-    if (!kind)
-        return;
-    QWidget* owner = pageForms().host() ? pageForms().host()->window() : nullptr;
-    const std::optional<QString> text = AskComment(owner, request.ObjName, request.Old_Comments);
-    if (!text)
-        return;
-    if (const auto stored = AddComment(*kind, request.Rec_ID, request.Rec_Email, *text))
-        CommentsStoredFor(*kind, request.Rec_ID, request.Rec_Email, *stored);
-}

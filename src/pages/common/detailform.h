@@ -114,8 +114,3 @@ QString TargetEmail(qint32 recordId, const CurrentRecord& current, const PageHis
 // Tells the detail form of `kind`, when it exists, that new comments were stored for the record
 // `id` of member `email`; the form takes them when it shows that record.
 void CommentsStoredFor(Kind kind, qint32 id, const QString& email, const QString& comments);
-
-// The top bars' comment link until the comment dialog exists: asks for the comment in a small
-// dialog, stores it in front of the comments stored for the requested record (AddComment) and
-// tells the kind's detail form.
-void AskAndStoreComment(const CommentRequest& request);
