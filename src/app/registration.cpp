@@ -5,6 +5,7 @@
 #include "home/registerhome.h"
 #include "pages/accounts/acckind.h"
 #include "pages/opportunities/oppkind.h"
+#include "pages/documents/dockind.h"
 #include "tools/registertools.h"
 
 void RegisterPageForms() {
@@ -12,5 +13,6 @@ void RegisterPageForms() {
     RegisterHomeForms(forms);
     RegisterAccountPages(forms);
     RegisterOpportunityPages(forms);
+    RegisterDocumentPages(forms);
     RegisterTools(forms);
 }

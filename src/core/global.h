@@ -65,3 +65,6 @@ inline int& g_AccRowFollow = currentRecord(Kind::Account).rowFollow;
 // The same for the current opportunity and the opportunity list.
 inline QString& g_CurOppName = currentRecord(Kind::Opportunity).name;
 inline int& g_OppRowFollow = currentRecord(Kind::Opportunity).rowFollow;
+// The same for the current document and the document list.
+inline QString& g_CurDocName = currentRecord(Kind::Document).name;
+inline int& g_DocRowFollow = currentRecord(Kind::Document).rowFollow;

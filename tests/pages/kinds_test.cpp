@@ -5,6 +5,7 @@
 #include "pages/accounts/acckind.h"
 #include "pages/common/listkind.h"
 #include "pages/opportunities/oppkind.h"
+#include "pages/documents/dockind.h"
 
 #include <QSet>
 #include <functional>
@@ -54,6 +55,19 @@ const QList<KindRow>& rows() {
          {4, 5, 6, 7, 8, 9, 10, 45, 46, 47, 48, 49, 50, 51, 52, 53},
          "Opportunity  Err_",
          "lbl_opportunity"},
+        {"documents",
+         DocumentListKind,
+         Kind::Document,
+         FormId::form_doc_top,
+         FormId::form_doc_left,
+         FormId::form_doc_all,
+         FormId::form_doc_detail,
+         FormId::form_doc_related,
+         40,
+         39,
+         {41},
+         "Document ",
+         "lbl_document"},
     };
     return all;
 }

@@ -22,7 +22,6 @@ namespace listpages {
 
 namespace {
 
-const QColor kPaneColor(0xCE, 0xE7, 0xFF);
 const QColor kDesktopColor(0x3A, 0x6E, 0xA5);
 
 constexpr int kFirstLinkTop = 765, kLinkStep = 315;
@@ -32,9 +31,10 @@ constexpr int kFirstLinkTop = 765, kLinkStep = 315;
 LeftPaneForm::LeftPaneForm(QWidget* parent, const ListKind& kind)
     : PageWidget<PageForm>(parent, kind.leftForm, 2565, 9480)
     , m_kind(kind) {
-    setPageLook(this, kPaneColor);
+    setPageLook(this, kind.paneColor);
     QPalette pal = palette();
-    pal.setColor(QPalette::Base, kPaneColor);
+    pal.setColor(QPalette::Window, kind.paneColor);
+    pal.setColor(QPalette::Base, kind.paneColor);
     setPalette(pal);
     setMouseTracking(true);
 
@@ -51,7 +51,7 @@ LeftPaneForm::LeftPaneForm(QWidget* parent, const ListKind& kind)
     lbl_title->setPalette(titlePal);
     lbl_title->hide();
 
-    const LinkLabel::Colors normal{palette().color(QPalette::ButtonText), kPaneColor};
+    const LinkLabel::Colors normal{palette().color(QPalette::ButtonText), kind.paneColor};
     const LinkLabel::Colors hover{Qt::white, kDesktopColor};
     for (int pos = 0; pos < kind.paneLinks.size(); ++pos) {
         const PaneLink& link = kind.paneLinks[pos];
@@ -88,7 +88,7 @@ LeftPaneForm::LeftPaneForm(QWidget* parent, const ListKind& kind)
     // The pane's colour behind the rows, and the row height of the main window's list views.
     lv_name->setStyleSheet(QStringLiteral("QTreeWidget { background: %1; border: none; } "
                                           "QTreeWidget::item { height: 20px; }")
-                               .arg(kPaneColor.name()));
+                               .arg(kind.paneColor.name()));
     lv_name->setColumnHidden(0, true); // the member's e-mail, the row's key
     lv_name->setColumnWidth(1, twips(1350));
     lv_name->setColumnWidth(2, twips(750));

@@ -2,6 +2,7 @@
 
 #include "core/fsettings.h"
 #include "core/global.h"
+#include "platform/db/comerror.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 
@@ -73,6 +74,20 @@ const StatPage* ListKind::statPage(int page) const {
 }
 
 QString ListQuery(const ListKind& kind, const QString& condition) {
+    // The list reads these of its rows by name: without them the list cannot show a record.
+    QStringList selected;
+    for (const QString& f : kind.fields()->SelectFields.split(u','))
+        selected << f.trimmed();
+    QStringList missing;
+    for (const QString& needed :
+         {kind.info().idColumn(), kind.nameColumn, kind.info().emailColumn()})
+        if (!selected.contains(needed, Qt::CaseInsensitive))
+            missing << needed;
+    if (!missing.isEmpty())
+        throw ComError(ComError::ItemNotFound,
+                       QStringLiteral("列表栏目设置中缺少 %1，无法列出记录。请在“设定软件界面”中"
+                                      "恢复这些栏目。")
+                           .arg(missing.join(QStringLiteral("、"))));
     // SelectFields ends in a blank.
     return QStringLiteral("SELECT ") + kind.fields()->SelectFields + QStringLiteral("FROM ") +
            kind.listSource() + u' ' + condition;

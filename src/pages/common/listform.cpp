@@ -147,9 +147,12 @@ void ListForm::FirstShow() {
         Lbl_select_label->show();
         for (LinkLabel* l : lbl_select)
             l->show();
-        Cbo_Operation->show();
+        if (m_kind.operations)
+            Cbo_Operation->show();
         dg_listall->show();
         img_kind->show();
+        if (m_kind.captionAlways)
+            lbl_caption->show();
         InitInterface();
     });
 }

@@ -5,6 +5,7 @@
 #include "records/statistics.h"
 
 #include <QHash>
+#include <QColor>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -100,6 +101,12 @@ struct ListKind {
     std::function<QString()> revenueNotice;
     // A kind's own export with sums in place of the revenue and cost export.
     std::optional<SumsExport> sumsExport;
+
+    // What a kind's pages carry beyond the shared shape.
+    bool operations = true;     // the operation combo for the marked records
+    bool recordLinks = true;    // the top bar's comment and follow-star links
+    bool captionAlways = false; // the list's name line shows the kind's name also without rows
+    QColor paneColor = QColor(0xCE, 0xE7, 0xFF); // the left pane's background
 
     int code() const { return int(kind); }
     const KindInfo& info() const { return kindInfo(kind); }

@@ -98,6 +98,12 @@ TopBarForm::TopBarForm(QWidget* parent, const ListKind& kind)
     Line1->setGeometry(0, twips(480), twips(12480), 1);
     Line1->hide();
 
+    if (!kind.recordLinks) {
+        // A kind whose records take no comments and no star.
+        lbl_Reply->hide();
+        lbl_star->hide();
+    }
+
     connect(lbl_Select, &LinkLabel::clicked, this, [] { SelectScope(); });
     connect(lbl_promption, &LinkLabel::clicked, this, [] { SelectScope(); });
     connect(lbl_Reply, &LinkLabel::clicked, this, [this] { ReplyClicked(); });
@@ -106,8 +112,8 @@ TopBarForm::TopBarForm(QWidget* parent, const ListKind& kind)
 
 void TopBarForm::FirstShow() {
     img_kind->show();
-    Img_Reply->show();
-    Img_Star->show();
+    Img_Reply->setVisible(m_kind.recordLinks);
+    Img_Star->setVisible(m_kind.recordLinks);
     cbo_search->show();
     Line1->show();
 }
@@ -178,6 +184,11 @@ bool TopBarForm::eventFilter(QObject* watched, QEvent* event) {
                 cbo_search->setEditText(QString());
                 return true;
             }
+            // The box kept the focus while the page changed, so the prompt came back without
+            // a focus change: typing replaces it instead of landing inside it.
+            if (!typed.isEmpty() && typed.at(0).isPrint() &&
+                cbo_search->currentText() == kSearchHint)
+                cbo_search->setEditText(QString());
             break;
         }
         default:
