@@ -6,6 +6,7 @@
 #include "pages/accounts/form_acc_related.h"
 #include "pages/common/detailform.h"
 #include "pages/common/topbar.h"
+#include "pages/contacts/conkind.h"
 
 // Each page subsystem adds its forms here, e.g.
 //     forms.add<FormId::form_acc_all, form_acc_all>();
@@ -15,5 +16,6 @@ void RegisterPageForms() {
     RegisterAccountListPages(forms);
     forms.add<FormId::form_acc_detail, form_acc_detail>();
     forms.add<FormId::form_acc_related, form_acc_related>();
+    RegisterContactListPages(forms);
     listpages::SetCommentDialog(AskAndStoreComment);
 }
