@@ -26,8 +26,16 @@ run: build
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# Every benchmark runs; the target fails when any of them failed (or none was built).
 bench: build
-	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+	@status=0; ran=0; \
+	for b in $(BUILD)/bench/bench_*; do \
+		[ -f "$$b" ] && [ -x "$$b" ] || continue; \
+		ran=1; \
+		"$$b" || { echo "make bench: $$b failed (exit $$?)"; status=1; }; \
+	done; \
+	[ $$ran = 1 ] || { echo "make bench: no benchmark built in $(BUILD)/bench"; status=1; }; \
+	exit $$status
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -4,6 +4,8 @@
 // the floor of a list: the list's SELECT stepped to its end by the sqlite3 library alone. On a
 // busy machine compare the "min" rows of
 //     bench_accounts --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+#include "floor_ratios.h"
+
 #include "core/dispatcher.h"
 #include "core/fsettings.h"
 #include "core/global.h"
@@ -16,6 +18,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <memory>
 #include <random>
 #include <sqlite3.h>
 
@@ -159,9 +162,11 @@ struct Program {
     QWidget host;
 };
 
+// Made in main and gone before the application object: widgets must not outlive it.
+std::unique_ptr<Program> g_program;
+
 Program& program() {
-    static Program p;
-    return p;
+    return *g_program;
 }
 
 void BM_ListSelectFloor(benchmark::State& state) {
@@ -237,14 +242,22 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    static BenchDb db;
-    program();
+    BenchDb db;
+    g_program = std::make_unique<Program>();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::FloorRatios ratios;
+    ratios.compare("BM_OpenAllAccountsPage", "BM_ListSelectFloor", 1.5);
+    ratios.compare("BM_ClickImportanceRow", "BM_ListSelectFloor", 1.5);
+    ratios.compare("BM_ClickFollowUpWeekRow", "BM_ListSelectFloor", 1.5);
+    ratios.compare("BM_ClickTagRow", "BM_ListSelectFloor", 1.5);
+    int status = ratios.run();
     benchmark::Shutdown();
-    // An error report during a run would make its time meaningless: show it.
-    for (const QString& report : program().dialogs.helpTexts)
+    // An error report during a run makes its time meaningless: show it, and fail.
+    for (const QString& report : program().dialogs.helpTexts) {
         fprintf(stderr, "%s\n", report.toUtf8().constData());
+        status = 1;
+    }
     pageForms().clear();
-    return 0;
+    g_program.reset();
+    return status;
 }

@@ -48,6 +48,7 @@ constexpr std::uint16_t kRowMoved = 0x4000; // the slot holds a pointer to the r
 constexpr std::uint16_t kRowOffsetMask = 0x1FFF;
 constexpr int kMaxMoveHops = 8;
 constexpr std::uint8_t kDataPage = 0x01;
+constexpr char kLongValuePage[4] = {'L', 'V', 'A', 'L'}; // in place of a data page's owner
 
 struct MdbClose {
     void operator()(MdbHandle* h) const { mdb_close(h); }
@@ -79,6 +80,7 @@ bool sameName(std::string_view a, std::string_view b) {
 // than by mdb_read_catalog / mdb_read_table_by_name: the latter re-reads the catalogue and frees
 // the entries that open tables still point to.
 struct OpenTable {
+    std::string name; // as shown in messages
     std::unique_ptr<MdbCatalogEntry> entry;
     TableDefPtr def;
     std::vector<MdbColumn*> columns;
@@ -111,6 +113,7 @@ struct JetFile::Impl {
         if (tdefPage == 0 || tdefPage >= pageCount)
             damaged("table " + name + " has its definition outside the file");
         OpenTable t;
+        t.name = name;
         t.entry = std::make_unique<MdbCatalogEntry>();
         std::memset(t.entry.get(), 0, sizeof(MdbCatalogEntry));
         t.entry->mdb = mdb.get();
@@ -138,17 +141,28 @@ struct JetFile::Impl {
         const auto owner = std::uint32_t(t.entry->table_pg);
         std::vector<MdbField> fields(t.columns.size());
         guint32 current = 0;
+        std::size_t live = 0;
         for (;;) {
             const gint32 next = mdb_map_find_next(h, t.def->usage_map, t.def->map_sz, current);
             if (next == 0)
                 break;
             if (next < 0 || guint32(next) <= current)
-                damaged(std::string("the page map of table ") + t.entry->object_name +
-                        " cannot be read");
+                damaged("the page map of table " + t.name + " cannot be read");
             current = guint32(next);
             loadPage(current);
-            if (page()[0] != kDataPage || readU32(page() + 4) != owner)
-                continue; // a page the map names but the table does not own
+            // A page the map names must be a data page of this table: a zeroed page, a page of
+            // another table or of another kind means the map or the page is damaged, and
+            // skipping it would lose the rows that belong there. Long-value pages hold no rows
+            // of any table and are passed over; the row count below still notices rows lost
+            // with a data page that one of them replaced.
+            if (page()[0] != kDataPage)
+                damaged("the page map of table " + t.name + " names page " +
+                        std::to_string(current) + ", which is no data page");
+            if (std::memcmp(page() + 4, kLongValuePage, 4) == 0)
+                continue;
+            if (readU32(page() + 4) != owner)
+                damaged("the page map of table " + t.name + " names page " +
+                        std::to_string(current) + ", which belongs to another table");
             const int rows = readU16(page() + kRowCountOffset);
             if (kRowTableOffset + 2 * rows > int(kPageSize))
                 damaged("page " + std::to_string(current) + " has an impossible row count");
@@ -188,8 +202,14 @@ struct JetFile::Impl {
                     damaged("row " + std::to_string(row) + " of page " + std::to_string(current) +
                             " cannot be split into its columns");
                 fn(fields, start, len);
+                ++live;
             }
         }
+        // The definition keeps the table's row count: fewer rows found means pages or rows
+        // were lost, more means rows of something else were taken for the table's own.
+        if (live != t.def->num_rows)
+            damaged("table " + t.name + " holds " + std::to_string(live) +
+                    " rows where its definition counts " + std::to_string(t.def->num_rows));
     }
 
     std::string longValue(std::span<const std::uint8_t> field, const std::string& column) {
@@ -244,7 +264,7 @@ struct JetFile::Impl {
         }
         if (f.is_null)
             return v;
-        const std::string column = col.name;
+        const std::string column = printable(col.name);
         if (f.siz < 0 || f.start < rowStart || std::size_t(f.start) + f.siz > rowStart + rowLen)
             damaged("a value of column " + column + " lies outside its row");
         const std::span<const std::uint8_t> bytes(page() + f.start, std::size_t(f.siz));
@@ -363,10 +383,11 @@ struct JetFile::Impl {
                                      (std::uint32_t(flags.integer) & 0x80000002u));
             if (!userTable)
                 return;
+            std::string shown = printable(name.bytes);
             for (const auto& known : tables)
-                if (sameName(known.name, name.bytes))
-                    damaged("the catalogue holds table " + name.bytes + " twice");
-            tables.push_back({name.bytes, std::uint32_t(id.integer) & 0xFFFFFF});
+                if (sameName(known.name, shown))
+                    damaged("the catalogue holds table " + shown + " twice");
+            tables.push_back({std::move(shown), std::uint32_t(id.integer) & 0xFFFFFF});
         });
     }
 };
@@ -494,13 +515,16 @@ std::size_t JetFile::readTable(std::string_view name, const std::string& outputN
             kind = ColumnKind::Blob;
             break;
         default:
-            damaged(std::string("column ") + col->name + " of table " + it->name +
+            damaged("column " + printable(col->name) + " of table " + it->name +
                     " has an unknown type");
         }
+        // Names go into the output and into messages: no control character of a damaged
+        // definition goes with them.
+        std::string name = printable(col->name);
         for (const auto& c : columns)
-            if (sameName(c.name, col->name))
+            if (sameName(c.name, name))
                 damaged("table " + it->name + " has column " + c.name + " twice");
-        columns.push_back({col->name, kind});
+        columns.push_back({std::move(name), kind});
     }
     sink.beginTable(outputName, columns);
 

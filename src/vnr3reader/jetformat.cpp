@@ -204,6 +204,35 @@ std::optional<std::u16string> utf8ToUtf16(std::string_view text) {
     return out;
 }
 
+std::string printable(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        // One character at a time: its length from the lead byte, checked as UTF-8 whole.
+        const auto b = std::uint8_t(utf8[i]);
+        const std::size_t n = b < 0x80                 ? 1
+                              : b >= 0xC2 && b <= 0xDF ? 2
+                              : b >= 0xE0 && b <= 0xEF ? 3
+                              : b >= 0xF0 && b <= 0xF4 ? 4
+                                                       : 0;
+        const std::string_view piece = n == 0 ? utf8.substr(i, 1) : utf8.substr(i, n);
+        const auto decoded = n == 0 || piece.size() < n ? std::nullopt : utf8ToUtf16(piece);
+        if (!decoded || decoded->empty()) {
+            appendUtf8(out, 0xFFFD);
+            ++i;
+            continue;
+        }
+        const char16_t c = decoded->front();
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F))
+            appendUtf8(out, 0xFFFD);
+        else
+            out.append(piece);
+        i += n;
+    }
+    return out;
+}
+
 std::optional<std::string> decodeText(std::span<const std::uint8_t> bytes) {
     std::u16string text;
     if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) {

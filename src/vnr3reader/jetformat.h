@@ -67,6 +67,10 @@ std::string utf16ToUtf8(std::u16string_view text);
 // UTF-8 to UTF-16; nullopt for malformed input.
 std::optional<std::u16string> utf8ToUtf16(std::string_view text);
 
+// A name or message text taken from a file, fit to be shown: every control character (C0, DEL
+// and C1) becomes U+FFFD, and so does every byte that is not UTF-8.
+std::string printable(std::string_view utf8);
+
 // A stored Jet 4 text (plain UCS-2LE, or the compressed form that starts with FF FE) as UTF-8;
 // nullopt when the bytes cannot be a text.
 std::optional<std::string> decodeText(std::span<const std::uint8_t> bytes);

@@ -7,10 +7,15 @@
 #include "protocol.h"
 #include "sqliteout.h"
 
+#include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -25,10 +30,9 @@ struct TableRequest {
 FILE* g_protocol = stdout;
 
 int report(vnr3::ReaderExit code, const char* kind, const std::string& detail) {
-    std::string line = detail;
-    for (char& c : line)
-        if (c == '\n' || c == '\r' || c == '\t')
-            c = ' ';
+    // The detail may quote names from the file: no control character (nor a tab or a line end
+    // of the protocol) goes out with it.
+    const std::string line = jet::printable(detail);
     std::fprintf(g_protocol, "error\t%s\t%s\n", kind, line.c_str());
     std::fflush(g_protocol);
     return code;
@@ -122,9 +126,54 @@ int run(const std::string& path, const std::string& outPath, std::vector<TableRe
     }
 }
 
+// What the reader leaves behind when it is ended early: its output file and, when the program
+// started it, the program's temporary folder holding it (removed only when empty). Prepared
+// before the signal handlers are installed; they use nothing else.
+char g_outPath[PATH_MAX];
+char g_outDir[PATH_MAX];
+
+void removeLeftovers() {
+    if (g_outPath[0])
+        ::unlink(g_outPath);
+    if (g_outDir[0])
+        ::rmdir(g_outDir);
+}
+
+extern "C" void onEndSignal(int sig) {
+    removeLeftovers(); // unlink and rmdir are async-signal-safe
+    ::_exit(128 + sig);
+}
+
+// The reader must not outlive the program that runs it: the kernel ends it when its parent
+// dies, and a parent that died before that was set is noticed by comparing with the process id
+// the program passed on.
+void tieToParent(const char* outPath) {
+    const char* parent = std::getenv(vnr3::kParentEnv);
+    if (std::strlen(outPath) < sizeof g_outPath) {
+        std::strcpy(g_outPath, outPath);
+        if (parent) {
+            std::strcpy(g_outDir, outPath);
+            if (char* slash = std::strrchr(g_outDir, '/'))
+                *slash = '\0';
+            else
+                g_outDir[0] = '\0';
+        }
+    }
+    struct sigaction action {};
+    action.sa_handler = onEndSignal;
+    sigemptyset(&action.sa_mask);
+    for (int sig : {SIGTERM, SIGHUP, SIGINT})
+        ::sigaction(sig, &action, nullptr);
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (parent && std::to_string(::getppid()) != parent)
+        onEndSignal(SIGTERM);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    // The output is a copy of a member's data: for the user alone.
+    ::umask(077);
     // libmdb reads these: MDBICONV changes the encoding of the names it hands out, MDBOPTS turns
     // on debug dumps, MDBPATH makes it look for the file elsewhere.
     for (const char* name : {"MDBICONV", "MDBOPTS", "MDBPATH", "MDB_JET3_CHARSET"})
@@ -140,5 +189,6 @@ int main(int argc, char** argv) {
         return report(vnr3::ExitUsage, "usage",
                       "varnel-vnr3-reader <file.vnr3> <out.sqlite> <table>[,?<table>...] "
                       "(password on standard input)");
+    tieToParent(argv[2]);
     return run(argv[1], argv[2], requests);
 }

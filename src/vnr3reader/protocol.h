@@ -17,6 +17,13 @@
 //   ok                      last line of a successful run (exit code 0)
 //   error <kind> <detail>   the only line of a failed run (exit code from ReaderExit)
 // Anything else (libmdb's warnings) goes to standard error.
+//
+// The reader ends when the process that started it ends (SIGTERM from the kernel), and on
+// SIGTERM, SIGHUP or SIGINT it removes <out.sqlite> before it goes. The program passes its
+// process id in the environment variable VARNEL_READER_PARENT: the reader then also ends at
+// once when its parent is another process already (the program died before the reader could
+// tie itself to it), and on an early end it removes the folder holding <out.sqlite> as well
+// when that is left empty, since the program that made it is gone.
 
 namespace vnr3 {
 
@@ -32,6 +39,7 @@ enum ReaderExit : int {
     ExitOutputFailed = 17,
 };
 
+inline constexpr char kParentEnv[] = "VARNEL_READER_PARENT";
 inline constexpr char kOptionalPrefix = '?';
 inline constexpr char kTableSeparator = ',';
 

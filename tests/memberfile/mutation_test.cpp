@@ -1,5 +1,5 @@
 // Damaged member files: a few hundred mutated copies of a sample file go through the reader
-// program; every one must end in a usable result or a clear error, within its time limit.
+// program; every one must end in a whole result or a clear error, within its time limit.
 
 #include "platform/memberfile/memberfilereader.h"
 #include "samplefile.h"
@@ -12,6 +12,7 @@
 #include <iostream>
 #include <map>
 #include <random>
+#include <utility>
 
 namespace {
 
@@ -108,10 +109,16 @@ TEST(MemberFileMutation, EveryDamagedCopyEndsInAResultOrAClearError) {
                                "accounts), (SELECT count(*) FROM contacts), (SELECT count(*) "
                                "FROM accounts_contacts)"));
             ASSERT_EQ(counts.size(), 1u) << where;
+            // No silent loss: a copy read at all holds every row of the original.
             int column = 0;
-            for (const char* table : {"setting", "accounts", "contacts", "accounts_contacts"})
-                EXPECT_EQ(counts[0][column++].toLongLong(), s.rowCount(QString::fromLatin1(table)))
+            for (const auto& [table, rows] : {std::pair{"setting", 3},
+                                              {"accounts", 119},
+                                              {"contacts", 40},
+                                              {"accounts_contacts", 40}}) {
+                EXPECT_EQ(counts[0][column].toLongLong(), s.rowCount(QString::fromLatin1(table)))
                     << where << " " << table;
+                EXPECT_EQ(counts[0][column++].toLongLong(), rows) << where << " " << table;
+            }
             ++outcomes["read"];
             continue;
         }

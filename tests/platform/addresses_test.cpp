@@ -84,6 +84,38 @@ TEST(AddressesTest, DocumentsOpenOnlyAsExistingNonExecutableFiles) {
     }
 }
 
+TEST(AddressesTest, WindowsPathsAreFilesOnTheMembersComputer) {
+    // Members' records name their files by Windows paths: each is refused with that reason,
+    // while a relative or plain text is not taken for one.
+    const struct {
+        const char* path;
+        bool windows;
+    } cases[] = {
+        {"D:\\资料\\报价单.doc", true},
+        {" c:/docs/a.xls ", true},
+        {"\\\\server\\share\\a.doc", true},
+        {"资料\\报价单.doc", false},
+        {"D:报价单.doc", false},
+        {"/home/a.doc", false},
+        {"\\", false},
+    };
+    for (const auto& c : cases) {
+        const QString path = QString::fromUtf8(c.path);
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(IsWindowsPath(path), c.windows);
+        const Address a = DocumentAddress(path);
+        EXPECT_FALSE(a.ok());
+        EXPECT_EQ(a.refusal.contains(QStringLiteral("员工自己的电脑上")), c.windows);
+    }
+
+    FakeDialogs dialogs;
+    FakeUrlOpener opener;
+    EXPECT_FALSE(OpenAddress(DocumentAddress(QStringLiteral("D:\\资料\\报价单.doc"))));
+    EXPECT_TRUE(opener.opened.isEmpty());
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("D:\\资料\\报价单.doc")));
+}
+
 TEST(AddressesTest, OpenAddressOpensOrSaysWhyNot) {
     FakeDialogs dialogs;
     FakeUrlOpener opener;

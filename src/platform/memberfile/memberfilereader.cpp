@@ -3,14 +3,18 @@
 #include "vnr3reader/protocol.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace {
 
@@ -46,11 +50,49 @@ MemberFileSnapshot failure(MemberFileErrorKind kind, const QString& message,
     MemberFileError error;
     error.kind = kind;
     error.message = message;
-    error.detail = detail;
+    error.detail = printableText(detail);
     return MemberFileSnapshot(std::move(error));
 }
 
+const QString kFolderPrefix = QStringLiteral("varnel-member-");
+
 } // namespace
+
+QString printableText(const QString& text) {
+    QString out = text;
+    for (QChar& c : out)
+        if (c.category() == QChar::Other_Control)
+            c = QChar::ReplacementCharacter;
+    return out;
+}
+
+int removeStaleMemberFolders(const QString& tempPath, std::chrono::seconds olderThan) {
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-olderThan.count());
+    const QRegularExpression ours(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(kFolderPrefix) + QStringLiteral("[A-Za-z0-9]{6}")));
+    int removed = 0;
+    const QFileInfoList entries = QDir(tempPath).entryInfoList(
+        {kFolderPrefix + u'*'}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QFileInfo& entry : entries) {
+        if (!ours.match(entry.fileName()).hasMatch() || entry.isSymLink() ||
+            entry.ownerId() != ::geteuid())
+            continue;
+        // The newest time inside counts: a folder whose copy is still being written or read
+        // by an import of another instance is not stale.
+        QDateTime newest = entry.lastModified();
+        QDirIterator it(entry.filePath(),
+                        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        while (it.hasNext()) {
+            const QFileInfo inner(it.next());
+            newest = std::max(newest, inner.lastModified());
+        }
+        if (newest >= before)
+            continue;
+        if (QDir(entry.filePath()).removeRecursively())
+            ++removed;
+    }
+    return removed;
+}
 
 MemberFileError MemberFileError::missingTable(const QString& table) {
     MemberFileError error;
@@ -103,9 +145,13 @@ MemberFileSnapshot MemberFileReader::read(const QString& filePath, const QString
     if (!QFileInfo(m_program).isExecutable())
         return failure(Kind::ReaderUnavailable, QStringLiteral("找不到报告文件读取程序“%1”。")
                                                     .arg(QDir::toNativeSeparators(m_program)));
-    auto dir =
-        std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/varnel-member-XXXXXX"));
-    if (!dir->isValid())
+    // The copy holds a member's data: a folder for the user alone (mkdtemp's 0700, made sure
+    // of), removed with the snapshot, by the reader when this program dies first, or by the
+    // next start after a crash.
+    auto dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + u'/' + kFolderPrefix +
+                                               QStringLiteral("XXXXXX"));
+    if (!dir->isValid() ||
+        !QFile::setPermissions(dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
         return failure(Kind::ReaderUnavailable,
                        QStringLiteral("无法建立读取报告文件所需的临时文件夹。"),
                        dir->errorString());
@@ -116,6 +162,10 @@ MemberFileSnapshot MemberFileReader::read(const QString& filePath, const QString
     process.setArguments({QFileInfo(filePath).absoluteFilePath(), databasePath, tables.join(',')});
     // The reader's standard error holds only libmdb's chatter about damaged pages.
     process.setStandardErrorFile(QProcess::nullDevice());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(vnr3::kParentEnv),
+                       QString::number(QCoreApplication::applicationPid()));
+    process.setProcessEnvironment(environment);
     const QDeadlineTimer deadline(m_timeLimit);
     process.start();
     if (!process.waitForStarted(int(std::max<qint64>(deadline.remainingTime(), 1))))

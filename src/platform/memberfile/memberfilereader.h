@@ -71,8 +71,21 @@ private:
     QStringList m_absent;
 };
 
+// A text taken from a member file (a name, the reader's words) fit to be shown: every control
+// character becomes U+FFFD.
+QString printableText(const QString& text);
+
+// Removes the temporary folders of member-file reads left in `tempPath` by a program that
+// died mid-import: folders named as ours, owned by this user, with nothing in them newer than
+// `olderThan`. Returns how many were removed.
+int removeStaleMemberFolders(const QString& tempPath, std::chrono::seconds olderThan);
+
 class MemberFileReader {
 public:
+    // Far beyond the longest import: the reader's time limit and the merge of the largest
+    // member file together take minutes.
+    static constexpr std::chrono::hours kStaleFolderAge{6};
+
     static constexpr std::chrono::milliseconds kDefaultTimeLimit{60000};
 
     MemberFileReader(); // the reader program beside the executable

@@ -54,10 +54,23 @@ Address SearchAddress(const QString& prefix, const QString& words) {
                   {QStringLiteral("http"), QStringLiteral("https")});
 }
 
+bool IsWindowsPath(const QString& path) {
+    static const QRegularExpression windows(
+        QStringLiteral("^(?:[A-Za-z]:[\\\\/]|\\\\\\\\[^\\\\])"));
+    return windows.match(path.trimmed()).hasMatch();
+}
+
 Address DocumentAddress(const QString& path) {
     const QString name = path.trimmed();
     if (name.isEmpty())
         return refused(QStringLiteral("没有指定文档的位置。"));
+#ifndef Q_OS_WIN
+    // This computer reads Windows paths as relative names: say where the file really is.
+    if (IsWindowsPath(name))
+        return refused(
+            QStringLiteral("文档“%1”保存在该员工自己的电脑上（Windows 路径），无法在本机打开。")
+                .arg(name));
+#endif
     const QFileInfo file(name);
     if (!file.isAbsolute())
         return refused(QStringLiteral("文档位置“%1”不是本机上的完整路径。").arg(name));

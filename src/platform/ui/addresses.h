@@ -27,8 +27,13 @@ Address WebAddress(const QString& text);
 Address SearchAddress(const QString& prefix, const QString& words);
 
 // A document named by a path in a record: it opens only when the path, trimmed, names an
-// existing file on this computer that is not a program (not executable).
+// existing file on this computer that is not a program (not executable). Members' records name
+// their files by Windows paths ("D:\资料\报价单.doc", "\\server\share\a.doc"); such a path
+// names a file on the member's own computer, and the refusal says so.
 Address DocumentAddress(const QString& path);
+
+// Whether `path` is a Windows drive or network path ("D:\a.doc", "d:/a.doc", "\\pc\a.doc").
+bool IsWindowsPath(const QString& path);
 
 // Opens a valid address through the desktop's opener; otherwise tells the user why not. True
 // when the address was handed to the opener.

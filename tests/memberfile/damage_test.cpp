@@ -1,0 +1,252 @@
+// Damage that loses rows without a sign of it must be refused: pages that a table's page map
+// names but that are no data pages of that table, and rows fewer than the table definition
+// counts. Names from a damaged file reach no message with their control characters.
+
+#include "jetformat.h"
+#include "platform/memberfile/memberfilereader.h"
+#include "samplefile.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+constexpr std::size_t kPage = jet::kPageSize;
+
+std::uint8_t* pageAt(Bytes& bytes, std::uint32_t pg) {
+    return bytes.data() + std::size_t(pg) * kPage;
+}
+
+// The writer places the table definitions in the order the tables were added, after the
+// catalogue's on page 2: setting, accounts, contacts, accounts_contacts, contacts_contacts.
+enum Table : std::size_t { Catalogue, Setting, Accounts, Contacts, AccountsContacts, Roles };
+
+std::vector<std::uint32_t> definitionPages(const Bytes& bytes) {
+    std::vector<std::uint32_t> pages;
+    for (std::uint32_t pg = 1; pg < bytes.size() / kPage; ++pg)
+        if (bytes[pg * kPage] == 0x02)
+            pages.push_back(pg);
+    return pages;
+}
+
+std::vector<std::uint32_t> dataPages(const Bytes& bytes, Table table) {
+    const std::uint32_t owner = definitionPages(bytes).at(table);
+    std::vector<std::uint32_t> pages;
+    for (std::uint32_t pg = 1; pg < bytes.size() / kPage; ++pg)
+        if (bytes[pg * kPage] == 0x01 && jet::readU32(&bytes[pg * kPage + 4]) == owner)
+            pages.push_back(pg);
+    return pages;
+}
+
+void swapPages(Bytes& bytes, std::uint32_t a, std::uint32_t b) {
+    std::swap_ranges(pageAt(bytes, a), pageAt(bytes, a) + kPage, pageAt(bytes, b));
+}
+
+void put32(std::uint8_t* p, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        p[i] = std::uint8_t(v >> (8 * i));
+}
+
+class MemberFileDamage : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+
+    MemberFileSnapshot read(const Bytes& bytes) {
+        const QString path = m_dir.filePath(QStringLiteral("member%1.vnr3").arg(++m_files));
+        std::ofstream(path.toStdString(), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        return m_reader.read(path, QString::fromStdString(kMemberPassword), m_tables);
+    }
+
+    QTemporaryDir m_dir;
+    int m_files = 0;
+    MemberFileReader m_reader{QStringLiteral(VARNEL_OUT_DIR "/varnel-vnr3-reader")};
+    QStringList m_tables{QStringLiteral("setting"),           QStringLiteral("accounts"),
+                         QStringLiteral("contacts"),          QStringLiteral("accounts_contacts"),
+                         QStringLiteral("contacts_contacts"), QStringLiteral("?documents")};
+};
+
+struct DamageCase {
+    const char* name;
+    std::function<void(Bytes&)> damage;
+    const char* detail; // a piece of the reader's words: which table, what is wrong
+};
+
+} // namespace
+
+TEST_F(MemberFileDamage, TheWritersFileWithDeletedAndMovedRowsReadsWhole) {
+    const MemberFileSnapshot s = read(sampleMemberFile());
+    ASSERT_TRUE(s.isValid()) << s.error().detail.toStdString();
+    EXPECT_EQ(s.rowCount(QStringLiteral("setting")), 3);
+    EXPECT_EQ(s.rowCount(QStringLiteral("accounts")), 119); // one of 120 deleted, one moved
+    EXPECT_EQ(s.rowCount(QStringLiteral("contacts")), 40);
+    EXPECT_EQ(s.rowCount(QStringLiteral("accounts_contacts")), 40);
+    EXPECT_EQ(s.rowCount(QStringLiteral("contacts_contacts")), 2);
+}
+
+TEST_F(MemberFileDamage, EveryFamilyOfLostPagesIsReportedDamaged) {
+    const Bytes original = sampleMemberFile();
+    ASSERT_GE(dataPages(original, Accounts).size(), 3u) << "the sample spreads accounts over pages";
+    const DamageCase cases[] = {
+        {"zeroed data page of accounts",
+         [](Bytes& b) { std::fill_n(pageAt(b, dataPages(b, Accounts).back()), kPage, 0); },
+         "table accounts names page"},
+        {"zeroed data page of the account-contact links",
+         [](Bytes& b) { std::fill_n(pageAt(b, dataPages(b, AccountsContacts)[0]), kPage, 0); },
+         "table accounts_contacts names page"},
+        {"zeroed data page of the catalogue",
+         [](Bytes& b) { std::fill_n(pageAt(b, dataPages(b, Catalogue)[0]), kPage, 0); },
+         "table MSysObjects names page"},
+        {"data pages of accounts and contacts swapped",
+         [](Bytes& b) { swapPages(b, dataPages(b, Accounts)[0], dataPages(b, Contacts)[0]); },
+         "which belongs to another table"},
+        {"data pages of the two link tables swapped",
+         [](Bytes& b) { swapPages(b, dataPages(b, AccountsContacts)[0], dataPages(b, Roles)[0]); },
+         "which belongs to another table"},
+        {"table definitions of accounts and contacts swapped",
+         [](Bytes& b) {
+             const auto defs = definitionPages(b);
+             swapPages(b, defs[Accounts], defs[Contacts]);
+         },
+         "which belongs to another table"},
+        {"table definitions of setting and the links swapped",
+         [](Bytes& b) {
+             const auto defs = definitionPages(b);
+             swapPages(b, defs[Setting], defs[AccountsContacts]);
+         },
+         "which belongs to another table"},
+        {"a data page of accounts claimed by contacts",
+         [](Bytes& b) {
+             put32(pageAt(b, dataPages(b, Accounts)[2]) + 4, definitionPages(b)[Contacts]);
+         },
+         "table accounts names page"},
+        {"a data page of accounts overwritten by a long-value page",
+         [](Bytes& b) {
+             std::uint32_t lval = 0;
+             for (std::uint32_t pg = 1; pg < b.size() / kPage && !lval; ++pg)
+                 if (std::equal(pageAt(b, pg) + 4, pageAt(b, pg) + 8, "LVAL"))
+                     lval = pg;
+             ASSERT_NE(lval, 0u);
+             std::copy_n(pageAt(b, lval), kPage, pageAt(b, dataPages(b, Accounts)[0]));
+         },
+         "table accounts holds"},
+        {"row count of accounts one more than its rows",
+         [](Bytes& b) {
+             std::uint8_t* def = pageAt(b, definitionPages(b)[Accounts]);
+             put32(def + 16, jet::readU32(def + 16) + 1);
+         },
+         "table accounts holds 119 rows where its definition counts 120"},
+        {"row count of the links one fewer than its rows",
+         [](Bytes& b) {
+             std::uint8_t* def = pageAt(b, definitionPages(b)[AccountsContacts]);
+             put32(def + 16, jet::readU32(def + 16) - 1);
+         },
+         "table accounts_contacts holds 40 rows where its definition counts 39"},
+    };
+    for (const DamageCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes bytes = original;
+        c.damage(bytes);
+        const MemberFileSnapshot s = read(bytes);
+        ASSERT_FALSE(s.isValid());
+        EXPECT_EQ(s.error().kind, MemberFileErrorKind::Damaged);
+        EXPECT_TRUE(s.error().message.contains(QStringLiteral("已损坏")))
+            << s.error().message.toStdString();
+        EXPECT_TRUE(s.error().detail.contains(QLatin1String(c.detail)))
+            << s.error().detail.toStdString();
+    }
+}
+
+// Pages that hold no rows of any table may sit in a page map without loss; a genuine file's
+// map is not trusted to hold data pages alone.
+TEST_F(MemberFileDamage, ALongValuePageInAPageMapIsPassedOver) {
+    Bytes bytes = sampleMemberFile();
+    std::uint32_t lval = 0;
+    for (std::uint32_t pg = 1; pg < bytes.size() / kPage && !lval; ++pg)
+        if (std::equal(pageAt(bytes, pg) + 4, pageAt(bytes, pg) + 8, "LVAL"))
+            lval = pg;
+    ASSERT_NE(lval, 0u);
+    // The accounts' usage map: a row on a map page, named page << 8 | row at offset 55.
+    const std::uint32_t map = jet::readU32(pageAt(bytes, definitionPages(bytes)[Accounts]) + 55);
+    std::uint8_t* mapPage = pageAt(bytes, map >> 8);
+    const std::uint16_t start = jet::readU16(mapPage + 0x0E + 2 * (map & 0xFF)) & 0x1FFF;
+    std::uint8_t* row = mapPage + start;
+    ASSERT_EQ(row[0], 0) << "a type 0 map";
+    const std::uint32_t first = jet::readU32(row + 1);
+    ASSERT_GT(lval, first);
+    row[5 + (lval - first) / 8] |= std::uint8_t(1 << ((lval - first) % 8));
+
+    const MemberFileSnapshot s = read(bytes);
+    ASSERT_TRUE(s.isValid()) << s.error().detail.toStdString();
+    EXPECT_EQ(s.rowCount(QStringLiteral("accounts")), 119);
+}
+
+TEST_F(MemberFileDamage, ControlCharactersOfNamesReachNeitherTheCopyNorAMessage) {
+    {
+        JetWriter w;
+        auto& t = w.addTable("setting", {{"set_id", JetType::Long},
+                                         {"set\fkey", JetType::Text, 50},
+                                         {"set\x1Bvalue\x7F", JetType::Text, 50}});
+        t.addRow({1, "personal", "tab\tand\r\nline end"});
+        const std::string file = m_dir.filePath(QStringLiteral("names.vnr3")).toStdString();
+        w.save(file, kMemberPassword);
+        const MemberFileSnapshot s =
+            m_reader.read(QString::fromStdString(file), QString::fromStdString(kMemberPassword),
+                          {QStringLiteral("setting")});
+        ASSERT_TRUE(s.isValid()) << s.error().detail.toStdString();
+        const auto columns =
+            sqliteRows(s.databasePath(), QStringLiteral("SELECT name FROM pragma_table_info("
+                                                        "'setting') ORDER BY cid"));
+        ASSERT_EQ(columns.size(), 3u);
+        EXPECT_EQ(columns[1][0].toString(), QStringLiteral("set\uFFFDkey"));
+        EXPECT_EQ(columns[2][0].toString(), QStringLiteral("set\uFFFDvalue\uFFFD"));
+        // Values are the member's own text and keep their tabs and line ends.
+        const auto values = sqliteRows(s.databasePath(), QStringLiteral("SELECT * FROM setting"));
+        ASSERT_EQ(values.size(), 1u);
+        EXPECT_EQ(values[0][2].toString(), QStringLiteral("tab\tand\r\nline end"));
+    }
+    {
+        // Two names alike but for their control characters: the error quotes the name.
+        JetWriter w;
+        w.addTable("setting", {{"a\fb", JetType::Long}, {"a\vb", JetType::Long}});
+        const std::string file = m_dir.filePath(QStringLiteral("twice.vnr3")).toStdString();
+        w.save(file, kMemberPassword);
+        const MemberFileSnapshot s =
+            m_reader.read(QString::fromStdString(file), QString::fromStdString(kMemberPassword),
+                          {QStringLiteral("setting")});
+        ASSERT_FALSE(s.isValid());
+        EXPECT_EQ(s.error().kind, MemberFileErrorKind::Damaged);
+        EXPECT_TRUE(s.error().detail.contains(QStringLiteral("a\uFFFDb")))
+            << s.error().detail.toStdString();
+        for (const QString& text : {s.error().message, s.error().detail})
+            for (QChar c : text)
+                EXPECT_NE(c.category(), QChar::Other_Control) << text.toStdString();
+    }
+}
+
+TEST(PrintableText, EveryControlCharacterIsReplaced) {
+    const struct {
+        std::string in, out;
+    } cases[] = {
+        {"plain 中文 text", "plain 中文 text"},
+        {"form\ffeed", "form\xEF\xBF\xBD"
+                       "feed"},
+        {std::string("nul\0x", 5), "nul\xEF\xBF\xBDx"},
+        {"tab\tcr\rlf\n", "tab\xEF\xBF\xBD"
+                          "cr\xEF\xBF\xBDlf\xEF\xBF\xBD"},
+        {"del\x7F", "del\xEF\xBF\xBD"},
+        {"c1 \xC2\x85 \xC2\x9F", "c1 \xEF\xBF\xBD \xEF\xBF\xBD"},
+        {"no utf-8 \xFF\xC3", "no utf-8 \xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"\xF0\x9F\x98\x80 kept", "\xF0\x9F\x98\x80 kept"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(jet::printable(c.in), c.out) << c.in;
+    EXPECT_EQ(printableText(QStringLiteral("a\fb\u0085c\td")),
+              QStringLiteral("a\uFFFDb\uFFFDc\uFFFDd"));
+}
