@@ -1,17 +1,21 @@
 // The account list pages over 250,000 accounts of 50 members: opening the all-accounts page
 // (member counts, marks cleared, the list bound, its first screen painted) and clicking a
-// statistics row (member counts of the row, the list narrowed to it, painted), measured beside
-// the floor of a list: the list's SELECT stepped to its end by the sqlite3 library alone. On a
+// statistics row (member counts of the row, the list narrowed to it, painted), each measured
+// beside its own floor: the very SELECT its list ran, stepped to its end by the sqlite3 library
+// alone. The goal is every open and click within 1.5 times its floor. On a
 // busy machine compare the "min" rows of
 //     bench_accounts --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 #include "floor_ratios.h"
 
+#include "app/registration.h"
 #include "core/dispatcher.h"
 #include "core/fsettings.h"
 #include "core/global.h"
 #include "core/pagehistory.h"
 #include "core/pageregistry.h"
 #include "pages/accounts/form_acc_all.h"
+#include "platform/db/dialect.h"
+#include "platform/grid/adodc.h"
 #include "support/fakes.h"
 
 #include <QApplication>
@@ -169,17 +173,24 @@ Program& program() {
     return *g_program;
 }
 
-void BM_ListSelectFloor(benchmark::State& state) {
-    const QByteArray sql =
-        (QStringLiteral("SELECT ") + g_AccFields.SelectFields + QStringLiteral("FROM accounts"))
-            .toUtf8();
+// The floor of a measure: the SQL its list ran, stepped to its end by the sqlite3 library alone
+// on a connection of its own (with the dialect's functions that the SQL calls), cycling through
+// the same statements as the measure does.
+void stepFloor(benchmark::State& state, const QList<QByteArray>& statements) {
     const QByteArray path = g_ConnString.toUtf8();
+    qsizetype next = 0;
     for (auto _ : state) {
+        const QByteArray& sql = statements[next++ % statements.size()];
         sqlite3* db = nullptr;
         sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
                         nullptr);
+        sql::registerFunctions(db);
         sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr);
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr) != SQLITE_OK) {
+            state.SkipWithError(sqlite3_errmsg(db));
+            sqlite3_close(db);
+            return;
+        }
         int rows = 0;
         while (sqlite3_step(stmt) == SQLITE_ROW)
             ++rows;
@@ -188,7 +199,30 @@ void BM_ListSelectFloor(benchmark::State& state) {
         benchmark::DoNotOptimize(rows);
     }
 }
-BENCHMARK(BM_ListSelectFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+QByteArray listSql() {
+    return program().list().Adodc1->recordSource().toUtf8();
+}
+
+// The statements a page's statistics rows list, clicked one after another.
+QList<QByteArray> rowStatements(int page, const QList<int>& rows) {
+    Program& p = program();
+    p.open(page);
+    QList<QByteArray> statements;
+    for (int row : rows) {
+        p.list().StatRowClicked(row);
+        statements << listSql();
+    }
+    return statements;
+}
+
+QList<int> everyRow(int page) {
+    program().open(page);
+    QList<int> rows;
+    for (int i = 0; i < int(program().list().statRows().size()); ++i)
+        rows << i;
+    return rows;
+}
 
 void BM_OpenAllAccountsPage(benchmark::State& state) {
     Program& p = program();
@@ -198,18 +232,30 @@ void BM_OpenAllAccountsPage(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenAllAccountsPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void BM_OpenAllAccountsPageFloor(benchmark::State& state) {
+    program().open(12);
+    stepFloor(state, {listSql()});
+}
+BENCHMARK(BM_OpenAllAccountsPageFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // A click on a classification row: its member counts, the list narrowed to it.
 void BM_ClickImportanceRow(benchmark::State& state) {
     Program& p = program();
+    const QList<int> rows = everyRow(13);
     p.open(13);
-    int row = 0;
+    qsizetype next = 0;
     for (auto _ : state) {
-        p.list().StatRowClicked(row++ % int(p.list().statRows().size()));
+        p.list().StatRowClicked(rows[next++ % rows.size()]);
         benchmark::DoNotOptimize(p.list().grab().cacheKey());
     }
     state.counters["rows"] = p.list().GetListCount();
 }
 BENCHMARK(BM_ClickImportanceRow)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ClickImportanceRowFloor(benchmark::State& state) {
+    stepFloor(state, rowStatements(13, everyRow(13)));
+}
+BENCHMARK(BM_ClickImportanceRowFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A click on this week's row of the follow-up page: every member's count, the followed-up
 // accounts listed.
@@ -224,6 +270,11 @@ void BM_ClickFollowUpWeekRow(benchmark::State& state) {
 }
 BENCHMARK(BM_ClickFollowUpWeekRow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void BM_ClickFollowUpWeekRowFloor(benchmark::State& state) {
+    stepFloor(state, rowStatements(58, {3}));
+}
+BENCHMARK(BM_ClickFollowUpWeekRowFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // A click on a tag row: whole-tag matching over every account's tag list.
 void BM_ClickTagRow(benchmark::State& state) {
     Program& p = program();
@@ -236,6 +287,11 @@ void BM_ClickTagRow(benchmark::State& state) {
 }
 BENCHMARK(BM_ClickTagRow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void BM_ClickTagRowFloor(benchmark::State& state) {
+    stepFloor(state, rowStatements(20, {0}));
+}
+BENCHMARK(BM_ClickTagRowFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -246,10 +302,9 @@ int main(int argc, char** argv) {
     g_program = std::make_unique<Program>();
     benchmark::Initialize(&argc, argv);
     bench::FloorRatios ratios;
-    ratios.compare("BM_OpenAllAccountsPage", "BM_ListSelectFloor", 1.5);
-    ratios.compare("BM_ClickImportanceRow", "BM_ListSelectFloor", 1.5);
-    ratios.compare("BM_ClickFollowUpWeekRow", "BM_ListSelectFloor", 1.5);
-    ratios.compare("BM_ClickTagRow", "BM_ListSelectFloor", 1.5);
+    for (const char* measure : {"BM_OpenAllAccountsPage", "BM_ClickImportanceRow",
+                                "BM_ClickFollowUpWeekRow", "BM_ClickTagRow"})
+        ratios.compare(measure, std::string(measure) + "Floor", 1.5);
     int status = ratios.run();
     benchmark::Shutdown();
     // An error report during a run makes its time meaningless: show it, and fail.

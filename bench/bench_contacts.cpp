@@ -3,12 +3,15 @@
 // (member counts, marks cleared, the list bound, its first screen painted), clicking a row of the
 // importance page and a row of the weekly follow-up page (member counts of the row, the list
 // narrowed to it, painted). Each is compared with its floor in the same run: the list's SELECT
-// under the same condition stepped to its end by the sqlite3 library alone. The last lines give
-// each measure's fastest run over its floor's fastest run; on a busy machine run
+// under the same condition stepped to its end by the sqlite3 library alone. The goal is every
+// open and click within 1.5 times its floor. On a busy machine run
 //     bench_contacts --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 // The view's join to each contact's lowest linked account is most of every floor (stepping the
 // contacts table alone takes about a tenth of it); the link index on (e_email, con_id1, acc_id1)
 // and the accounts' member key already serve that join, each contact costing three index seeks.
+#include "floor_ratios.h"
+
+#include "app/registration.h"
 #include "core/dispatcher.h"
 #include "core/fsettings.h"
 #include "core/global.h"
@@ -21,10 +24,8 @@
 #include "support/fakes.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <map>
 #include <memory>
 #include <random>
 #include <sqlite3.h>
@@ -195,15 +196,10 @@ struct Program {
         G_VIEW(view_mode::Record, page, QString(), 0, TodayDate(), 0, 0, QString());
         benchmark::DoNotOptimize(list().grab().cacheKey());
     }
+    // A statistics row clicked, and the list's first screen.
     void click(int row) {
         list().StatRowClicked(row);
         benchmark::DoNotOptimize(list().grab().cacheKey());
-    }
-    // The condition string the list is bound to now.
-    QString condition() {
-        const QString source = list().Adodc1->recordSource();
-        const qsizetype at = source.indexOf(QLatin1String(" WHERE"));
-        return at < 0 ? QString() : source.mid(at);
     }
 
     FakeDialogs dialogs;
@@ -217,68 +213,21 @@ Program& program() {
     return *g_program;
 }
 
-// Fastest run of each measure and floor, in seconds.
-std::map<std::string, double>& fastest() {
-    static std::map<std::string, double> times;
-    return times;
-}
-
-void record(const std::string& name, double seconds) {
-    auto [it, added] = fastest().emplace(name, seconds);
-    if (!added)
-        it->second = std::min(it->second, seconds);
-}
-
-// Times the body per iteration and keeps the fastest.
-template <class Body> void timed(benchmark::State& state, const std::string& name, Body body) {
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        body();
-        record(name, double(t.nsecsElapsed()) / 1e9);
-    }
-}
-
-// The list's SELECT under `condition`, stepped to its end on a fresh connection with the
-// dialect's functions.
-void stepSelect(const QString& condition) {
-    const QByteArray sql = (QStringLiteral("SELECT ") + g_ConFields.SelectFields +
-                            QStringLiteral("FROM que_contacts_accounts ") + condition)
-                               .toUtf8();
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(g_ConnString.toUtf8().constData(), &db,
-                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    sql::registerFunctions(db);
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr);
-    int rows = 0;
-    while (sqlite3_step(stmt) == SQLITE_ROW)
-        ++rows;
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
-    benchmark::DoNotOptimize(rows);
-}
-
-// The conditions of the clicked rows, taken from the list once it has been clicked.
-QString g_importanceCondition, g_followUpCondition;
-constexpr int kImportanceRow = 1;
-constexpr int kFollowUpRow = 3; // this week
-
-void BM_Floor_AllContacts(benchmark::State& state) {
-    timed(state, "floor all", [] { stepSelect(QString()); });
-}
-BENCHMARK(BM_Floor_AllContacts)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The contacts table alone, without the view's join to the lowest linked account: how much of
-// the floor above the join takes.
-void BM_ContactsTableAlone(benchmark::State& state) {
+// The floor of a measure: the SQL its list ran, stepped to its end by the sqlite3 library alone
+// on a connection of its own (with the dialect's functions that the SQL calls).
+void stepFloor(benchmark::State& state, const QByteArray& sql) {
     const QByteArray path = g_ConnString.toUtf8();
     for (auto _ : state) {
         sqlite3* db = nullptr;
         sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
                         nullptr);
+        sql::registerFunctions(db);
         sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db, "SELECT * FROM contacts", -1, &stmt, nullptr);
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr) != SQLITE_OK) {
+            state.SkipWithError(sqlite3_errmsg(db));
+            sqlite3_close(db);
+            return;
+        }
         int rows = 0;
         while (sqlite3_step(stmt) == SQLITE_ROW)
             ++rows;
@@ -287,54 +236,73 @@ void BM_ContactsTableAlone(benchmark::State& state) {
         benchmark::DoNotOptimize(rows);
     }
 }
-BENCHMARK(BM_ContactsTableAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+QByteArray listSql() {
+    return program().list().Adodc1->recordSource().toUtf8();
+}
+
+// The statement a page's statistics row lists.
+QByteArray rowStatement(int page, int row) {
+    Program& p = program();
+    p.open(page);
+    p.click(row);
+    return listSql();
+}
+
+constexpr int kImportanceRow = 1;
+constexpr int kFollowUpRow = 3; // this week
 
 void BM_OpenAllContactsPage(benchmark::State& state) {
     Program& p = program();
-    timed(state, "open page 22", [&] { p.open(22); });
+    for (auto _ : state)
+        p.open(22);
     state.counters["rows"] = p.list().GetListCount();
 }
 BENCHMARK(BM_OpenAllContactsPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_Floor_ImportanceRow(benchmark::State& state) {
-    timed(state, "floor importance", [] { stepSelect(g_importanceCondition); });
+void BM_OpenAllContactsPageFloor(benchmark::State& state) {
+    program().open(22);
+    stepFloor(state, listSql());
 }
+BENCHMARK(BM_OpenAllContactsPageFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The contacts table alone, without the view's join to the lowest linked account: how much of
+// the floor above the join takes.
+void BM_ContactsTableAlone(benchmark::State& state) {
+    stepFloor(state, "SELECT * FROM contacts");
+}
+BENCHMARK(BM_ContactsTableAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A click on a classification row: its member counts, the list narrowed to it.
 void BM_ClickImportanceRow(benchmark::State& state) {
     Program& p = program();
     p.open(23);
-    p.click(kImportanceRow);
-    g_importanceCondition = p.condition();
-    timed(state, "click page 23 row", [&] { p.click(kImportanceRow); });
+    for (auto _ : state)
+        p.click(kImportanceRow);
     state.counters["rows"] = p.list().GetListCount();
 }
 BENCHMARK(BM_ClickImportanceRow)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Floor_ImportanceRow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_Floor_FollowUpWeekRow(benchmark::State& state) {
-    timed(state, "floor follow-up", [] { stepSelect(g_followUpCondition); });
+void BM_ClickImportanceRowFloor(benchmark::State& state) {
+    stepFloor(state, rowStatement(23, kImportanceRow));
 }
+BENCHMARK(BM_ClickImportanceRowFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // This week's row of the weekly follow-up page: every member's count, the contacts with an item
 // dated in the week listed.
 void BM_ClickFollowUpWeekRow(benchmark::State& state) {
     Program& p = program();
     p.open(64);
-    p.click(kFollowUpRow);
-    g_followUpCondition = p.condition();
-    timed(state, "click page 64 row", [&] { p.click(kFollowUpRow); });
+    for (auto _ : state)
+        p.click(kFollowUpRow);
     state.counters["rows"] = p.list().GetListCount();
 }
 BENCHMARK(BM_ClickFollowUpWeekRow)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Floor_FollowUpWeekRow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void printRatio(const char* measure, const char* floor, const char* floorText) {
-    const auto m = fastest().find(measure);
-    const auto f = fastest().find(floor);
-    if (m == fastest().end() || f == fastest().end() || f->second <= 0)
-        return; // not run (filtered out)
-    printf("%s: %.2f× of %s (goal %.1f×)\n", measure, m->second / f->second, floorText, kGoal);
+void BM_ClickFollowUpWeekRowFloor(benchmark::State& state) {
+    stepFloor(state, rowStatement(64, kFollowUpRow));
 }
+BENCHMARK(BM_ClickFollowUpWeekRowFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
@@ -345,16 +313,18 @@ int main(int argc, char** argv) {
     BenchDb db;
     g_program = std::make_unique<Program>();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::FloorRatios ratios;
+    for (const char* measure :
+         {"BM_OpenAllContactsPage", "BM_ClickImportanceRow", "BM_ClickFollowUpWeekRow"})
+        ratios.compare(measure, std::string(measure) + "Floor", kGoal);
+    int status = ratios.run();
     benchmark::Shutdown();
-    // An error report during a run would make its time meaningless: show it.
-    for (const QString& report : program().dialogs.helpTexts)
+    // An error report during a run makes its time meaningless: show it, and fail.
+    for (const QString& report : program().dialogs.helpTexts) {
         fprintf(stderr, "%s\n", report.toUtf8().constData());
+        status = 1;
+    }
     pageForms().clear();
     g_program.reset();
-    printRatio("open page 22", "floor all", "the list's SELECT in sqlite alone");
-    printRatio("click page 23 row", "floor importance", "the row's SELECT in sqlite alone");
-    printRatio("click page 64 row", "floor follow-up", "the row's SELECT in sqlite alone");
-    fflush(stdout);
-    return 0;
+    return status;
 }

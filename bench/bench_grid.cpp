@@ -1,7 +1,11 @@
 // Binding a list grid to a long table: the data control's query, the table model and the first
 // paint of the grid, measured against the floor of the same SELECT stepped to its end by the
-// sqlite3 library alone. On a busy machine compare the "min" rows of
+// sqlite3 library alone (and a header sort against the same SELECT sorted by sqlite), with the
+// resident memory that showing the list adds (goal under 150 MB at 250,000 rows). On a busy
+// machine compare the "min" rows of
 //     bench_grid --benchmark_repetitions=8 --benchmark_enable_random_interleaving=true
+#include "floor_ratios.h"
+
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/grid/adodc.h"
@@ -13,6 +17,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sqlite3.h>
 
 namespace {
@@ -105,14 +110,14 @@ double fastest(const std::vector<double>& v) {
     return *std::min_element(v.begin(), v.end());
 }
 
-void BM_SqliteStepFloor(benchmark::State& state) {
+void stepFloor(benchmark::State& state, const QByteArray& sql) {
     const QByteArray path = benchDb().path().toUtf8();
     for (auto _ : state) {
         sqlite3* db = nullptr;
         sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
                         nullptr);
         sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db, kSelect, -1, &stmt, nullptr);
+        sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr);
         int rows = 0;
         while (sqlite3_step(stmt) == SQLITE_ROW)
             ++rows;
@@ -121,12 +126,25 @@ void BM_SqliteStepFloor(benchmark::State& state) {
         benchmark::DoNotOptimize(rows);
     }
 }
+
+void BM_SqliteStepFloor(benchmark::State& state) {
+    stepFloor(state, kSelect);
+}
 BENCHMARK(BM_SqliteStepFloor)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->ComputeStatistics("min", fastest);
 
-// Resident and peak resident memory of the process, in MB.
+// The floor of a header click: the same SELECT sorted by sqlite.
+void BM_SqliteSortedFloor(benchmark::State& state) {
+    stepFloor(state, QByteArray(kSelect) + "ORDER BY opp_subject");
+}
+BENCHMARK(BM_SqliteSortedFloor)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ComputeStatistics("min", fastest);
+
+// A figure of the process's /proc status, in MB.
 double statusMegabytes(const char* field) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
@@ -138,12 +156,11 @@ double statusMegabytes(const char* field) {
     return 0;
 }
 
-// What a list page does: bind its data control, lay the grid out and show the first screen.
-void BM_GridBindAndFirstPaint(benchmark::State& state) {
-    std::size_t loaded = 0;
-    for (auto _ : state) {
-        Adodc adodc;
-        DataGrid grid;
+// What a list page shows: its data control bound, the grid laid out and its first screen.
+struct ShownList {
+    Adodc adodc;
+    DataGrid grid;
+    ShownList() {
         grid.resize(800, 400);
         grid.setDataSource(&adodc);
         adodc.setConnectionString(benchDb().path());
@@ -155,12 +172,29 @@ void BM_GridBindAndFirstPaint(benchmark::State& state) {
         grid.column(12).setFormat(CellFormat::Percent);
         const QPixmap firstScreen = grid.grab();
         benchmark::DoNotOptimize(firstScreen.cacheKey());
-        loaded = adodc.recordset()->rowsLoaded();
-        state.counters["rows"] = adodc.recordset()->recordCount();
+    }
+};
+
+// The resident memory that showing the list adds to the process, in MB: measured from a
+// process that has returned what it freed (the data generation, earlier lists) to the system,
+// so that neither counts.
+double g_listMegabytes = -1;
+
+void BM_GridBindAndFirstPaint(benchmark::State& state) {
+    std::size_t loaded = 0;
+    for (auto _ : state) {
+        ShownList list;
+        loaded = list.adodc.recordset()->rowsLoaded();
+        state.counters["rows"] = list.adodc.recordset()->recordCount();
     }
     state.counters["rows_read"] = double(loaded);
-    state.counters["rss_MB"] = statusMegabytes("VmRSS:");
-    state.counters["peak_rss_MB"] = statusMegabytes("VmHWM:");
+    ::malloc_trim(0);
+    const double before = statusMegabytes("VmRSS:");
+    {
+        ShownList list;
+        g_listMegabytes = statusMegabytes("VmRSS:") - before;
+    }
+    state.counters["list_MB"] = g_listMegabytes;
 }
 BENCHMARK(BM_GridBindAndFirstPaint)
     ->Unit(benchmark::kMillisecond)
@@ -183,7 +217,6 @@ void BM_GridHeaderSort(benchmark::State& state) {
         descending = !descending;
         benchmark::DoNotOptimize(grid.grab().cacheKey());
     }
-    state.counters["peak_rss_MB"] = statusMegabytes("VmHWM:");
 }
 BENCHMARK(BM_GridHeaderSort)
     ->Unit(benchmark::kMillisecond)
@@ -198,7 +231,12 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     benchDb();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::FloorRatios ratios;
+    ratios.compare("BM_GridBindAndFirstPaint", "BM_SqliteStepFloor", 1.5);
+    ratios.compare("BM_GridHeaderSort", "BM_SqliteSortedFloor", 1.5);
+    ratios.figure("BM_GridBindAndFirstPaint resident memory", "MB", 150,
+                  [] { return g_listMegabytes; });
+    const int status = ratios.run();
     benchmark::Shutdown();
-    return 0;
+    return status;
 }

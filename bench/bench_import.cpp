@@ -2,7 +2,9 @@
 // imported into a fresh team database, and, for comparison in the same run, the same file's
 // tables are exported by mdb-export and loaded into an empty SQLite database in one transaction.
 // The goal is an import within twice the floor; the import benchmarks report the ratio as the
-// counter "x_floor".
+// counter "x_floor" and in the closing lines.
+
+#include "floor_ratios.h"
 
 #include "core/global.h"
 #include "home/input_vnr3.h"
@@ -178,7 +180,10 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::FloorRatios ratios;
+    ratios.compare("BM_Import_IntoEmptyTeamDatabase", "BM_Floor_MdbExportIntoSqlite", 2);
+    ratios.compare("BM_Import_AgainOverTheSameMember", "BM_Floor_MdbExportIntoSqlite", 2);
+    const int status = ratios.run();
     benchmark::Shutdown();
-    return 0;
+    return status;
 }

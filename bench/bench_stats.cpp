@@ -4,6 +4,10 @@
 // warm, and on a connection of its own as every statistics run has. On a busy machine compare the
 // "min" rows of
 //     bench_stats --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+// The follow-up month page is also measured against the query that counted it before its join
+// got indexes of its own (goal: at most a third of its time).
+#include "floor_ratios.h"
+
 #include "core/global.h"
 #include "platform/ui/seams.h"
 #include "records/account.h"
@@ -61,6 +65,23 @@ public:
     sqlite3* handle() const { return m_db; }
     const QString& path() const { return m_path; }
 
+    // The same data under the indexes the schema had before the follow-up joins got theirs.
+    const QString& formerSchemaPath() {
+        if (m_formerPath.isEmpty()) {
+            m_formerPath = m_dir.filePath(QStringLiteral("former.vnd"));
+            QFile::copy(m_path, m_formerPath);
+            sqlite3* db = nullptr;
+            sqlite3_open(m_formerPath.toUtf8().constData(), &db);
+            sqlite3_exec(
+                db,
+                "DROP INDEX ux_accounts_id_member; DROP INDEX ix_accounts_tasks_task; "
+                "DROP INDEX ix_tasks_date; CREATE INDEX ix_tasks_date ON tasks (tas_date);",
+                nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+        }
+        return m_formerPath;
+    }
+
 private:
     // Binds member e-mail and member id of row i, then `third`.
     void bind(sqlite3_stmt* st, int i, const QByteArray& third) {
@@ -82,6 +103,7 @@ private:
 
     QTemporaryDir m_dir;
     QString m_path;
+    QString m_formerPath;
     sqlite3* m_db = nullptr;
 };
 
@@ -170,6 +192,35 @@ void BM_GroupedQueryFloorFreshConnection(benchmark::State& state) {
     }
 }
 
+// The follow-up month page as the program counted it before: one grouped query that tells the
+// 18 month buckets apart with a CASE, over the schema of then, on a connection of its own. The
+// page is to take at most a third of its time.
+QByteArray formerFollowMonthQuery() {
+    const QDate thisMonth(kToday.year(), kToday.month(), 1);
+    auto literal = [](const QDate& d) {
+        return "'" + d.toString(QStringLiteral("yyyy-MM-dd")).toUtf8() + " 00:00:00'";
+    };
+    QByteArray bucketOf = "CASE";
+    for (int i = 0; i < 18; ++i)
+        bucketOf += " WHEN tas_date >= " + literal(thisMonth.addMonths(5 - i)) + " THEN " +
+                    QByteArray::number(i);
+    return "SELECT bucket, COUNT(DISTINCT record) FROM (SELECT " + bucketOf +
+           " END AS bucket, acc_team_id AS record FROM que_accounts_tasks WHERE (tas_date >= " +
+           literal(thisMonth.addMonths(-12)) + " AND tas_date < " +
+           literal(thisMonth.addMonths(6)) + ") AND acc_team_id > 0) GROUP BY bucket";
+}
+
+void BM_FollowMonthFormerQuery(benchmark::State& state) {
+    const QByteArray path = db().formerSchemaPath().toUtf8();
+    const QByteArray sql = formerFollowMonthQuery();
+    for (auto _ : state) {
+        sqlite3* h = nullptr;
+        sqlite3_open_v2(path.constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+        benchmark::DoNotOptimize(runFloor(h, sql.constData()));
+        sqlite3_close(h);
+    }
+}
+
 // The quickest repetition: on a busy machine the least disturbed one.
 double fastest(const std::vector<double>& v) {
     return *std::min_element(v.begin(), v.end());
@@ -186,5 +237,21 @@ void pages(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_StatisticsRun)->Apply(pages);
 BENCHMARK(BM_GroupedQueryFloor)->Apply(pages);
 BENCHMARK(BM_GroupedQueryFloorFreshConnection)->Apply(pages);
+BENCHMARK(BM_FollowMonthFormerQuery)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ComputeStatistics("min", fastest);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    bench::FloorRatios ratios;
+    // Every statistics run opens a connection of its own, as its floor does.
+    for (int p = AddDay; p <= FollowMonth; ++p)
+        ratios.compare("BM_StatisticsRun/" + std::to_string(p),
+                       "BM_GroupedQueryFloorFreshConnection/" + std::to_string(p), 1.5);
+    ratios.compare("BM_StatisticsRun/" + std::to_string(FollowMonth), "BM_FollowMonthFormerQuery",
+                   0.33);
+    const int status = ratios.run();
+    benchmark::Shutdown();
+    return status;
+}

@@ -109,6 +109,9 @@ CREATE TABLE accounts (
 );
 CREATE UNIQUE INDEX ux_accounts_member_key ON accounts (acc_e_email, acc_id);
 CREATE INDEX ix_accounts_create_date ON accounts (acc_create_date);
+-- The member key again with the whole number first, for joins from link tables (see
+-- ix_accounts_tasks_task).
+CREATE UNIQUE INDEX ux_accounts_id_member ON accounts (acc_id, acc_e_email);
 CREATE INDEX ix_accounts_marked ON accounts (acc_check) WHERE acc_check <> 0;
 
 CREATE TABLE contacts (
@@ -184,7 +187,9 @@ CREATE TABLE tasks (
     tas_my_comments         TEXT COLLATE NOCASE DEFAULT ''
 );
 CREATE UNIQUE INDEX ux_tasks_member_key ON tasks (tas_e_email, tas_id);
-CREATE INDEX ix_tasks_date ON tasks (tas_date);
+-- Date first for the date ranges of schedule pages and follow-up statistics; the member key
+-- with it covers the follow-up joins, which then never read the table itself.
+CREATE INDEX ix_tasks_date ON tasks (tas_date, tas_id, tas_e_email);
 CREATE INDEX ix_tasks_marked ON tasks (tas_check) WHERE tas_check <> 0;
 
 CREATE TABLE documents (
@@ -239,6 +244,9 @@ CREATE TABLE accounts_tasks (
 );
 CREATE UNIQUE INDEX ux_accounts_tasks_link ON accounts_tasks (e_email, acc_id1, tas_id1);
 CREATE INDEX ix_accounts_tasks_second ON accounts_tasks (e_email, tas_id1, acc_id1);
+-- The follow-up statistics join schedule items to their accounts: with the whole number first a
+-- lookup mostly compares numbers, not e-mail addresses without regard to case.
+CREATE INDEX ix_accounts_tasks_task ON accounts_tasks (tas_id1, e_email, acc_id1);
 
 CREATE TABLE contacts_contacts (
     link_id      INTEGER PRIMARY KEY,

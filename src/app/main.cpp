@@ -1,3 +1,4 @@
+#include "app/registration.h"
 #include "core/appsettings.h"
 #include "core/startup.h"
 #include "core/varnel_main.h"
@@ -10,6 +11,7 @@ int main(int argc, char** argv) {
     // The data folder is named after the application: ~/.local/share/Varnel.
     QCoreApplication::setApplicationName(QStringLiteral("Varnel"));
     startup::installFontSubstitutes();
+    RegisterPageForms();
 
     std::unique_ptr<varnel_main> window;
     const StartResult result =

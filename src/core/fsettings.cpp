@@ -2,6 +2,7 @@
 
 #include "core/database.h"
 #include "core/errorreport.h"
+#include "core/kind.h"
 
 #include <QStringList>
 
@@ -116,27 +117,16 @@ QString FSettings::FindCaption(const QString& FieldName) const {
 }
 
 FSettings* FieldsOfKind(int FieldType) {
-    switch (FieldType) {
-    case 1:
-        return &g_OppFields;
-    case 2:
-        return &g_AccFields;
-    case 3:
-        return &g_ConFields;
-    case 4:
-        return &g_TaskFields;
-    case 5:
-        return &g_DocFields;
-    default:
-        return nullptr;
-    }
+    const std::optional<Kind> kind = kindOfCode(FieldType);
+    return kind ? kindInfo(*kind).fields : nullptr;
 }
 
 void InitColObj() {
     // Accounts first: the order in which the kinds are cleared and loaded.
-    static constexpr int kinds[] = {2, 1, 3, 4, 5};
-    for (const int kind : kinds)
-        FieldsOfKind(kind)->clear();
-    for (const int kind : kinds)
-        FieldsOfKind(kind)->GetMySetting(kind);
+    static constexpr Kind kinds[] = {Kind::Account, Kind::Opportunity, Kind::Contact, Kind::Task,
+                                     Kind::Document};
+    for (const Kind kind : kinds)
+        kindInfo(kind).fields->clear();
+    for (const Kind kind : kinds)
+        kindInfo(kind).fields->GetMySetting(int(kind));
 }

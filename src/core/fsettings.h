@@ -59,7 +59,7 @@ inline FSettings g_ConFields;  // kind 3, columns of que_contacts_accounts
 inline FSettings g_TaskFields; // kind 4
 inline FSettings g_DocFields;  // kind 5
 
-// The shared collection of a kind code 1 to 5; null for any other code.
+// The shared collection of a kind code 1 to 5 (kindInfo(kind).fields); null for any other code.
 FSettings* FieldsOfKind(int FieldType);
 
 // Clears and reloads the five shared collections (accounts, opportunities, contacts, schedule

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/kind.h"
+
 #include <QString>
 
 // Program-wide state that start-up sets and every part of the program reads.
@@ -43,20 +45,24 @@ inline const QString kTeamName = QStringLiteral("Varnel软件团队");
 inline const QString kSupportEmail = QStringLiteral("support@varnel-soft.example");
 } // namespace maker
 
-// The current record of each kind (member id, 0 for none, and owner e-mail), kept by that kind's
-// list and detail pages; the related-records tabs list what is linked to it.
-inline qint32 g_CurOppID = 0;
-inline qint32 g_CurAccID = 0;
-inline qint32 g_CurConID = 0;
-inline qint32 g_CurTasID = 0;
-inline qint32 g_CurDocID = 0;
-inline QString g_CurOppEmail;
-inline QString g_CurAccEmail;
-inline QString g_CurConEmail;
-inline QString g_CurTasEmail;
-inline QString g_CurDocEmail;
+// The current record of each kind, under the names the pages read (core/kind.h keeps one
+// CurrentRecord per kind; resetCurrentRecords empties them all).
+inline qint32& g_CurOppID = currentRecord(Kind::Opportunity).id;
+inline qint32& g_CurAccID = currentRecord(Kind::Account).id;
+inline qint32& g_CurConID = currentRecord(Kind::Contact).id;
+inline qint32& g_CurTasID = currentRecord(Kind::Task).id;
+inline qint32& g_CurDocID = currentRecord(Kind::Document).id;
+inline QString& g_CurOppEmail = currentRecord(Kind::Opportunity).email;
+inline QString& g_CurAccEmail = currentRecord(Kind::Account).email;
+inline QString& g_CurConEmail = currentRecord(Kind::Contact).email;
+inline QString& g_CurTasEmail = currentRecord(Kind::Task).email;
+inline QString& g_CurDocEmail = currentRecord(Kind::Document).email;
 
 // The current account's name (empty for none), and whether each move of the account list shows
 // its new row (1) or not yet (0: just bound).
-inline QString g_CurAccName;
-inline int g_AccRowFollow = 0;
+inline QString& g_CurAccName = currentRecord(Kind::Account).name;
+inline int& g_AccRowFollow = currentRecord(Kind::Account).rowFollow;
+// The same for contacts, and the current contact's account (acc_id, 0 when it has none).
+inline QString& g_CurConName = currentRecord(Kind::Contact).name;
+inline int& g_ConRowFollow = currentRecord(Kind::Contact).rowFollow;
+inline qint32 g_CurConAccID = 0;

@@ -3,6 +3,7 @@
 #include "core/dispatcher.h"
 #include "core/errorreport.h"
 #include "core/global.h"
+#include "core/kind.h"
 #include "core/pagehistory.h"
 #include "core/pageregistry.h"
 #include "platform/db/comerror.h"
@@ -12,59 +13,6 @@
 #include <QWidget>
 
 namespace {
-
-struct SearchKind {
-    int page;
-    FormId leftForm;
-    QStringList columns;
-};
-
-const SearchKind* searchKind(int kind) {
-    static const SearchKind kinds[] = {
-        {3,
-         FormId::form_opp_left,
-         {QStringLiteral("opp_subject"), QStringLiteral("opp_description")}},
-        {12,
-         FormId::form_acc_left,
-         {QStringLiteral("acc_name"), QStringLiteral("acc_description"),
-          QStringLiteral("acc_address"), QStringLiteral("acc_postcode"),
-          QStringLiteral("acc_telephone"), QStringLiteral("acc_fax"),
-          QStringLiteral("acc_website")}},
-        {22,
-         FormId::form_con_left,
-         {QStringLiteral("con_lastname"),
-          QStringLiteral("acc_name"),
-          QStringLiteral("con_description"),
-          QStringLiteral("con_nickname"),
-          QStringLiteral("con_department_title"),
-          QStringLiteral("con_telephone"),
-          QStringLiteral("con_telephone3"),
-          QStringLiteral("con_telephone2"),
-          QStringLiteral("con_mobile"),
-          QStringLiteral("con_mobile3"),
-          QStringLiteral("con_mobile2"),
-          QStringLiteral("con_fax"),
-          QStringLiteral("con_website"),
-          QStringLiteral("acc_website"),
-          QStringLiteral("con_email"),
-          QStringLiteral("con_email3"),
-          QStringLiteral("con_email2"),
-          QStringLiteral("acc_postcode"),
-          QStringLiteral("acc_address"),
-          QStringLiteral("con_postcode_family"),
-          QStringLiteral("con_address_family"),
-          QStringLiteral("con_im"),
-          QStringLiteral("con_im2"),
-          QStringLiteral("con_im3")}},
-        {32,
-         FormId::form_sch_left,
-         {QStringLiteral("tas_subject"), QStringLiteral("tas_description")}},
-        {40,
-         FormId::form_doc_left,
-         {QStringLiteral("doc_name"), QStringLiteral("doc_description")}},
-    };
-    return kind >= 1 && kind <= 5 ? &kinds[kind - 1] : nullptr;
-}
 
 // Hides the member list of a left pane and its headings ("员工姓名", and "记录数量" where the
 // pane has it).
@@ -80,28 +28,28 @@ void hideMemberList(FormId leftForm) {
 
 } // namespace
 
-QString KeySearchCondition(int kind, const QString& word) {
-    const SearchKind* k = searchKind(kind);
+QString KeySearchCondition(Kind kind, const QString& word) {
+    const KindInfo* k = knownKind(kind);
     if (!k)
         return {};
     QStringList tests;
-    for (const QString& column : k->columns)
+    for (const QString& column : k->searchColumns)
         tests << sql::likeContains(column, word);
     return QStringLiteral(" WHERE ") + tests.join(QStringLiteral(" OR "));
 }
 
-int KeySearchPage(int kind) {
-    const SearchKind* k = searchKind(kind);
-    return k ? k->page : 0;
+int KeySearchPage(Kind kind) {
+    const KindInfo* k = knownKind(kind);
+    return k ? k->searchPage : 0;
 }
 
-void Key_Search(int kind, const QString& text) {
+void Key_Search(Kind kind, const QString& text) {
     try {
         const QString word = text.trimmed();
-        const SearchKind* k = searchKind(kind);
+        const KindInfo* k = knownKind(kind);
         if (word.isEmpty() || !k)
             return;
-        G_VIEW(view_mode::Show, k->page, KeySearchCondition(kind, word), 0, TodayDate(), 0,
+        G_VIEW(view_mode::Show, k->searchPage, KeySearchCondition(kind, word), 0, TodayDate(), 0,
                g_SelectScope, g_SelectEmail);
         hideMemberList(k->leftForm);
     } catch (const ComError& e) {

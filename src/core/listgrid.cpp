@@ -3,6 +3,7 @@
 #include "core/database.h"
 #include "core/errorreport.h"
 #include "core/fsettings.h"
+#include "core/kind.h"
 #include "platform/db/comerror.h"
 #include "platform/db/dialect.h"
 #include "platform/grid/adodc.h"
@@ -13,40 +14,16 @@
 
 namespace {
 
-struct Kind {
-    const char* table;
-    const char* prefix;
-    QStringList yesNoColumns; // shown as "√"
-};
-
-const Kind* kindOf(int code) {
-    static const Kind kinds[] = {
-        {"opportunities", "opp", {QStringLiteral("opp_private")}},
-        {"accounts", "acc", {QStringLiteral("acc_private")}},
-        {"contacts", "con", {QStringLiteral("con_private")}},
-        {"tasks",
-         "tas",
-         {QStringLiteral("tas_private"), QStringLiteral("tas_closed"), QStringLiteral("tas_remind"),
-          QStringLiteral("tas_again")}},
-        {"documents", "doc", {}},
-    };
-    return code >= 1 && code <= 5 ? &kinds[code - 1] : nullptr;
-}
-
-QString column(const Kind& k, const char* suffix) {
-    return QString::fromLatin1(k.prefix) + QLatin1String(suffix);
-}
-
 // Keys bound in one statement, well under SQLite's limit on parameters.
 constexpr int kKeysPerStatement = 500;
 
 // Runs "UPDATE <table> SET <assignment> WHERE [<test> AND] <team id> IN (...)" over the team ids
 // of the rows of the list on screen, in one transaction. The list may come from a saved query
 // (contacts with their accounts); its team id still names the row of the kind's own table.
-void updateListedRows(Adodc& adodc, const Kind& k, const QString& assignment,
+void updateListedRows(Adodc& adodc, const KindInfo& k, const QString& assignment,
                       const QString& test = {}) {
     const auto& rs = adodc.recordset();
-    const QString keyName = column(k, "_team_id");
+    const QString keyName = k.teamIdColumn();
     const int keyColumn = rs->fieldIndex(keyName);
     if (keyColumn < 0)
         throw ComError(ComError::ItemNotFound,
@@ -72,7 +49,7 @@ void updateListedRows(Adodc& adodc, const Kind& k, const QString& assignment,
             marks << QStringLiteral("?");
         }
         conn->execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3%4 IN (%5)")
-                          .arg(QString::fromLatin1(k.table), assignment,
+                          .arg(k.table, assignment,
                                test.isEmpty() ? QString() : test + QStringLiteral(" AND "), keyName,
                                marks.join(u',')),
                       params);
@@ -82,18 +59,18 @@ void updateListedRows(Adodc& adodc, const Kind& k, const QString& assignment,
 
 } // namespace
 
-void ClearMarks(Connection& conn, int kind) {
-    if (const Kind* k = kindOf(kind)) {
+void ClearMarks(Connection& conn, Kind kind) {
+    if (const KindInfo* k = knownKind(kind)) {
         // Only marked rows are written: a long table is read, not rewritten.
-        const QString mark = column(*k, "_check");
-        conn.execute(QStringLiteral("UPDATE %1 SET %2 = 0 WHERE %3")
-                         .arg(QString::fromLatin1(k->table), mark, sql::isTrue(mark)));
+        const QString mark = k->column("check");
+        conn.execute(
+            QStringLiteral("UPDATE %1 SET %2 = 0 WHERE %3").arg(k->table, mark, sql::isTrue(mark)));
     }
 }
 
-void UnCheckAll(Adodc& adodc, int kind) {
+void UnCheckAll(Adodc& adodc, Kind kind) {
     try {
-        if (kindOf(kind))
+        if (knownKind(kind))
             ClearMarks(*adodc.activeConnection(), kind);
         adodc.refresh();
     } catch (const ComError& e) {
@@ -101,14 +78,14 @@ void UnCheckAll(Adodc& adodc, int kind) {
     }
 }
 
-void CheckRecordSet(Adodc& adodc, int kind, int mode) {
+void CheckRecordSet(Adodc& adodc, Kind kind, int mode) {
     try {
         if (adodc.recordset()->recordCount() < 1)
             return;
-        const Kind* k = kindOf(kind);
+        const KindInfo* k = knownKind(kind);
         if (!k || mode < 0 || mode > 2)
             return;
-        const QString mark = column(*k, "_check");
+        const QString mark = k->column("check");
         const QString value = mode == 0   ? sql::boolLiteral(true)
                               : mode == 1 ? sql::boolLiteral(false)
                                           : QStringLiteral("NOT ") + mark;
@@ -118,24 +95,24 @@ void CheckRecordSet(Adodc& adodc, int kind, int mode) {
     }
 }
 
-void StarRecordSet(Adodc& adodc, int kind, bool star) {
+void StarRecordSet(Adodc& adodc, Kind kind, bool star) {
     try {
         if (adodc.recordset()->recordCount() < 1)
             return;
-        const Kind* k = kindOf(kind);
+        const KindInfo* k = knownKind(kind);
         if (!k)
             return;
         updateListedRows(adodc, *k,
-                         column(*k, "_my_check") + QStringLiteral(" = ") + sql::boolLiteral(star),
-                         sql::isTrue(column(*k, "_check")));
+                         k->column("my_check") + QStringLiteral(" = ") + sql::boolLiteral(star),
+                         sql::isTrue(k->column("check")));
     } catch (const ComError& e) {
         ShowError(e, QStringLiteral("Err_StarRecordSet"));
     }
 }
 
-void SetDBgrid(DataGrid& grid, int kind) {
-    const Kind* k = kindOf(kind);
-    const FSettings* fields = FieldsOfKind(kind);
+void SetDBgrid(DataGrid& grid, Kind kind) {
+    const KindInfo* k = knownKind(kind);
+    const FSettings* fields = k ? k->fields : nullptr;
     if (!k || !fields)
         return;
     try {
@@ -164,7 +141,7 @@ void SetDBgrid(DataGrid& grid, int kind) {
             }
             if (k->yesNoColumns.contains(setting.FieldName, Qt::CaseInsensitive))
                 col.setFormat(CellFormat::Check);
-            else if (kind == 1 &&
+            else if (kind == Kind::Opportunity &&
                      setting.FieldName.compare(QLatin1String("opp_succeed_probability"),
                                                Qt::CaseInsensitive) == 0)
                 col.setFormat(CellFormat::Percent);
@@ -176,28 +153,28 @@ void SetDBgrid(DataGrid& grid, int kind) {
     }
 }
 
-void EditGridWidth(int kind, const QString& fieldName, int width) {
+void EditGridWidth(Kind kind, const QString& fieldName, int width) {
     try {
         zudaravadovuvi db;
         if (!db.Execute(QStringLiteral(
                             "UPDATE fields SET fie_width = ? WHERE fie_type = ? AND fie_name = ?"),
-                        {width, kind, fieldName})) {
+                        {width, int(kind), fieldName})) {
             // A database that cannot be opened has been reported already.
             if (db.oConn())
                 ShowError(ComError::ProviderError, db.ErrMsg(), QStringLiteral("SQLite"),
                           QStringLiteral("EDIT GRID WIDTH"));
             return;
         }
-        if (FSettings* fields = FieldsOfKind(kind)) {
-            fields->clear();
-            fields->GetMySetting(kind);
+        if (const KindInfo* k = knownKind(kind)) {
+            k->fields->clear();
+            k->fields->GetMySetting(int(kind));
         }
     } catch (const ComError& e) {
         ShowError(e, QStringLiteral("EDIT GRID WIDTH"));
     }
 }
 
-void StoreGridWidths(DataGrid& grid, int kind) {
+void StoreGridWidths(DataGrid& grid, Kind kind) {
     QObject::connect(&grid, &DataGrid::colResize, &grid, [&grid, kind](int column, int width) {
         QString name;
         try {

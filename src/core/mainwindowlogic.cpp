@@ -69,12 +69,6 @@ QString ProgressPictureKey(int picture) {
 
 namespace {
 
-struct Kind {
-    const char* name;
-    QString* caption;
-    const char* designed;
-};
-
 class Designed final : public MainWindowSettings {
 public:
     void InitColObj() override {}
@@ -119,16 +113,11 @@ QList<ToolbarItem> ToolbarItems(const QList<ToolbarRow>& rows) {
 }
 
 void ApplyObjectCaptions(const QList<ToolbarRow>& captions) {
-    const Kind kinds[] = {{"opportunity", &g_OppCaption, "项目/任务"},
-                          {"account", &g_AccCaption, "客户单位"},
-                          {"contact", &g_ConCaption, "联系人"},
-                          {"schedule", &g_SchCaption, "日程安排"},
-                          {"document", &g_DocCaption, "文档附件"}};
-    for (const Kind& kind : kinds) {
-        const QString name = QString::fromLatin1(kind.name);
-        *kind.caption = QString::fromUtf8(kind.designed);
+    for (const Kind k : kAllKinds) {
+        const KindInfo& kind = kindInfo(k);
+        *kind.caption = kind.designedCaption;
         for (const ToolbarRow& row : captions) {
-            if (row.ObjName == name) { // the first match, compared exactly
+            if (row.ObjName == kind.objectName) { // the first match, compared exactly
                 *kind.caption = row.ObjDesc;
                 break;
             }

@@ -8,8 +8,8 @@
 #include <memory>
 #include <type_traits>
 
-// The page forms that exist. Each page subsystem registers its forms here (in
-// RegisterPageForms, src/pages/register_pages.cpp); the dispatcher creates a registered form on
+// The page forms that exist. Each page subsystem registers its forms here (through
+// RegisterPageForms, src/app/registration.cpp); the dispatcher creates a registered form on
 // first use, as a hidden child of the host (the main window's page area), and keeps it for the
 // program's life. A page whose main form is not registered is not built yet: showing it does
 // nothing.
@@ -78,7 +78,3 @@ private:
 
 // The program's one registry.
 PageForms& pageForms();
-
-// Registers the page forms of every subsystem that has been built; start-up calls it once before
-// the main window loads.
-void RegisterPageForms();

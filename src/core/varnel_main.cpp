@@ -190,7 +190,6 @@ void varnel_main::layoutPanes() {
 }
 
 std::unique_ptr<varnel_main> LoadMainWindow(std::unique_ptr<MainWindowSettings> settings) {
-    RegisterPageForms();
     auto window = std::make_unique<varnel_main>(std::move(settings));
     window->Load();
     return window;

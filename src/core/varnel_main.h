@@ -65,7 +65,7 @@ private:
     double m_panel4Width = 0;
 };
 
-// Start-up's entry: registers the page forms, creates the main window and runs its load
+// Start-up's entry (after RegisterPageForms): creates the main window and runs its load
 // sequence. The window lives until the program ends; closing it ends the program.
 std::unique_ptr<varnel_main>
 LoadMainWindow(std::unique_ptr<MainWindowSettings> settings = DesignedSettings());

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/pageform.h"
+#include "core/pagehooks.h"
 #include "home/memberdeletion.h"
-#include "home/pagehooks.h"
 #include "platform/memberfile/memberfilereader.h"
 
 #include <QStringList>

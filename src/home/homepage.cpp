@@ -105,8 +105,3 @@ void RefreshScopePrompts() {
 }
 
 } // namespace home_page
-
-std::function<void(QWidget*)>& InterfaceSettingsDialog() {
-    static std::function<void(QWidget*)> show;
-    return show;
-}

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "home/pagehooks.h"
+#include "core/pagehooks.h"
 
 #include <QString>
 #include <QUrl>

@@ -1,7 +1,6 @@
 #include "records/account.h"
 
 #include "core/global.h"
-#include "records/boxes/accountbox.h"
 #include "records/dbread.h"
 #include "records/taskhistory.h"
 
@@ -43,21 +42,10 @@ void Account::InitAccount(qint32 id, const QString& pE_Email, bool bRelOpp) {
         return;
     }
     ID = id;
-    if (bRelOpp && oForm && oForm->Name() == info(Kind::Opportunity).relatedForm)
+    if (bRelOpp && oForm && oForm->Name() == kindInfo(Kind::Opportunity).relatedForm)
         GetByIdEx(g_CurOppID, pE_Email);
     else
         GetById(pE_Email);
-}
-
-void Account::ShowAccount(qint32 id, const QString& pE_Email, bool bRelOpp) {
-    AccountBox& box = required(form().accountBox());
-    InitAccount(id, pE_Email, bRelOpp);
-    box.fill(*this);
-    ShowTaskHistory(pE_Email);
-}
-
-void Account::ShowTaskHistory(const QString& pE_Email) {
-    required(form().accountBox()).setHistory(TaskHistoryText(Kind::Account, ID, pE_Email));
 }
 
 void Account::clear() {

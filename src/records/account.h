@@ -35,8 +35,6 @@ public:
     // Loads account `id` (0: empties the object). With bRelOpp on the opportunities' related
     // form the account's part in the current opportunity is read too.
     void InitAccount(qint32 id, const QString& pE_Email, bool bRelOpp);
-    // InitAccount, then shows the account and its schedule history in oForm's account box.
-    void ShowAccount(qint32 id, const QString& pE_Email, bool bRelOpp);
 
     bool CalcByOpportunity(int scope, const QString& email);
     bool CalcByImportant(int scope, const QString& email);
@@ -53,9 +51,6 @@ protected:
     bool collectsErrors() const override { return false; }
     void clear() override;
     void LoadFromRs(const Recordset& rs) override;
-
-private:
-    void ShowTaskHistory(const QString& pE_Email);
 };
 
 } // namespace records

@@ -1,7 +1,6 @@
 #include "records/contact.h"
 
 #include "core/global.h"
-#include "records/boxes/contactbox.h"
 #include "records/dbread.h"
 #include "records/taskhistory.h"
 
@@ -54,26 +53,19 @@ void Contact::InitContact(qint32 id, const QString& email, bool bRelOpp) {
     const QString formName = oForm ? oForm->Name() : QString();
     if (id == 0) {
         empty();
-        if (formName == info(Kind::Account).relatedForm) {
+        if (formName == kindInfo(Kind::Account).relatedForm) {
             m_account.ID = g_CurAccID;
             m_account.GetById(email);
         }
         return;
     }
     ID = id;
-    if (bRelOpp && formName == info(Kind::Opportunity).relatedForm)
+    if (bRelOpp && formName == kindInfo(Kind::Opportunity).relatedForm)
         GetByIdEx(g_CurOppID, 1, g_CurOppEmail);
-    else if (bRelOpp && formName == info(Kind::Contact).relatedForm)
+    else if (bRelOpp && formName == kindInfo(Kind::Contact).relatedForm)
         GetByIdEx(g_CurConID, 3, g_CurConEmail);
     else
         GetById(email);
-}
-
-void Contact::ShowContact(qint32 id, const QString& email, bool bRelOpp) {
-    ContactBox& box = required(form().contactBox());
-    InitContact(id, email, bRelOpp);
-    box.fill(*this);
-    box.setHistory(TaskHistoryText(Kind::Contact, ID, email));
 }
 
 void Contact::clear() {

@@ -51,8 +51,6 @@ public:
     // role in the current opportunity or its relation to the current contact. Id 0 empties the
     // object; on the accounts' related form the current account then stands in as its account.
     void InitContact(qint32 id, const QString& email, bool bRelOpp);
-    // InitContact, then shows the contact and its schedule history in oForm's contact box.
-    void ShowContact(qint32 id, const QString& email, bool bRelOpp);
 
     bool CalcByOpportunity(int scope, const QString& email);
     bool CalcByImportant(int scope, const QString& email);

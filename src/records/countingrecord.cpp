@@ -20,7 +20,7 @@ bool CountingRecord::runValueCount(const char* method, const char* column, int s
                                    const QString& email, const QString& source) {
     return runCount(QLatin1String(method), [&](StatResult& r) {
         stats::countByValue(r, kind(), QLatin1String(column),
-                            source.isEmpty() ? info(kind()).table : source, scope, email);
+                            source.isEmpty() ? kindInfo(kind()).table : source, scope, email);
     });
 }
 
@@ -37,7 +37,7 @@ bool CountingRecord::runTimeCount(const QString& method, stats::TimeCount what, 
         stats::countByTime(m_stats, kind(), what, cycle, scope, email, ui::clock().today());
         return true;
     } catch (const ComError& e) {
-        ShowError(e, info(kind()).objectTag + method);
+        ShowError(e, kindInfo(kind()).objectTag + method);
         return false;
     }
 }

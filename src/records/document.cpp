@@ -1,7 +1,5 @@
 #include "records/document.h"
 
-#include "records/boxes/documentbox.h"
-
 namespace records {
 
 document::document()
@@ -20,12 +18,6 @@ void document::InitDocument(qint32 id, const QString& pE_Email) {
     }
     ID = id;
     GetById(pE_Email);
-}
-
-void document::ShowDocument(qint32 id, const QString& pE_Email) {
-    DocumentBox& box = required(form().documentBox());
-    InitDocument(id, pE_Email);
-    box.fill(*this);
 }
 
 void document::clear() {

@@ -21,8 +21,6 @@ public:
     bool GetById(const QString& pE_Email);
     // Loads document `id` (0: empties the object).
     void InitDocument(qint32 id, const QString& pE_Email);
-    // InitDocument, then shows the document in oForm's document box.
-    void ShowDocument(qint32 id, const QString& pE_Email);
 
     // Counts documents per tag (a document carries one tag, so this groups by its value).
     bool CalcByTag(int scope, const QString& email);

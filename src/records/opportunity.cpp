@@ -1,6 +1,5 @@
 #include "records/opportunity.h"
 
-#include "records/boxes/opportunitybox.h"
 #include "records/taskhistory.h"
 
 namespace records {
@@ -20,17 +19,6 @@ void Opportunity::InitOpportunity(qint32 id, const QString& email) {
         empty();
     else
         GetById(id, email);
-}
-
-void Opportunity::ShowOpportunity(qint32 id, const QString& email) {
-    OpportunityBox& box = required(form().opportunityBox());
-    InitOpportunity(id, email);
-    box.fill(*this);
-    ShowTaskHistory(email);
-}
-
-void Opportunity::ShowTaskHistory(const QString& email) {
-    required(form().opportunityBox()).setHistory(TaskHistoryText(Kind::Opportunity, ID, email));
 }
 
 void Opportunity::clear() {

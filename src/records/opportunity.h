@@ -30,8 +30,6 @@ public:
     bool GetById(qint32 id, const QString& email);
     // Loads opportunity `id` (0: empties the object).
     void InitOpportunity(qint32 id, const QString& email);
-    // InitOpportunity, then shows it and its schedule history in oForm's opportunity box.
-    void ShowOpportunity(qint32 id, const QString& email);
 
     bool CalcByImportant(int scope, const QString& email);
     bool CalcByOppType(int scope, const QString& email);
@@ -47,9 +45,6 @@ public:
 protected:
     void clear() override;
     void LoadFromRs(const Recordset& rs) override;
-
-private:
-    void ShowTaskHistory(const QString& email);
 };
 
 } // namespace records

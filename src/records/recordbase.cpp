@@ -23,7 +23,7 @@ void RecordBase::AddErrMsg(const QString& text) {
 bool RecordBase::lookup(qint32 id, const QString& email) {
     empty();
     try {
-        const KindInfo& k = info(m_kind);
+        const KindInfo& k = kindInfo(m_kind);
         const auto rs = readRows(QStringLiteral("SELECT * FROM %1 WHERE %2=%3 AND %4 = ?")
                                      .arg(k.listSource, k.idColumn())
                                      .arg(id)

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/kind.h"
 #include "platform/db/comerror.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/db/variant.h"
-#include "records/kind.h"
 #include "records/relatedform.h"
 
 #include <QDateTime>

@@ -10,12 +10,6 @@ class DataGrid;
 
 namespace records {
 
-class AccountBox;
-class ContactBox;
-class OpportunityBox;
-class TaskBox;
-class DocumentBox;
-
 // The row-follow flags of a related form's grids: a grid follows its current row only after the
 // user has touched it. Every SetQuery clears them, so the moves of its own refresh show nothing.
 struct RelatedFlags {
@@ -29,20 +23,15 @@ struct RelatedFlags {
 };
 
 // What the record classes need of a related-records form: its name (which link a tab lists), its
-// flags, the record boxes and grids of its tabs and its data control. A form returns null for a
-// box or grid it does not carry; a record class that needs a missing one fails with an error.
+// flags, the grids of its tabs and its data control. A form returns null for a grid it does not
+// carry; a record class that needs a missing one fails with an error. (The record boxes that the
+// form shows records in belong to the pages: pages/common/boxes/showrecord.h.)
 class RelatedForm {
 public:
     virtual ~RelatedForm() = default;
 
     virtual QString Name() const = 0;
     virtual RelatedFlags& showFlags() = 0;
-
-    virtual AccountBox* accountBox() { return nullptr; }
-    virtual ContactBox* contactBox() { return nullptr; }
-    virtual OpportunityBox* opportunityBox() { return nullptr; }
-    virtual TaskBox* taskBox() { return nullptr; }
-    virtual DocumentBox* documentBox() { return nullptr; }
 
     // The data control that all tabs share (Adodc1) and the grid of a kind's tab (dgrid_acc ...).
     virtual Adodc* dataControl() { return nullptr; }

@@ -100,7 +100,7 @@ QList<GridColumn> gridColumns(Kind listed, const QStringList& fields) {
 
 // The ids of `listed` records that the link table holds for the current record.
 QString linkedIds(Kind listed, Kind current, qint32 id, const QString& emailLiteral) {
-    const Link l = link(listed, current);
+    const KindLink l = kindLink(listed, current);
     const QString test = QStringLiteral(" WHERE %1=%2 AND e_email = %3");
     if (listed == current) {
         // Contacts link to contacts in either direction.
@@ -125,7 +125,7 @@ RelatedQuery relatedQuery(Kind listed, const QString& formName, const CurrentRec
     if (!formKind || !layout.forms.contains(*formKind))
         return q;
 
-    const KindInfo& k = info(listed);
+    const KindInfo& k = kindInfo(listed);
     const QString email = sql::quote(current.email);
     QString source = QStringLiteral("SELECT ") + layout.fields.join(u',') +
                      QStringLiteral(" FROM ") + k.listSource + QStringLiteral(" WHERE ") +

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "records/kind.h"
+#include "core/kind.h"
 
 #include <QList>
 #include <QString>

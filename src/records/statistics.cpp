@@ -91,7 +91,7 @@ void setBucket(StatResult& r, int index, const QDate& first, const QDate& last,
 } // namespace
 
 QString memberCondition(Kind kind, const QString& email) {
-    return info(kind).emailColumn() + QStringLiteral(" = ") + sql::quote(email);
+    return kindInfo(kind).emailColumn() + QStringLiteral(" = ") + sql::quote(email);
 }
 
 void MakeDayRanges(StatResult& r, int n, const QDate& today) {
@@ -140,7 +140,7 @@ void countByValue(StatResult& r, Kind kind, const QString& column, const QString
     const QString sql = QStringLiteral("SELECT FIRST(%1) AS option_key, COUNT(*) AS option_count "
                                        "FROM %2%3 GROUP BY %1 COLLATE NOCASE "
                                        "ORDER BY %1 COLLATE NOCASE")
-                            .arg(key, source, memberFilter(info(kind).emailColumn(), scope));
+                            .arg(key, source, memberFilter(kindInfo(kind).emailColumn(), scope));
     const auto rs = readRows(sql, memberParams(scope, email));
     const int n = rs->recordCount();
     resize(r, n, false);
@@ -157,7 +157,7 @@ void countByValue(StatResult& r, Kind kind, const QString& column, const QString
 
 void countByTag(StatResult& r, Kind kind, const QString& column, int scope, const QString& email) {
     requireScope(scope);
-    const KindInfo& k = info(kind);
+    const KindInfo& k = kindInfo(kind);
     const auto options =
         readRows(QStringLiteral("SELECT opt_description FROM options WHERE opt_object = '%1' AND "
                                 "opt_name = 'tag' ORDER BY opt_description")
@@ -224,7 +224,7 @@ void countByOpportunity(StatResult& r, Kind kind, const QString& oppCaption, int
     resize(r, 2, false);
     if (!countsScope(scope))
         return;
-    const KindInfo& k = info(kind);
+    const KindInfo& k = kindInfo(kind);
     const QString linked =
         QStringLiteral("%1 IN (SELECT %1 FROM %2)")
             .arg(k.teamIdColumn(), kind == Kind::Account ? QStringLiteral("que_opp_acc")
@@ -264,7 +264,7 @@ void countByTime(StatResult& r, Kind kind, TimeCount what, int cycle, int scope,
     if (!countsScope(scope))
         return;
 
-    const KindInfo& k = info(kind);
+    const KindInfo& k = kindInfo(kind);
     const QString team = k.teamIdColumn();
     QString column = k.column("create_date");
     QString source = k.table;

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/kind.h"
 #include "platform/db/variant.h"
-#include "records/kind.h"
 
 #include <QDate>
 #include <QList>

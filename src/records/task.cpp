@@ -1,7 +1,5 @@
 #include "records/task.h"
 
-#include "records/boxes/taskbox.h"
-
 namespace records {
 
 Task::Task()
@@ -22,12 +20,6 @@ void Task::InitTask(qint32 id, const QString& email) {
         empty();
     else
         GetById(id, email);
-}
-
-void Task::ShowTask(qint32 id, const QString& email) {
-    TaskBox& box = required(form().taskBox());
-    InitTask(id, email);
-    box.fill(*this);
 }
 
 void Task::clear() {

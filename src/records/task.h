@@ -34,8 +34,6 @@ public:
     bool GetById(qint32 id, const QString& email);
     // Loads item `id` (0: empties the object: today, the present time).
     void InitTask(qint32 id, const QString& email);
-    // InitTask, then shows the item in oForm's schedule box.
-    void ShowTask(qint32 id, const QString& email);
 
 protected:
     void clear() override;

@@ -5,7 +5,7 @@
 namespace records {
 
 QString TaskHistoryText(Kind kind, qint32 id, const QString& email) {
-    const Link l = link(kind, Kind::Task);
+    const KindLink l = kindLink(kind, Kind::Task);
     const QString sql =
         QStringLiteral("SELECT tas_date,tas_time,tas_tag,tas_subject,tas_description FROM tasks "
                        "WHERE tas_id IN (SELECT tas_id1 FROM %1 WHERE %2=%3 AND e_email = ?) "

@@ -29,7 +29,7 @@ protected:
     QStringList found(int kind, const QString& source, const QString& column, const QString& word) {
         QStringList names;
         auto rs = conn->query(QStringLiteral("SELECT %1 FROM %2").arg(column, source) +
-                              KeySearchCondition(kind, word) + QStringLiteral(" ORDER BY 1"));
+                              KeySearchCondition(Kind(kind), word) + QStringLiteral(" ORDER BY 1"));
         for (; !rs->eof(); rs->moveNext())
             names << rs->field(0).str();
         return names;
@@ -77,10 +77,10 @@ TEST_F(KeySearchTest, EveryKindSearchesItsListSource) {
         EXPECT_NO_THROW(found(s.kind, QString::fromLatin1(s.source), QStringLiteral("1"),
                               QStringLiteral("it's 100%_[x]")))
             << s.source;
-    EXPECT_EQ(KeySearchCondition(9, QStringLiteral("abc")), QString());
+    EXPECT_EQ(KeySearchCondition(Kind(9), QStringLiteral("abc")), QString());
     const int pages[] = {0, 3, 12, 22, 32, 40, 0};
     for (int kind = 0; kind <= 6; ++kind)
-        EXPECT_EQ(KeySearchPage(kind), pages[kind]);
+        EXPECT_EQ(KeySearchPage(Kind(kind)), pages[kind]);
 }
 
 // A left pane with its member list and headings (the schedule pane has no count heading).
@@ -135,20 +135,21 @@ protected:
 
 TEST_F(KeySearchPageTest, SearchShowsTheListWithoutAHistoryEntryAndHidesTheMemberList) {
     ASSERT_TRUE(left(FormId::form_acc_left)->listShown());
-    Key_Search(2, QStringLiteral("   "));
-    Key_Search(7, QStringLiteral("abc"));
+    Key_Search(Kind(2), QStringLiteral("   "));
+    Key_Search(Kind(7), QStringLiteral("abc"));
     EXPECT_TRUE(views().isEmpty());
     EXPECT_TRUE(left(FormId::form_acc_left)->listShown());
 
-    Key_Search(2, QStringLiteral("  abc corp\t"));
-    EXPECT_EQ(views(), QStringList{QStringLiteral("form_acc_all.View(12,%1,0,2024-5-6,0,0,)")
-                                       .arg(KeySearchCondition(2, QStringLiteral("abc corp")))});
+    Key_Search(Kind(2), QStringLiteral("  abc corp\t"));
+    EXPECT_EQ(views(),
+              QStringList{QStringLiteral("form_acc_all.View(12,%1,0,2024-5-6,0,0,)")
+                              .arg(KeySearchCondition(Kind(2), QStringLiteral("abc corp")))});
     EXPECT_EQ(g_History.ListCount, 1);
     EXPECT_FALSE(left(FormId::form_acc_left)->listShown());
 
-    Key_Search(4, QStringLiteral("it's"));
+    Key_Search(Kind(4), QStringLiteral("it's"));
     EXPECT_EQ(views(), QStringList{QStringLiteral("form_sch_day.View(%1,0,2024-5-6,0)")
-                                       .arg(KeySearchCondition(4, QStringLiteral("it's")))});
+                                       .arg(KeySearchCondition(Kind(4), QStringLiteral("it's")))});
     EXPECT_FALSE(left(FormId::form_sch_left)->listShown());
     EXPECT_TRUE(dialogs.helpTexts.isEmpty());
 }

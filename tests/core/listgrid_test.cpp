@@ -43,8 +43,8 @@ protected:
         adodc.setRecordSource(QStringLiteral("SELECT ") + FieldsOfKind(kind)->SelectFields +
                               QStringLiteral("FROM ") + source + u' ' + condition);
         adodc.refresh();
-        UnCheckAll(adodc, kind);
-        SetDBgrid(grid, kind);
+        UnCheckAll(adodc, Kind(kind));
+        SetDBgrid(grid, Kind(kind));
     }
     QStringList where(const QString& sql) {
         QStringList out;
@@ -81,36 +81,36 @@ protected:
 
 TEST_F(ListGridTest, MarksActOnTheRowsOfTheListOnScreen) {
     bind(4, QStringLiteral("tasks"), QStringLiteral(" WHERE tas_subject LIKE 'a%'"));
-    CheckRecordSet(adodc, 4, 0);
+    CheckRecordSet(adodc, Kind(4), 0);
     EXPECT_EQ(marked(), (QStringList{"alpha", "apple", "avocado"}));
-    CheckRecordSet(adodc, 4, 2);
+    CheckRecordSet(adodc, Kind(4), 2);
     EXPECT_EQ(marked(), QStringList());
-    CheckRecordSet(adodc, 4, 2);
+    CheckRecordSet(adodc, Kind(4), 2);
     EXPECT_EQ(marked(), (QStringList{"alpha", "apple", "avocado"}));
 
     // Inverting twice restores a partial marking; unmarking clears the list's rows only.
     conn->execute(QStringLiteral("UPDATE tasks SET tas_check = 0 WHERE tas_subject = 'apple'"));
     conn->execute(QStringLiteral("UPDATE tasks SET tas_check = 1 WHERE tas_subject = 'date'"));
-    CheckRecordSet(adodc, 4, 2);
+    CheckRecordSet(adodc, Kind(4), 2);
     EXPECT_EQ(marked(), (QStringList{"apple", "date"}));
-    CheckRecordSet(adodc, 4, 2);
+    CheckRecordSet(adodc, Kind(4), 2);
     EXPECT_EQ(marked(), (QStringList{"alpha", "avocado", "date"}));
-    CheckRecordSet(adodc, 4, 1);
+    CheckRecordSet(adodc, Kind(4), 1);
     EXPECT_EQ(marked(), (QStringList{"date"}));
 
     // Only the rows the list lets through its filter are on screen.
     adodc.recordset()->setFilter(QStringLiteral("tas_closed = 1"));
-    CheckRecordSet(adodc, 4, 0);
+    CheckRecordSet(adodc, Kind(4), 0);
     EXPECT_EQ(marked(), (QStringList{"alpha", "avocado", "date"}));
 
     // The refreshed list shows the marks; clearing all marks reaches rows not listed too.
     adodc.refresh();
-    SetDBgrid(grid, 4);
+    SetDBgrid(grid, Kind(4));
     EXPECT_EQ(cell(0, 1), QStringLiteral("√"));
     EXPECT_EQ(cell(1, 1), QString());
-    UnCheckAll(adodc, 4);
+    UnCheckAll(adodc, Kind(4));
     EXPECT_EQ(marked(), QStringList());
-    SetDBgrid(grid, 4);
+    SetDBgrid(grid, Kind(4));
     EXPECT_EQ(cell(0, 1), QString());
     EXPECT_TRUE(dialogs.helpTexts.isEmpty());
 }
@@ -119,8 +119,8 @@ TEST_F(ListGridTest, EmptyListMarksNothing) {
     bind(4, QStringLiteral("tasks"), QStringLiteral(" WHERE tas_id = -1"));
     conn->execute(QStringLiteral("UPDATE tasks SET tas_check = 1 WHERE tas_subject = 'date'"));
     for (int mode = 0; mode < 3; ++mode)
-        CheckRecordSet(adodc, 4, mode);
-    StarRecordSet(adodc, 4, true);
+        CheckRecordSet(adodc, Kind(4), mode);
+    StarRecordSet(adodc, Kind(4), true);
     EXPECT_EQ(marked(), (QStringList{"date"}));
     EXPECT_EQ(starred(), QStringList());
     EXPECT_TRUE(dialogs.helpTexts.isEmpty());
@@ -130,8 +130,8 @@ TEST_F(ListGridTest, ContactListMarksThroughItsSavedQuery) {
     // The condition names a column of the contact's account, which the contacts table lacks.
     bind(3, QStringLiteral("que_contacts_accounts"), QStringLiteral(" WHERE acc_name = 'Acme'"));
     ASSERT_EQ(adodc.recordset()->recordCount(), 1);
-    CheckRecordSet(adodc, 3, 0);
-    StarRecordSet(adodc, 3, true);
+    CheckRecordSet(adodc, Kind(3), 0);
+    StarRecordSet(adodc, Kind(3), true);
     EXPECT_EQ(where(QStringLiteral("SELECT con_lastname FROM contacts WHERE con_check <> 0 AND "
                                    "con_my_check <> 0")),
               QStringList{"张"});
@@ -140,17 +140,17 @@ TEST_F(ListGridTest, ContactListMarksThroughItsSavedQuery) {
 
 TEST_F(ListGridTest, StarsGoToTheMarkedRowsOfTheList) {
     bind(4, QStringLiteral("tasks"), QStringLiteral(" WHERE tas_subject LIKE 'a%'"));
-    StarRecordSet(adodc, 4, true); // nothing marked yet
+    StarRecordSet(adodc, Kind(4), true); // nothing marked yet
     EXPECT_EQ(starred(), QStringList());
 
     // Two listed rows and one row of another list are marked.
     conn->execute(QStringLiteral(
         "UPDATE tasks SET tas_check = 1 WHERE tas_subject IN ('alpha', 'avocado', 'date')"));
-    StarRecordSet(adodc, 4, true);
+    StarRecordSet(adodc, Kind(4), true);
     EXPECT_EQ(starred(), (QStringList{"alpha", "avocado"}));
     EXPECT_EQ(marked(), (QStringList{"alpha", "avocado", "date"}));
     conn->execute(QStringLiteral("UPDATE tasks SET tas_check = 0 WHERE tas_subject = 'alpha'"));
-    StarRecordSet(adodc, 4, false);
+    StarRecordSet(adodc, Kind(4), false);
     EXPECT_EQ(starred(), (QStringList{"alpha"}));
 }
 
@@ -158,17 +158,17 @@ TEST_F(ListGridTest, OperationsOnAListThatFailedReportTheirTags) {
     adodc.setConnectionString(g_ConnString);
     adodc.setRecordSource(QStringLiteral("SELECT nosuch FROM tasks"));
     EXPECT_THROW(adodc.refresh(), ComError);
-    CheckRecordSet(adodc, 4, 0);
-    StarRecordSet(adodc, 4, true);
-    UnCheckAll(adodc, 4);
-    SetDBgrid(grid, 4); // a grid without columns
+    CheckRecordSet(adodc, Kind(4), 0);
+    StarRecordSet(adodc, Kind(4), true);
+    UnCheckAll(adodc, Kind(4));
+    SetDBgrid(grid, Kind(4)); // a grid without columns
     EXPECT_EQ(reportTags(), (QStringList{"Err_CheckRecordSet", "Err_StarRecordSet",
                                          "Err_UnCheckAll", "Err_SetDBgrid"}));
 
     // A list without the kind's team id cannot say which rows it shows.
     adodc.setRecordSource(QStringLiteral("SELECT tas_id, tas_subject FROM tasks"));
     adodc.refresh();
-    CheckRecordSet(adodc, 4, 0);
+    CheckRecordSet(adodc, Kind(4), 0);
     EXPECT_EQ(reportTags().value(4), QStringLiteral("Err_CheckRecordSet"));
     EXPECT_EQ(marked(), QStringList());
 }
@@ -212,14 +212,14 @@ TEST_F(ListGridTest, GridLayoutFollowsTheColumnSettings) {
 
     // Any other kind changes nothing.
     grid.column(4).setWidth(33);
-    SetDBgrid(grid, 9);
+    SetDBgrid(grid, Kind(9));
     EXPECT_EQ(grid.column(4).width(), 33);
     EXPECT_TRUE(dialogs.helpTexts.isEmpty());
 }
 
 TEST_F(ListGridTest, ResizedColumnWidthIsStoredAndUsedNextTime) {
     bind(1, QStringLiteral("opportunities"));
-    StoreGridWidths(grid, 1);
+    StoreGridWidths(grid, Kind(1));
     Q_EMIT grid.colResize(4, 222); // the user dragged column 4 (opp_subject)
     EXPECT_EQ(conn->scalar(QStringLiteral("SELECT fie_width FROM fields WHERE fie_type = 1 AND "
                                           "fie_name = 'opp_subject'"))
@@ -227,22 +227,22 @@ TEST_F(ListGridTest, ResizedColumnWidthIsStoredAndUsedNextTime) {
               222);
     EXPECT_EQ(g_OppFields.Item(1).FieldWidth, 222);
     adodc.refresh();
-    SetDBgrid(grid, 1);
+    SetDBgrid(grid, Kind(1));
     EXPECT_EQ(grid.column(4).width(), 222);
 
     // A fixed column has no settings row: nothing is stored, the settings are reloaded.
     g_OppFields.Item(1).FieldWidth = 1;
-    EditGridWidth(1, QStringLiteral("opp_check"), 50);
+    EditGridWidth(Kind(1), QStringLiteral("opp_check"), 50);
     EXPECT_EQ(g_OppFields.Item(1).FieldWidth, 222);
     // Another kind stores nothing that exists and reloads nothing.
     g_OppFields.Item(1).FieldWidth = 1;
-    EditGridWidth(9, QStringLiteral("opp_subject"), 50);
+    EditGridWidth(Kind(9), QStringLiteral("opp_subject"), 50);
     EXPECT_EQ(g_OppFields.Item(1).FieldWidth, 1);
     EXPECT_TRUE(dialogs.helpTexts.isEmpty());
 
     // A width that cannot be stored is reported, not shown as done.
     conn->execute(QStringLiteral("DROP TABLE fields"));
-    EditGridWidth(1, QStringLiteral("opp_subject"), 90);
+    EditGridWidth(Kind(1), QStringLiteral("opp_subject"), 90);
     EXPECT_EQ(reportTags(), QStringList{"EDIT GRID WIDTH"});
 }
 

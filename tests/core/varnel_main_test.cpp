@@ -1,3 +1,4 @@
+#include "app/registration.h"
 #include "core/dispatcher.h"
 #include "core/varnel_main.h"
 #include "fake_pages.h"
@@ -271,6 +272,7 @@ TEST_F(MainWindowTest, EveryPictureIsThere) {
 }
 
 TEST_F(MainWindowTest, StartUpLoadsTheDesignedToolbarAndTheRegisteredPages) {
+    RegisterPageForms();
     window = LoadMainWindow();
     EXPECT_TRUE(window->Loaded());
     EXPECT_EQ(window->Toolbar1->actions().size(), 16);

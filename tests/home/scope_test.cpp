@@ -1,6 +1,6 @@
 #include "core/dispatcher.h"
+#include "core/pagehooks.h"
 #include "home/form_scope.h"
-#include "home/pagehooks.h"
 #include "home/registerhome.h"
 #include "home/scopechoice.h"
 #include "home_fixture.h"

@@ -274,8 +274,8 @@ TEST_F(AccountListTest, TheStarLinkStoresTheStarAndAFailureIsReported) {
 }
 
 TEST_F(AccountListTest, TheCommentLinkHandsOverTheCurrentAccountsStoredComments) {
-    QList<listpages::CommentRequest> requests;
-    listpages::SetCommentDialog([&](const listpages::CommentRequest& r) { requests.append(r); });
+    QList<CommentRequest> requests;
+    CommentDialog() = [&](const CommentRequest& r) { requests.append(r); };
     exec(QStringLiteral("UPDATE accounts SET acc_my_comments = acc_e_email WHERE acc_id = 1"));
     show(12);
     list().ListFind(1, kBob);
@@ -295,7 +295,7 @@ TEST_F(AccountListTest, TheCommentLinkHandsOverTheCurrentAccountsStoredComments)
     show(12, QStringLiteral(" WHERE acc_id = -1"));
     top().ReplyClicked(); // no current account
     EXPECT_EQ(requests.size(), 1);
-    listpages::SetCommentDialog({});
+    CommentDialog() = nullptr;
 }
 
 TEST_F(AccountListTest, TopBarPromptAndSearchBox) {

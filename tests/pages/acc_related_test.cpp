@@ -1,11 +1,11 @@
 #include "accrel_fixture.h"
 #include "pages/accounts/form_acc_related.h"
+#include "pages/common/boxes/contactbox.h"
+#include "pages/common/boxes/documentbox.h"
+#include "pages/common/boxes/opportunitybox.h"
+#include "pages/common/boxes/taskbox.h"
 #include "pages/common/linklabel.h"
 #include "platform/grid/datagrid.h"
-#include "records/boxes/contactbox.h"
-#include "records/boxes/documentbox.h"
-#include "records/boxes/opportunitybox.h"
-#include "records/boxes/taskbox.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -18,8 +18,6 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextEdit>
-
-using records::Kind;
 
 namespace {
 
@@ -54,7 +52,7 @@ protected:
             texts << model->index(row, column).data().toString();
         return texts;
     }
-    records::TaskBox* tasks(form_acc_related& f) { return f.taskBox(); }
+    boxes::TaskBox* tasks(form_acc_related& f) { return f.taskBox(); }
 };
 
 TEST_F(AccRelatedTabsTest, TabCountsAreThoseOfTheAccountsOwnMember) {
@@ -266,7 +264,7 @@ TEST_F(AccRelatedTabsTest, ZoomAndMemoBoxes) {
 
 TEST_F(AccRelatedTabsTest, DocumentsOpenOnlyAsExistingLocalFiles) {
     form_acc_related& f = showFor(2, kAnna, 3);
-    records::DocumentBox* doc = f.documentBox();
+    boxes::DocumentBox* doc = f.documentBox();
     EXPECT_TRUE(doc->txt_doc_path->isReadOnly());
     f.openDocument(); // /nonexistent/quote.pdf
     EXPECT_TRUE(opener.opened.isEmpty());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/registration.h"
 #include "core/dispatcher.h"
 #include "core/fsettings.h"
 #include "core/global.h"

@@ -6,8 +6,6 @@
 #include <QDialog>
 #include <QPlainTextEdit>
 
-using records::Kind;
-
 namespace {
 
 using namespace accrel_test;
@@ -66,8 +64,7 @@ TEST_F(CommentWriteTest, TheCommentLinksDialogStoresWhatWasTyped) {
             ->setPlainText(QStringLiteral("跟进"));
         return int(QDialog::Accepted);
     };
-    listpages::CommentRequest request{2, QStringLiteral("北辰贸易"), kAnna, 2,
-                                      QStringLiteral("old")};
+    CommentRequest request{2, QStringLiteral("北辰贸易"), kAnna, 2, QStringLiteral("old")};
     AskAndStoreComment(request);
     EXPECT_EQ(comments(kAnna), QStringLiteral("2007-4-11\r\n跟进\r\n\r\nold"));
     EXPECT_EQ(shownOld, QStringLiteral("old"));

@@ -4,6 +4,8 @@
 #include "con_fixture.h"
 
 #include "core/pageregistry.h"
+#include "home/homepage.h"
+#include "home/homesearch.h"
 #include "pages/common/linklabel.h"
 #include "platform/grid/datagrid.h"
 
@@ -190,6 +192,17 @@ TEST_F(ContactListTest, KeywordSearchFindsAccountTextsAndMarksStayOnTheRowsShown
     cons().SelectClicked(0);
     cons().OperationChosen(listpages::StarMarked);
     EXPECT_EQ(conFlagged("con_my_check"), 2);
+    EXPECT_TRUE(reportTags().isEmpty()) << reportTags().join(u'|').toStdString();
+}
+
+TEST_F(ContactListTest, HomePageSearchAndStatisticLinksLandOnTheContactPages) {
+    RunHomeSearch(SearchOption::Contacts, QStringLiteral("华联"), &home_page::TopBarOf);
+    EXPECT_EQ(g_PageNo, 22);
+    EXPECT_EQ(conListed(), QStringList({kAnna + "/1"}));
+    // The home page's weekly link of new contacts.
+    G_VIEW(view_mode::Record, 61, QString(), 0, TodayDate(), 0, 0, QString());
+    EXPECT_EQ(cons().statRows().size(), 13);
+    EXPECT_FALSE(cons().isHidden());
     EXPECT_TRUE(reportTags().isEmpty()) << reportTags().join(u'|').toStdString();
 }
 

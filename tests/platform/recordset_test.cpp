@@ -192,3 +192,30 @@ TEST(KeysetListTest, PagesOfAOneTableListAreReadByKeyAndKeepTheirRows) {
 }
 
 } // namespace
+
+// A list's member column is read in the pass that reads the list: its values come without
+// running the query again (here the query can no longer run), also in a sorted view and for
+// rows written afterwards.
+TEST(KeysetListTest, AKeptColumnIsReadWithTheListAndNeedsNoSecondPass) {
+    ScratchDb db(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, member TEXT, name TEXT);"
+                                "INSERT INTO t VALUES (1, 'a@x', 'one'), (2, 'b@x', 'two'), "
+                                "(3, 'a@x', 'three'), (4, NULL, 'four');"));
+    auto conn = Connection::open(db.path());
+    auto list =
+        conn->queryList(QStringLiteral("SELECT id, member, name FROM t WHERE id < 9 ORDER BY id"),
+                        QStringLiteral("MEMBER"));
+    ASSERT_EQ(list->recordCount(), 4);
+    conn->execute(QStringLiteral("ALTER TABLE t RENAME TO gone"));
+    std::vector<Variant> members = list->columnValues(1);
+    ASSERT_EQ(members.size(), 4u);
+    EXPECT_EQ(members[0].str(), QStringLiteral("a@x"));
+    EXPECT_EQ(members[1].str(), QStringLiteral("b@x"));
+    EXPECT_EQ(members[2].str(), QStringLiteral("a@x"));
+    EXPECT_TRUE(members[3].isNull());
+    EXPECT_THROW(list->columnValues(2), ComError); // any other column runs the query again
+
+    list->setSort(QStringLiteral("id DESC"));
+    members = list->columnValues(1);
+    EXPECT_TRUE(members[0].isNull());
+    EXPECT_EQ(members[3].str(), QStringLiteral("a@x"));
+}

@@ -1,13 +1,14 @@
-#include "records/boxes/accountbox.h"
-#include "records/boxes/contactbox.h"
-#include "records/boxes/documentbox.h"
-#include "records/boxes/opportunitybox.h"
-#include "records/boxes/taskbox.h"
+#include "pages/common/boxes/accountbox.h"
+#include "pages/common/boxes/contactbox.h"
+#include "pages/common/boxes/documentbox.h"
+#include "pages/common/boxes/opportunitybox.h"
+#include "pages/common/boxes/taskbox.h"
 #include "records_fixture.h"
 
 #include <QLabel>
 #include <QLineEdit>
 
+using namespace boxes;
 using namespace records;
 
 namespace {

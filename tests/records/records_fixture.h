@@ -2,14 +2,16 @@
 
 #include "core/global.h"
 #include "core/progress.h"
+#include "pages/common/boxes/accountbox.h"
+#include "pages/common/boxes/contactbox.h"
+#include "pages/common/boxes/documentbox.h"
+#include "pages/common/boxes/opportunitybox.h"
+#include "pages/common/boxes/showrecord.h"
+#include "pages/common/boxes/taskbox.h"
 #include "platform/db/connection.h"
 #include "platform/grid/adodc.h"
 #include "platform/grid/datagrid.h"
-#include "records/boxes/accountbox.h"
-#include "records/boxes/contactbox.h"
-#include "records/boxes/documentbox.h"
-#include "records/boxes/opportunitybox.h"
-#include "records/boxes/taskbox.h"
+#include "records/recordbase.h"
 #include "records/relatedform.h"
 #include "support/fakes.h"
 #include "support/qt_printers.h"
@@ -77,45 +79,49 @@ private:
     ProgressDisplay* m_oldDisplay = nullptr;
 };
 
+// The record boxes of the form a record shows into (its oForm), null without one.
+inline boxes::RecordBoxes* boxesOf(const records::RecordBase& record) {
+    return dynamic_cast<boxes::RecordBoxes*>(record.oForm);
+}
+
 // A related-records form as the page forms will be: a name, the row-follow flags, the five
 // record boxes, and the data control with one grid per kind bound to it.
-class TestRelatedForm : public QWidget, public records::RelatedForm {
+class TestRelatedForm : public QWidget, public records::RelatedForm, public boxes::RecordBoxes {
 public:
     explicit TestRelatedForm(const QString& name, bool withBoxes = true) {
         setObjectName(name);
-        for (records::Kind kind :
-             {records::Kind::Opportunity, records::Kind::Account, records::Kind::Contact,
-              records::Kind::Task, records::Kind::Document}) {
+        for (Kind kind :
+             {Kind::Opportunity, Kind::Account, Kind::Contact, Kind::Task, Kind::Document}) {
             auto* g = new DataGrid(this);
-            g->setObjectName(records::info(kind).gridName);
+            g->setObjectName(kindInfo(kind).gridName);
             g->setDataSource(&adodc);
             grids[kind] = g;
         }
         if (withBoxes) {
-            accBox = new records::AccountBox(this);
-            conBox = new records::ContactBox(this);
-            oppBox = new records::OpportunityBox(this);
-            tasBox = new records::TaskBox(this);
-            docBox = new records::DocumentBox(this);
+            accBox = new boxes::AccountBox(this);
+            conBox = new boxes::ContactBox(this);
+            oppBox = new boxes::OpportunityBox(this);
+            tasBox = new boxes::TaskBox(this);
+            docBox = new boxes::DocumentBox(this);
         }
     }
 
     QString Name() const override { return objectName(); }
     records::RelatedFlags& showFlags() override { return flags; }
-    records::AccountBox* accountBox() override { return accBox; }
-    records::ContactBox* contactBox() override { return conBox; }
-    records::OpportunityBox* opportunityBox() override { return oppBox; }
-    records::TaskBox* taskBox() override { return tasBox; }
-    records::DocumentBox* documentBox() override { return docBox; }
+    boxes::AccountBox* accountBox() override { return accBox; }
+    boxes::ContactBox* contactBox() override { return conBox; }
+    boxes::OpportunityBox* opportunityBox() override { return oppBox; }
+    boxes::TaskBox* taskBox() override { return tasBox; }
+    boxes::DocumentBox* documentBox() override { return docBox; }
     Adodc* dataControl() override { return &adodc; }
-    DataGrid* grid(records::Kind kind) override { return grids.value(kind); }
+    DataGrid* grid(Kind kind) override { return grids.value(kind); }
 
     records::RelatedFlags flags;
     Adodc adodc;
-    QHash<records::Kind, DataGrid*> grids;
-    records::AccountBox* accBox = nullptr;
-    records::ContactBox* conBox = nullptr;
-    records::OpportunityBox* oppBox = nullptr;
-    records::TaskBox* tasBox = nullptr;
-    records::DocumentBox* docBox = nullptr;
+    QHash<Kind, DataGrid*> grids;
+    boxes::AccountBox* accBox = nullptr;
+    boxes::ContactBox* conBox = nullptr;
+    boxes::OpportunityBox* oppBox = nullptr;
+    boxes::TaskBox* tasBox = nullptr;
+    boxes::DocumentBox* docBox = nullptr;
 };

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QTextEdit>
 
+using namespace boxes;
 using namespace records;
 
 namespace {
@@ -79,14 +80,14 @@ TEST_F(RecordLoadTest, MembersSharingAnIdSeeOnlyTheirOwnRecordAndHistory) {
     TestRelatedForm form(QStringLiteral("form_doc_related"));
     Account a;
     a.oForm = &form;
-    a.ShowAccount(5, kAnna, false);
+    boxes::ShowAccount(a, boxesOf(a), 5, kAnna, false);
     EXPECT_EQ(form.accBox->txt_acc_name->text(), QStringLiteral("安娜的客户"));
     EXPECT_EQ(form.accBox->shownId(), 5);
     const QString history = form.accBox->rtxt_acc_sch->toPlainText();
     EXPECT_TRUE(history.contains(QStringLiteral("安娜拜访")));
     EXPECT_FALSE(history.contains(QStringLiteral("鲍勃")));
 
-    a.ShowAccount(5, kBob, false);
+    boxes::ShowAccount(a, boxesOf(a), 5, kBob, false);
     EXPECT_EQ(a.AccName, QStringLiteral("鲍勃的客户"));
     EXPECT_EQ(a.MyComments, QString()); // Anna's comment does not stay with Bob's account
     const QString bobs = TaskHistoryText(Kind::Account, 5, kBob);
@@ -125,11 +126,11 @@ TEST_F(RecordLoadTest, AccountPartInOpportunityComesFromTheMembersOwnLink) {
     TestRelatedForm opp(QStringLiteral("form_opp_related"));
     Account a;
     a.oForm = &opp;
-    a.ShowAccount(5, kAnna, true);
+    boxes::ShowAccount(a, boxesOf(a), 5, kAnna, true);
     EXPECT_EQ(opp.accBox->txt_acc_part->text(), QStringLiteral("甲方"));
-    a.ShowAccount(5, kBob, true); // Bob has no link with opportunity 3
+    boxes::ShowAccount(a, boxesOf(a), 5, kBob, true); // Bob has no link with opportunity 3
     EXPECT_EQ(a.PartInOpp, QString());
-    a.ShowAccount(5, kAnna, false); // without the relation flag no part is read
+    boxes::ShowAccount(a, boxesOf(a), 5, kAnna, false); // without the relation flag no part is read
     EXPECT_EQ(a.PartInOpp, QString());
 
     Account none;
@@ -150,7 +151,7 @@ TEST_F(RecordLoadTest, OpportunityTextsInItsBox) {
     TestRelatedForm form(QStringLiteral("form_acc_related"));
     Opportunity o;
     o.oForm = &form;
-    o.ShowOpportunity(2, kBob);
+    boxes::ShowOpportunity(o, boxesOf(o), 2, kBob);
     OpportunityBox& box = *form.oppBox;
     EXPECT_EQ(box.txt_opp_name->text(), QStringLiteral("改造工程"));
     EXPECT_EQ(box.txt_opp_revenue->text(), QStringLiteral("12.5"));
@@ -158,13 +159,13 @@ TEST_F(RecordLoadTest, OpportunityTextsInItsBox) {
     EXPECT_EQ(box.cbo_opp_probability->currentText(), QStringLiteral("50%"));
     EXPECT_EQ(box.dt_opp_enddate->date(), QDate(2007, 6, 30));
 
-    o.ShowOpportunity(3, kBob); // Null amounts, probability and end date
+    boxes::ShowOpportunity(o, boxesOf(o), 3, kBob); // Null amounts, probability and end date
     EXPECT_EQ(box.txt_opp_revenue->text(), QStringLiteral("0"));
     EXPECT_EQ(box.cbo_opp_probability->currentText(), QStringLiteral("0%"));
     EXPECT_EQ(box.dt_opp_enddate->date(), kToday.date());
     EXPECT_EQ(box.txt_opp_name->text(), QString());
 
-    o.ShowOpportunity(0, kBob);
+    boxes::ShowOpportunity(o, boxesOf(o), 0, kBob);
     EXPECT_EQ(box.shownId(), 0);
     EXPECT_EQ(box.txt_opp_revenue2->text(), QStringLiteral("0"));
 }
@@ -184,17 +185,17 @@ TEST_F(RecordLoadTest, TaskTimesFlagsAndTheEmptyItem) {
     for (const Case& c : cases) {
         task(kAnna, id, QStringLiteral("2007-04-02 00:00:00"), QStringLiteral("事项"),
              QLatin1String(c.time));
-        t.ShowTask(id++, kAnna);
+        boxes::ShowTask(t, boxesOf(t), id++, kAnna);
         EXPECT_EQ(form.tasBox->cbo_sch_time->currentText(), QLatin1String(c.text)) << c.time;
     }
     exec(QStringLiteral("UPDATE tasks SET tas_remind = -1, tas_closed = 1, tas_outlay = 12.5"));
-    t.ShowTask(1, kAnna);
+    boxes::ShowTask(t, boxesOf(t), 1, kAnna);
     TaskBox& box = *form.tasBox;
     EXPECT_FALSE(box.chk_sch_remind->isChecked()); // only 1 ticks a box
     EXPECT_TRUE(box.chk_sch_completed->isChecked());
     EXPECT_EQ(box.txt_sch_outlay->text(), QStringLiteral("12.5"));
 
-    t.ShowTask(0, kAnna);
+    boxes::ShowTask(t, boxesOf(t), 0, kAnna);
     EXPECT_EQ(box.txt_sch_subject->text(), QString());
     EXPECT_EQ(box.DT_sch_date->date(), kToday.date());
     EXPECT_EQ(box.cbo_sch_time->currentText(), QStringLiteral("10:0"));
@@ -214,8 +215,8 @@ TEST_F(RecordLoadTest, TaskNullInAStrictColumnFailsWithError94) {
     TestRelatedForm form(QStringLiteral("form_acc_related"));
     Task t;
     t.oForm = &form;
-    t.ShowTask(1, kAnna);
-    t.ShowTask(2, kAnna);
+    boxes::ShowTask(t, boxesOf(t), 1, kAnna);
+    boxes::ShowTask(t, boxesOf(t), 2, kAnna);
     EXPECT_EQ(reportTags(), QStringList{QStringLiteral("err_GetById")});
     EXPECT_TRUE(dialogs.helpTexts[0].contains(QStringLiteral("err_GetById 94")));
     EXPECT_EQ(t.ErrMsg, QStringLiteral("GetById出错，原因可能是无效使用 Null"));
@@ -237,9 +238,9 @@ TEST_F(RecordLoadTest, DocumentDatesAndACollectedFailure) {
     TestRelatedForm form(QStringLiteral("form_acc_related"));
     document d;
     d.oForm = &form;
-    d.ShowDocument(4, kAnna);
+    boxes::ShowDocument(d, boxesOf(d), 4, kAnna);
     EXPECT_EQ(form.docBox->txt_doc_createdate->text(), QStringLiteral("2007-3-1 9:05:00"));
-    d.ShowDocument(5, kAnna);
+    boxes::ShowDocument(d, boxesOf(d), 5, kAnna);
     EXPECT_EQ(d.CreatDate, kToday);
     EXPECT_EQ(d.DocRecentEditDate, kToday);
     EXPECT_EQ(form.docBox->txt_doc_createdate->text(), QStringLiteral("2007-4-11"));
@@ -283,7 +284,8 @@ TEST_F(RecordLoadTest, ContactWithItsAccountRoleAndRelation) {
     c.oForm = &form;
     g_CurConID = 9;
     g_CurConEmail = kAnna;
-    c.ShowContact(8, kAnna, true); // the link row names the current contact first
+    boxes::ShowContact(c, boxesOf(c), 8, kAnna,
+                       true); // the link row names the current contact first
     ContactBox& box = *form.conBox;
     EXPECT_EQ(box.txt_con_name->text(), QStringLiteral("王五"));
     EXPECT_EQ(box.txt_con_title->text(), QStringLiteral("采购部经理")); // not the title
@@ -293,7 +295,7 @@ TEST_F(RecordLoadTest, ContactWithItsAccountRoleAndRelation) {
     EXPECT_EQ(box.shownId(), 8);
     EXPECT_EQ(box.accountId(), 5);
 
-    c.ShowContact(9, kAnna, false); // no account: id 0 and empty texts
+    boxes::ShowContact(c, boxesOf(c), 9, kAnna, false); // no account: id 0 and empty texts
     EXPECT_EQ(c.Account().ID, 0);
     EXPECT_EQ(box.txt_con_account->text(), QString());
     EXPECT_EQ(c.CreateDate, kToday);
@@ -309,7 +311,7 @@ TEST_F(RecordLoadTest, ContactWithItsAccountRoleAndRelation) {
     TestRelatedForm accForm(QStringLiteral("form_acc_related"));
     c.oForm = &accForm;
     g_CurAccID = 5;
-    c.ShowContact(0, kAnna, false);
+    boxes::ShowContact(c, boxesOf(c), 0, kAnna, false);
     EXPECT_EQ(accForm.conBox->txt_con_account->text(), QStringLiteral("东方公司"));
     EXPECT_EQ(accForm.conBox->txt_con_name->text(), QString());
     EXPECT_EQ(c.RCDate, kNow);
@@ -338,10 +340,10 @@ TEST_F(RecordLoadTest, HistoryTextLayout) {
 TEST_F(RecordLoadTest, AFormWithoutTheBoxFailsToTheCaller) {
     TestRelatedForm bare(QStringLiteral("form_doc_related"), false);
     Account a;
-    EXPECT_THROW(a.ShowAccount(0, kAnna, false), ComError); // no form attached
+    EXPECT_THROW(boxes::ShowAccount(a, boxesOf(a), 0, kAnna, false), ComError); // no form attached
     a.oForm = &bare;
     try {
-        a.ShowAccount(0, kAnna, false);
+        boxes::ShowAccount(a, boxesOf(a), 0, kAnna, false);
         FAIL() << "showing into a missing box must fail";
     } catch (const ComError& e) {
         EXPECT_EQ(e.number(), 438);

@@ -13,12 +13,12 @@ namespace {
 class RelatedQueryTest : public RecordsTest {
 protected:
     void record(Kind kind, int id, const QString& email) {
-        const KindInfo& k = info(kind);
+        const KindInfo& k = kindInfo(kind);
         insert(k.table, {{k.emailColumn().toLatin1().constData(), email},
                          {k.idColumn().toLatin1().constData(), id}});
     }
     void linkRecords(Kind listed, int listedId, Kind current, int currentId, const QString& email) {
-        const Link l = records::link(listed, current);
+        const KindLink l = kindLink(listed, current);
         insert(l.table, {{"e_email", email},
                          {l.firstColumn.toLatin1().constData(), listedId},
                          {l.secondColumn.toLatin1().constData(), currentId}});
@@ -46,10 +46,10 @@ const Tab kTabs[] = {
 
 TEST_F(RelatedQueryTest, EveryTabListsOnlyTheMembersOwnLinkedRecords) {
     for (const Tab& tab : kTabs) {
-        SCOPED_TRACE(info(tab.listed).table.toStdString() + " on " +
-                     info(tab.form).relatedForm.toStdString());
-        exec(QStringLiteral("DELETE FROM ") + info(tab.listed).table);
-        exec(QStringLiteral("DELETE FROM ") + records::link(tab.listed, tab.form).table);
+        SCOPED_TRACE(kindInfo(tab.listed).table.toStdString() + " on " +
+                     kindInfo(tab.form).relatedForm.toStdString());
+        exec(QStringLiteral("DELETE FROM ") + kindInfo(tab.listed).table);
+        exec(QStringLiteral("DELETE FROM ") + kindLink(tab.listed, tab.form).table);
         // Both members have records 1 and 2 and a current record 7; Anna links 1 and 2 (1
         // twice over for contacts, in both directions), Bob links only his 2.
         for (const QString& email : {kAnna, kBob}) {
@@ -65,13 +65,13 @@ TEST_F(RelatedQueryTest, EveryTabListsOnlyTheMembersOwnLinkedRecords) {
             linkRecords(tab.listed, 7, tab.form, 7, kAnna); // a link with itself
         }
 
-        const QString form = info(tab.form).relatedForm;
+        const QString form = kindInfo(tab.form).relatedForm;
         const auto anna = relatedQuery(tab.listed, form, {7, kAnna});
         const auto bob = relatedQuery(tab.listed, form, {7, kBob});
         ASSERT_TRUE(anna.recordSource && bob.recordSource);
         const auto annaRows = conn->query(*anna.recordSource);
         EXPECT_EQ(annaRows->recordCount(), 2); // not Bob's records, not the current contact
-        EXPECT_EQ(annaRows->fieldName(0), info(tab.listed).idColumn());
+        EXPECT_EQ(annaRows->fieldName(0), kindInfo(tab.listed).idColumn());
         const auto bobRows = conn->query(*bob.recordSource);
         ASSERT_EQ(bobRows->recordCount(), 1);
         EXPECT_EQ(bobRows->field(0).toInt(), 2); // Anna's link of record 1 is not his
@@ -104,8 +104,8 @@ TEST_F(RelatedQueryTest, RecordSourceTextAndGridColumns) {
     };
     for (const Layout& l : layouts) {
         const auto cols = relatedQuery(l.kind, QString(), {}).columns;
-        ASSERT_EQ(cols.size(), l.columns) << info(l.kind).table.toStdString();
-        EXPECT_EQ(cols[0].field, info(l.kind).idColumn());
+        ASSERT_EQ(cols.size(), l.columns) << kindInfo(l.kind).table.toStdString();
+        EXPECT_EQ(cols[0].field, kindInfo(l.kind).idColumn());
         for (int i = 0; i < cols.size(); ++i) {
             const qsizetype shown = l.visible.indexOf(i);
             EXPECT_EQ(cols[i].widthTwips, shown >= 0 ? l.width : 0) << i;

@@ -34,7 +34,7 @@ protected:
     }
     void follow(Kind kind, const QString& email, int recordId, int taskId, const QString& date) {
         task(email, taskId, date);
-        const Link l = records::link(kind, Kind::Task);
+        const KindLink l = kindLink(kind, Kind::Task);
         insert(l.table, {{"e_email", email},
                          {l.firstColumn.toLatin1().constData(), recordId},
                          {l.secondColumn.toLatin1().constData(), taskId}});
@@ -44,7 +44,7 @@ protected:
         ASSERT_EQ(r.arrCondition.size(), r.arrDesc.size());
         for (int i = 0; i < r.rowCount(); ++i) {
             const qint64 listed = count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2")
-                                            .arg(info(kind).listSource, r.arrCondition[i]));
+                                            .arg(kindInfo(kind).listSource, r.arrCondition[i]));
             EXPECT_EQ(r.arrValue[i].toLong(), listed)
                 << "row " << i << " '" << r.arrDesc[i].str().toStdString()
                 << "': " << r.arrCondition[i].toStdString();

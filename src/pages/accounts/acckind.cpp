@@ -4,7 +4,9 @@
 #include "core/global.h"
 #include "core/pageregistry.h"
 #include "pages/accounts/form_acc_all.h"
+#include "pages/accounts/form_acc_detail.h"
 #include "pages/accounts/form_acc_left.h"
+#include "pages/accounts/form_acc_related.h"
 #include "pages/accounts/form_acc_top.h"
 #include "records/account.h"
 
@@ -61,7 +63,7 @@ auto fixed(const char* text) {
 
 ListKind makeKind() {
     ListKind k;
-    k.kind = records::Kind::Account;
+    k.kind = Kind::Account;
     k.topForm = FormId::form_acc_top;
     k.leftForm = FormId::form_acc_left;
     k.listForm = FormId::form_acc_all;
@@ -123,12 +125,7 @@ ListKind makeKind() {
         link(8, fixed("时间相关查询"), 1, true),
     };
 
-    k.fields = &g_AccFields;
     k.nameColumn = QStringLiteral("acc_name");
-    k.curId = &g_CurAccID;
-    k.curName = &g_CurAccName;
-    k.curEmail = &g_CurAccEmail;
-    k.rowFollow = &g_AccRowFollow;
     k.displayName = &g_AccCaption;
     k.queryProgress = true;
     k.iconKey = QStringLiteral("account");
@@ -182,8 +179,10 @@ const ListKind& AccountListKind() {
     return kind;
 }
 
-void RegisterAccountListPages(PageForms& forms) {
+void RegisterAccountPages(PageForms& forms) {
     forms.add<FormId::form_acc_all, form_acc_all>();
+    forms.add<FormId::form_acc_detail, form_acc_detail>();
+    forms.add<FormId::form_acc_related, form_acc_related>();
     forms.add<FormId::form_acc_top, form_acc_top>();
     forms.add<FormId::form_acc_left, form_acc_left>();
 }

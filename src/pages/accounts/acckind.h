@@ -8,5 +8,5 @@ class PageForms;
 // (classification) and 54-59 (time statistics), with the detail page 11.
 const listpages::ListKind& AccountListKind();
 
-// Registers the account list, top bar and left pane.
-void RegisterAccountListPages(PageForms& forms);
+// Registers the account pages' forms: top bar, left pane, list, detail and related form.
+void RegisterAccountPages(PageForms& forms);

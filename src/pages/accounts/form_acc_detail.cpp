@@ -21,9 +21,8 @@ namespace {
 DetailFormDef accountDetailDef() {
     DetailFormDef s{FormId::form_acc_detail,
                     FormId::form_acc_all,
-                    records::Kind::Account,
+                    Kind::Account,
                     QStringLiteral("Account Detail  "),
-                    &g_AccRowFollow,
                     12555,
                     4410,
                     {"lbl_MoveFirst", "lbl_MovePrevious", "lbl_MoveNext", "lbl_MoveEnd"},

@@ -1,7 +1,5 @@
 #include "pages/accounts/form_acc_related.h"
 
-using records::Kind;
-
 related::RelatedFormDef AccountRelatedDef() {
     related::HistoryBoxDef contacts{QRect(6975, 3645, 690, 300), QRect(3045, 960, 8610, 2610),
                                     QRect(6960, 1470, 4695, 2100), QRect(9690, 3645, 1980, 315),

@@ -22,8 +22,8 @@ struct CommentColumn {
     QString table, column, id, email;
 };
 
-CommentColumn columnOf(records::Kind kind) {
-    const records::KindInfo& k = records::info(kind);
+CommentColumn columnOf(Kind kind) {
+    const KindInfo& k = kindInfo(kind);
     return {k.table, k.column("my_comments"), k.idColumn(), k.emailColumn()};
 }
 
@@ -42,8 +42,7 @@ QString PrependedComment(const QString& dateText, const QString& text, const QSt
     return dateText + QStringLiteral("\r\n") + text.trimmed() + QStringLiteral("\r\n\r\n") + old;
 }
 
-std::optional<QString> AddComment(records::Kind kind, qint32 id, const QString& email,
-                                  const QString& text) {
+std::optional<QString> AddComment(Kind kind, qint32 id, const QString& email, const QString& text) {
     const CommentColumn c = columnOf(kind);
     const QString head =
         PrependedComment(ui::clock().today().toString(QStringLiteral("yyyy-M-d")), text, QString());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "records/kind.h"
+#include "core/kind.h"
 
 #include <QString>
 #include <optional>
@@ -15,8 +15,7 @@ class QWidget;
 // comment stored meanwhile (another window, an import) is kept. The date line is written for a
 // blank text too. Returns the comments now stored; none, after telling the user, when nothing
 // was written (no such record, or a failed write).
-std::optional<QString> AddComment(records::Kind kind, qint32 id, const QString& email,
-                                  const QString& text);
+std::optional<QString> AddComment(Kind kind, qint32 id, const QString& email, const QString& text);
 
 // The comments after adding `text` on the day `dateText` in front of `old`.
 QString PrependedComment(const QString& dateText, const QString& text, const QString& old);

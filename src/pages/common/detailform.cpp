@@ -25,8 +25,7 @@ const char* const kPagingCaptions[] = {"第一页", "前一页", "后一页", "�
 
 } // namespace
 
-QString TargetEmail(qint32 recordId, const records::CurrentRecord& current,
-                    const PageHistory& history) {
+QString TargetEmail(qint32 recordId, const CurrentRecord& current, const PageHistory& history) {
     if (recordId <= 0)
         return QString();
     if (history.c_RecordID == recordId && !history.c_RecordEmail.isEmpty())
@@ -97,19 +96,18 @@ void RecordDetailForm::reportIn(const QString& procedure, const std::function<vo
 
 void RecordDetailForm::View(const QString& pStrCondition, int pRecordID, const QDateTime&, int) {
     reportIn(QStringLiteral("View"), [&] {
-        *m_def.rowFollow = 0;
+        currentRecord(m_def.kind).rowFollow = 0;
         PagedList* paged = list();
         paged->ListRefresh(pStrCondition);
         if (paged->GetListCount() > 0) {
             if (pRecordID <= 0)
                 paged->MoveFirst();
             else
-                paged->ListFind(
-                    pRecordID,
-                    TargetEmail(pRecordID, records::currentRecord(m_def.kind), g_History));
+                paged->ListFind(pRecordID,
+                                TargetEmail(pRecordID, currentRecord(m_def.kind), g_History));
         }
         paged->ShowDetailAndRelated();
-        *m_def.rowFollow = 1;
+        currentRecord(m_def.kind).rowFollow = 1;
     });
 }
 
@@ -134,25 +132,8 @@ void RecordDetailForm::showCommentMarks(const QString& comments) {
     lbl_CheckMemo->setVisible(any);
 }
 
-void CommentsStoredFor(records::Kind kind, qint32 id, const QString& email,
-                       const QString& comments) {
-    FormId form = FormId::form_acc_detail;
-    switch (kind) {
-    case records::Kind::Opportunity:
-        form = FormId::form_opp_detail;
-        break;
-    case records::Kind::Account:
-        break;
-    case records::Kind::Contact:
-        form = FormId::form_con_detail;
-        break;
-    case records::Kind::Task:
-        form = FormId::form_sch_detail;
-        break;
-    case records::Kind::Document:
-        form = FormId::form_doc_detail;
-        break;
-    }
+void CommentsStoredFor(Kind kind, qint32 id, const QString& email, const QString& comments) {
+    const FormId form = kindInfo(kind).detailForm;
     if (auto* detail = dynamic_cast<RecordDetailForm*>(pageForms().existing(form)))
         detail->CommentsStored(id, email, comments);
 }
@@ -187,7 +168,7 @@ void RecordDetailForm::captionFrom(QLabel* label, const QString& field) {
 }
 
 void RecordDetailForm::applyCaptions() {
-    const FSettings* fields = FieldsOfKind(int(m_def.kind));
+    const FSettings* fields = kindInfo(m_def.kind).fields;
     for (const auto& [label, field] : m_captioned)
         label->setText((fields ? fields->FindCaption(field) : QStringLiteral("无")) +
                        QStringLiteral("："));
@@ -219,12 +200,14 @@ bool RecordDetailForm::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-void AskAndStoreComment(const listpages::CommentRequest& request) {
-    const auto kind = records::Kind(request.ObjType);
+void AskAndStoreComment(const CommentRequest& request) {
+    const std::optional<Kind> kind = kindOfCode(request.ObjType);
+    if (!kind)
+        return;
     QWidget* owner = pageForms().host() ? pageForms().host()->window() : nullptr;
     const std::optional<QString> text = AskComment(owner, request.ObjName, request.Old_Comments);
     if (!text)
         return;
-    if (const auto stored = AddComment(kind, request.Rec_ID, request.Rec_Email, *text))
-        CommentsStoredFor(kind, request.Rec_ID, request.Rec_Email, *stored);
+    if (const auto stored = AddComment(*kind, request.Rec_ID, request.Rec_Email, *text))
+        CommentsStoredFor(*kind, request.Rec_ID, request.Rec_Email, *stored);
 }

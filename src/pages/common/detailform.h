@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/kind.h"
 #include "core/pageform.h"
-#include "home/pagehooks.h"
+#include "core/pagehooks.h"
 #include "pages/common/lowerarea.h"
 #include "pages/common/pagedlist.h"
-#include "records/kind.h"
 
 class PageHistory;
 
@@ -22,9 +22,8 @@ class QLineEdit;
 struct DetailFormDef {
     FormId form;
     FormId listForm; // the kind's list form, a PagedList
-    records::Kind kind;
+    Kind kind;
     QString errorPrefix; // of every error tag: "Account Detail  "
-    int* rowFollow;      // the list's row-follow flag (g_AccRowFollow)
     int widthTwips = 12555;
     int heightTwips = 4410;
     std::array<const char*, 4> pagingNames; // first, previous, next, last
@@ -110,18 +109,13 @@ private:
 // record with the same id is never taken: the e-mail that the history entry keeps for that
 // record (back and forward), else the current record's when it is the one asked for (a double
 // click on a list row leaves it so), else none (any member).
-QString TargetEmail(qint32 recordId, const records::CurrentRecord& current,
-                    const PageHistory& history);
+QString TargetEmail(qint32 recordId, const CurrentRecord& current, const PageHistory& history);
 
 // Tells the detail form of `kind`, when it exists, that new comments were stored for the record
 // `id` of member `email`; the form takes them when it shows that record.
-void CommentsStoredFor(records::Kind kind, qint32 id, const QString& email,
-                       const QString& comments);
+void CommentsStoredFor(Kind kind, qint32 id, const QString& email, const QString& comments);
 
-namespace listpages {
-struct CommentRequest;
-}
 // The top bars' comment link until the comment dialog exists: asks for the comment in a small
 // dialog, stores it in front of the comments stored for the requested record (AddComment) and
 // tells the kind's detail form.
-void AskAndStoreComment(const listpages::CommentRequest& request);
+void AskAndStoreComment(const CommentRequest& request);

@@ -168,7 +168,7 @@ void LeftPaneForm::MemberClicked(int row) {
             rowCondition = list->Get_Setlist_Condition();
         }
         const QString condition = MemberClickCondition(m_kind, rowCondition, m_members[row].email);
-        *m_kind.rowFollow = 0;
+        m_kind.current().rowFollow = 0;
         g_History.c_StrCondition = condition;
         g_History.Update();
         list->SetQuery(condition);

@@ -82,7 +82,7 @@ const StatPage* ListKind::statPage(int page) const {
 
 QString ListQuery(const ListKind& kind, const QString& condition) {
     // SelectFields ends in a blank.
-    return QStringLiteral("SELECT ") + kind.fields->SelectFields + QStringLiteral("FROM ") +
+    return QStringLiteral("SELECT ") + kind.fields()->SelectFields + QStringLiteral("FROM ") +
            kind.listSource() + u' ' + condition;
 }
 

@@ -96,7 +96,7 @@ ListForm::ListForm(QWidget* parent, const ListKind& kind)
     dg_listall->setGeometry(297, 31, 524, 220);
     dg_listall->setDataSource(Adodc1);
     dg_listall->hide();
-    StoreGridWidths(*dg_listall, kind.code());
+    StoreGridWidths(*dg_listall, kind.kind);
     connect(dg_listall, &DataGrid::keyDown, this, [this](int* key) { keyDown(key); });
     connect(dg_listall, &DataGrid::mouseDown, this, [this] { mouseDown(); });
     connect(dg_listall, &DataGrid::dblClick, this, [this] { dblClick(); });
@@ -195,7 +195,7 @@ void ListForm::View(int pPageNo, const QString& pStrCondition, int, const QDateT
                     int pRelatedPage, int pSelectScope, const QString& pEmail) {
     Guarded(m_kind.tags.view, [&] {
         SetList(pPageNo, pSelectScope, pEmail);
-        *m_kind.rowFollow = 0;
+        m_kind.current().rowFollow = 0;
         SetQuery(pStrCondition);
         const auto& rs = Adodc1->recordset();
         if (rs->isOpen() && rs->recordCount() > 0)
@@ -208,12 +208,12 @@ void ListForm::SetQuery(const QString& pStrCondition) {
     Guarded(m_kind.tags.setQuery, [&] {
         Adodc1->setConnectionString(g_ConnString);
         Adodc1->setRecordSource(ListQuery(m_kind, pStrCondition));
-        *m_kind.rowFollow = 0;
+        m_kind.current().rowFollow = 0;
         if (m_kind.queryProgress)
             ShowStatus(10, 3);
         // Marks belong to the list on screen: a new list starts with none. They are cleared
         // before the one refresh the list needs.
-        ClearMarks(*Connection::open(g_ConnString), m_kind.code());
+        ClearMarks(*Connection::open(g_ConnString), m_kind.kind);
         Adodc1->refresh();
         if (m_kind.queryProgress)
             ShowStatus(10, 6);
@@ -222,12 +222,12 @@ void ListForm::SetQuery(const QString& pStrCondition) {
             rs->moveFirst();
             readCurrentRow();
         } else {
-            *m_kind.curId = 0;
-            m_kind.curName->clear();
-            m_kind.curEmail->clear();
+            m_kind.current().id = 0;
+            m_kind.current().name.clear();
+            m_kind.current().email.clear();
             onCurrentRecord(nullptr);
         }
-        SetDBgrid(*dg_listall, m_kind.code());
+        SetDBgrid(*dg_listall, m_kind.kind);
         if (m_kind.queryProgress) {
             ShowStatus(10, 9);
             ShowStatus(10, 10);
@@ -240,9 +240,9 @@ void ListForm::readCurrentRow() {
     const Variant id = rs->field(m_kind.info().idColumn());
     const QString email = rs->field(m_kind.info().emailColumn()).str();
     const QString name = rs->field(m_kind.nameColumn).str();
-    *m_kind.curId = id.isNull() ? 0 : id.toInt();
-    *m_kind.curEmail = email;
-    *m_kind.curName = name;
+    m_kind.current().id = id.isNull() ? 0 : id.toInt();
+    m_kind.current().email = email;
+    m_kind.current().name = name;
     onCurrentRecord(rs.get());
 }
 
@@ -269,7 +269,7 @@ void ListForm::showDetail(double left, double top) {
         return; // the kind's detail form is not built
     form->Move(left, top);
     form->ShowForm();
-    pane->ShowRecord(*m_kind.curId, *m_kind.curEmail);
+    pane->ShowRecord(m_kind.current().id, m_kind.current().email);
 }
 
 void ListForm::showRelated(double left, double top) {
@@ -283,8 +283,8 @@ void ListForm::showRelated(double left, double top) {
 }
 
 void ListForm::rememberRecord() {
-    g_History.c_RecordID = *m_kind.curId;
-    g_History.c_RecordEmail = *m_kind.curEmail;
+    g_History.c_RecordID = m_kind.current().id;
+    g_History.c_RecordEmail = m_kind.current().email;
     g_History.Update();
 }
 
@@ -298,8 +298,8 @@ void ListForm::ShowDetailOrRelated(int pRelatedPage) {
     Guarded(m_kind.tags.showDetailOrRelated, [&] {
         const auto& rs = Adodc1->recordset();
         if (rs->recordCount() < 1) {
-            *m_kind.curId = 0;
-            m_kind.curName->clear();
+            m_kind.current().id = 0;
+            m_kind.current().name.clear();
             onCurrentRecord(nullptr);
             hideForm(m_kind.detailForm);
             hideForm(m_kind.relatedForm);
@@ -313,7 +313,7 @@ void ListForm::ShowDetailOrRelated(int pRelatedPage) {
                 rs->moveFirst();
             readCurrentRow();
             setStar(rs->field(m_kind.column("my_check")).toBool() ? -1 : 0);
-            txt_current->setText(*m_kind.curName);
+            txt_current->setText(m_kind.current().name);
             lbl_detail->show();
             lbl_related->show();
             lbl_caption->show();
@@ -338,9 +338,9 @@ void ListForm::ShowDetailAndRelated() {
     Guarded(m_kind.tags.showDetailAndRelated, [&] {
         const auto& rs = Adodc1->recordset();
         if (rs->recordCount() < 1) {
-            *m_kind.curId = 0;
-            m_kind.curName->clear();
-            m_kind.curEmail->clear();
+            m_kind.current().id = 0;
+            m_kind.current().name.clear();
+            m_kind.current().email.clear();
             onCurrentRecord(nullptr);
             showDetail(g_MainL, g_MainT);
             hideForm(m_kind.relatedForm);
@@ -376,7 +376,7 @@ void ListForm::RelatedLinkClicked() {
         g_History.c_RelatedPage = 1;
         g_History.Update();
         showRelated(g_LowL, g_LowT);
-        txt_current->setText(*m_kind.curName);
+        txt_current->setText(m_kind.current().name);
         txt_current->show();
         hideForm(m_kind.detailForm);
     });
@@ -387,7 +387,7 @@ void ListForm::RelatedLinkClicked() {
 
 void ListForm::moveComplete() {
     // A display of the row moves the list itself (back onto a row); it shows that row already.
-    if (*m_kind.rowFollow != 1 || m_showing)
+    if (m_kind.current().rowFollow != 1 || m_showing)
         return;
     Guarded(m_kind.tags.moveComplete, [&] {
         if (g_PageNo == m_kind.detailPage)
@@ -402,17 +402,17 @@ void ListForm::keyDown(int* keyCode) {
         const auto& rs = Adodc1->recordset();
         if (rs->bof() || rs->eof())
             *keyCode = 0;
-        if (*m_kind.rowFollow != 1)
+        if (m_kind.current().rowFollow != 1)
             ShowDetailOrRelated(g_RelatedPage);
-        *m_kind.rowFollow = 1;
+        m_kind.current().rowFollow = 1;
     });
 }
 
 void ListForm::mouseDown() {
     Guarded(m_kind.tags.mouseDown, [&] {
-        if (*m_kind.rowFollow != 1)
+        if (m_kind.current().rowFollow != 1)
             ShowDetailOrRelated(g_RelatedPage);
-        *m_kind.rowFollow = 1;
+        m_kind.current().rowFollow = 1;
     });
 }
 
@@ -426,7 +426,7 @@ void ListForm::dblClick() {
             return;
         }
         G_VIEW(view_mode::Record, m_kind.detailPage,
-               ConditionOfRecordSource(Adodc1->recordSource()), *m_kind.curId, TodayDate(), 0,
+               ConditionOfRecordSource(Adodc1->recordSource()), m_kind.current().id, TodayDate(), 0,
                g_SelectScope, g_SelectEmail);
     });
 }
@@ -442,7 +442,7 @@ void ListForm::headClick(int column) {
 }
 
 void ListForm::rowColChange() {
-    if (*m_kind.rowFollow != 1)
+    if (m_kind.current().rowFollow != 1)
         return;
     Guarded(m_kind.tags.rowColChange, [&] {
         const auto& rs = Adodc1->recordset();

@@ -17,7 +17,7 @@
 namespace listpages {
 
 void ListForm::reloadKeepingRow() {
-    *m_kind.rowFollow = 0;
+    m_kind.current().rowFollow = 0;
     const auto before = Adodc1->recordset();
     const bool onRow = before->isOpen() && !before->bof() && !before->eof();
     const Variant key = onRow ? before->field(0) : Variant();
@@ -39,11 +39,11 @@ void ListForm::reloadKeepingRow() {
 
 void ListForm::SelectClicked(int index) {
     Guarded(m_kind.tags.selectClick, [&] {
-        *m_kind.rowFollow = 0;
+        m_kind.current().rowFollow = 0;
         // The rows on screen, also after a keyword search, whose condition is not the page's.
-        CheckRecordSet(*Adodc1, m_kind.code(), index);
+        CheckRecordSet(*Adodc1, m_kind.kind, index);
         reloadKeepingRow();
-        SetDBgrid(*dg_listall, m_kind.code());
+        SetDBgrid(*dg_listall, m_kind.kind);
         chk_select->hide();
     });
 }
@@ -51,7 +51,7 @@ void ListForm::SelectClicked(int index) {
 void ListForm::ListRefresh(const QString& pStrCondition) {
     Guarded(m_kind.tags.listRefresh, [&] {
         Adodc1->setConnectionString(g_ConnString);
-        *m_kind.rowFollow = 0;
+        m_kind.current().rowFollow = 0;
         Adodc1->setRecordSource(ListQuery(m_kind, pStrCondition));
         Adodc1->refresh();
     });
@@ -112,7 +112,7 @@ void ListForm::MoveFirst() {
     const auto& rs = Adodc1->recordset();
     if (rs->bof() || rs->eof())
         return;
-    *m_kind.rowFollow = 1;
+    m_kind.current().rowFollow = 1;
     rs->moveFirst();
 }
 
@@ -120,7 +120,7 @@ void ListForm::MoveEnd() {
     const auto& rs = Adodc1->recordset();
     if (rs->bof() || rs->eof())
         return;
-    *m_kind.rowFollow = 1;
+    m_kind.current().rowFollow = 1;
     rs->moveLast();
 }
 
@@ -128,7 +128,7 @@ void ListForm::MoveNext() {
     const auto& rs = Adodc1->recordset();
     if (rs->eof())
         return;
-    *m_kind.rowFollow = 1;
+    m_kind.current().rowFollow = 1;
     rs->moveNext();
 }
 
@@ -136,7 +136,7 @@ void ListForm::MovePrevious() {
     const auto& rs = Adodc1->recordset();
     if (rs->bof())
         return;
-    *m_kind.rowFollow = 1;
+    m_kind.current().rowFollow = 1;
     rs->movePrevious();
 }
 
@@ -176,10 +176,10 @@ void ListForm::runOperation(int itemData, Recordset& marked) {
     switch (itemData) {
     case StarMarked:
     case UnstarMarked:
-        *m_kind.rowFollow = 0;
-        StarRecordSet(*Adodc1, m_kind.code(), itemData == StarMarked);
+        m_kind.current().rowFollow = 0;
+        StarRecordSet(*Adodc1, m_kind.kind, itemData == StarMarked);
         reloadKeepingRow();
-        SetDBgrid(*dg_listall, m_kind.code());
+        SetDBgrid(*dg_listall, m_kind.kind);
         chk_select->hide();
         break;
     case ExportCsv:

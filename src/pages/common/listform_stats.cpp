@@ -96,7 +96,7 @@ void ListForm::StatRowClicked(int row) {
         const QString rowCondition = m_statRows[row].condition;
         const QString condition =
             RowClickCondition(m_kind, rowCondition, g_SelectScope, g_SelectEmail);
-        *m_kind.rowFollow = 0;
+        m_kind.current().rowFollow = 0;
         g_History.c_StrCondition = condition;
         g_History.Update();
         ShowStatus(5, 1);

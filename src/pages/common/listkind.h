@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/kind.h"
 #include "core/pageform.h"
-#include "records/kind.h"
 #include "records/statistics.h"
 
 #include <QList>
@@ -61,7 +61,7 @@ struct ListControlNames {
 };
 
 struct ListKind {
-    records::Kind kind = records::Kind::Account;
+    Kind kind = Kind::Account;
     FormId topForm, leftForm, listForm, detailForm, relatedForm;
 
     int allPage = 0;    // every record, no statistics (also the keyword search's page)
@@ -69,16 +69,9 @@ struct ListKind {
     QList<StatPage> statPages;
     QList<PaneLink> paneLinks;
 
-    // The kind's list-column settings (kind code == int(kind)).
-    FSettings* fields = nullptr;
     // The column shown as the record's name.
     QString nameColumn;
 
-    // Current-record globals the list keeps and its row-follow flag.
-    qint32* curId = nullptr;
-    QString* curName = nullptr;
-    QString* curEmail = nullptr;
-    int* rowFollow = nullptr;
     // The kind's display name, as the interface settings give it now.
     const QString* displayName = nullptr;
 
@@ -90,7 +83,11 @@ struct ListKind {
     std::function<QString()> revenueNotice;
 
     int code() const { return int(kind); }
-    const records::KindInfo& info() const { return records::info(kind); }
+    const KindInfo& info() const { return kindInfo(kind); }
+    // The kind's list-column settings.
+    FSettings* fields() const { return info().fields; }
+    // The current record that the list keeps, with its row-follow flag.
+    CurrentRecord& current() const { return *info().current; }
     // The table or saved query the lists select from.
     const QString& listSource() const { return info().listSource; }
     QString column(const char* suffix) const { return info().column(suffix); }

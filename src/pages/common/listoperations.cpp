@@ -32,7 +32,7 @@ std::shared_ptr<Recordset> MarkedRecords(const ListKind& kind, const Adodc& list
                 listed.insert(key.toLong());
         }
     }
-    auto marked = records::readRows(QStringLiteral("SELECT ") + kind.fields->SelectFields +
+    auto marked = records::readRows(QStringLiteral("SELECT ") + kind.fields()->SelectFields +
                                     QStringLiteral("FROM ") + kind.listSource() +
                                     QStringLiteral(" WHERE ") + sql::isTrue(kind.column("check")));
     marked->setFilter([listed = std::move(listed)](const Recordset& rs, int row) {
@@ -44,7 +44,7 @@ std::shared_ptr<Recordset> MarkedRecords(const ListKind& kind, const Adodc& list
 
 QStringList ExportHeader(const ListKind& kind, bool revenue) {
     QStringList header{QStringLiteral("员工姓名")};
-    for (const FSetting& setting : *kind.fields)
+    for (const FSetting& setting : *kind.fields())
         header << setting.Description;
     if (revenue) {
         header << QStringLiteral("总费用(日程活动) ")
@@ -55,9 +55,8 @@ QStringList ExportHeader(const ListKind& kind, bool revenue) {
 }
 
 RevenueSums RevenueOf(Connection& conn, const ListKind& kind, qint32 id, const QString& email) {
-    using records::Kind;
-    const records::Link tasks = records::link(kind.kind, Kind::Task);
-    const records::Link opps = records::link(kind.kind, Kind::Opportunity);
+    const KindLink tasks = kindLink(kind.kind, Kind::Task);
+    const KindLink opps = kindLink(kind.kind, Kind::Opportunity);
     const auto outlay = conn.query(
         QStringLiteral("SELECT SUM(tas_outlay) AS Sum_Outlay FROM tasks WHERE tas_e_email = ? AND "
                        "tas_id IN (SELECT DISTINCT %1 FROM %2 WHERE %3 = ? AND e_email = ?)")

@@ -9,16 +9,16 @@
 #include "core/pagehistory.h"
 #include "core/picklists.h"
 #include "core/varnel_main.h"
+#include "pages/common/boxes/accountbox.h"
+#include "pages/common/boxes/contactbox.h"
+#include "pages/common/boxes/documentbox.h"
+#include "pages/common/boxes/opportunitybox.h"
+#include "pages/common/boxes/taskbox.h"
 #include "pages/common/linklabel.h"
 #include "platform/grid/adodc.h"
 #include "platform/grid/datagrid.h"
 #include "platform/ui/addresses.h"
 #include "platform/ui/seams.h"
-#include "records/boxes/accountbox.h"
-#include "records/boxes/contactbox.h"
-#include "records/boxes/documentbox.h"
-#include "records/boxes/opportunitybox.h"
-#include "records/boxes/taskbox.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -27,8 +27,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextEdit>
-
-using records::Kind;
 
 namespace {
 
@@ -43,34 +41,34 @@ QRect pageRect(const QRect& twips) {
 }
 // A rectangle on the tab control as a place inside a record box.
 QRect boxRect(const QRect& twips) {
-    const QPoint o = records::RecordBox::Origin;
+    const QPoint o = boxes::RecordBox::Origin;
     return {ui::twips(twips.x() - o.x()), ui::twips(twips.y() - o.y()), ui::twips(twips.width()),
             ui::twips(twips.height())};
 }
 
-records::RecordBox* makeBox(Kind kind, QWidget* page) {
+boxes::RecordBox* makeBox(Kind kind, QWidget* page) {
     switch (kind) {
     case Kind::Task:
-        return new records::TaskBox(page);
+        return new boxes::TaskBox(page);
     case Kind::Contact:
-        return new records::ContactBox(page);
+        return new boxes::ContactBox(page);
     case Kind::Opportunity:
-        return new records::OpportunityBox(page);
+        return new boxes::OpportunityBox(page);
     case Kind::Document:
-        return new records::DocumentBox(page);
+        return new boxes::DocumentBox(page);
     case Kind::Account:
         break;
     }
-    return new records::AccountBox(page);
+    return new boxes::AccountBox(page);
 }
 
 // The box's history and memo boxes, for the kinds whose records have a schedule history.
-std::pair<QTextEdit*, QTextEdit*> historyAndMemo(records::RecordBox* box) {
-    if (auto* b = qobject_cast<records::ContactBox*>(box))
+std::pair<QTextEdit*, QTextEdit*> historyAndMemo(boxes::RecordBox* box) {
+    if (auto* b = qobject_cast<boxes::ContactBox*>(box))
         return {b->rtxt_con_sch, b->rtxt_con_memo};
-    if (auto* b = qobject_cast<records::OpportunityBox*>(box))
+    if (auto* b = qobject_cast<boxes::OpportunityBox*>(box))
         return {b->rtxt_opp_sch, b->rtxt_opp_memo};
-    if (auto* b = qobject_cast<records::AccountBox*>(box))
+    if (auto* b = qobject_cast<boxes::AccountBox*>(box))
         return {b->rtxt_acc_sch, b->rtxt_acc_memo};
     return {nullptr, nullptr};
 }
@@ -135,12 +133,12 @@ void RelatedRecordsForm::buildTab(const related::RelatedTabDef& def) {
     tab.page->setMouseTracking(true);
     tab.page->installEventFilter(this);
     tab.grid = new DataGrid(tab.page);
-    tab.grid->setObjectName(records::info(def.listed).gridName);
+    tab.grid->setObjectName(kindInfo(def.listed).gridName);
     tab.grid->setGeometry(pageRect(240, 945, 2715, 3030));
     tab.grid->setDataSource(Adodc1);
     tab.box = makeBox(def.listed, tab.page);
-    tab.box->move(ui::twips(records::RecordBox::Origin.x()),
-                  ui::twips(records::RecordBox::Origin.y() - kStripTwips));
+    tab.box->move(ui::twips(boxes::RecordBox::Origin.x()),
+                  ui::twips(boxes::RecordBox::Origin.y() - kStripTwips));
     SSTab1->addTab(tab.page, QString());
 
     if (def.listed == Kind::Contact && m_def.mailPage > 0) {
@@ -175,7 +173,7 @@ void RelatedRecordsForm::buildHistoryControls(int index) {
     if (!tab.def.history || !history)
         return;
     const related::HistoryBoxDef& h = *tab.def.history;
-    const QString prefix = records::info(tab.def.listed).prefix;
+    const QString prefix = kindInfo(tab.def.listed).prefix;
     tab.zoom =
         new LinkLabel(QStringLiteral("lbl_%1_scale").arg(prefix), related::kZoomIn, tab.page);
     tab.zoom->setGeometry(pageRect(h.zoomLabel));
@@ -189,14 +187,14 @@ void RelatedRecordsForm::buildHistoryControls(int index) {
 }
 
 void RelatedRecordsForm::wireBoxControls(Tab& tab) {
-    if (auto* doc = qobject_cast<records::DocumentBox*>(tab.box); doc && m_def.opensDocuments) {
+    if (auto* doc = qobject_cast<boxes::DocumentBox*>(tab.box); doc && m_def.opensDocuments) {
         // The name and path are shown, not edited: a double click opens the document.
         for (QLineEdit* edit : {doc->txt_doc_name, doc->txt_doc_path}) {
             edit->setReadOnly(true);
             edit->installEventFilter(this);
         }
     }
-    if (auto* task = qobject_cast<records::TaskBox*>(tab.box)) {
+    if (auto* task = qobject_cast<boxes::TaskBox*>(tab.box)) {
         // The type list follows every change of the type's text, the record's own included.
         QObject::connect(task->Cbo_sch_type, &QComboBox::editTextChanged, this, [this, task] {
             if (m_fillingType || !m_def.pickListsOnFocus)
@@ -208,7 +206,7 @@ void RelatedRecordsForm::wireBoxControls(Tab& tab) {
     }
     if (!m_def.pickListsOnFocus)
         return;
-    const QString prefix = records::info(tab.def.listed).prefix;
+    const QString prefix = kindInfo(tab.def.listed).prefix;
     struct Pick {
         const char* combo;
         const char* name;
@@ -258,7 +256,7 @@ DataGrid* RelatedRecordsForm::tabGrid(int tab) const {
 DataGrid* RelatedRecordsForm::grid(Kind kind) {
     return tabGrid(tabOf(kind));
 }
-records::RecordBox* RelatedRecordsForm::box(int tab) const {
+boxes::RecordBox* RelatedRecordsForm::box(int tab) const {
     return m_tabs.value(tab).box;
 }
 LinkLabel* RelatedRecordsForm::zoomLabel(int tab) const {
@@ -272,20 +270,20 @@ template <typename Box> static Box* boxOfKind(const RelatedRecordsForm& form, Ki
     const int tab = form.tabOf(kind);
     return tab < 0 ? nullptr : qobject_cast<Box*>(form.box(tab));
 }
-records::AccountBox* RelatedRecordsForm::accountBox() {
-    return boxOfKind<records::AccountBox>(*this, Kind::Account);
+boxes::AccountBox* RelatedRecordsForm::accountBox() {
+    return boxOfKind<boxes::AccountBox>(*this, Kind::Account);
 }
-records::ContactBox* RelatedRecordsForm::contactBox() {
-    return boxOfKind<records::ContactBox>(*this, Kind::Contact);
+boxes::ContactBox* RelatedRecordsForm::contactBox() {
+    return boxOfKind<boxes::ContactBox>(*this, Kind::Contact);
 }
-records::OpportunityBox* RelatedRecordsForm::opportunityBox() {
-    return boxOfKind<records::OpportunityBox>(*this, Kind::Opportunity);
+boxes::OpportunityBox* RelatedRecordsForm::opportunityBox() {
+    return boxOfKind<boxes::OpportunityBox>(*this, Kind::Opportunity);
 }
-records::TaskBox* RelatedRecordsForm::taskBox() {
-    return boxOfKind<records::TaskBox>(*this, Kind::Task);
+boxes::TaskBox* RelatedRecordsForm::taskBox() {
+    return boxOfKind<boxes::TaskBox>(*this, Kind::Task);
 }
-records::DocumentBox* RelatedRecordsForm::documentBox() {
-    return boxOfKind<records::DocumentBox>(*this, Kind::Document);
+boxes::DocumentBox* RelatedRecordsForm::documentBox() {
+    return boxOfKind<boxes::DocumentBox>(*this, Kind::Document);
 }
 
 qint32 RelatedRecordsForm::shownId(Kind kind) const {
@@ -294,7 +292,7 @@ qint32 RelatedRecordsForm::shownId(Kind kind) const {
 }
 
 qint32 RelatedRecordsForm::OldAccountID() const {
-    const auto* box = boxOfKind<records::ContactBox>(*this, Kind::Contact);
+    const auto* box = boxOfKind<boxes::ContactBox>(*this, Kind::Contact);
     return box ? box->accountId() : 0;
 }
 
@@ -303,8 +301,8 @@ QString RelatedRecordsForm::tag(const QString& what) const {
 }
 
 QString RelatedRecordsForm::gridTag(int tab, const char* event) const {
-    return m_def.errorPrefix + QStringLiteral("Err_") +
-           records::info(m_tabs[tab].def.listed).gridName + u'_' + QLatin1String(event);
+    return m_def.errorPrefix + QStringLiteral("Err_") + kindInfo(m_tabs[tab].def.listed).gridName +
+           u'_' + QLatin1String(event);
 }
 
 void RelatedRecordsForm::FirstShow() {
@@ -329,11 +327,11 @@ void RelatedRecordsForm::InitInterface() {
             SSTab1->setTabVisible(k, true);
             SSTab1->setTabText(k, row.ObjDesc);
             tab.caption = row.ObjDesc;
-            const FSettings* fields = FieldsOfKind(int(tab.def.listed));
+            const FSettings* fields = kindInfo(tab.def.listed).fields;
             tab.box->applyCaptions([fields](const QString& field) {
                 return fields ? fields->FindCaption(field) : QStringLiteral("无");
             });
-            if (auto* task = qobject_cast<records::TaskBox*>(tab.box)) {
+            if (auto* task = qobject_cast<boxes::TaskBox*>(tab.box)) {
                 for (QComboBox* times : {task->cbo_sch_time, task->cbo_sch_nexttime})
                     InitSelectComboBox(times, QStringLiteral("sch"), QStringLiteral("time_format"));
             }
@@ -375,7 +373,7 @@ void RelatedRecordsForm::SSTab1_Click() {
 
 void RelatedRecordsForm::initTab(int active) {
     try {
-        const records::CurrentRecord current = records::currentRecord(m_def.owner);
+        const CurrentRecord current = currentRecord(m_def.owner);
         for (int k = 0; k < m_tabs.size(); ++k) {
             if (!SSTab1->isTabVisible(k))
                 continue;
@@ -426,7 +424,7 @@ void RelatedRecordsForm::bindTab(int t) {
 }
 
 QString RelatedRecordsForm::currentEmail() const {
-    return records::currentRecord(m_def.owner).email;
+    return currentRecord(m_def.owner).email;
 }
 
 void RelatedRecordsForm::showRow(int t, qint32 id) {
@@ -435,19 +433,19 @@ void RelatedRecordsForm::showRow(int t, qint32 id) {
     const bool relation = def.relationFlag && id != 0;
     switch (def.listed) {
     case Kind::Task:
-        m_task.ShowTask(id, email);
+        boxes::ShowTask(m_task, this, id, email);
         break;
     case Kind::Contact:
-        m_contact.ShowContact(id, email, relation);
+        boxes::ShowContact(m_contact, this, id, email, relation);
         break;
     case Kind::Opportunity:
-        m_opportunity.ShowOpportunity(id, email);
+        boxes::ShowOpportunity(m_opportunity, this, id, email);
         break;
     case Kind::Document:
-        m_document.ShowDocument(id, email);
+        boxes::ShowDocument(m_document, this, id, email);
         break;
     case Kind::Account:
-        m_account.ShowAccount(id, email, relation);
+        boxes::ShowAccount(m_account, this, id, email, relation);
         break;
     }
 }
@@ -458,8 +456,7 @@ bool RelatedRecordsForm::hasRow() const {
 }
 
 qint32 RelatedRecordsForm::currentId(int t) const {
-    return qint32(
-        Adodc1->recordset()->field(records::info(m_tabs[t].def.listed).idColumn()).toLong());
+    return qint32(Adodc1->recordset()->field(kindInfo(m_tabs[t].def.listed).idColumn()).toLong());
 }
 
 void RelatedRecordsForm::gridInput(int t, related::GridInput input, int* keyCode) {
@@ -493,8 +490,8 @@ void RelatedRecordsForm::gridHeadClick(int t, int column) {
 
 void RelatedRecordsForm::gridDblClick(int t) {
     try {
-        const QString condition = related::JumpCondition(m_tabs[t].def.listed, Name(),
-                                                         records::currentRecord(m_def.owner));
+        const QString condition =
+            related::JumpCondition(m_tabs[t].def.listed, Name(), currentRecord(m_def.owner));
         G_VIEW(view_mode::Record, m_tabs[t].def.jumpPage, condition, 0, TodayDate(), -1,
                g_SelectScope, g_SelectEmail);
     } catch (const ComError& e) {
@@ -505,7 +502,7 @@ void RelatedRecordsForm::gridDblClick(int t) {
 void RelatedRecordsForm::sendMail() {
     try {
         const QString condition =
-            related::JumpCondition(Kind::Contact, Name(), records::currentRecord(m_def.owner));
+            related::JumpCondition(Kind::Contact, Name(), currentRecord(m_def.owner));
         G_VIEW(view_mode::CopyCurrent, m_def.mailPage, condition, 0, TodayDate(), 0, g_SelectScope,
                g_SelectEmail);
     } catch (const ComError& e) {

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "core/pageform.h"
-#include "home/pagehooks.h"
+#include "core/pagehooks.h"
+#include "pages/common/boxes/showrecord.h"
 #include "pages/common/lowerarea.h"
 #include "pages/common/relatedtabs.h"
 #include "records/account.h"
@@ -22,10 +23,6 @@ class QPushButton;
 class QTabWidget;
 class QTextEdit;
 
-namespace records {
-class RecordBox;
-}
-
 // The related-records form of a record kind: a tab control whose tabs, built from a RelatedFormDef
 // and shown or hidden by the interface settings, each list the records of one kind that the current
 // record's member linked to the current record, with the count in the tab's caption, a grid of
@@ -39,6 +36,7 @@ class RecordBox;
 // name or path opens the document, and the record boxes' combos fill their pick lists on focus.
 class RelatedRecordsForm : public PageWidget<PageForm>,
                            public records::RelatedForm,
+                           public boxes::RecordBoxes,
                            public listpages::RelatedRecordsPane,
                            public InterfaceForm,
                            public DataControlForm {
@@ -61,26 +59,28 @@ public:
     // records::RelatedForm
     QString Name() const override;
     records::RelatedFlags& showFlags() override { return m_flags; }
-    records::AccountBox* accountBox() override;
-    records::ContactBox* contactBox() override;
-    records::OpportunityBox* opportunityBox() override;
-    records::TaskBox* taskBox() override;
-    records::DocumentBox* documentBox() override;
     Adodc* dataControl() override { return Adodc1; }
-    DataGrid* grid(records::Kind kind) override;
+    DataGrid* grid(Kind kind) override;
+
+    // boxes::RecordBoxes
+    boxes::AccountBox* accountBox() override;
+    boxes::ContactBox* contactBox() override;
+    boxes::OpportunityBox* opportunityBox() override;
+    boxes::TaskBox* taskBox() override;
+    boxes::DocumentBox* documentBox() override;
 
     const related::RelatedFormDef& def() const { return m_def; }
     // The tab that lists `kind`, -1 when there is none.
-    int tabOf(records::Kind kind) const;
+    int tabOf(Kind kind) const;
     int tabCount() const { return int(m_tabs.size()); }
     // The relation caption of a tab, as the set-up loaded it.
     QString relationCaption(int tab) const;
     DataGrid* tabGrid(int tab) const;
-    records::RecordBox* box(int tab) const;
+    boxes::RecordBox* box(int tab) const;
     LinkLabel* zoomLabel(int tab) const;
     LinkLabel* addLink(int tab) const;
     // The id of the record shown in a tab's box (g_TasID, g_ConID, g_OppID, g_DocID, g_AccID).
-    qint32 shownId(records::Kind kind) const;
+    qint32 shownId(Kind kind) const;
     // The account of the contact shown on the contacts tab.
     qint32 OldAccountID() const;
 
@@ -108,7 +108,7 @@ private:
         related::RelatedTabDef def;
         QWidget* page = nullptr;
         DataGrid* grid = nullptr;
-        records::RecordBox* box = nullptr;
+        boxes::RecordBox* box = nullptr;
         LinkLabel* zoom = nullptr;
         LinkLabel* add = nullptr;
         QTextEdit* history = nullptr;
@@ -120,7 +120,7 @@ private:
     void buildHistoryControls(int index);
     void wireBoxControls(Tab& tab);
     void initTab(int active);
-    records::RecordBase& recordOf(records::Kind kind);
+    records::RecordBase& recordOf(Kind kind);
     void bindTab(int tab);
     void showRow(int tab, qint32 id);
     bool hasRow() const;

@@ -7,9 +7,8 @@
 
 namespace related {
 
-Statement CountQuery(records::Kind listed, records::Kind owner,
-                     const records::CurrentRecord& current) {
-    const records::Link l = records::link(listed, owner);
+Statement CountQuery(Kind listed, Kind owner, const CurrentRecord& current) {
+    const KindLink l = kindLink(listed, owner);
     if (listed == owner) {
         return {QStringLiteral("SELECT * FROM %1 WHERE (%2 = ? AND e_email = ?) "
                                "OR (%3 = ? AND e_email = ?)")
@@ -21,8 +20,7 @@ Statement CountQuery(records::Kind listed, records::Kind owner,
             {current.id, current.email}};
 }
 
-QString JumpCondition(records::Kind listed, const QString& formName,
-                      const records::CurrentRecord& current) {
+QString JumpCondition(Kind listed, const QString& formName, const CurrentRecord& current) {
     const records::RelatedQuery q = records::relatedQuery(listed, formName, current);
     // The grid's record source is "SELECT <columns> FROM <source> <condition>": the condition
     // taken from it lists the same rows on the listed kind's page.
@@ -30,7 +28,7 @@ QString JumpCondition(records::Kind listed, const QString& formName,
     for (const records::GridColumn& c : q.columns)
         fields << c.field;
     const QString head = QStringLiteral("SELECT ") + fields.join(u',') + QStringLiteral(" FROM ") +
-                         records::info(listed).listSource;
+                         kindInfo(listed).listSource;
     if (!q.recordSource || !q.recordSource->startsWith(head))
         throw ComError(5, QStringLiteral("无效的过程调用或参数"), formName);
     return q.recordSource->mid(head.size());

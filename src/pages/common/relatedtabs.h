@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/kind.h"
 #include "core/pageform.h"
 #include "platform/db/connection.h"
-#include "records/kind.h"
 
 #include <QList>
 #include <QRect>
@@ -28,10 +28,10 @@ struct HistoryBoxDef {
 };
 
 struct RelatedTabDef {
-    QString relationKey;  // `object_name` of the tab's `interface` row ("acc_sch")
-    records::Kind listed; // the kind of the linked records
-    QString iconKey;      // picture in varnel_main::ImgList_Related
-    int jumpPage = 0;     // the listed kind's list page, opened by a double click on the grid
+    QString relationKey; // `object_name` of the tab's `interface` row ("acc_sch")
+    Kind listed;         // the kind of the linked records
+    QString iconKey;     // picture in varnel_main::ImgList_Related
+    int jumpPage = 0;    // the listed kind's list page, opened by a double click on the grid
     // Passed as the relation flag to the record class's show operation for a row (a contact's
     // relation to the current contact, an account's part in the current opportunity).
     bool relationFlag = false;
@@ -40,7 +40,7 @@ struct RelatedTabDef {
 
 struct RelatedFormDef {
     FormId form;          // its name is the form's objectName, which SetQuery recognises
-    records::Kind owner;  // whose current record the tabs follow (g_CurAccID, g_CurAccEmail ...)
+    Kind owner;           // whose current record the tabs follow (g_CurAccID, g_CurAccEmail ...)
     QString errorPrefix;  // of every error tag: "Account Related "
     int relationType = 0; // GetRelationInfo's kind code for the tab rows
     QList<RelatedTabDef> tabs;    // in tab order
@@ -59,13 +59,11 @@ struct Statement {
 // that name the current record. Linked records of another kind count once per id; links between
 // records of one kind count every row naming the current record on either side. A link whose
 // record is missing from its record table counts too.
-Statement CountQuery(records::Kind listed, records::Kind owner,
-                     const records::CurrentRecord& current);
+Statement CountQuery(Kind listed, Kind owner, const CurrentRecord& current);
 
 // The condition (" WHERE ...") that selects exactly the records a tab's grid lists, for the list
 // page of the listed kind that the grid's double click opens.
-QString JumpCondition(records::Kind listed, const QString& formName,
-                      const records::CurrentRecord& current);
+QString JumpCondition(Kind listed, const QString& formName, const CurrentRecord& current);
 
 // "联系人(3)".
 QString CountedCaption(const QString& relationCaption, int count);

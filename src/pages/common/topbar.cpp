@@ -30,11 +30,6 @@ namespace listpages {
 
 namespace {
 
-std::function<void(const CommentRequest&)>& commentDialog() {
-    static std::function<void(const CommentRequest&)> show;
-    return show;
-}
-
 void placeTwips(QWidget* w, int l, int t, int width, int height) {
     w->setGeometry(twips(l), twips(t), twips(width), twips(height));
 }
@@ -58,10 +53,6 @@ void initResources() {
 }
 
 } // namespace
-
-void SetCommentDialog(std::function<void(const CommentRequest&)> show) {
-    commentDialog() = std::move(show);
-}
 
 TopBarForm::TopBarForm(QWidget* parent, const ListKind& kind)
     : PageWidget<PageForm>(parent, kind.topForm, 12600, 645)
@@ -157,7 +148,7 @@ void TopBarForm::Home_Page_Search(const QString& pStr) {
 void TopBarForm::SearchEnter() {
     Guarded(m_kind.tags.searchKeyPress, [&] {
         const QString text = cbo_search->currentText();
-        Key_Search(m_kind.code(), text);
+        Key_Search(m_kind.kind, text);
         if (cbo_search->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
             cbo_search->addItem(text);
         cbo_search->setEditText(text);
@@ -166,7 +157,7 @@ void TopBarForm::SearchEnter() {
 }
 
 void TopBarForm::SearchChosen(const QString& text) {
-    Key_Search(m_kind.code(), text);
+    Key_Search(m_kind.kind, text);
 }
 
 bool TopBarForm::eventFilter(QObject* watched, QEvent* event) {
@@ -206,13 +197,13 @@ bool TopBarForm::eventFilter(QObject* watched, QEvent* event) {
 
 void TopBarForm::ReplyClicked() {
     Guarded(m_kind.tags.reply, [&] {
-        if (*m_kind.curId <= 0 || !commentDialog())
+        if (m_kind.current().id <= 0 || !CommentDialog())
             return;
         CommentRequest request;
         request.ObjType = m_kind.code();
-        request.ObjName = *m_kind.curName;
-        request.Rec_Email = *m_kind.curEmail;
-        request.Rec_ID = *m_kind.curId;
+        request.ObjName = m_kind.current().name;
+        request.Rec_Email = m_kind.current().email;
+        request.Rec_ID = m_kind.current().id;
         // The comments as stored now, whatever the detail form loaded earlier.
         const auto rs =
             records::readRows(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ?")
@@ -221,7 +212,7 @@ void TopBarForm::ReplyClicked() {
                               {request.Rec_ID, request.Rec_Email});
         if (!rs->eof())
             request.Old_Comments = rs->field(0).str();
-        commentDialog()(request);
+        CommentDialog()(request);
     });
 }
 

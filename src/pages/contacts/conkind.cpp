@@ -64,7 +64,7 @@ auto followed(int cycle) {
 
 ListKind makeKind() {
     ListKind k;
-    k.kind = records::Kind::Contact;
+    k.kind = Kind::Contact;
     k.topForm = FormId::form_con_top;
     k.leftForm = FormId::form_con_left;
     k.listForm = FormId::form_con_all;
@@ -127,12 +127,7 @@ ListKind makeKind() {
         link(9, fixed("时间相关查询"), 1, true),
     };
 
-    k.fields = &g_ConFields;
     k.nameColumn = QStringLiteral("con_lastname");
-    k.curId = &g_CurConID;
-    k.curName = &g_CurConName;
-    k.curEmail = &g_CurConEmail;
-    k.rowFollow = &g_ConRowFollow;
     k.displayName = &g_ConCaption;
     k.queryProgress = false;
     k.iconKey = QStringLiteral("contact");
@@ -197,7 +192,7 @@ const ListKind& ContactListKind() {
     return kind;
 }
 
-void RegisterContactListPages(PageForms& forms) {
+void RegisterContactPages(PageForms& forms) {
     forms.add<FormId::form_con_all, form_con_all>();
     forms.add<FormId::form_con_top, form_con_top>();
     forms.add<FormId::form_con_left, form_con_left>();

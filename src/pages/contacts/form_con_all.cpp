@@ -3,6 +3,7 @@
 #include "core/dispatcher.h"
 #include "core/global.h"
 #include "core/pagehistory.h"
+#include "core/pagehooks.h"
 #include "core/pageregistry.h"
 #include "pages/common/listoperations.h"
 #include "pages/contacts/conkind.h"
@@ -11,11 +12,6 @@
 
 #include <QComboBox>
 #include <QEvent>
-
-std::function<void(QWidget*)>& LabelPrintDialog() {
-    static std::function<void(QWidget*)> show;
-    return show;
-}
 
 form_con_all::form_con_all(QWidget* parent)
     : ListForm(parent, ContactListKind()) {}

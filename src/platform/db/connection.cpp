@@ -120,9 +120,9 @@ std::shared_ptr<Recordset> Connection::queryWritable(const QString& sqlText, con
     return rs;
 }
 
-std::shared_ptr<Recordset> Connection::queryList(const QString& sqlText) {
+std::shared_ptr<Recordset> Connection::queryList(const QString& sqlText, const QString& kept) {
     StatementPtr stmt = prepare(sqlText);
-    auto rs = Recordset::listFromStatement(stmt.get(), shared_from_this(), sqlText);
+    auto rs = Recordset::listFromStatement(stmt.get(), shared_from_this(), sqlText, kept);
     if (!rs)
         throw lastError(sqlText);
     return rs;

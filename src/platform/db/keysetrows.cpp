@@ -2,7 +2,9 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <climits>
 #include <sqlite3.h>
+#include <string>
 
 namespace {
 
@@ -62,8 +64,13 @@ QString directPageSql(sqlite3_stmt* stmt) {
 
 std::unique_ptr<KeysetRows> KeysetRows::read(sqlite3_stmt* stmt, std::shared_ptr<Connection> conn,
                                              const QString& sql, std::vector<ColumnKind> kinds,
-                                             int* rc) {
+                                             int* rc, int kept) {
     std::unique_ptr<KeysetRows> rows(new KeysetRows);
+    if (kept > 0 && kept < int(kinds.size()))
+        rows->m_kept = kept;
+    // The kept column's distinct values by their stored bytes (Null apart).
+    std::unordered_map<std::string, std::uint32_t> keptIndex;
+    std::uint32_t keptNull = UINT32_MAX;
     int step;
     while ((step = sqlite3_step(stmt)) == SQLITE_ROW) {
         if (sqlite3_column_type(stmt, 0) != SQLITE_INTEGER) {
@@ -71,6 +78,21 @@ std::unique_ptr<KeysetRows> KeysetRows::read(sqlite3_stmt* stmt, std::shared_ptr
             return nullptr;
         }
         rows->m_keys.push_back(sqlite3_column_int64(stmt, 0));
+        if (rows->m_kept < 0)
+            continue;
+        std::uint32_t* slot = &keptNull;
+        if (sqlite3_column_type(stmt, kept) != SQLITE_NULL) {
+            const auto* text = static_cast<const char*>(sqlite3_column_blob(stmt, kept));
+            const int bytes = sqlite3_column_bytes(stmt, kept);
+            slot = &keptIndex
+                        .try_emplace(std::string(text ? text : "", std::size_t(bytes)), UINT32_MAX)
+                        .first->second;
+        }
+        if (*slot == UINT32_MAX) {
+            *slot = std::uint32_t(rows->m_keptValues.size());
+            rows->m_keptValues.push_back(columnValue(stmt, kept, kinds[std::size_t(kept)]));
+        }
+        rows->m_keptOfRow.push_back(*slot);
     }
     *rc = step;
     if (step != SQLITE_DONE || !allDistinct(rows->m_keys))
@@ -183,11 +205,14 @@ std::vector<std::vector<Variant>> KeysetRows::columnValues(const std::vector<int
     std::vector<std::vector<Variant>> result(columns.size());
     for (auto& values : result)
         values.resize(m_keys.size());
-    // The keys are at hand; only other columns need the query.
-    if (std::all_of(columns.begin(), columns.end(), [](int c) { return c == 0; })) {
-        for (auto& values : result) {
+    // The keys and the kept column are at hand; only other columns need the query.
+    if (std::all_of(columns.begin(), columns.end(),
+                    [&](int c) { return c == 0 || (c == m_kept && m_kept > 0); })) {
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            auto& values = result[c];
             for (size_t row = 0; row < m_keys.size(); ++row)
-                values[row] = Variant(static_cast<long long>(m_keys[row]));
+                values[row] = columns[c] == 0 ? Variant(static_cast<long long>(m_keys[row]))
+                                              : m_keptValues[m_keptOfRow[row]];
         }
         return result;
     }
@@ -219,13 +244,31 @@ std::vector<std::vector<Variant>> KeysetRows::columnValues(const std::vector<int
     return result;
 }
 
+void KeysetRows::keepValue(int row, const Variant& value) {
+    if (m_kept < 0)
+        return;
+    // Written rows are few: a linear search for a value stored already is enough.
+    const auto it = std::find_if(m_keptValues.begin(), m_keptValues.end(), [&](const Variant& v) {
+        return v.isNull() == value.isNull() && (v.isNull() || v == value);
+    });
+    const auto index = std::uint32_t(it - m_keptValues.begin());
+    if (it == m_keptValues.end())
+        m_keptValues.push_back(value);
+    if (std::size_t(row) == m_keptOfRow.size())
+        m_keptOfRow.push_back(index);
+    else
+        m_keptOfRow.at(std::size_t(row)) = index;
+}
+
 int KeysetRows::append(const std::vector<Variant>& values) {
     m_keys.push_back(values.at(0).toLong());
     const int row = rowCount() - 1;
+    keepValue(row, values.at(std::size_t(std::max(m_kept, 0))));
     keep(row, values);
     return row;
 }
 
 void KeysetRows::replace(int row, const std::vector<Variant>& values) {
+    keepValue(row, values.at(std::size_t(std::max(m_kept, 0))));
     keep(row, values);
 }

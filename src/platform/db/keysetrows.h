@@ -19,9 +19,11 @@ class KeysetRows final : public RowSource {
 public:
     // Steps `stmt`, prepared from `sql` on `conn`, to its end. Null when a key is not a whole
     // number or repeats (the rows cannot be told apart by it); `rc` gets SQLite's last code.
+    // The values of column `kept` (-1: none), which the list's owner reads for every row, are
+    // kept as well in the same pass: few distinct values (a member's e-mail), stored once each.
     static std::unique_ptr<KeysetRows> read(sqlite3_stmt* stmt, std::shared_ptr<Connection> conn,
                                             const QString& sql, std::vector<ColumnKind> kinds,
-                                            int* rc);
+                                            int* rc, int kept = -1);
 
     int rowCount() const override { return int(m_keys.size()); }
     bool holds(int row) const override { return m_cache.count(row) > 0; }
@@ -52,6 +54,10 @@ private:
     QString m_pageSql;
     std::vector<ColumnKind> m_kinds;
     std::vector<std::int64_t> m_keys;
+    int m_kept = -1;
+    std::vector<std::uint32_t> m_keptOfRow; // index into m_keptValues, by row
+    std::vector<Variant> m_keptValues;      // each distinct value once
+    void keepValue(int row, const Variant& value);
 
     mutable std::unordered_map<int, Row> m_cache;
     mutable std::deque<int> m_cacheOrder; // oldest first, for eviction

@@ -101,12 +101,13 @@ std::shared_ptr<Recordset> Recordset::writableFromStatement(sqlite3_stmt* stmt,
 
 std::shared_ptr<Recordset> Recordset::listFromStatement(sqlite3_stmt* stmt,
                                                         std::shared_ptr<Connection> conn,
-                                                        const QString& sql) {
+                                                        const QString& sql, const QString& kept) {
     auto rs = describe(stmt);
     rs->findBaseKey(*conn);
     if (rs->m_keyIndex == 0) {
         int rc = SQLITE_DONE;
-        if (auto keyset = KeysetRows::read(stmt, conn, sql, rs->m_kinds, &rc)) {
+        const int keptColumn = kept.isEmpty() ? -1 : rs->fieldIndex(kept);
+        if (auto keyset = KeysetRows::read(stmt, conn, sql, rs->m_kinds, &rc, keptColumn)) {
             rs->open(std::move(keyset));
             rs->m_conn = std::move(conn);
             return rs;

@@ -46,9 +46,13 @@ public:
     // The rows of a list, for a data control. When the first column is the base table's key,
     // only the keys are read now and a row's values when it is first asked for (so a long list
     // binds in about the time the query takes); otherwise as writableFromStatement when the key
-    // is among the columns, else read-only. `sql` is the statement's text.
-    static std::shared_ptr<Recordset>
-    listFromStatement(sqlite3_stmt* stmt, std::shared_ptr<Connection> conn, const QString& sql);
+    // is among the columns, else read-only. `sql` is the statement's text. The column named
+    // `kept` (ignoring case), when there is one, is read in that same pass for every row, so
+    // that its columnValues need no second run of the query.
+    static std::shared_ptr<Recordset> listFromStatement(sqlite3_stmt* stmt,
+                                                        std::shared_ptr<Connection> conn,
+                                                        const QString& sql,
+                                                        const QString& kept = {});
     // A closed result of a statement that returned no rows, with the count of rows it changed.
     static std::shared_ptr<Recordset> closedResult(int rowsAffected);
 

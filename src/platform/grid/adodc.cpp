@@ -33,7 +33,7 @@ void Adodc::refresh() {
         if (m_recordSource.trimmed().isEmpty())
             throw ComError(ComError::ProviderError, QStringLiteral("命令文本没有设置为命令对象。"),
                            QStringLiteral("Adodc"));
-        setRecordset(m_connection->queryList(m_recordSource));
+        setRecordset(m_connection->queryList(m_recordSource, m_keptColumn));
     } catch (const ComError&) {
         setRecordset(std::make_shared<Recordset>());
         throw;

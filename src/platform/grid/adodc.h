@@ -27,6 +27,9 @@ public:
     void setConnectionString(const QString& path);
     const QString& recordSource() const { return m_recordSource; }
     void setRecordSource(const QString& sql) { m_recordSource = sql; }
+    // A column whose values the owner reads for every row (a list's member column): read in the
+    // same pass as the rows themselves.
+    void setKeptColumn(const QString& column) { m_keptColumn = column; }
 
     // Runs the record source again; the new recordset stands on its first row. Throws ComError;
     // after a failure the control holds no open recordset and its grids are empty.
@@ -57,6 +60,7 @@ private:
 
     QString m_connectionString;
     QString m_recordSource;
+    QString m_keptColumn;
     std::shared_ptr<Connection> m_connection;
     std::shared_ptr<Recordset> m_recordset;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "records/boxes/recordbox.h"
+#include "pages/common/boxes/recordbox.h"
 
 class QCheckBox;
 class QComboBox;
@@ -10,8 +10,10 @@ class QLineEdit;
 class QTextEdit;
 
 namespace records {
-
 class Task;
+}
+
+namespace boxes {
 
 // The schedule tab's record box: subject, date and time, the reminder, completed and private
 // boxes, expense, importance, tag, type, memo, and the (disabled) next planned date and time.
@@ -20,7 +22,7 @@ class TaskBox : public RecordBox {
 public:
     explicit TaskBox(QWidget* parent = nullptr);
 
-    void fill(const Task& task);
+    void fill(const records::Task& task);
 
     QLabel* lbl_sch_subject;
     QLineEdit* txt_sch_subject;
@@ -47,4 +49,4 @@ public:
     QComboBox* cbo_sch_nexttime;
 };
 
-} // namespace records
+} // namespace boxes

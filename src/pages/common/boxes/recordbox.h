@@ -10,7 +10,7 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 
-namespace records {
+namespace boxes {
 
 // The group of controls that a related-records tab shows for one record beside its grid. Each
 // box is one widget that the related forms embed; the record class of the kind fills it. The
@@ -61,4 +61,4 @@ QString currencyText(qint64 units);      // 12.5, 0: no trailing zeros
 QString TaskTimeText(const QTime& time); // 9:5, 14:30: hour and minute without leading zero
 QString probabilityText(int percent);    // 50%
 
-} // namespace records
+} // namespace boxes

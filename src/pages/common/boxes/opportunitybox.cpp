@@ -1,4 +1,4 @@
-#include "records/boxes/opportunitybox.h"
+#include "pages/common/boxes/opportunitybox.h"
 
 #include "records/opportunity.h"
 
@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <QTextEdit>
 
-namespace records {
+namespace boxes {
 
 OpportunityBox::OpportunityBox(QWidget* parent)
     : RecordBox(parent) {
@@ -45,7 +45,7 @@ OpportunityBox::OpportunityBox(QWidget* parent)
     finishLayout();
 }
 
-void OpportunityBox::fill(const Opportunity& o) {
+void OpportunityBox::fill(const records::Opportunity& o) {
     txt_opp_name->setText(o.Subject);
     dt_opp_enddate->setDate(o.DieDate.date());
     txt_opp_revenue->setText(currencyText(o.ESale.units));
@@ -63,4 +63,4 @@ void OpportunityBox::setHistory(const QString& text) {
     rtxt_opp_sch->setPlainText(text);
 }
 
-} // namespace records
+} // namespace boxes

@@ -1,4 +1,4 @@
-#include "records/boxes/documentbox.h"
+#include "pages/common/boxes/documentbox.h"
 
 #include "platform/db/variant.h"
 #include "records/document.h"
@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <QTextEdit>
 
-namespace records {
+namespace boxes {
 
 DocumentBox::DocumentBox(QWidget* parent)
     : RecordBox(parent) {
@@ -30,7 +30,7 @@ DocumentBox::DocumentBox(QWidget* parent)
     finishLayout();
 }
 
-void DocumentBox::fill(const document& d) {
+void DocumentBox::fill(const records::document& d) {
     txt_doc_name->setText(d.DocName);
     txt_doc_path->setText(d.DocPath);
     cbo_doc_tag->setEditText(d.DocTag);
@@ -39,4 +39,4 @@ void DocumentBox::fill(const document& d) {
     m_shownId = d.ID;
 }
 
-} // namespace records
+} // namespace boxes

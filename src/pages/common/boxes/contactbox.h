@@ -1,14 +1,16 @@
 #pragma once
 
-#include "records/boxes/recordbox.h"
+#include "pages/common/boxes/recordbox.h"
 
 class QLabel;
 class QLineEdit;
 class QTextEdit;
 
 namespace records {
-
 class Contact;
+}
+
+namespace boxes {
 
 // The contact tab's record box: name, nickname, account name and address, department and
 // position, telephone, mobile, e-mail, fax, the role or relation, memo and schedule history.
@@ -17,7 +19,7 @@ class ContactBox : public RecordBox {
 public:
     explicit ContactBox(QWidget* parent = nullptr);
 
-    void fill(const Contact& contact);
+    void fill(const records::Contact& contact);
     void setHistory(const QString& text);
 
     // The account id of the contact shown (what the forms read as OldAccountID).
@@ -50,4 +52,4 @@ private:
     qint32 m_accountId = 0;
 };
 
-} // namespace records
+} // namespace boxes

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "records/boxes/recordbox.h"
+#include "pages/common/boxes/recordbox.h"
 
 class QComboBox;
 class QLabel;
@@ -8,8 +8,10 @@ class QLineEdit;
 class QTextEdit;
 
 namespace records {
-
 class document;
+}
+
+namespace boxes {
 
 // The document tab's record box: name, memo, path, creation date and tag.
 class DocumentBox : public RecordBox {
@@ -17,7 +19,7 @@ class DocumentBox : public RecordBox {
 public:
     explicit DocumentBox(QWidget* parent = nullptr);
 
-    void fill(const document& doc);
+    void fill(const records::document& doc);
 
     QLabel* lbl_doc_name;
     QLineEdit* txt_doc_name;
@@ -30,4 +32,4 @@ public:
     QComboBox* cbo_doc_tag;
 };
 
-} // namespace records
+} // namespace boxes

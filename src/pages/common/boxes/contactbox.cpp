@@ -1,4 +1,4 @@
-#include "records/boxes/contactbox.h"
+#include "pages/common/boxes/contactbox.h"
 
 #include "records/contact.h"
 
@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QTextEdit>
 
-namespace records {
+namespace boxes {
 
 ContactBox::ContactBox(QWidget* parent)
     : RecordBox(parent) {
@@ -53,7 +53,7 @@ ContactBox::ContactBox(QWidget* parent)
     finishLayout();
 }
 
-void ContactBox::fill(const Contact& c) {
+void ContactBox::fill(const records::Contact& c) {
     txt_con_name->setText(c.LastName);
     txt_con_nickname->setText(c.NickName);
     txt_con_account->setText(c.Account().AccName);
@@ -73,4 +73,4 @@ void ContactBox::setHistory(const QString& text) {
     rtxt_con_sch->setPlainText(text);
 }
 
-} // namespace records
+} // namespace boxes

@@ -1,4 +1,4 @@
-#include "records/boxes/recordbox.h"
+#include "pages/common/boxes/recordbox.h"
 
 #include "platform/db/variant.h"
 #include "platform/ui/seams.h"
@@ -8,7 +8,7 @@
 #include <QLabel>
 #include <QTime>
 
-namespace records {
+namespace boxes {
 
 RecordBox::RecordBox(QWidget* parent)
     : QWidget(parent) {}
@@ -71,4 +71,4 @@ QString probabilityText(int percent) {
     return QString::number(percent) + u'%';
 }
 
-} // namespace records
+} // namespace boxes

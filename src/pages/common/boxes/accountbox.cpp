@@ -1,4 +1,4 @@
-#include "records/boxes/accountbox.h"
+#include "pages/common/boxes/accountbox.h"
 
 #include "records/account.h"
 
@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QTextEdit>
 
-namespace records {
+namespace boxes {
 
 AccountBox::AccountBox(QWidget* parent)
     : RecordBox(parent) {
@@ -45,7 +45,7 @@ AccountBox::AccountBox(QWidget* parent)
     finishLayout();
 }
 
-void AccountBox::fill(const Account& a) {
+void AccountBox::fill(const records::Account& a) {
     txt_acc_name->setText(a.AccName);
     txt_acc_tel->setText(a.Telephone);
     txt_acc_fax->setText(a.Fax);
@@ -63,4 +63,4 @@ void AccountBox::setHistory(const QString& text) {
     rtxt_acc_sch->setPlainText(text);
 }
 
-} // namespace records
+} // namespace boxes

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "records/boxes/recordbox.h"
+#include "pages/common/boxes/recordbox.h"
 
 class QComboBox;
 class QDateEdit;
@@ -9,8 +9,10 @@ class QLineEdit;
 class QTextEdit;
 
 namespace records {
-
 class Opportunity;
+}
+
+namespace boxes {
 
 // The opportunity tab's record box: subject, amounts, probability, type, phase, importance, tag,
 // end date, memo and schedule history.
@@ -19,7 +21,7 @@ class OpportunityBox : public RecordBox {
 public:
     explicit OpportunityBox(QWidget* parent = nullptr);
 
-    void fill(const Opportunity& opportunity);
+    void fill(const records::Opportunity& opportunity);
     void setHistory(const QString& text);
 
     QLabel* lbl_opp_name;
@@ -44,4 +46,4 @@ public:
     QTextEdit* rtxt_opp_sch;
 };
 
-} // namespace records
+} // namespace boxes

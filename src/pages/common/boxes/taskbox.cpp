@@ -1,4 +1,4 @@
-#include "records/boxes/taskbox.h"
+#include "pages/common/boxes/taskbox.h"
 
 #include "platform/ui/seams.h"
 #include "records/task.h"
@@ -10,7 +10,7 @@
 #include <QLineEdit>
 #include <QTextEdit>
 
-namespace records {
+namespace boxes {
 
 TaskBox::TaskBox(QWidget* parent)
     : RecordBox(parent) {
@@ -54,7 +54,7 @@ TaskBox::TaskBox(QWidget* parent)
     finishLayout();
 }
 
-void TaskBox::fill(const Task& t) {
+void TaskBox::fill(const records::Task& t) {
     txt_sch_subject->setText(t.Subject);
     DT_sch_date->setDate(t.TaskDate.date());
     cbo_sch_time->setEditText(TaskTimeText(t.TaskTime.time()));
@@ -76,4 +76,4 @@ void TaskBox::fill(const Task& t) {
     m_shownId = t.ID;
 }
 
-} // namespace records
+} // namespace boxes

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "records/boxes/recordbox.h"
+#include "pages/common/boxes/recordbox.h"
 
 class QComboBox;
 class QLabel;
@@ -8,8 +8,10 @@ class QLineEdit;
 class QTextEdit;
 
 namespace records {
-
 class Account;
+}
+
+namespace boxes {
 
 // The account tab's record box: name, telephone, fax, web site, type, industry, region, address,
 // the part in the current opportunity, memo and schedule history.
@@ -18,7 +20,7 @@ class AccountBox : public RecordBox {
 public:
     explicit AccountBox(QWidget* parent = nullptr);
 
-    void fill(const Account& account);
+    void fill(const records::Account& account);
     void setHistory(const QString& text);
 
     QLabel* lbl_acc_name;
@@ -43,4 +45,4 @@ public:
     QTextEdit* rtxt_acc_sch;
 };
 
-} // namespace records
+} // namespace boxes

@@ -1,0 +1,19 @@
+#include "app/registration.h"
+
+#include "core/pagehooks.h"
+#include "core/pageregistry.h"
+#include "home/registerhome.h"
+#include "pages/accounts/acckind.h"
+#include "pages/common/detailform.h"
+#include "pages/contacts/conkind.h"
+#include "tools/registertools.h"
+
+void RegisterPageForms() {
+    PageForms& forms = pageForms();
+    RegisterHomeForms(forms);
+    RegisterAccountPages(forms);
+    RegisterContactPages(forms);
+    // The plain comment dialog of the page sets, until a tool installs its own below.
+    CommentDialog() = AskAndStoreComment;
+    RegisterTools(forms);
+}

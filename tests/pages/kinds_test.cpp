@@ -1,0 +1,206 @@
+// Every kind's page-set descriptor, checked in one table: a new kind is tested by adding its row.
+#include "app/registration.h"
+#include "core/kind.h"
+#include "core/pageregistry.h"
+#include "pages/accounts/acckind.h"
+#include "pages/common/listkind.h"
+#include "pages/contacts/conkind.h"
+
+#include <QSet>
+#include <functional>
+#include <gtest/gtest.h>
+
+using listpages::ListKind;
+
+namespace {
+
+struct KindRow {
+    const char* name;
+    std::function<const ListKind&()> descriptor;
+    Kind kind;
+    FormId topForm, leftForm, listForm, detailForm, relatedForm;
+    int allPage;
+    int detailPage;
+    QList<int> statPages;  // in the descriptor's order
+    const char* tagPrefix; // every error tag of the kind's list pages starts with it
+    const char* caption;   // the list form's control carrying the kind's name
+    // Tags that the kind's Parts give without its prefix.
+    QStringList otherTags = {};
+    // Whether the kind's detail and related forms are built yet.
+    bool lowerForms = true;
+};
+
+const QList<KindRow>& rows() {
+    static const QList<KindRow> all = {
+        {"accounts",
+         AccountListKind,
+         Kind::Account,
+         FormId::form_acc_top,
+         FormId::form_acc_left,
+         FormId::form_acc_all,
+         FormId::form_acc_detail,
+         FormId::form_acc_related,
+         12,
+         11,
+         {13, 14, 15, 16, 17, 18, 20, 54, 55, 56, 57, 58, 59},
+         "Account ",
+         "lbl_account"},
+        {"contacts",
+         ContactListKind,
+         Kind::Contact,
+         FormId::form_con_top,
+         FormId::form_con_left,
+         FormId::form_con_all,
+         FormId::form_con_detail,
+         FormId::form_con_related,
+         22,
+         21,
+         {23, 24, 25, 26, 27, 28, 30, 60, 61, 62, 63, 64, 65},
+         "Contact ",
+         "lbl_contact",
+         {QStringLiteral("Account Functions Selection"), QStringLiteral("Err_cbo_search_KeyPress")},
+         false},
+    };
+    return all;
+}
+
+QStringList tagsOf(const listpages::ListTags& t) {
+    return {t.showForm,
+            t.initInterface,
+            t.view,
+            t.setQuery,
+            t.showDetailOrRelated,
+            t.showDetailAndRelated,
+            t.moveComplete,
+            t.dblClick,
+            t.headClick,
+            t.keyDown,
+            t.mouseDown,
+            t.detailClick,
+            t.relatedClick,
+            t.listRefresh,
+            t.listFind,
+            t.getIndex,
+            t.rowColChange,
+            t.chkSelectClick,
+            t.selectClick,
+            t.closeAdodc,
+            t.editStar,
+            t.setList,
+            t.itemClick,
+            t.memberClick,
+            t.operations,
+            t.searchKeyPress,
+            t.reply};
+}
+
+class KindDescriptorTest : public ::testing::Test {
+protected:
+    KindDescriptorTest() {
+        pageForms().clear();
+        RegisterPageForms();
+    }
+    ~KindDescriptorTest() override { pageForms().clear(); }
+};
+
+TEST_F(KindDescriptorTest, EveryRegisteredListPageSetHasARow) {
+    QSet<FormId> described;
+    for (const KindRow& row : rows())
+        described.insert(row.listForm);
+    for (FormId list :
+         {FormId::form_opp_all, FormId::form_acc_all, FormId::form_con_all, FormId::form_doc_all}) {
+        if (pageForms().isRegistered(list)) {
+            EXPECT_TRUE(described.contains(list))
+                << FormName(list).toStdString() << " is registered but has no row here";
+        }
+    }
+}
+
+TEST_F(KindDescriptorTest, DescriptorsMatchTheirKindAndRegistration) {
+    for (const KindRow& row : rows()) {
+        SCOPED_TRACE(row.name);
+        const ListKind& k = row.descriptor();
+        const KindInfo& info = kindInfo(row.kind);
+        EXPECT_EQ(k.kind, row.kind);
+        EXPECT_EQ(info.kind, row.kind);
+        EXPECT_EQ(&k.info(), &info);
+
+        // Forms: the descriptor's, the kind list's and the registry agree.
+        EXPECT_EQ(k.topForm, row.topForm);
+        EXPECT_EQ(k.leftForm, row.leftForm);
+        EXPECT_EQ(k.listForm, row.listForm);
+        EXPECT_EQ(k.detailForm, row.detailForm);
+        EXPECT_EQ(k.relatedForm, row.relatedForm);
+        EXPECT_EQ(info.leftForm, row.leftForm);
+        EXPECT_EQ(info.detailForm, row.detailForm);
+        EXPECT_EQ(info.relatedForm, FormName(row.relatedForm));
+        EXPECT_EQ(kindOfRelatedForm(info.relatedForm), row.kind);
+        for (FormId f : {row.topForm, row.leftForm, row.listForm})
+            EXPECT_TRUE(pageForms().isRegistered(f)) << FormName(f).toStdString();
+        for (FormId f : {row.detailForm, row.relatedForm})
+            EXPECT_EQ(pageForms().isRegistered(f), row.lowerForms) << FormName(f).toStdString();
+
+        // Pages: the keyword search shows the list of every record.
+        EXPECT_EQ(k.allPage, row.allPage);
+        EXPECT_EQ(info.searchPage, row.allPage);
+        EXPECT_EQ(k.detailPage, row.detailPage);
+        EXPECT_TRUE(k.isListPage(k.allPage));
+        EXPECT_FALSE(k.isListPage(k.detailPage));
+
+        // Statistics: each page once, with a caption and a count.
+        QList<int> pages;
+        for (const listpages::StatPage& p : k.statPages) {
+            pages << p.page;
+            EXPECT_EQ(k.statPage(p.page), &p);
+            EXPECT_TRUE(p.caption && !p.caption().isEmpty()) << p.page;
+            EXPECT_TRUE(bool(p.count)) << p.page;
+        }
+        EXPECT_EQ(pages, row.statPages);
+        EXPECT_EQ(QSet<int>(pages.begin(), pages.end()).size(), pages.size());
+
+        // The left pane's links lead to the home page or to a list page of the kind.
+        for (const listpages::PaneLink& link : k.paneLinks)
+            EXPECT_TRUE(link.home || k.isListPage(link.page)) << link.index;
+
+        // Tags and names.
+        for (const QString& tag : tagsOf(k.tags))
+            EXPECT_TRUE(tag.startsWith(QLatin1String(row.tagPrefix)) || row.otherTags.contains(tag))
+                << tag.toStdString();
+        const QStringList tags = tagsOf(k.tags);
+        EXPECT_EQ(QSet<QString>(tags.begin(), tags.end()).size(), tags.size());
+        EXPECT_EQ(k.names.caption, QLatin1String(row.caption));
+        for (const QString& name : {k.names.currentName, k.names.detailLink, k.names.relatedLink,
+                                    k.names.icon, k.names.selectLabel})
+            EXPECT_FALSE(name.isEmpty());
+        EXPECT_FALSE(k.iconKey.isEmpty());
+        EXPECT_TRUE(k.displayName != nullptr);
+
+        // State and settings come from the one list of kinds.
+        EXPECT_EQ(&k.current(), &currentRecord(row.kind));
+        EXPECT_EQ(k.fields(), info.fields);
+        EXPECT_NE(k.fields(), nullptr);
+    }
+}
+
+TEST(KindList, CodesLinksAndCurrentRecords) {
+    for (Kind kind : kAllKinds) {
+        SCOPED_TRACE(int(kind));
+        const KindInfo& info = kindInfo(kind);
+        EXPECT_EQ(info.kind, kind);
+        EXPECT_EQ(kindOfCode(int(kind)), kind);
+        EXPECT_EQ(knownKind(kind), &info);
+        EXPECT_EQ(info.current, &currentRecord(kind));
+        EXPECT_EQ(kindLink(kind, Kind::Task).table, kindLink(Kind::Task, kind).table);
+    }
+    EXPECT_EQ(kindOfCode(0), std::nullopt);
+    EXPECT_EQ(kindOfCode(6), std::nullopt);
+    EXPECT_EQ(knownKind(Kind(9)), nullptr);
+
+    currentRecord(Kind::Contact) = {7, QStringLiteral("a@b"), QStringLiteral("n"), 1};
+    resetCurrentRecords();
+    EXPECT_EQ(currentRecord(Kind::Contact).id, 0);
+    EXPECT_TRUE(currentRecord(Kind::Contact).email.isEmpty());
+    EXPECT_EQ(currentRecord(Kind::Contact).rowFollow, 0);
+}
+
+} // namespace
