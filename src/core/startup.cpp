@@ -5,6 +5,7 @@
 #include "core/global.h"
 #include "core/login.h"
 #include "core/softwaresetting.h"
+#include "platform/memberfile/memberfilereader.h"
 #include "platform/ui/seams.h"
 
 #include <QDir>
@@ -71,6 +72,8 @@ QString provideTeamDatabase(const QString& programFolder, const QString& dataFol
 StartResult Main(const QString& programFolder, const QString& dataFolder,
                  const std::function<void()>& loadMainWindow) {
     const QString folder = QDir::cleanPath(dataFolder);
+    // Copies of member files that an import killed mid-way left behind.
+    removeStaleMemberFolders(QDir::tempPath(), MemberFileReader::kStaleFolderAge);
     const QString problem = startup::provideTeamDatabase(programFolder, folder);
     if (!problem.isEmpty()) {
         ui::message(problem);

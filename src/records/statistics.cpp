@@ -1,12 +1,16 @@
 #include "records/statistics.h"
 
+#include "core/global.h"
 #include "core/progress.h"
 #include "platform/db/comerror.h"
 #include "platform/db/dialect.h"
 #include "records/dbread.h"
 
 #include <QHash>
+#include <algorithm>
 #include <array>
+#include <sqlite3.h>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -244,6 +248,44 @@ void countByOpportunity(StatResult& r, Kind kind, const QString& oppCaption, int
     r.arrCondition[1] = both(QStringLiteral("NOT ") + linked, member);
 }
 
+// The distinct records per bucket of `query`'s rows (a date, a record's team id), the buckets given
+// by their first days, latest first. A date counts in the first bucket whose first day it
+// reaches: dates are text of one fixed form, compared as SQLite compares them (bytewise), and
+// only text passes the query's own date range.
+std::vector<qint64> followedUpRecords(const QString& query, const Params& params,
+                                      const std::vector<QByteArray>& firstDays) {
+    const auto conn = Connection::open(g_ConnString);
+    // The join reads three indexes of about the table's size each: a page cache that holds them
+    // saves reading pages again. It lives as long as this connection.
+    conn->execute(QStringLiteral("PRAGMA cache_size = -32768"));
+    StatementPtr stmt = conn->prepare(query, params);
+    std::vector<std::pair<std::size_t, qint64>> seen;
+    int rc;
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+        if (sqlite3_column_type(stmt.get(), 0) != SQLITE_TEXT ||
+            sqlite3_column_type(stmt.get(), 1) == SQLITE_NULL)
+            continue;
+        const std::string_view date(
+            reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0)),
+            std::size_t(sqlite3_column_bytes(stmt.get(), 0)));
+        for (std::size_t i = 0; i < firstDays.size(); ++i) {
+            if (date >=
+                std::string_view(firstDays[i].constData(), std::size_t(firstDays[i].size()))) {
+                seen.emplace_back(i, sqlite3_column_int64(stmt.get(), 1));
+                break;
+            }
+        }
+    }
+    if (rc != SQLITE_DONE)
+        throw conn->lastError(query);
+    std::sort(seen.begin(), seen.end());
+    seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
+    std::vector<qint64> counts(firstDays.size());
+    for (const auto& [bucket, record] : seen)
+        ++counts[bucket];
+    return counts;
+}
+
 void countByTime(StatResult& r, Kind kind, TimeCount what, int cycle, int scope,
                  const QString& email, const QDate& today) {
     static const QHash<int, std::array<int, 3>> buckets{
@@ -288,21 +330,17 @@ void countByTime(StatResult& r, Kind kind, TimeCount what, int cycle, int scope,
     // Both ways below count with the whole-day bounds of the row conditions.
     QHash<int, qint64> byBucket;
     if (what == TimeCount::FollowedUp) {
-        // A record counts once per bucket, however many of its items fall in it, so the query
-        // itself tells the buckets apart.
-        QString bucketOf = QStringLiteral("CASE");
-        for (int i = 0; i < n; ++i) {
-            bucketOf += QStringLiteral(" WHEN %1 >= %2 THEN %3")
-                            .arg(column, sql::dateLiteral(r.arrFirstDay[i].toDate().date()))
-                            .arg(i);
-        }
-        const auto rs = readRows(
-            QStringLiteral("SELECT bucket, COUNT(DISTINCT record) FROM (SELECT %1 END AS bucket, "
-                           "%2 AS record FROM %3 WHERE %4) GROUP BY bucket")
-                .arg(bucketOf, team, source, span),
-            memberParams(scope, email));
-        for (; !rs->eof(); rs->moveNext())
-            byBucket.insert(rs->field(0).toInt(), rs->field(1).toLong());
+        // A record counts once per bucket, however many of its items fall in it. The join of
+        // records, links and items is stepped once and the buckets told apart here.
+        std::vector<QByteArray> firstDays(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i)
+            firstDays[std::size_t(i)] =
+                sql::dateLiteral(r.arrFirstDay[i].toDate().date()).mid(1).chopped(1).toUtf8();
+        const auto buckets = followedUpRecords(
+            QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4").arg(column, team, source, span),
+            memberParams(scope, email), firstDays);
+        for (int i = 0; i < n; ++i)
+            byBucket.insert(i, buckets[std::size_t(i)]);
     } else {
         // Records are counted per day, and the days summed per bucket.
         const auto rs = readRows(

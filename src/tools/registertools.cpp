@@ -1,7 +1,11 @@
 #include "tools/registertools.h"
 
+#include "core/pagehooks.h"
 #include "core/pageregistry.h"
+#include "tools/comments/form_reply.h"
+#include "tools/mail/form_email.h"
 
 void RegisterTools(PageForms& forms) {
-    (void)forms; // each tool adds its registration here
+    forms.add<FormId::form_email, form_email>();
+    CommentDialog() = ShowCommentDialog;
 }

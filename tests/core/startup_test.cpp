@@ -10,7 +10,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -19,8 +21,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 
 namespace {
 
@@ -389,3 +393,33 @@ TEST(Login, TrimRemovesBlanksOnly) {
 }
 
 } // namespace
+
+// A member file's copy left by an import that was killed goes at the next start; a recent one
+// may belong to an import still running in another instance.
+TEST_F(StartupTest, StaleMemberFileCopiesAreRemovedAtStart) {
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const QByteArray savedTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    const QString stale = temp.filePath(QStringLiteral("varnel-member-Ab12Cd"));
+    const QString recent = temp.filePath(QStringLiteral("varnel-member-Ef34Gh"));
+    for (const QString& folder : {stale, recent}) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QFile copy(folder + QStringLiteral("/member.sqlite"));
+        ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    }
+    timeval dayAgo[2];
+    ::gettimeofday(&dayAgo[0], nullptr);
+    dayAgo[0].tv_sec -= 24 * 3600;
+    dayAgo[1] = dayAgo[0];
+    for (const QString& path : {stale + QStringLiteral("/member.sqlite"), stale})
+        ASSERT_EQ(::utimes(QFile::encodeName(path).constData(), dayAgo), 0);
+
+    start([](QDialog*) {});
+    if (savedTemp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", savedTemp);
+    EXPECT_FALSE(QFileInfo::exists(stale));
+    EXPECT_TRUE(QFileInfo::exists(recent));
+}

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
 
 namespace {
@@ -145,9 +146,11 @@ TEST_F(AccDetailPageTest, CommentGoesToTheCurrentAccountReadAfresh) {
     dialogs.onExec = [](QDialog* d) {
         d->findChild<QPlainTextEdit*>(QStringLiteral("rtxt_New_Comments"))
             ->setPlainText(QStringLiteral("尽快报价"));
-        return int(QDialog::Accepted);
+        d->findChild<QPushButton*>(QStringLiteral("cmd_save"))->click(); // "保存"
+        return d->result();
     };
     Q_EMIT form<form_acc_top>(FormId::form_acc_top)->lbl_Reply->clicked(); // "批复此记录"
+    EXPECT_EQ(dialogs.execLog, QList<QString>{QStringLiteral("form_reply")});
     const QString expected = QStringLiteral("2007-4-11\r\n尽快报价\r\n\r\nearlier");
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM accounts WHERE acc_my_comments = ?"),
                     {expected}),

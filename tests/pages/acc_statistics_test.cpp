@@ -233,3 +233,35 @@ TEST_F(AccountPagesTest, KeywordSearchShowsPageTwelveAndHidesTheMemberList) {
     top().Home_Page_Search(QStringLiteral("%"));
     EXPECT_TRUE(listed().isEmpty());
 }
+
+// The left pane counts a clicked row's members from the rows the list read, and gets what the
+// database's own grouping of those records gives: an e-mail in other letter case is the same
+// member, and every row of every page agrees.
+TEST_F(AccountPagesTest, LeftPaneCountsOfAClickAreThoseOfTheListedRecords) {
+    Connection::open(g_ConnString)
+        ->execute(QStringLiteral("INSERT INTO accounts (acc_e_email, acc_id, acc_e_name, "
+                                 "acc_important) VALUES ('ANNA@Team.example', 9, '安娜', '重要')"));
+    for (int page : {13, 20, 58}) {
+        show(page);
+        for (int row = 0; row < int(list().statRows().size()); ++row) {
+            SCOPED_TRACE(QStringLiteral("page %1 row %2").arg(page).arg(row).toStdString());
+            list().StatRowClicked(row);
+            const auto& rs = list().Adodc1->recordset();
+            const std::vector<Variant> ids =
+                rs->recordCount() > 0 ? rs->columnValues(0) : std::vector<Variant>();
+            const auto expected = listpages::MemberCounts(
+                list().kind(), &ids, list().kind().statPage(page)->everyMember);
+            const auto& shown = left().members();
+            ASSERT_EQ(shown.size(), expected.size());
+            for (qsizetype i = 0; i < shown.size(); ++i) {
+                EXPECT_EQ(shown[i].email.compare(expected[i].email, Qt::CaseInsensitive), 0);
+                EXPECT_EQ(shown[i].name, expected[i].name);
+                EXPECT_EQ(shown[i].count, expected[i].count);
+            }
+        }
+    }
+    show(13);
+    list().StatRowClicked(int(textsOf(list().statRows(), 3).indexOf(QStringLiteral("重要"))));
+    ASSERT_FALSE(left().members().isEmpty());
+    EXPECT_EQ(left().members()[0].count, 2); // anna's, in either spelling
+}

@@ -146,10 +146,19 @@ void LeftPaneForm::Set_NameList(int pPageNo, const Recordset* shown) {
     lv_name->show();
     lbl_fname1->show();
     lbl_fname2->show();
-    std::vector<Variant> listed;
-    if (page && shown && shown->isOpen() && shown->recordCount() > 0)
-        listed = shown->columnValues(0);
-    m_members = MemberCounts(m_kind, page ? &listed : nullptr, page && page->everyMember);
+    const int memberColumn =
+        page && shown && shown->isOpen() ? shown->fieldIndex(m_kind.info().emailColumn()) : -1;
+    if (memberColumn >= 0) {
+        // The members of the rows on screen, read with the list itself.
+        const std::vector<Variant> members =
+            shown->recordCount() > 0 ? shown->columnValues(memberColumn) : std::vector<Variant>();
+        m_members = MemberCountsOfRows(m_kind, members, page->everyMember);
+    } else {
+        std::vector<Variant> listed;
+        if (page && shown && shown->isOpen() && shown->recordCount() > 0)
+            listed = shown->columnValues(0);
+        m_members = MemberCounts(m_kind, page ? &listed : nullptr, page && page->everyMember);
+    }
     for (const MemberCount& m : m_members)
         lv_name->addTopLevelItem(new QTreeWidgetItem({m.email, m.name, QString::number(m.count)}));
 }

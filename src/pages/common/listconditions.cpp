@@ -6,6 +6,7 @@
 #include "platform/db/recordset.h"
 
 #include <algorithm>
+#include <map>
 #include <sqlite3.h>
 
 namespace listpages {
@@ -159,6 +160,67 @@ QList<MemberCount> MemberCounts(const ListKind& kind, const std::vector<Variant>
         members.append(m);
     }
     return members;
+}
+
+QList<MemberCount> MemberCountsOfRows(const ListKind& kind, const std::vector<Variant>& members,
+                                      bool everyMember) {
+    // The database's NOCASE: ASCII letters folded, everything else as stored.
+    const auto key = [](const QString& email) {
+        QByteArray k = email.toUtf8();
+        for (char& c : k)
+            if (c >= 'A' && c <= 'Z')
+                c = char(c - 'A' + 'a');
+        return k;
+    };
+    struct Tally {
+        QString email; // as the first of its rows spells it
+        qint64 count = 0;
+    };
+    std::map<QByteArray, Tally> byKey; // in the order of the e-mails
+    // Rows of one member mostly follow each other: the last key found is tried first.
+    QString lastEmail;
+    Tally* last = nullptr;
+    for (const Variant& value : members) {
+        if (value.isNull())
+            continue;
+        const QString email = value.str();
+        if (!last || email != lastEmail) {
+            Tally& tally = byKey[key(email)];
+            if (tally.count == 0 && tally.email.isNull())
+                tally.email = email;
+            last = &tally;
+            lastEmail = email;
+        }
+        ++last->count;
+    }
+
+    const KindInfo& info = kind.info();
+    const auto conn = Connection::open(g_ConnString);
+    QList<MemberCount> result;
+    if (everyMember) {
+        for (const auto rs =
+                 conn->query(QStringLiteral("SELECT e_email, e_name FROM employees ORDER BY id"));
+             !rs->eof(); rs->moveNext()) {
+            MemberCount m;
+            m.email = rs->field(0).str();
+            m.name = rs->field(1).str();
+            const auto it = byKey.find(key(m.email));
+            m.count = it == byKey.end() ? 0 : it->second.count;
+            result.append(m);
+        }
+        return result;
+    }
+    // The name comes from one record of the member.
+    const QString nameOf = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? LIMIT 1")
+                               .arg(kind.column("e_name"), info.table, info.emailColumn());
+    for (const auto& [k, tally] : byKey) {
+        MemberCount m;
+        m.email = tally.email;
+        m.name = conn->scalar(nameOf, {tally.email}).str();
+        m.count = tally.count;
+        result.append(m);
+    }
+    return result;
 }
 
 } // namespace listpages

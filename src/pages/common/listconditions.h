@@ -59,4 +59,10 @@ struct MemberCount {
 QList<MemberCount> MemberCounts(const ListKind& kind, const std::vector<Variant>* listed,
                                 bool everyMember);
 
+// As MemberCounts for a list on screen, counted from its rows' member e-mails (`members`, one
+// per row, as the list read them) without reading the records again: e-mails that differ only
+// in ASCII case count as one member, as the database compares them.
+QList<MemberCount> MemberCountsOfRows(const ListKind& kind, const std::vector<Variant>& members,
+                                      bool everyMember);
+
 } // namespace listpages
