@@ -4,11 +4,13 @@
 #include "core/pageregistry.h"
 #include "home/registerhome.h"
 #include "pages/accounts/acckind.h"
+#include "pages/contacts/conkind.h"
 #include "tools/registertools.h"
 
 void RegisterPageForms() {
     PageForms& forms = pageForms();
     RegisterHomeForms(forms);
     RegisterAccountPages(forms);
+    RegisterContactPages(forms);
     RegisterTools(forms);
 }

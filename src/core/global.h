@@ -62,3 +62,7 @@ inline QString& g_CurDocEmail = currentRecord(Kind::Document).email;
 // its new row (1) or not yet (0: just bound).
 inline QString& g_CurAccName = currentRecord(Kind::Account).name;
 inline int& g_AccRowFollow = currentRecord(Kind::Account).rowFollow;
+// The same for contacts, and the current contact's account (acc_id, 0 when it has none).
+inline QString& g_CurConName = currentRecord(Kind::Contact).name;
+inline int& g_ConRowFollow = currentRecord(Kind::Contact).rowFollow;
+inline qint32 g_CurConAccID = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/pageform.h"
+#include "core/pagehooks.h"
 #include "pages/common/listconditions.h"
 #include "pages/common/listkind.h"
 
@@ -19,14 +20,14 @@ class ListForm;
 // kind's list pages (and the home page), and the member list with each member's number of the
 // records of the page or of the selected statistics row. The member list is shown only while the
 // query scope is the whole team; a click on a member narrows the list to that member's records.
-class LeftPaneForm : public PageWidget<PageForm> {
+class LeftPaneForm : public PageWidget<PageForm>, public InterfaceForm {
 public:
     LeftPaneForm(QWidget* parent, const ListKind& kind);
 
     const ListKind& kind() const { return m_kind; }
 
     // Captions from the kind's display names and list-column settings.
-    void InitInterface();
+    void InitInterface() override;
     // Fills the member list for the page: every record of the kind on the page of all records,
     // on a statistics page the rows of `shown` (the list narrowed to the clicked row). Hidden
     // unless the scope is the whole team, and on a page that has no member counts. Throws

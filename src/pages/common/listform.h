@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/pageform.h"
+#include "core/pagehooks.h"
 #include "pages/common/listconditions.h"
 #include "pages/common/listkind.h"
 #include "pages/common/pagedlist.h"
@@ -31,7 +32,10 @@ class TopBarForm;
 //
 // A kind's form class derives from it with its ListKind and overrides the hooks below for what
 // the kind does differently.
-class ListForm : public PageWidget<ListViewForm>, public PagedList {
+class ListForm : public PageWidget<ListViewForm>,
+                 public PagedList,
+                 public InterfaceForm,
+                 public DataControlForm {
 public:
     ListForm(QWidget* parent, const ListKind& kind);
     ~ListForm() override;
@@ -44,7 +48,7 @@ public:
     void View(int pPageNo, const QString& pStrCondition, int pRecordID, const QDateTime& pDate,
               int pRelatedPage, int pSelectScope, const QString& pEmail) override;
     // Captions and the operation combo's items (also after the interface settings changed).
-    void InitInterface();
+    void InitInterface() override;
     // Rebuilds the statistics list for the page counted under the scope.
     void SetList(int pPageNo, int pSelectScope, const QString& pEmail);
     // Binds the list to the condition string (row marks of the kind cleared first) and makes
@@ -71,7 +75,7 @@ public:
     void MoveNext() override;
     void MovePrevious() override;
     // Releases the list (before the database is compacted).
-    void Close_Adodc();
+    void Close_Adodc() override;
     // Stores the follow star (-1 set, 0 cleared) of the current row and sets the top bar's star
     // link; a failed write is reported and leaves the link as it was.
     void Edit_Star(int pMyCheck);
