@@ -4,7 +4,9 @@
 #include "core/global.h"
 #include "core/pageregistry.h"
 #include "pages/contacts/form_con_all.h"
+#include "pages/contacts/form_con_detail.h"
 #include "pages/contacts/form_con_left.h"
+#include "pages/contacts/form_con_related.h"
 #include "pages/contacts/form_con_top.h"
 #include "platform/db/dialect.h"
 #include "platform/ui/seams.h"
@@ -196,4 +198,6 @@ void RegisterContactPages(PageForms& forms) {
     forms.add<FormId::form_con_all, form_con_all>();
     forms.add<FormId::form_con_top, form_con_top>();
     forms.add<FormId::form_con_left, form_con_left>();
+    forms.add<FormId::form_con_detail, form_con_detail>();
+    forms.add<FormId::form_con_related, form_con_related>();
 }
