@@ -6,7 +6,7 @@
 #include "platform/db/connection.h"
 #include "support/fakes.h"
 #include "support/rows.h"
-#include "tools/form_print.h"
+#include "tools/labels/form_print.h"
 
 #include <QApplication>
 #include <QCheckBox>

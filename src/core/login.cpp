@@ -35,11 +35,15 @@ QString newPasswordProblem(const QString& first, const QString& second) {
     const QString b = trimBlanks(second);
     if (a.isEmpty() || b.isEmpty())
         return QStringLiteral("您需要输入两次密码，并且两个密码要一致！");
-    if (a.size() < 6 || b.size() < 6)
-        return QStringLiteral("密码长度要求超过6个英文字符！");
+    if (a.size() < kMinPasswordLength || b.size() < kMinPasswordLength)
+        return tooShortMessage();
     if (a != b)
         return QStringLiteral("两次输入的密码不一致!");
     return {};
+}
+
+QString tooShortMessage() {
+    return QStringLiteral("密码长度要求超过6个英文字符！");
 }
 
 bool completeFirstRun(const QString& password, const QString& agreement) {

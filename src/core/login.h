@@ -15,6 +15,10 @@ QString digest(const QString& password);
 // The user agreement shown on the first run (a blank when its row cannot be read).
 QString agreementText();
 
+// The shortest password the program stores, and what it says of a shorter one.
+inline constexpr int kMinPasswordLength = 6;
+QString tooShortMessage();
+
 // The message of the first test that the two typed passwords fail, or an empty text when they
 // may be stored.
 QString newPasswordProblem(const QString& first, const QString& second);

@@ -88,3 +88,25 @@ inline void AppendSettingError(QString& errMsg, const QString& method, const QSt
 // reported with the tag "err_<method>" and answered false: never taken as saved.
 bool SaveSettingRow(QString& errMsg, const QString& method, const QString& sql,
                     const Params& params, const QString& rowName);
+
+// Settings writes that are stored whole or not at all (a dialog's save): while a batch lives,
+// every SaveSettingRow runs on its connection inside one transaction, and a write that fails or
+// finds no row throws ComError instead of being reported, so that the caller reports once. A
+// batch destroyed without commit rolls back.
+class SettingsBatch {
+public:
+    // Throws ComError when the team database cannot be opened.
+    SettingsBatch();
+    ~SettingsBatch();
+    SettingsBatch(const SettingsBatch&) = delete;
+    SettingsBatch& operator=(const SettingsBatch&) = delete;
+    void commit();
+    // The innermost live batch, or null.
+    static SettingsBatch* active();
+    Connection& connection() { return *m_conn; }
+
+private:
+    std::shared_ptr<Connection> m_conn;
+    std::unique_ptr<Transaction> m_tx;
+    SettingsBatch* m_outer;
+};

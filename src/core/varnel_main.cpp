@@ -122,14 +122,18 @@ void varnel_main::Load() {
 }
 
 void varnel_main::InitToolBar() {
+    ShowToolbar(m_settings->ToolbarRows());
+    ApplyObjectCaptions(m_settings->ObjectCaptions());
+}
+
+void varnel_main::ShowToolbar(const QList<ToolbarRow>& rows) {
     Toolbar1->clear();
-    for (const ToolbarItem& item : ToolbarItems(m_settings->ToolbarRows())) {
+    for (const ToolbarItem& item : ToolbarItems(rows)) {
         QAction* action = item.separator
                               ? Toolbar1->addSeparator()
                               : Toolbar1->addAction(ImageList1.Picture(item.key), item.caption);
         action->setObjectName(item.key);
     }
-    ApplyObjectCaptions(m_settings->ObjectCaptions());
 }
 
 void varnel_main::ShowStatus(int pTotal, int pIndex) {

@@ -24,6 +24,9 @@ public:
     void Load();
     // Rebuilds the toolbar and reloads the record kinds' display names.
     void InitToolBar();
+    // Builds the toolbar from `rows` in their order, the shown ones only (also the
+    // customisation dialog's preview; the buttons keep their keys, so they go on working).
+    void ShowToolbar(const QList<ToolbarRow>& rows);
     // Shows the picture of step `pIndex` of `pTotal` in the third status panel and hides the
     // panel at the last step; repaints at once. A zero total is reported, not divided.
     void ShowStatus(int pTotal, int pIndex) override;

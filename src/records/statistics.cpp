@@ -253,11 +253,13 @@ void countByOpportunity(StatResult& r, Kind kind, const QString& oppCaption, int
 // reaches: dates are text of one fixed form, compared as SQLite compares them (bytewise), and
 // only text passes the query's own date range.
 std::vector<qint64> followedUpRecords(const QString& query, const Params& params,
-                                      const std::vector<QByteArray>& firstDays) {
+                                      const std::vector<QByteArray>& firstDays, bool wide) {
     const auto conn = Connection::open(g_ConnString);
-    // The join reads three indexes of about the table's size each: a page cache that holds them
-    // saves reading pages again. It lives as long as this connection.
-    conn->execute(QStringLiteral("PRAGMA cache_size = -32768"));
+    // Over months the join reads three indexes of about the table's size nearly whole: reading
+    // them through a memory map saves copying pages again and again into a small page cache
+    // (for this read-only connection alone). Over days the default cache is enough.
+    if (wide)
+        conn->execute(QStringLiteral("PRAGMA mmap_size = 268435456"));
     StatementPtr stmt = conn->prepare(query, params);
     std::vector<std::pair<std::size_t, qint64>> seen;
     int rc;
@@ -338,7 +340,7 @@ void countByTime(StatResult& r, Kind kind, TimeCount what, int cycle, int scope,
                 sql::dateLiteral(r.arrFirstDay[i].toDate().date()).mid(1).chopped(1).toUtf8();
         const auto buckets = followedUpRecords(
             QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4").arg(column, team, source, span),
-            memberParams(scope, email), firstDays);
+            memberParams(scope, email), firstDays, spanFirst.daysTo(spanLast) > 62);
         for (int i = 0; i < n; ++i)
             byBucket.insert(i, buckets[std::size_t(i)]);
     } else {

@@ -1,4 +1,4 @@
-#include "tools/form_print.h"
+#include "tools/labels/form_print.h"
 
 #include "core/global.h"
 #include "platform/db/connection.h"
@@ -9,8 +9,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFontMetricsF>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPageLayout>
@@ -44,8 +44,8 @@ protected:
 
     // A contact of the member, marked unless `marked` is false, with an account when `account`
     // is not empty.
-    void addContact(qint32 id, const QString& name, const QString& account = {},
-                    bool marked = true, const QString& nickname = {}) {
+    void addContact(qint32 id, const QString& name, const QString& account = {}, bool marked = true,
+                    const QString& nickname = {}) {
         auto conn = Connection::open(g_ConnString);
         insertRow(*conn, QStringLiteral("contacts"),
                   {{"con_e_email", kEmail},
@@ -193,7 +193,8 @@ TEST_F(LabelPrinting, RunFillsPagesInPositionOrder) {
     const QPointF o = origin(form.printer());
     int onSecond = 0;
     for (int n = 1; n <= 25; ++n) {
-        const auto found = wordsOf(words, QStringLiteral("联系人%1").arg(n, 2, 10, QLatin1Char('0')));
+        const auto found =
+            wordsOf(words, QStringLiteral("联系人%1").arg(n, 2, 10, QLatin1Char('0')));
         ASSERT_EQ(found.size(), 1) << n;
         const PdfWord& w = found.first();
         const Slot slot = SlotOf(n, 14);
@@ -310,8 +311,8 @@ TEST_F(LabelPrinting, OpenRunsTheDialogModally) {
 TEST(LabelCut, KeepsTheLongestFittingBeginningAndNeverSplitsAPair) {
     QFont font = PrintFont();
     const QFontMetricsF metrics(font);
-    const QString text = QStringLiteral("ab") + QString::fromUcs4(U"\U00020000\U00020001") +
-                         QStringLiteral("cd");
+    const QString text =
+        QStringLiteral("ab") + QString::fromUcs4(U"\U00020000\U00020001") + QStringLiteral("cd");
     EXPECT_EQ(CutToWidth(text, metrics, 1e6), text);
     EXPECT_EQ(CutToWidth(text, metrics, 0), QString());
     for (double room = 0; room < metrics.horizontalAdvance(text); room += 0.5) {

@@ -1,4 +1,4 @@
-#include "tools/labellayout.h"
+#include "tools/labels/labellayout.h"
 
 #include <gtest/gtest.h>
 
@@ -124,7 +124,8 @@ TEST(LabelLines, VerticalPlacement) {
         SCOPED_TRACE(testing::Message() << c.item << " " << c.count << " lines");
         const LineChoice choice = CountPrintLines(c.ticks);
         EXPECT_EQ(choice.count, c.count);
-        const auto y = LayoutLabelLines(choice, GeometryFor(QString::fromUtf8(c.item))->labelHeight);
+        const auto y =
+            LayoutLabelLines(choice, GeometryFor(QString::fromUtf8(c.item))->labelHeight);
         for (int i = 0; i < kLineCount; ++i)
             EXPECT_NEAR(y[i], c.y[i], kEps) << "line " << i;
     }

@@ -1,4 +1,4 @@
-#include "tools/labelprint.h"
+#include "tools/labels/labelprint.h"
 
 #include "platform/db/comerror.h"
 #include "records/dbread.h"

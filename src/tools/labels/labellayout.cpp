@@ -1,4 +1,4 @@
-#include "tools/labellayout.h"
+#include "tools/labels/labellayout.h"
 
 namespace labels {
 

@@ -1,4 +1,4 @@
-#include "tools/form_print.h"
+#include "tools/labels/form_print.h"
 
 #include "core/dialogparts.h"
 #include "core/errorreport.h"
@@ -131,8 +131,8 @@ void form_print::buildControls() {
     Cbo_Layout->setEditable(false);
     placeTwips(Cbo_Layout, 270, 570, 1635, 315);
 
-    Label5 = addLabel(this, QStringLiteral("Label5"), QStringLiteral("收件人信息"), 240, 1290,
-                      2685, 330);
+    Label5 = addLabel(this, QStringLiteral("Label5"), QStringLiteral("收件人信息"), 240, 1290, 2685,
+                      330);
     Chk_Account_Address = addCheck(this, "Chk_Account_Address",
                                    QStringLiteral("第一/二行: 单位邮编地址"), 255, 1635, 2340, 270);
     Chk_Home_Address =
@@ -146,8 +146,8 @@ void form_print::buildControls() {
     Chk_Contact_Title =
         addCheck(this, "Chk_Contact_Title", QStringLiteral("部门职务"), 4830, 2385, 1170, 270);
 
-    Label1 = addLabel(this, QStringLiteral("Label1"), QStringLiteral("寄件人信息"), 225, 2955,
-                      2685, 285);
+    Label1 = addLabel(this, QStringLiteral("Label1"), QStringLiteral("寄件人信息"), 225, 2955, 2685,
+                      285);
     Chk_Sender_Line1 =
         addCheck(this, "Chk_Sender_Line1", QStringLiteral("第一行"), 240, 3330, 1290, 270);
     txt_line1 = addText(this, "txt_line1", 1770, 3345, 4485, 315);
@@ -177,10 +177,10 @@ void form_print::buildControls() {
     placeTwips(Pic_Label, 225, 150, 4819, 2625);
     Pic_Label->setJob(&m_job);
 
-    lbl_status = addLabel(this, QStringLiteral("lbl_status"), QStringLiteral(" "), 150, 4860, 3660,
-                          285);
-    Cmd_PrintTest = addButton(this, "Cmd_PrintTest", QStringLiteral("打印测试"), 8130, 4800, 1500,
-                              375);
+    lbl_status =
+        addLabel(this, QStringLiteral("lbl_status"), QStringLiteral(" "), 150, 4860, 3660, 285);
+    Cmd_PrintTest =
+        addButton(this, "Cmd_PrintTest", QStringLiteral("打印测试"), 8130, 4800, 1500, 375);
     Cmd_Print = addButton(this, "Cmd_Print", QStringLiteral("打印标签"), 9750, 4800, 1560, 375);
     Cmd_Exit = addButton(this, "Cmd_Exit", QStringLiteral("退出"), 11400, 4785, 1560, 375);
     addStroke(this, "Line1", 90, 4635, 12945, QColor(0xab, 0xab, 0xab));

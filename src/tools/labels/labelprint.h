@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/labellayout.h"
+#include "tools/labels/labellayout.h"
 
 #include <QFont>
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/labelprint.h"
+#include "tools/labels/labelprint.h"
 
 #include <QDialog>
 #include <memory>
