@@ -58,8 +58,7 @@ const QList<KindRow>& rows() {
          {23, 24, 25, 26, 27, 28, 30, 60, 61, 62, 63, 64, 65},
          "Contact ",
          "lbl_contact",
-         {QStringLiteral("Account Functions Selection"), QStringLiteral("Err_cbo_search_KeyPress")},
-         false},
+         {QStringLiteral("Account Functions Selection"), QStringLiteral("Err_cbo_search_KeyPress")}},
     };
     return all;
 }
