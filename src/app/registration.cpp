@@ -6,6 +6,7 @@
 #include "pages/accounts/acckind.h"
 #include "pages/opportunities/oppkind.h"
 #include "pages/documents/dockind.h"
+#include "pages/contacts/conkind.h"
 #include "tools/registertools.h"
 
 void RegisterPageForms() {
@@ -14,5 +15,6 @@ void RegisterPageForms() {
     RegisterAccountPages(forms);
     RegisterOpportunityPages(forms);
     RegisterDocumentPages(forms);
+    RegisterContactPages(forms);
     RegisterTools(forms);
 }

@@ -6,6 +6,7 @@
 #include "pages/common/listkind.h"
 #include "pages/opportunities/oppkind.h"
 #include "pages/documents/dockind.h"
+#include "pages/contacts/conkind.h"
 
 #include <QSet>
 #include <functional>
@@ -25,6 +26,10 @@ struct KindRow {
     QList<int> statPages;  // in the descriptor's order
     const char* tagPrefix; // every error tag of the kind's list pages starts with it
     const char* caption;   // the list form's control carrying the kind's name
+    // Tags that the kind's Parts give without its prefix.
+    QStringList otherTags = {};
+    // Whether the kind's detail and related forms are built yet.
+    bool lowerForms = true;
 };
 
 const QList<KindRow>& rows() {
@@ -54,7 +59,8 @@ const QList<KindRow>& rows() {
          2,
          {4, 5, 6, 7, 8, 9, 10, 45, 46, 47, 48, 49, 50, 51, 52, 53},
          "Opportunity  Err_",
-         "lbl_opportunity"},
+         "lbl_opportunity",
+         {QStringLiteral("Account Functions Selection")}},
         {"documents",
          DocumentListKind,
          Kind::Document,
@@ -68,6 +74,20 @@ const QList<KindRow>& rows() {
          {41},
          "Document ",
          "lbl_document"},
+        {"contacts",
+         ContactListKind,
+         Kind::Contact,
+         FormId::form_con_top,
+         FormId::form_con_left,
+         FormId::form_con_all,
+         FormId::form_con_detail,
+         FormId::form_con_related,
+         22,
+         21,
+         {23, 24, 25, 26, 27, 28, 30, 60, 61, 62, 63, 64, 65},
+         "Contact ",
+         "lbl_contact",
+         {QStringLiteral("Account Functions Selection"), QStringLiteral("Err_cbo_search_KeyPress")}},
     };
     return all;
 }
@@ -143,8 +163,10 @@ TEST_F(KindDescriptorTest, DescriptorsMatchTheirKindAndRegistration) {
         EXPECT_EQ(info.detailForm, row.detailForm);
         EXPECT_EQ(info.relatedForm, FormName(row.relatedForm));
         EXPECT_EQ(kindOfRelatedForm(info.relatedForm), row.kind);
-        for (FormId f : {row.topForm, row.leftForm, row.listForm, row.detailForm, row.relatedForm})
+        for (FormId f : {row.topForm, row.leftForm, row.listForm})
             EXPECT_TRUE(pageForms().isRegistered(f)) << FormName(f).toStdString();
+        for (FormId f : {row.detailForm, row.relatedForm})
+            EXPECT_EQ(pageForms().isRegistered(f), row.lowerForms) << FormName(f).toStdString();
 
         // Pages: the keyword search shows the list of every record.
         EXPECT_EQ(k.allPage, row.allPage);
@@ -169,13 +191,9 @@ TEST_F(KindDescriptorTest, DescriptorsMatchTheirKindAndRegistration) {
             EXPECT_TRUE(link.home || k.isListPage(link.page)) << link.index;
 
         // Tags and names.
-        for (const QString& tag : tagsOf(k.tags)) {
-            // The opportunities' bulk operations report under the accounts' functions' tag.
-            if (row.kind == Kind::Opportunity && tag == k.tags.operations)
-                EXPECT_EQ(tag, QStringLiteral("Account Functions Selection"));
-            else
-                EXPECT_TRUE(tag.startsWith(QLatin1String(row.tagPrefix))) << tag.toStdString();
-        }
+        for (const QString& tag : tagsOf(k.tags))
+            EXPECT_TRUE(tag.startsWith(QLatin1String(row.tagPrefix)) || row.otherTags.contains(tag))
+                << tag.toStdString();
         const QStringList tags = tagsOf(k.tags);
         EXPECT_EQ(QSet<QString>(tags.begin(), tags.end()).size(), tags.size());
         EXPECT_EQ(k.names.caption, QLatin1String(row.caption));

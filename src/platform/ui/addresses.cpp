@@ -52,6 +52,27 @@ Address WebAddress(const QString& text) {
                   {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("mailto")});
 }
 
+Address MailAddress(const QString& text) {
+    const QString address = text.trimmed();
+    if (address.isEmpty())
+        return refused(QStringLiteral("没有邮件地址，无法写新邮件。"));
+    if (address.contains(u'\r') || address.contains(u'\n'))
+        return refused(
+            QStringLiteral("邮件地址“%1”中含有换行，无法写新邮件。").arg(address.simplified()));
+    for (const QChar c : address) {
+        if (c.isSpace())
+            return refused(QStringLiteral("邮件地址“%1”中含有空格，无法写新邮件。").arg(address));
+    }
+    if (!address.contains(u'@'))
+        return refused(QStringLiteral("“%1”不是邮件地址（没有“@”），无法写新邮件。").arg(address));
+    QUrl url;
+    url.setScheme(QStringLiteral("mailto"));
+    url.setPath(address, QUrl::DecodedMode);
+    if (!url.isValid())
+        return refused(QStringLiteral("“%1”不是有效的邮件地址。").arg(address));
+    return {url, QString()};
+}
+
 Address SearchAddress(const QString& prefix, const QString& words) {
     const QString base = prefix.trimmed();
     if (base.isEmpty())

@@ -22,6 +22,11 @@ struct Address {
 // "?subject=", "?attach=" ...).
 Address WebAddress(const QString& text);
 
+// A new mail to an e-mail address typed into a record: blanks at both ends are dropped; a text
+// that is empty, holds a blank, a tab, a line break or no "@" is refused. The address is the
+// "mailto:" URL's path, so no character of it ("?", "&", "#") can add headers or a body.
+Address MailAddress(const QString& text);
+
 // A search: the address prefix from the settings (a web or map search) followed by `words`,
 // trimmed and percent-encoded as UTF-8, so that no word changes the address's structure. The
 // prefix itself gets "http://" when it names no scheme and must be an http or https address.
