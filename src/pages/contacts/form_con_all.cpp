@@ -27,7 +27,7 @@ void form_con_all::onCurrentRecord(const Recordset* row) {
 }
 
 QStringList form_con_all::operationItems() const {
-    return listpages::BaseOperationItems()
+    return listpages::BaseOperationItems(kind())
            << QStringLiteral("-----") << QStringLiteral("邮件群发") << QStringLiteral("打印标签");
 }
 
