@@ -4,9 +4,9 @@
 #include "core/pageregistry.h"
 #include "home/registerhome.h"
 #include "pages/accounts/acckind.h"
-#include "pages/opportunities/oppkind.h"
-#include "pages/documents/dockind.h"
 #include "pages/contacts/conkind.h"
+#include "pages/documents/dockind.h"
+#include "pages/opportunities/oppkind.h"
 #include "tools/registertools.h"
 
 void RegisterPageForms() {

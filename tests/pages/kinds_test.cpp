@@ -4,9 +4,9 @@
 #include "core/pageregistry.h"
 #include "pages/accounts/acckind.h"
 #include "pages/common/listkind.h"
-#include "pages/opportunities/oppkind.h"
-#include "pages/documents/dockind.h"
 #include "pages/contacts/conkind.h"
+#include "pages/documents/dockind.h"
+#include "pages/opportunities/oppkind.h"
 
 #include <QSet>
 #include <functional>
@@ -87,7 +87,8 @@ const QList<KindRow>& rows() {
          {23, 24, 25, 26, 27, 28, 30, 60, 61, 62, 63, 64, 65},
          "Contact ",
          "lbl_contact",
-         {QStringLiteral("Account Functions Selection"), QStringLiteral("Err_cbo_search_KeyPress")}},
+         {QStringLiteral("Account Functions Selection"),
+          QStringLiteral("Err_cbo_search_KeyPress")}},
     };
     return all;
 }

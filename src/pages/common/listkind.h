@@ -4,8 +4,8 @@
 #include "core/pageform.h"
 #include "records/statistics.h"
 
-#include <QHash>
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
