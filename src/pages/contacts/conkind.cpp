@@ -3,6 +3,7 @@
 #include "core/fsettings.h"
 #include "core/global.h"
 #include "core/pageregistry.h"
+#include "pages/common/statpages.h"
 #include "pages/contacts/form_con_all.h"
 #include "pages/contacts/form_con_detail.h"
 #include "pages/contacts/form_con_left.h"
@@ -34,34 +35,18 @@ auto fixed(const char* text) {
     return [text] { return QString::fromUtf8(text); };
 }
 
-// A statistics page counted by one method of a fresh Contact.
 template <class Method>
 StatPage statPage(int page, std::function<QString()> caption, Method method, bool time = false,
                   bool everyMember = false) {
-    StatPage p;
-    p.page = page;
-    p.caption = std::move(caption);
-    p.count = [method](StatResult& result, int scope, const QString& email) {
-        Contact contact;
-        const bool ok = method(contact, scope, email);
-        result = contact.statistics();
-        return ok;
-    };
-    p.timeBuckets = time;
-    p.everyMember = everyMember;
-    return p;
+    return listpages::statPageOf<Contact>(page, std::move(caption), method, time, everyMember);
 }
 
 auto added(int cycle) {
-    return [cycle](Contact& c, int scope, const QString& email) {
-        return c.CalcByResAdd(cycle, scope, email);
-    };
+    return listpages::addedEvery<Contact>(cycle);
 }
 
 auto followed(int cycle) {
-    return [cycle](Contact& c, int scope, const QString& email) {
-        return c.CalcByResFollow(cycle, scope, email);
-    };
+    return listpages::followedEvery<Contact>(cycle);
 }
 
 ListKind makeKind() {

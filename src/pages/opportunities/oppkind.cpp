@@ -3,6 +3,7 @@
 #include "core/fsettings.h"
 #include "core/global.h"
 #include "core/pageregistry.h"
+#include "pages/common/statpages.h"
 #include "pages/opportunities/form_opp_all.h"
 #include "pages/opportunities/form_opp_detail.h"
 #include "pages/opportunities/form_opp_left.h"
@@ -37,22 +38,10 @@ auto fixed(const char* text) {
     return [text] { return QString::fromUtf8(text); };
 }
 
-// A statistics page counted by one method of a fresh Opportunity.
 template <class Method>
 StatPage statPage(int page, std::function<QString()> caption, Method method, bool time = false,
                   bool everyMember = false) {
-    StatPage p;
-    p.page = page;
-    p.caption = std::move(caption);
-    p.count = [method](StatResult& result, int scope, const QString& email) {
-        Opportunity opportunity;
-        const bool ok = method(opportunity, scope, email);
-        result = opportunity.statistics();
-        return ok;
-    };
-    p.timeBuckets = time;
-    p.everyMember = everyMember;
-    return p;
+    return listpages::statPageOf<Opportunity>(page, std::move(caption), method, time, everyMember);
 }
 
 using TimeMethod = bool (Opportunity::*)(int, int, const QString&);
