@@ -120,6 +120,7 @@ void dispatch(int pMode, int pPageNo, const QString& pStrCondition, int pRecordI
 
 void G_VIEW(int pMode, int pPageNo, QString pStrCondition, int pRecordID, QDateTime pDate,
             int pRelatedPage, int pSelectScope, QString pEmail) {
+    const ReportsAfterLayout held;
     try {
         dispatch(pMode, pPageNo, pStrCondition, pRecordID, pDate, pRelatedPage, pSelectScope,
                  pEmail);

@@ -6,6 +6,8 @@
 #include "platform/ui/seams.h"
 
 #include <QLocale>
+#include <QStringList>
+#include <utility>
 
 QString ErrorReportText(long number, const QString& description, const QString& source,
                         const QString& tag) {
@@ -17,8 +19,32 @@ QString ErrorReportText(long number, const QString& description, const QString& 
            QStringLiteral(", 如果方便，请告诉我们出错前的几个操作流程，谢谢！");
 }
 
+namespace {
+int g_holdDepth = 0;
+QStringList& heldReports() {
+    static QStringList held;
+    return held;
+}
+} // namespace
+
+ReportsAfterLayout::ReportsAfterLayout() {
+    ++g_holdDepth;
+}
+
+ReportsAfterLayout::~ReportsAfterLayout() {
+    if (--g_holdDepth > 0)
+        return;
+    const QStringList held = std::exchange(heldReports(), {});
+    for (const QString& report : held)
+        ShowHelpInfo(report, QString(), QString());
+}
+
 void ShowError(long number, const QString& description, const QString& source, const QString& tag) {
-    ShowHelpInfo(ErrorReportText(number, description, source, tag), QString(), QString());
+    const QString report = ErrorReportText(number, description, source, tag);
+    if (g_holdDepth > 0)
+        heldReports() << report;
+    else
+        ShowHelpInfo(report, QString(), QString());
 }
 
 void ShowError(const ComError& error, const QString& tag) {

@@ -72,7 +72,7 @@ void Account::clear() {
 }
 
 void Account::LoadFromRs(const Recordset& rs) {
-    ID = intStrict(rs, "acc_id");
+    ID = idOf(rs);
     AccName = textOf(rs, "acc_name");
     Description = textOf(rs, "acc_description");
     CreateDate = dateOf(rs, "acc_create_date");

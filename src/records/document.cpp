@@ -33,7 +33,7 @@ void document::clear() {
 }
 
 void document::LoadFromRs(const Recordset& rs) {
-    ID = intStrict(rs, "doc_id");
+    ID = idOf(rs);
     DocName = textOf(rs, "doc_name");
     DocPath = textOf(rs, "doc_path");
     DocDescription = textOf(rs, "doc_description");

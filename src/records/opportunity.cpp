@@ -43,7 +43,7 @@ void Opportunity::clear() {
 }
 
 void Opportunity::LoadFromRs(const Recordset& rs) {
-    ID = intStrict(rs, "opp_id");
+    ID = idOf(rs);
     Subject = textOf(rs, "opp_subject");
     Description = textOf(rs, "opp_description");
     CreateDate = dateOf(rs, "opp_create_date");

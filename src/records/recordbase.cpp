@@ -59,6 +59,10 @@ RelatedForm& RecordBase::form() const {
     return *oForm;
 }
 
+qint32 RecordBase::idOf(const Recordset& rs) const {
+    return rs.field(kindInfo(m_kind).idColumn()).toInt();
+}
+
 QString RecordBase::textOf(const Recordset& rs, const char* column) {
     return rs.field(QLatin1String(column)).str();
 }
@@ -66,6 +70,11 @@ QString RecordBase::textOf(const Recordset& rs, const char* column) {
 QDateTime RecordBase::dateOf(const Recordset& rs, const char* column) {
     const Variant& v = rs.field(QLatin1String(column));
     return v.isNull() ? today() : v.toDate();
+}
+
+QDateTime RecordBase::dateOrUnset(const Recordset& rs, const char* column) {
+    const Variant& v = rs.field(QLatin1String(column));
+    return v.isNull() ? QDateTime() : v.toDate();
 }
 
 int RecordBase::intOf(const Recordset& rs, const char* column) {
@@ -81,18 +90,6 @@ bool RecordBase::boolOf(const Recordset& rs, const char* column) {
 Currency RecordBase::currencyOf(const Recordset& rs, const char* column) {
     const Variant& v = rs.field(QLatin1String(column));
     return v.isNull() ? Currency{} : Currency{v.toCurrencyUnits()};
-}
-
-int RecordBase::intStrict(const Recordset& rs, const char* column) {
-    return rs.field(QLatin1String(column)).toInt();
-}
-
-QDateTime RecordBase::dateStrict(const Recordset& rs, const char* column) {
-    return rs.field(QLatin1String(column)).toDate();
-}
-
-Currency RecordBase::currencyStrict(const Recordset& rs, const char* column) {
-    return Currency{rs.field(QLatin1String(column)).toCurrencyUnits()};
 }
 
 QDateTime RecordBase::today() {

@@ -46,24 +46,26 @@ void Task::clear() {
 }
 
 void Task::LoadFromRs(const Recordset& rs) {
-    ID = intStrict(rs, "tas_id");
+    ID = idOf(rs);
     Subject = textOf(rs, "tas_subject");
-    TaskDate = dateStrict(rs, "tas_date");
-    TaskTime = dateStrict(rs, "tas_time");
+    // An item without a time of day, a closing date (it does not repeat) or a reminder so far
+    // holds Null there: those boxes stay empty.
+    TaskDate = dateOrUnset(rs, "tas_date");
+    TaskTime = dateOrUnset(rs, "tas_time");
     TaskType = textOf(rs, "tas_type");
     Important = textOf(rs, "tas_important");
     Tag = textOf(rs, "tas_tag");
-    Outlay = currencyOf(rs, "tas_outlay"); // an item without a cost shows 0
-    iPrivate = intStrict(rs, "tas_private");
-    Remind = intStrict(rs, "tas_remind");
-    Closed = intStrict(rs, "tas_closed");
-    Again = intStrict(rs, "tas_again");
-    Cycle = intStrict(rs, "tas_cycle");
-    CloseDate = dateStrict(rs, "tas_closedate");
-    CreateDate = dateStrict(rs, "tas_create_date");
-    RCDate = dateStrict(rs, "tas_recent_contact_date");
+    Outlay = currencyOf(rs, "tas_outlay");
+    iPrivate = intOf(rs, "tas_private");
+    Remind = intOf(rs, "tas_remind");
+    Closed = intOf(rs, "tas_closed");
+    Again = intOf(rs, "tas_again");
+    Cycle = intOf(rs, "tas_cycle");
+    CloseDate = dateOrUnset(rs, "tas_closedate");
+    CreateDate = dateOrUnset(rs, "tas_create_date");
+    RCDate = dateOrUnset(rs, "tas_recent_contact_date");
     Description = textOf(rs, "tas_description");
-    Task_last_remind_date = dateStrict(rs, "tas_last_remind_date");
+    Task_last_remind_date = dateOrUnset(rs, "tas_last_remind_date");
     MyCheck = boolOf(rs, "tas_my_check");
     MyComments = textOf(rs, "tas_my_comments");
 }

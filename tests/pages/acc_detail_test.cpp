@@ -2,6 +2,7 @@
 #include "pages/accounts/form_acc_detail.h"
 #include "pages/accounts/form_acc_related.h"
 #include "pages/accounts/form_acc_top.h"
+#include "pages/common/boxes/taskbox.h"
 #include "pages/common/linklabel.h"
 #include "pages/common/listform.h"
 #include "pages/common/tagpicker.h"
@@ -11,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDateEdit>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -133,6 +135,81 @@ TEST_F(AccDetailPageTest, TheListsDoubleClickShowsThatMembersAccountBackAndForwa
     EXPECT_EQ(g_PageNo, 11);
     EXPECT_EQ(f.txt_subject->text(), QStringLiteral("东方机械"));
     EXPECT_EQ(f.shownEmail(), kBob);
+    EXPECT_TRUE(reportTags().isEmpty());
+}
+
+// Member files leave optional columns Null: an account without a recent contact, a schedule
+// item without a time of day, closing date or reminder. The page shows them without a report.
+TEST_F(AccDetailPageTest, NullsInShownColumnsOpenThePageWithoutAnErrorBox) {
+    exec(QStringLiteral("UPDATE accounts SET acc_recent_contact_date = NULL, "
+                        "acc_create_date = NULL, acc_private = NULL"));
+    exec(QStringLiteral("UPDATE tasks SET tas_time = NULL, tas_outlay = NULL, "
+                        "tas_private = NULL, tas_remind = NULL, tas_closed = NULL, "
+                        "tas_again = NULL, tas_cycle = NULL, tas_closedate = NULL, "
+                        "tas_create_date = NULL, tas_recent_contact_date = NULL, "
+                        "tas_last_remind_date = NULL"));
+    current(2, kAnna);
+    form_acc_detail& f = page11(QString(), 2);
+    EXPECT_EQ(reportTags(), QStringList());
+    EXPECT_EQ(f.txt_subject->text(), QStringLiteral("北辰贸易"));
+    boxes::TaskBox* item = related().taskBox();
+    EXPECT_EQ(item->txt_sch_subject->text(), QStringLiteral("电话回访"));
+    EXPECT_EQ(item->DT_sch_date->date(), QDate(2007, 4, 1));
+    EXPECT_EQ(item->cbo_sch_time->currentText(), QString()); // no time of day: empty
+    EXPECT_EQ(item->txt_sch_outlay->text(), QStringLiteral("0"));
+}
+
+// A report raised while the page is entered waits until the page stands: the list page's forms
+// are gone and the detail page's are placed when the box comes up.
+TEST_F(AccDetailPageTest, AReportComesUpOverTheLaidOutPage) {
+    G_VIEW(view_mode::Record, 12, QString(), 0, TodayDate(), 0, 0, QString());
+    auto* list = form<listpages::ListForm>(FormId::form_acc_all);
+    ASSERT_FALSE(list->isHidden());
+    exec(QStringLiteral("DROP TABLE accounts_tasks")); // the schedule tab cannot be read
+    QStringList seen;
+    dialogs.onExec = [&](QDialog*) {
+        seen << QStringLiteral("list %1, detail %2, related %3")
+                    .arg(list->isHidden() ? "hidden" : "shown",
+                         detail().isHidden() ? "hidden" : "shown",
+                         related().isHidden() ? "hidden" : "shown");
+        return int(QDialog::Rejected);
+    };
+    current(2, kAnna);
+    page11(QString(), 2);
+    ASSERT_FALSE(seen.isEmpty());
+    for (const QString& s : seen)
+        EXPECT_EQ(s, QStringLiteral("list hidden, detail shown, related shown"));
+    EXPECT_EQ(detail().Left(), g_MainL);
+    EXPECT_EQ(detail().Top(), g_MainT);
+}
+
+// A header click re-orders the list; the current row stays current at its new place, and the
+// position follows it, below the list and on the detail page opened from the sorted list.
+TEST_F(AccDetailPageTest, ThePositionFollowsTheCurrentRowAfterASort) {
+    G_VIEW(view_mode::Record, 12, QString(), 0, TodayDate(), 0, 0, QString());
+    auto* list = form<listpages::ListForm>(FormId::form_acc_all);
+    ASSERT_NE(list, nullptr);
+    form_acc_detail& f = detail();
+    ASSERT_TRUE(f.bShown); // below the list
+    list->MoveEnd();
+    EXPECT_EQ(f.txt_subject->text(), QStringLiteral("恒远物流"));
+    EXPECT_EQ(f.lbl_index->text(), QStringLiteral("No. 5/5"));
+
+    const int byId = list->Adodc1->recordset()->fieldIndex(QStringLiteral("acc_id"));
+    Q_EMIT list->dg_listall->headClick(byId); // ascending: Bob's account 5 stays last
+    EXPECT_EQ(f.lbl_index->text(), QStringLiteral("No. 5/5"));
+    Q_EMIT list->dg_listall->headClick(byId); // descending: it comes first
+    EXPECT_EQ(list->dg_listall->currentRow(), 0);
+    EXPECT_EQ(f.txt_subject->text(), QStringLiteral("恒远物流"));
+    EXPECT_EQ(f.lbl_index->text(), QStringLiteral("No. 1/5"));
+
+    Q_EMIT list->dg_listall->dblClick();
+    ASSERT_EQ(g_PageNo, 11);
+    EXPECT_EQ(f.txt_subject->text(), QStringLiteral("恒远物流"));
+    EXPECT_EQ(f.lbl_index->text(), QStringLiteral("No. 1/5"));
+    click(Next, f); // the next row as the sorted list showed it
+    EXPECT_EQ(f.txt_subject->text(), QStringLiteral("春华文化"));
+    EXPECT_EQ(f.lbl_index->text(), QStringLiteral("No. 2/5"));
     EXPECT_TRUE(reportTags().isEmpty());
 }
 

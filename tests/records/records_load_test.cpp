@@ -207,26 +207,47 @@ TEST_F(RecordLoadTest, TaskTimesFlagsAndTheEmptyItem) {
     EXPECT_EQ(box.cbo_sch_nexttime->currentText(), QStringLiteral("10:0"));
 }
 
-TEST_F(RecordLoadTest, TaskNullInAStrictColumnFailsWithError94) {
+// Member files leave optional columns of a schedule item Null (no time of day, no closing date
+// when it does not repeat, no reminder yet ...): the item loads whole, without an error report.
+TEST_F(RecordLoadTest, TaskNullInAShownColumnLoadsTheItemWithoutError) {
     task(kAnna, 1, QStringLiteral("2007-04-02 00:00:00"), QStringLiteral("先前"));
-    task(kAnna, 2, QStringLiteral("2007-04-05 00:00:00"), QStringLiteral("坏的"));
-    exec(QStringLiteral("UPDATE tasks SET tas_closedate = NULL, tas_description = '新' "
-                        "WHERE tas_id = 2"));
+    task(kAnna, 2, QStringLiteral("2007-04-05 00:00:00"), QStringLiteral("可空"));
+    exec(QStringLiteral("UPDATE tasks SET tas_remind = 1, tas_closed = 1, tas_private = 1, "
+                        "tas_outlay = 7 WHERE tas_id = 1"));
+    exec(QStringLiteral("UPDATE tasks SET tas_time = NULL, tas_outlay = NULL, tas_private = NULL, "
+                        "tas_remind = NULL, tas_closed = NULL, tas_again = NULL, "
+                        "tas_cycle = NULL, tas_closedate = NULL, tas_create_date = NULL, "
+                        "tas_recent_contact_date = NULL, tas_last_remind_date = NULL, "
+                        "tas_description = '新' WHERE tas_id = 2"));
     TestRelatedForm form(QStringLiteral("form_acc_related"));
     Task t;
     t.oForm = &form;
     boxes::ShowTask(t, boxesOf(t), 1, kAnna);
     boxes::ShowTask(t, boxesOf(t), 2, kAnna);
-    EXPECT_EQ(reportTags(), QStringList{QStringLiteral("err_GetById")});
-    EXPECT_TRUE(dialogs.helpTexts[0].contains(QStringLiteral("err_GetById 94")));
-    EXPECT_EQ(t.ErrMsg, QStringLiteral("GetById出错，原因可能是无效使用 Null"));
-    // The columns before the Null are shown; those after it are empty, not the previous item's.
-    EXPECT_EQ(form.tasBox->txt_sch_subject->text(), QStringLiteral("坏的"));
-    EXPECT_EQ(form.tasBox->DT_sch_date->date(), QDate(2007, 4, 5));
-    EXPECT_EQ(form.tasBox->rtxt_sch_memo->toPlainText(), QString());
+    EXPECT_EQ(reportTags(), QStringList());
+    EXPECT_EQ(t.ErrMsg, QString());
+    // Every column is the new item's: nothing of the item shown before stays.
+    TaskBox& box = *form.tasBox;
+    EXPECT_EQ(box.txt_sch_subject->text(), QStringLiteral("可空"));
+    EXPECT_EQ(box.DT_sch_date->date(), QDate(2007, 4, 5));
+    EXPECT_EQ(box.cbo_sch_time->currentText(), QString());
+    EXPECT_EQ(box.txt_sch_outlay->text(), QStringLiteral("0"));
+    EXPECT_FALSE(box.chk_sch_remind->isChecked());
+    EXPECT_FALSE(box.chk_sch_completed->isChecked());
+    EXPECT_FALSE(box.chk_sch_private->isChecked());
+    EXPECT_EQ(box.rtxt_sch_memo->toPlainText(), QStringLiteral("新"));
+    EXPECT_EQ(t.Again, 0);
+    EXPECT_EQ(t.Cycle, 0);
+    for (const QDateTime& unset :
+         {t.TaskTime, t.CloseDate, t.CreateDate, t.RCDate, t.Task_last_remind_date})
+        EXPECT_FALSE(unset.isValid());
 
-    Opportunity o;
-    EXPECT_TRUE(o.ErrMsg.isEmpty());
+    // An item without a date shows an empty date box, not the previous item's date.
+    exec(QStringLiteral("UPDATE tasks SET tas_date = NULL WHERE tas_id = 2"));
+    boxes::ShowTask(t, boxesOf(t), 1, kAnna);
+    boxes::ShowTask(t, boxesOf(t), 2, kAnna);
+    EXPECT_EQ(reportTags(), QStringList());
+    EXPECT_EQ(box.DT_sch_date->text().trimmed(), QString());
 }
 
 TEST_F(RecordLoadTest, DocumentDatesAndACollectedFailure) {

@@ -47,7 +47,7 @@ OpportunityBox::OpportunityBox(QWidget* parent)
 
 void OpportunityBox::fill(const records::Opportunity& o) {
     txt_opp_name->setText(o.Subject);
-    dt_opp_enddate->setDate(o.DieDate.date());
+    showDate(dt_opp_enddate, o.DieDate);
     txt_opp_revenue->setText(currencyText(o.ESale.units));
     txt_opp_revenue2->setText(currencyText(o.Sale.units));
     rtxt_opp_memo->setPlainText(o.Description);

@@ -39,7 +39,13 @@ QDateEdit* RecordBox::addDatePicker(const char* name, int left, int top, int wid
     auto* picker = add<QDateEdit>(name, left, top, width, height);
     picker->setCalendarPopup(true);
     picker->setDisplayFormat(QStringLiteral("yyyy-M-d"));
+    // The earliest date stands for "no date" and shows as a blank.
+    picker->setSpecialValueText(QStringLiteral(" "));
     return picker;
+}
+
+void RecordBox::showDate(QDateEdit* picker, const QDateTime& value) {
+    picker->setDate(value.isValid() ? value.date() : picker->minimumDate());
 }
 
 void RecordBox::finishLayout() {
@@ -64,6 +70,8 @@ QString currencyText(qint64 units) {
 }
 
 QString TaskTimeText(const QTime& time) {
+    if (!time.isValid())
+        return QString();
     return QStringLiteral("%1:%2").arg(time.hour()).arg(time.minute());
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QPair>
 #include <QRect>
@@ -46,6 +47,8 @@ protected:
     QComboBox* addCombo(const char* name, int left, int top, int width, int height = 315);
     // Date pickers show the date alone, with a calendar to pick from.
     QDateEdit* addDatePicker(const char* name, int left, int top, int width, int height);
+    // Shows `value`'s date in a picker of addDatePicker; an unset value leaves the picker empty.
+    static void showDate(QDateEdit* picker, const QDateTime& value);
     // Fixes the box's size to hold all its controls.
     void finishLayout();
 
@@ -58,7 +61,8 @@ private:
 
 // Texts that the boxes show.
 QString currencyText(qint64 units);      // 12.5, 0: no trailing zeros
-QString TaskTimeText(const QTime& time); // 9:5, 14:30: hour and minute without leading zero
+QString TaskTimeText(const QTime& time); // 9:5, 14:30: hour and minute without leading zero;
+                                         // empty for no time
 QString probabilityText(int percent);    // 50%
 
 } // namespace boxes
