@@ -116,12 +116,17 @@ void RecordDetailForm::showRecordState(qint32 id, const QString& email, const QS
     for (LinkLabel* link : pagingLinks)
         link->setVisible(paging);
     lbl_index->setVisible(paging);
-    if (paging) {
-        PagedList* paged = list();
-        lbl_index->setText(
-            QStringLiteral("No. %1/%2").arg(paged->GetIndex()).arg(paged->GetListCount()));
-    }
+    if (paging)
+        ShowPosition();
     showCommentMarks(comments);
+}
+
+void RecordDetailForm::ShowPosition() {
+    if (m_shownId == 0)
+        return;
+    PagedList* paged = list();
+    lbl_index->setText(
+        QStringLiteral("No. %1/%2").arg(paged->GetIndex()).arg(paged->GetListCount()));
 }
 
 void RecordDetailForm::showCommentMarks(const QString& comments) {

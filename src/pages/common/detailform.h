@@ -53,6 +53,8 @@ public:
 
     // The kind's list form; null when it is not registered.
     PagedList* list() const;
+    // "No. x/y" for the current row of the list, when a record is shown.
+    void ShowPosition() override;
 
     // New comments were stored for the record `id` of member `email` (the top bar's comment
     // link acts on the kind's current record, which the form may not show): the form takes them

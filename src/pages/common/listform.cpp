@@ -448,6 +448,10 @@ void ListForm::headClick(int column) {
         const QString sort = rs->sort();
         const bool ascending = sort.trimmed().isEmpty() || !sort.contains(QLatin1String(" ASC"));
         rs->setSort(name + (ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC")));
+        // The current row stays current at its new place, which the detail form shows.
+        PageForm* detail = pageForms().existing(m_kind.detailForm);
+        if (auto* pane = dynamic_cast<RecordDetailPane*>(detail); pane && detail->bShown)
+            pane->ShowPosition();
     });
 }
 

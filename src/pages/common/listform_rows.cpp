@@ -56,8 +56,19 @@ void ListForm::ListRefresh(const QString& pStrCondition) {
     Guarded(m_kind.tags.listRefresh, [&] {
         Adodc1->setConnectionString(g_ConnString);
         m_kind.current().rowFollow = 0;
-        Adodc1->setRecordSource(ListQuery(m_kind, pStrCondition));
+        const QString query = ListQuery(m_kind, pStrCondition);
+        // The same list keeps the order the user sorted it in, so the detail page pages through
+        // the rows as they were seen and its position matches them.
+        const auto& before = Adodc1->recordset();
+        const QString sort =
+            before->isOpen() && Adodc1->recordSource() == query ? before->sort() : QString();
+        Adodc1->setRecordSource(query);
         Adodc1->refresh();
+        const auto& rs = Adodc1->recordset();
+        if (!sort.isEmpty() && rs->recordCount() > 0) {
+            rs->setSort(sort);
+            rs->moveFirst();
+        }
     });
 }
 

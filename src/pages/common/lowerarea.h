@@ -16,6 +16,8 @@ public:
     // Loads and shows the record with member id `id` of the member `email`; id 0 shows an empty
     // record.
     virtual void ShowRecord(qint32 id, const QString& email) = 0;
+    // Shows the place of the current row in the list again, after the list was re-ordered.
+    virtual void ShowPosition() {}
 };
 
 class RelatedRecordsPane {
