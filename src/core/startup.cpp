@@ -8,12 +8,16 @@
 #include "platform/memberfile/memberfilereader.h"
 #include "platform/ui/seams.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
+#include <QLibraryInfo>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+#include <QTranslator>
+#include <memory>
 
 namespace startup {
 
@@ -21,6 +25,15 @@ void installFontSubstitutes() {
     const QString cjk = QStringLiteral("WenQuanYi Micro Hei");
     QFont::insertSubstitution(QStringLiteral("宋体"), cjk);
     QFont::insertSubstitution(QStringLiteral("Arial"), cjk);
+}
+
+QTranslator* installQtTranslations() {
+    auto translator = std::make_unique<QTranslator>(QCoreApplication::instance());
+    if (!translator->load(QStringLiteral("qtbase_zh_CN"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        !QCoreApplication::installTranslator(translator.get()))
+        return nullptr;
+    return translator.release();
 }
 
 QString userDataFolder() {

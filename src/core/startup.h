@@ -3,6 +3,8 @@
 #include <QString>
 #include <functional>
 
+class QTranslator;
+
 // How start-up ended.
 enum class StartResult {
     Run,        // the user is logged in and the main window is loaded: run the event loop
@@ -22,6 +24,11 @@ inline const QString kTeamDbName = QStringLiteral("teamdata.vnd");
 
 // The forms name the Windows fonts "宋体" and "Arial"; both are drawn with the packaged CJK font.
 void installFontSubstitutes();
+
+// Qt's own texts (standard buttons, file dialogs) in Chinese, from Qt's translation catalogue
+// qtbase_zh_CN. The translator belongs to the application; null when the catalogue is not
+// installed (the texts then stay in English). Call once the application object exists.
+QTranslator* installQtTranslations();
 
 // The user's data folder for the program (the application name must be set first).
 QString userDataFolder();

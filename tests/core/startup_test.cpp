@@ -12,16 +12,19 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -422,4 +425,27 @@ TEST_F(StartupTest, StaleMemberFileCopiesAreRemovedAtStart) {
         qputenv("TMPDIR", savedTemp);
     EXPECT_FALSE(QFileInfo::exists(stale));
     EXPECT_TRUE(QFileInfo::exists(recent));
+}
+
+// Qt's own dialogs and buttons speak the program's language once its catalogue is installed.
+TEST(QtTranslations, StandardButtonsAndFileDialogsAreChinese) {
+    QTranslator* translator = startup::installQtTranslations();
+    ASSERT_NE(translator, nullptr) << "qtbase_zh_CN.qm missing: install qt6-translations-l10n";
+
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Ok | QMessageBox::Yes | QMessageBox::No |
+                           QMessageBox::Cancel);
+    EXPECT_EQ(box.button(QMessageBox::Ok)->text(), QStringLiteral("确定"));
+    EXPECT_EQ(box.button(QMessageBox::Yes)->text().left(1), QStringLiteral("是"));
+    EXPECT_EQ(box.button(QMessageBox::No)->text().left(1), QStringLiteral("否"));
+    EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), QStringLiteral("取消"));
+
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    const auto* lookIn = dialog.findChild<QLabel*>(QStringLiteral("lookInLabel"));
+    ASSERT_NE(lookIn, nullptr);
+    EXPECT_FALSE(lookIn->text().contains(QLatin1String("Look in"))) << lookIn->text().toStdString();
+
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
 }
