@@ -16,6 +16,8 @@ namespace {
 
 // Keys bound in one statement, well under SQLite's limit on parameters.
 constexpr int kKeysPerStatement = 500;
+// Pixels of the member-name column: room for a name with a title ("张伟（销售经理）").
+constexpr int kMemberNameWidth = 130;
 
 // Runs "UPDATE <table> SET <assignment> WHERE [<test> AND] <team id> IN (...)" over the team ids
 // of the rows of the list on screen, in one transaction. The list may come from a saved query
@@ -129,7 +131,7 @@ void SetDBgrid(DataGrid& grid, Kind kind) {
         star.setFormat(CellFormat::Star);
         auto name = grid.column(3);
         name.setCaption(QStringLiteral("员工姓名"));
-        name.setWidth(60);
+        name.setWidth(kMemberNameWidth);
         for (int i = 1; i <= fields->Count(); ++i) {
             const FSetting& setting = fields->Item(i);
             auto col = grid.column(3 + i);

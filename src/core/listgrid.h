@@ -34,9 +34,10 @@ void CheckRecordSet(Adodc& adodc, Kind kind, int mode);
 void StarRecordSet(Adodc& adodc, Kind kind, bool star);
 
 // Lays a list grid out from the kind's list-column settings: the team id hidden, the mark "√"
-// and the star "*" 20 pixels wide, the member name "员工姓名" 60 wide, then each configured
-// column with its caption and width, or hidden (width 0, caption kept) when not visible; Yes/No
-// columns show "√" and the opportunity's probability "@@@%". Any other kind changes nothing.
+// and the star "*" 20 pixels wide, the member name "员工姓名" wide enough for a name with a title,
+// then each configured column with its caption and width, or hidden (width 0, caption kept) when
+// not visible; Yes/No columns show "√" and the opportunity's probability "@@@%". Any other kind
+// changes nothing.
 void SetDBgrid(DataGrid& grid, Kind kind);
 
 // Stores the width the user gave a list column and reloads the kind's list-column settings.

@@ -165,7 +165,8 @@ form_index::form_index(QWidget* parent)
     lv_today->setSelectionBehavior(QAbstractItemView::SelectRows);
     lv_today->setHeaderLabels({QStringLiteral("ID"), QStringLiteral("姓名"),
                                QStringLiteral("部门职务"), QStringLiteral("主题")});
-    static constexpr int kColumnWidths[4] = {300, 1000, 1500, 3250};
+    // The name column has room for a name with a title ("张伟（销售经理）").
+    static constexpr int kColumnWidths[4] = {300, 2000, 1500, 2250};
     for (int c = 0; c < 4; ++c)
         lv_today->setColumnWidth(c, ui::twips(kColumnWidths[c]));
     QPalette listPalette = lv_today->palette();

@@ -51,7 +51,12 @@ void OpenStatisticPage(int index) {
     const int page = StatisticPage(index);
     if (page == 0 || !PageAvailable(page))
         return;
-    G_VIEW(view_mode::Record, page, QString(), 0, TodayDate(), 0, g_SelectScope, g_SelectEmail);
+    // With one member chosen, the page lists that member's records, as the left panes' links do;
+    // without the condition it listed the whole team under a top bar naming one member.
+    QString condition;
+    if (const auto kind = ScopeKindOfPage(page))
+        condition = MemberScopeCondition(*kind).value_or(QString());
+    G_VIEW(view_mode::Record, page, condition, 0, TodayDate(), 0, g_SelectScope, g_SelectEmail);
 }
 
 HomePageSearchTarget* TopBarOf(SearchOption option) {

@@ -80,7 +80,8 @@ QList<GridColumn> gridColumns(Kind listed, const QStringList& fields) {
         columns[2].caption = QStringLiteral("联系时间");
         return columns;
     }
-    columns[1].widthTwips = 5000;
+    // The name fills the narrow grid, so that its caption and the names show whole.
+    columns[1].widthTwips = GridColumn::kFill;
     switch (listed) {
     case Kind::Account:
         columns[1].caption = QStringLiteral("客户/单位名称");

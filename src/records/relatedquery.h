@@ -11,6 +11,8 @@
 namespace records {
 
 struct GridColumn {
+    // The width of a column that takes what the grid's other shown columns leave of it.
+    static constexpr int kFill = -1;
     QString field;
     int widthTwips = 0; // 0 hides the column; it stays in the rows for the form to read
     QString caption;    // empty: the grid keeps its caption

@@ -177,7 +177,9 @@ TEST_F(ListGridTest, GridLayoutFollowsTheColumnSettings) {
     EXPECT_EQ(cell(0, 2), QStringLiteral("*"));
     EXPECT_EQ(cell(1, 2), QString());
     EXPECT_EQ(grid.column(3).caption(), QStringLiteral("员工姓名"));
-    EXPECT_EQ(grid.column(3).width(), 60);
+    // Room for a member's name with the title that members often add to it.
+    EXPECT_GT(grid.column(3).width(),
+              grid.fontMetrics().horizontalAdvance(QStringLiteral("张伟（销售经理）")) + 6);
 
     // Column 3 + i shows the i-th setting; hidden ones keep their place and their caption.
     const FSettings& fields = g_TaskFields;

@@ -142,13 +142,23 @@ TEST_F(HomePageTest, StatisticLinksOpenTheirPageForTodayAndTheCurrentScope) {
         const bool built = l.page <= 53;
         EXPECT_EQ(g_History.ListCount, entries + (built ? 1 : 0));
         if (built) {
-            expectedViews << QStringLiteral("%1||0|2024-5-7 0:00|0|1|li@team.cn").arg(l.page);
+            // The page lists the chosen member's records only, as its top bar says.
+            expectedViews << QStringLiteral("%1| WHERE opp_e_email='li@team.cn'|0|2024-5-7 "
+                                            "0:00|0|1|li@team.cn")
+                                 .arg(l.page);
             EXPECT_EQ(g_History.c_PageNo, l.page);
         }
     }
     EXPECT_EQ(opp->views, expectedViews);
     // The home page itself never changes the scope.
     EXPECT_EQ(g_SelectScope, 1);
+
+    // The whole team: no condition.
+    g_SelectScope = 0;
+    g_SelectEmail.clear();
+    opp->views.clear();
+    page.lbl_com_Click(40);
+    EXPECT_EQ(opp->views, QStringList{QStringLiteral("47||0|2024-5-7 0:00|0|0|")});
 }
 
 TEST_F(HomePageTest, FirstShowingRevealsItsControlsAndReadsTheSettingsOnce) {
@@ -267,6 +277,13 @@ TEST_F(HomePageTest, TheMemberListShowsEveryImportedMemberUnticked) {
         headers << page.lv_today->headerItem()->text(c);
     EXPECT_EQ(headers, (QStringList{"ID", "姓名", "部门职务", "主题"}));
     EXPECT_TRUE(page.CheckedEmails().isEmpty());
+    // The name column has room for a name with its title, and all columns fit the list.
+    EXPECT_GT(page.lv_today->columnWidth(1),
+              page.lv_today->fontMetrics().horizontalAdvance(QStringLiteral("张伟（销售经理）")));
+    int total = 0;
+    for (int c = 0; c < 4; ++c)
+        total += page.lv_today->columnWidth(c);
+    EXPECT_LE(total, page.lv_today->viewport()->width());
 }
 
 TEST_F(HomePageTest, DeletingTheTickedMemberReloadsTheListAndCompacts) {

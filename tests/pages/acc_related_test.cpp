@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -296,6 +297,23 @@ TEST_F(AccRelatedTabsTest, OptionBoxesFillTheirPickListsOnFocus) {
     EXPECT_GE(stage->count(), 2);
     EXPECT_GE(stage->findText(QStringLiteral("签约")), 0);
     EXPECT_EQ(stage->currentText(), QStringLiteral("自定义"));
+}
+
+// A name column wider than its narrow grid showed its caption cut ("项目机" for "项目机会").
+TEST_F(AccRelatedTabsTest, NameColumnsFitTheirGridWithTheirCaption) {
+    form_acc_related& f = showFor(2, kAnna);
+    for (int tab = 1; tab < f.SSTab1->count(); ++tab) {
+        f.SSTab1->setCurrentIndex(tab);
+        DataGrid* grid = f.tabGrid(tab);
+        int shown = 0;
+        for (int c = 0; c < grid->columnCount(); ++c)
+            shown += grid->column(c).width();
+        EXPECT_LE(shown, grid->columnRoom()) << tab;
+        const QString caption = grid->column(1).caption();
+        EXPECT_GT(grid->column(1).width(),
+                  grid->horizontalHeader()->fontMetrics().horizontalAdvance(caption) + 8)
+            << caption.toStdString();
+    }
 }
 
 } // namespace

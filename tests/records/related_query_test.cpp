@@ -96,10 +96,10 @@ TEST_F(RelatedQueryTest, RecordSourceTextAndGridColumns) {
         int width;
     };
     const Layout layouts[] = {
-        {Kind::Account, 13, {1}, {QStringLiteral("客户/单位名称")}, 5000},
-        {Kind::Document, 7, {1}, {QStringLiteral("文档附件名称")}, 5000},
-        {Kind::Opportunity, 14, {1}, {QStringLiteral("项目机会")}, 5000},
-        {Kind::Contact, 15, {1}, {QStringLiteral("联系人名称")}, 5000},
+        {Kind::Account, 13, {1}, {QStringLiteral("客户/单位名称")}, GridColumn::kFill},
+        {Kind::Document, 7, {1}, {QStringLiteral("文档附件名称")}, GridColumn::kFill},
+        {Kind::Opportunity, 14, {1}, {QStringLiteral("项目机会")}, GridColumn::kFill},
+        {Kind::Contact, 15, {1}, {QStringLiteral("联系人名称")}, GridColumn::kFill},
         {Kind::Task, 17, {1, 2}, {QStringLiteral("联系日期"), QStringLiteral("联系时间")}, 1200},
     };
     for (const Layout& l : layouts) {
@@ -138,7 +138,7 @@ TEST_F(RelatedQueryTest, SetQueryBindsTheDataControlAndLaysOutTheGrid) {
     DataGrid& docs = *opp.grids[Kind::Document];
     ASSERT_EQ(docs.columnCount(), 7);
     EXPECT_EQ(docs.column(0).width(), 0);
-    EXPECT_EQ(docs.column(1).width(), ui::twips(5000));
+    EXPECT_EQ(docs.column(1).width(), docs.columnRoom()); // the name takes the grid's room
     EXPECT_EQ(docs.column(1).caption(), QStringLiteral("文档附件名称"));
     EXPECT_EQ(docs.column(2).width(), 0);
 

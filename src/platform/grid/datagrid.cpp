@@ -71,6 +71,10 @@ int DataGrid::columnCount() const {
     return m_model ? m_model->columnCount() : 0;
 }
 
+int DataGrid::columnRoom() const {
+    return std::max(0, width() - 2 * frameWidth() - verticalScrollBar()->sizeHint().width());
+}
+
 DataGrid::Column DataGrid::column(int index) {
     if (index < 0 || index >= columnCount())
         throw noSuchColumn(index);

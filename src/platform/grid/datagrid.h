@@ -55,6 +55,9 @@ public:
     };
     Column column(int index);
     int columnCount() const;
+    // The width that shown columns can take side by side without a horizontal scroll bar, room
+    // for a vertical one kept.
+    int columnRoom() const;
 
     // The current row (0-based, in the order shown) and column; -1 when there is none.
     int currentRow() const;

@@ -4,7 +4,9 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 namespace ui {
 namespace {
@@ -47,6 +49,7 @@ public:
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
             break;
         }
+        fitTitle(box);
         switch (box.exec()) {
         case QMessageBox::Yes:
             return Answer::Yes;
@@ -112,6 +115,17 @@ UrlOpener& urlOpener() {
 }
 void setUrlOpener(UrlOpener* o) {
     g_opener = o ? o : &g_desktopOpener;
+}
+
+void fitTitle(QMessageBox& box) {
+    // Qt allows 50 pixels beside the title; a title bar's icon and buttons take more.
+    constexpr int kTitleBarExtras = 150;
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    const int width = box.fontMetrics().horizontalAdvance(box.windowTitle()) + kTitleBarExtras;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 QString defaultTitle() {

@@ -5,6 +5,7 @@
 #include <QUrl>
 
 class QDialog;
+class QMessageBox;
 class QWidget;
 
 // Seams between the program and the person at the screen: modal dialogs, the clock and the
@@ -55,6 +56,10 @@ void setUrlOpener(UrlOpener* o);
 QString defaultTitle();
 Answer message(const QString& text, Icon icon = Icon::Information, Buttons buttons = Buttons::Ok,
                const QString& title = defaultTitle(), QWidget* parent = nullptr);
+
+// Widens a message box, once its texts, icon and buttons are set, so that a window manager's
+// title bar shows its whole title beside the bar's own buttons.
+void fitTitle(QMessageBox& box);
 
 // Sizes in the layout tables are twips; 15 twips make one pixel.
 constexpr int twips(int t) {
