@@ -14,6 +14,21 @@ void placeTwips(QWidget* widget, int left, int top, int width, int height) {
     widget->setGeometry(twips(left), twips(top), twips(width), twips(height));
 }
 
+QFont pageFont(bool bold) {
+    QFont song(QStringLiteral("宋体"));
+    song.setPointSizeF(9.75);
+    song.setBold(bold);
+    return song;
+}
+
+void setPageLook(QWidget* page, const QColor& background) {
+    QPalette pal = page->palette();
+    pal.setColor(QPalette::Window, background);
+    page->setPalette(pal);
+    page->setAutoFillBackground(true);
+    page->setFont(pageFont());
+}
+
 void setUpFixedDialog(QDialog* dialog, const QString& objectName, const QString& caption, int width,
                       int height) {
     dialog->setObjectName(objectName);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QColor>
+#include <QFont>
 #include <QString>
 #include <QUrl>
 
@@ -11,6 +13,11 @@ class QWidget;
 
 // Places `widget` by a layout in twips: left, top, width and height.
 void placeTwips(QWidget* widget, int left, int top, int width, int height);
+
+// The pages' usual font: the CJK serif face ("宋体") at 9.75 points.
+QFont pageFont(bool bold = false);
+// The look of a page form: the usual font, and a `background` filled behind its controls.
+void setPageLook(QWidget* page, const QColor& background = Qt::white);
 
 // A white dialog of a fixed inside size in twips, with a title bar and a close button only,
 // centred on the screen and written in the program's usual font.

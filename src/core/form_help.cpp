@@ -1,5 +1,7 @@
 #include "core/form_help.h"
 
+#include "core/dialogparts.h"
+
 #include "core/global.h"
 #include "core/imagelist.h"
 #include "platform/ui/seams.h"
@@ -74,9 +76,7 @@ form_help::form_help(QWidget* owner)
     cmd_ok = new QPushButton(QStringLiteral("确定"), this);
     cmd_ok->setObjectName(QStringLiteral("cmd_ok"));
     cmd_ok->setGeometry(twips(5850), twips(4440), twips(1200), twips(375));
-    QFont song(QStringLiteral("宋体"));
-    song.setPointSizeF(9.75);
-    cmd_ok->setFont(song);
+    cmd_ok->setFont(pageFont());
     connect(cmd_ok, &QPushButton::clicked, this, &QDialog::accept);
 
     lbl_URL->installEventFilter(this);

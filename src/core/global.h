@@ -65,3 +65,13 @@ inline int& g_AccRowFollow = currentRecord(Kind::Account).rowFollow;
 // The current schedule item's subject, and the row follow of the schedule day list.
 inline QString& g_CurTasName = currentRecord(Kind::Task).name;
 inline int& g_SchRowFollow = currentRecord(Kind::Task).rowFollow;
+// The same for the current opportunity and the opportunity list.
+inline QString& g_CurOppName = currentRecord(Kind::Opportunity).name;
+inline int& g_OppRowFollow = currentRecord(Kind::Opportunity).rowFollow;
+// The same for the current document and the document list.
+inline QString& g_CurDocName = currentRecord(Kind::Document).name;
+inline int& g_DocRowFollow = currentRecord(Kind::Document).rowFollow;
+// The same for contacts, and the current contact's account (acc_id, 0 when it has none).
+inline QString& g_CurConName = currentRecord(Kind::Contact).name;
+inline int& g_ConRowFollow = currentRecord(Kind::Contact).rowFollow;
+inline qint32 g_CurConAccID = 0;

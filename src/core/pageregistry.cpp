@@ -60,6 +60,12 @@ void PageForms::destroyForms() {
         e.form.reset();
 }
 
+void PageForms::remove(FormId id) {
+    Entry& e = m_entries[int(id)];
+    e.form.reset();
+    e.make = nullptr;
+}
+
 void PageForms::clear() {
     destroyForms();
     for (Entry& e : m_entries)

@@ -58,6 +58,8 @@ public:
     void destroyForms();
     // Forgets everything: registrations, forms, the scope dialog (for tests).
     void clear();
+    // Forgets one form's registration and the form (for tests of a page set without it).
+    void remove(FormId id);
 
     // Called by a form's destructor, so that a form deleted with its parent is not used again.
     void forget(const PageForm* form);

@@ -54,11 +54,7 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& text,
 
 form_dataio::form_dataio(QWidget* parent)
     : PageWidget(parent, FormId::form_dataio, 15165, 9615) {
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
-    setAutoFillBackground(true);
-    setFont(song(9.75));
+    setPageLook(this);
 
     Label2 = addLabel(this, QStringLiteral("Label2"), QString(), 0, 0, 2565, 9615);
     QPalette bar = Label2->palette();

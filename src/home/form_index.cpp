@@ -42,15 +42,6 @@ namespace {
 const QColor kLightGreen(215, 230, 196);
 const QColor kBlue(0, 0, 255);
 
-// The page's font; the weight is set explicitly so that controls inside a frame do not take
-// the frame's bold caption font.
-QFont songFont(bool bold = false) {
-    QFont song(QStringLiteral("宋体"));
-    song.setPointSizeF(9.75);
-    song.setBold(bold);
-    return song;
-}
-
 void paintBackground(QWidget* widget, const QColor& colour) {
     QPalette pal = widget->palette();
     pal.setColor(QPalette::Window, colour);
@@ -78,7 +69,7 @@ form_index::form_index(QWidget* parent)
     : PageWidget(parent, FormId::form_index, 15165, 9480) {
     initHomeImages();
     paintBackground(this, Qt::white);
-    setFont(songFont());
+    setFont(pageFont());
 
     Image1 = picture(this, QStringLiteral("Image1"), QStringLiteral(":/home/images/import.svg"),
                      120, 315, 810, 840);
@@ -121,7 +112,7 @@ form_index::form_index(QWidget* parent)
         searchOptions->addButton(option, i);
         opt_search[i] = option;
     }
-    opt_search[int(SearchOption::Internet)]->setFont(songFont(true));
+    opt_search[int(SearchOption::Internet)]->setFont(pageFont(true));
     lbl_key =
         addLabel(this, QStringLiteral("lbl_key"), QStringLiteral("关键字"), 8775, 2655, 735, 255);
     txt_search = named(new QLineEdit(this), QStringLiteral("txt_search"));
@@ -168,7 +159,7 @@ form_index::form_index(QWidget* parent)
                          6555, 3165);
     lv_today = named(new QTreeWidget(fra_today), QStringLiteral("lv_today"));
     placeTwips(lv_today, 30, 300, 6450, 2460);
-    lv_today->setFont(songFont());
+    lv_today->setFont(pageFont());
     lv_today->setRootIsDecorated(false);
     lv_today->setUniformRowHeights(true);
     lv_today->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -202,12 +193,12 @@ form_index::form_index(QWidget* parent)
 QLabel* form_index::addLink(QWidget* parent, int index, int left, int top, int width, int height) {
     auto* link = named(new QLabel(parent), QStringLiteral("lbl_com_%1").arg(index));
     placeTwips(link, left, top, width, height);
-    link->setFont(songFont());
+    link->setFont(pageFont());
     link->setCursor(Qt::PointingHandCursor);
     link->installEventFilter(this);
     if (!IsColouredLink(index)) {
         // The import and export links: blue and underlined on the white page.
-        QFont underlined = songFont();
+        QFont underlined = pageFont();
         underlined.setUnderline(true);
         link->setFont(underlined);
         QPalette pal = link->palette();
@@ -222,7 +213,7 @@ QGroupBox* form_index::addFrame(const QString& name, const QString& title, int l
                                 int width, int height) {
     auto* frame = named(new QGroupBox(title, this), name);
     placeTwips(frame, left, top, width, height);
-    frame->setFont(songFont(true));
+    frame->setFont(pageFont(true));
     paintBackground(frame, kLightGreen);
     return frame;
 }

@@ -98,7 +98,8 @@ void CloseDataControls() {
 }
 
 void RefreshScopePrompts() {
-    for (FormId id : {FormId::form_opp_top, FormId::form_acc_top, FormId::form_con_top}) {
+    for (FormId id :
+         {FormId::form_opp_top, FormId::form_acc_top, FormId::form_con_top, FormId::form_doc_top}) {
         if (auto* form = existingAs<InterfaceForm>(id))
             form->InitInterface();
     }

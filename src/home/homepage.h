@@ -41,7 +41,7 @@ HomePageSearchTarget* TopBarOf(SearchOption option);
 // Close_Adodc does it where the form offers one; otherwise every data control it holds is closed.
 void CloseDataControls();
 
-// Refreshes the scope prompts of the opportunity, account and contact top bars.
+// Refreshes the scope prompts of the opportunity, account, contact and document top bars.
 void RefreshScopePrompts();
 
 } // namespace home_page

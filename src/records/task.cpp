@@ -53,7 +53,7 @@ void Task::LoadFromRs(const Recordset& rs) {
     TaskType = textOf(rs, "tas_type");
     Important = textOf(rs, "tas_important");
     Tag = textOf(rs, "tas_tag");
-    Outlay = currencyStrict(rs, "tas_outlay");
+    Outlay = currencyOf(rs, "tas_outlay"); // an item without a cost shows 0
     iPrivate = intStrict(rs, "tas_private");
     Remind = intStrict(rs, "tas_remind");
     Closed = intStrict(rs, "tas_closed");

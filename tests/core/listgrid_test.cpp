@@ -61,13 +61,7 @@ protected:
         return where(QStringLiteral("SELECT tas_subject FROM tasks WHERE tas_my_check <> 0 "
                                     "ORDER BY tas_subject"));
     }
-    QStringList reportTags() const {
-        static const QRegularExpression tag(QStringLiteral("出错编号:(.*) -?\\d+\\r?\\n"));
-        QStringList tags;
-        for (const QString& text : dialogs.helpTexts)
-            tags << tag.match(text).captured(1);
-        return tags;
-    }
+    QStringList reportTags() const { return dialogs.reportTags(); }
     QString cell(int row, int column) const {
         return grid.model()->index(row, column).data().toString();
     }

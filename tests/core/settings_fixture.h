@@ -36,13 +36,7 @@ protected:
         Connection::open(db.path())->execute(sql, params);
     }
     // The tags of the error reports shown so far, in order.
-    QStringList reportTags() const {
-        static const QRegularExpression tag(QStringLiteral("出错编号:(.*) -?\\d+\\r?\\n"));
-        QStringList tags;
-        for (const QString& text : dialogs.helpTexts)
-            tags << tag.match(text).captured(1);
-        return tags;
-    }
+    QStringList reportTags() const { return dialogs.reportTags(); }
 
     ScratchDb db;
     FakeDialogs dialogs;

@@ -123,13 +123,7 @@ protected:
     }
 
     // The tags of the error reports shown so far, in order.
-    QStringList reportTags() const {
-        static const QRegularExpression tag(QStringLiteral("出错编号:(.*) -?\\d+\\r?\\n"));
-        QStringList tags;
-        for (const QString& text : dialogs.helpTexts)
-            tags << tag.match(text).captured(1);
-        return tags;
-    }
+    QStringList reportTags() const { return dialogs.reportTags(); }
 
     template <class Form> Form* form(FormId id) {
         return dynamic_cast<Form*>(pageForms().form(id));

@@ -4,6 +4,9 @@
 #include "core/pageregistry.h"
 #include "pages/accounts/acckind.h"
 #include "pages/common/listkind.h"
+#include "pages/contacts/conkind.h"
+#include "pages/documents/dockind.h"
+#include "pages/opportunities/oppkind.h"
 
 #include <QSet>
 #include <functional>
@@ -23,6 +26,10 @@ struct KindRow {
     QList<int> statPages;  // in the descriptor's order
     const char* tagPrefix; // every error tag of the kind's list pages starts with it
     const char* caption;   // the list form's control carrying the kind's name
+    // Tags that the kind's Parts give without its prefix.
+    QStringList otherTags = {};
+    // Whether the kind's detail and related forms are built yet.
+    bool lowerForms = true;
 };
 
 const QList<KindRow>& rows() {
@@ -40,6 +47,48 @@ const QList<KindRow>& rows() {
          {13, 14, 15, 16, 17, 18, 20, 54, 55, 56, 57, 58, 59},
          "Account ",
          "lbl_account"},
+        {"opportunities",
+         OpportunityListKind,
+         Kind::Opportunity,
+         FormId::form_opp_top,
+         FormId::form_opp_left,
+         FormId::form_opp_all,
+         FormId::form_opp_detail,
+         FormId::form_opp_related,
+         3,
+         2,
+         {4, 5, 6, 7, 8, 9, 10, 45, 46, 47, 48, 49, 50, 51, 52, 53},
+         "Opportunity  Err_",
+         "lbl_opportunity",
+         {QStringLiteral("Account Functions Selection")}},
+        {"documents",
+         DocumentListKind,
+         Kind::Document,
+         FormId::form_doc_top,
+         FormId::form_doc_left,
+         FormId::form_doc_all,
+         FormId::form_doc_detail,
+         FormId::form_doc_related,
+         40,
+         39,
+         {41},
+         "Document ",
+         "lbl_document"},
+        {"contacts",
+         ContactListKind,
+         Kind::Contact,
+         FormId::form_con_top,
+         FormId::form_con_left,
+         FormId::form_con_all,
+         FormId::form_con_detail,
+         FormId::form_con_related,
+         22,
+         21,
+         {23, 24, 25, 26, 27, 28, 30, 60, 61, 62, 63, 64, 65},
+         "Contact ",
+         "lbl_contact",
+         {QStringLiteral("Account Functions Selection"),
+          QStringLiteral("Err_cbo_search_KeyPress")}},
     };
     return all;
 }
@@ -115,8 +164,10 @@ TEST_F(KindDescriptorTest, DescriptorsMatchTheirKindAndRegistration) {
         EXPECT_EQ(info.detailForm, row.detailForm);
         EXPECT_EQ(info.relatedForm, FormName(row.relatedForm));
         EXPECT_EQ(kindOfRelatedForm(info.relatedForm), row.kind);
-        for (FormId f : {row.topForm, row.leftForm, row.listForm, row.detailForm, row.relatedForm})
+        for (FormId f : {row.topForm, row.leftForm, row.listForm})
             EXPECT_TRUE(pageForms().isRegistered(f)) << FormName(f).toStdString();
+        for (FormId f : {row.detailForm, row.relatedForm})
+            EXPECT_EQ(pageForms().isRegistered(f), row.lowerForms) << FormName(f).toStdString();
 
         // Pages: the keyword search shows the list of every record.
         EXPECT_EQ(k.allPage, row.allPage);
@@ -142,7 +193,8 @@ TEST_F(KindDescriptorTest, DescriptorsMatchTheirKindAndRegistration) {
 
         // Tags and names.
         for (const QString& tag : tagsOf(k.tags))
-            EXPECT_TRUE(tag.startsWith(QLatin1String(row.tagPrefix))) << tag.toStdString();
+            EXPECT_TRUE(tag.startsWith(QLatin1String(row.tagPrefix)) || row.otherTags.contains(tag))
+                << tag.toStdString();
         const QStringList tags = tagsOf(k.tags);
         EXPECT_EQ(QSet<QString>(tags.begin(), tags.end()).size(), tags.size());
         EXPECT_EQ(k.names.caption, QLatin1String(row.caption));

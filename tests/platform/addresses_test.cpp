@@ -28,6 +28,9 @@ TEST(AddressesTest, WebAddressesFromRecordTexts) {
         {"C:\\docs\\a.doc", nullptr},
         {"ftp://example.cn", nullptr},
         {"mailto:", nullptr},
+        // A record gives the address only: no headers, body or attachment for the mail client.
+        {"mailto:a@example.cn?attach=/home/me/.ssh/id_rsa", "mailto:a@example.cn"},
+        {"mailto:a@example.cn?subject=x&body=y#z", "mailto:a@example.cn"},
         {"   ", nullptr},
     };
     for (const WebCase& c : cases) {
@@ -125,6 +128,12 @@ TEST(AddressesTest, OpenAddressOpensOrSaysWhyNot) {
     EXPECT_EQ(opener.opened[0], QUrl(QStringLiteral("http://www.example.cn")));
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.messages[0].icon, Icon::Warning);
+
+    // An opener that fails is no success, and the user is told.
+    opener.fails = true;
+    EXPECT_FALSE(OpenAddress(WebAddress(QStringLiteral("www.example.cn"))));
+    ASSERT_EQ(dialogs.messages.size(), 2);
+    EXPECT_TRUE(dialogs.messages[1].text.contains(QStringLiteral("www.example.cn")));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "support/fakes.h"
 
+#include <QRegularExpression>
+
 #include "core/global.h"
 
 #include <QFile>
@@ -67,4 +69,12 @@ TeamDbFixture::~TeamDbFixture() {
 
 QString TeamDbFixture::path() const {
     return m_dir.filePath(QStringLiteral("teamdata.vnd"));
+}
+
+QStringList FakeDialogs::reportTags() const {
+    static const QRegularExpression tag(QStringLiteral("出错编号:(.*) -?\\d+\\r?\\n"));
+    QStringList tags;
+    for (const QString& text : helpTexts)
+        tags << tag.match(text).captured(1);
+    return tags;
 }

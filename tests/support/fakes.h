@@ -41,6 +41,9 @@ public:
     // Texts shown in the help window (error reports and information).
     QStringList helpTexts;
     std::function<int(QDialog*)> onExec;
+
+    // The tags of the error reports shown in the help window so far, in order.
+    QStringList reportTags() const;
 };
 
 class FixedClock final : public ui::Clock {
@@ -63,9 +66,10 @@ public:
     ~FakeUrlOpener() override { ui::setUrlOpener(nullptr); }
     bool open(const QUrl& url) override {
         opened << url;
-        return true;
+        return !fails;
     }
     QList<QUrl> opened;
+    bool fails = false; // the desktop has nothing that opens the address
 };
 
 // Copies the supplied team database to `target`, readable by the user alone; false when the

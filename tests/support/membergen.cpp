@@ -145,6 +145,8 @@ Variant valueFor(Random& r, const QString& column, members::Kind kind, int index
         return QStringLiteral("13") + r.digits(9);
     if (has("email"))
         return QStringLiteral("c%1.%2@example.cn").arg(index).arg(r.digits(3));
+    if (has("important")) // before "_im", which it holds
+        return r.pick(kImportance);
     if (has("_im"))
         return QStringLiteral("QQ:") + r.digits(9);
     if (has("website"))
@@ -153,8 +155,6 @@ Variant valueFor(Random& r, const QString& column, members::Kind kind, int index
         return r.pick(kProvinces);
     if (has("industry"))
         return r.pick(kIndustries);
-    if (has("important"))
-        return r.pick(kImportance);
     if (has("relation"))
         return r.pick(kRelations);
     if (has("tag"))

@@ -27,8 +27,13 @@ ToolRun run(const QString& program, const QStringList& args) {
 class MdbTools : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (QStandardPaths::findExecutable(QStringLiteral("mdb-export")).isEmpty())
+        if (QStandardPaths::findExecutable(QStringLiteral("mdb-export")).isEmpty()) {
+            // scripts/install-deps installs mdbtools: under CI its absence is a broken set-up,
+            // not a reason to pass without checking anything.
+            if (!qEnvironmentVariable("CI").isEmpty())
+                FAIL() << "mdbtools is not installed (run scripts/install-deps)";
             GTEST_SKIP() << "mdbtools is not installed";
+        }
         ASSERT_TRUE(m_dir.isValid());
     }
     QString save(const JetWriter& w, const std::string& password = "secret") {

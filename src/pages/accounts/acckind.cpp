@@ -8,6 +8,7 @@
 #include "pages/accounts/form_acc_left.h"
 #include "pages/accounts/form_acc_related.h"
 #include "pages/accounts/form_acc_top.h"
+#include "pages/common/statpages.h"
 #include "records/account.h"
 
 using listpages::ListKind;
@@ -27,34 +28,18 @@ QString tagLinkCaption() {
     return QStringLiteral("标签关键字查询");
 }
 
-// A statistics page counted by one method of a fresh Account.
 template <class Method>
 StatPage statPage(int page, std::function<QString()> caption, Method method, bool time = false,
                   bool everyMember = false) {
-    StatPage p;
-    p.page = page;
-    p.caption = std::move(caption);
-    p.count = [method](StatResult& result, int scope, const QString& email) {
-        Account account;
-        const bool ok = method(account, scope, email);
-        result = account.statistics();
-        return ok;
-    };
-    p.timeBuckets = time;
-    p.everyMember = everyMember;
-    return p;
+    return listpages::statPageOf<Account>(page, std::move(caption), method, time, everyMember);
 }
 
 auto added(int cycle) {
-    return [cycle](Account& a, int scope, const QString& email) {
-        return a.CalcByResAdd(cycle, scope, email);
-    };
+    return listpages::addedEvery<Account>(cycle);
 }
 
 auto followed(int cycle) {
-    return [cycle](Account& a, int scope, const QString& email) {
-        return a.CalcByResFollow(cycle, scope, email);
-    };
+    return listpages::followedEvery<Account>(cycle);
 }
 
 auto fixed(const char* text) {

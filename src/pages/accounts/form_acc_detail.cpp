@@ -69,7 +69,7 @@ form_acc_detail::form_acc_detail(QWidget* parent)
     rtxt_description->setObjectName(QStringLiteral("rtxt_description"));
     rtxt_description->setAcceptRichText(false);
     placeTwips(rtxt_description, 7125, 540, 5055, 2850);
-    m_fields << rtxt_description;
+    addField(rtxt_description);
     lbl_web = fieldLabel("lbl_web", "acc_website", 240, 975);
     txt_website = textBox("txt_website", 1320, 975, 1935, 315, 50);
     lbl_zip = fieldLabel("lbl_zip", "acc_postcode", 3720, 975);
@@ -97,7 +97,10 @@ form_acc_detail::form_acc_detail(QWidget* parent)
     chk_private = new QCheckBox(QStringLiteral("私人性质"), this);
     chk_private->setObjectName(QStringLiteral("chk_private"));
     placeTwips(chk_private, 4830, 3150, 1095, 210);
-    m_fields << chk_private << Img_tag << Img_Search_Account << Img_Search_Address;
+    for (QWidget* w :
+         {static_cast<QWidget*>(chk_private), static_cast<QWidget*>(Img_tag),
+          static_cast<QWidget*>(Img_Search_Account), static_cast<QWidget*>(Img_Search_Address)})
+        addField(w);
 
     Lst_tag = new QListWidget(this);
     Lst_tag->setObjectName(QStringLiteral("Lst_tag"));
@@ -106,49 +109,13 @@ form_acc_detail::form_acc_detail(QWidget* parent)
         txt_tag, Lst_tag, Img_tag, QStringLiteral("acc"), QStringLiteral("tag"),
         QStringLiteral("Account Detail  "), [] { return g_CurAccID == 0; },
         [this] { return g_AccCaption + QStringLiteral("的") + lbl_tag->text(); }, this);
-
-    for (QWidget* w : m_fields)
-        w->hide();
 }
 
 form_acc_detail::~form_acc_detail() = default;
 
-QLabel* form_acc_detail::fieldLabel(const char* name, const char* field, int left, int top,
-                                    int width) {
-    auto* label = new QLabel(this);
-    label->setObjectName(QLatin1String(name));
-    placeTwips(label, left, top, width, 255);
-    captionFrom(label, QLatin1String(field));
-    m_fields << label;
-    return label;
-}
-
-QLineEdit* form_acc_detail::textBox(const char* name, int left, int top, int width, int height,
-                                    int maxLength) {
-    auto* box = new QLineEdit(this);
-    box->setObjectName(QLatin1String(name));
-    if (maxLength > 0)
-        box->setMaxLength(maxLength);
-    placeTwips(box, left, top, width, height);
-    m_fields << box;
-    return box;
-}
-
-QComboBox* form_acc_detail::optionCombo(const char* name, const char* option, int left, int top) {
-    auto* combo = new QComboBox(this);
-    combo->setObjectName(QLatin1String(name));
-    combo->setEditable(true);
-    combo->setInsertPolicy(QComboBox::NoInsert);
-    placeTwips(combo, left, top, 1935, 315);
-    attachOptionCombo(combo, QStringLiteral("acc"), QLatin1String(option));
-    m_fields << combo;
-    return combo;
-}
-
 void form_acc_detail::FirstShow() {
     reportIn(QStringLiteral("ShowForm"), [this] {
-        for (QWidget* w : m_fields)
-            w->show();
+        revealFields();
         InitInterface();
     });
 }

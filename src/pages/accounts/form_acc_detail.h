@@ -80,10 +80,5 @@ protected:
     void setRecordComments(const QString& comments) override { accObj.MyComments = comments; }
 
 private:
-    QLabel* fieldLabel(const char* name, const char* field, int left, int top, int width = 975);
-    QLineEdit* textBox(const char* name, int left, int top, int width, int height, int maxLength);
-    QComboBox* optionCombo(const char* name, const char* option, int left, int top);
-
-    QList<QWidget*> m_fields; // revealed by the first showing
     TagPicker* m_tags = nullptr;
 };

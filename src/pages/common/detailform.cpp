@@ -36,9 +36,7 @@ QString TargetEmail(qint32 recordId, const CurrentRecord& current, const PageHis
 RecordDetailForm::RecordDetailForm(QWidget* parent, DetailFormDef def)
     : PageWidget(parent, def.form, def.widthTwips, def.heightTwips)
     , m_def(std::move(def)) {
-    QFont f(QStringLiteral("宋体"));
-    f.setPointSizeF(9.75);
-    setFont(f);
+    setFont(pageFont());
 
     for (int i = 0; i < 4; ++i) {
         auto* link = new LinkLabel(QLatin1String(m_def.pagingNames[i]),
@@ -161,6 +159,45 @@ void RecordDetailForm::attachOptionCombo(QComboBox* combo, const QString& object
 void RecordDetailForm::dropTyped(QLineEdit* box, const QString& characters) {
     box->setProperty("dropTyped", characters);
     box->installEventFilter(this);
+}
+
+QLabel* RecordDetailForm::fieldLabel(const char* name, const char* field, int left, int top,
+                                     int width) {
+    auto* label = new QLabel(this);
+    label->setObjectName(QLatin1String(name));
+    placeTwips(label, left, top, width, 255);
+    captionFrom(label, QLatin1String(field));
+    addField(label);
+    return label;
+}
+
+QLineEdit* RecordDetailForm::textBox(const char* name, int left, int top, int width, int height,
+                                     int maxLength) {
+    auto* box = new QLineEdit(this);
+    box->setObjectName(QLatin1String(name));
+    if (maxLength > 0)
+        box->setMaxLength(maxLength);
+    placeTwips(box, left, top, width, height);
+    addField(box);
+    return box;
+}
+
+QComboBox* RecordDetailForm::optionCombo(const char* name, const char* option, int left, int top) {
+    auto* combo = new QComboBox(this);
+    combo->setObjectName(QLatin1String(name));
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    placeTwips(combo, left, top, 1935, 315);
+    attachOptionCombo(combo,
+                      m_def.pickObject.isEmpty() ? kindInfo(m_def.kind).prefix : m_def.pickObject,
+                      QLatin1String(option));
+    addField(combo);
+    return combo;
+}
+
+void RecordDetailForm::revealFields() {
+    for (QWidget* w : m_fields)
+        w->show();
 }
 
 void RecordDetailForm::captionFrom(QLabel* label, const QString& field) {

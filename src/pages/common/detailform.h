@@ -33,7 +33,8 @@ struct DetailFormDef {
     const char* commentIconName; // img_account, img_contact ...
     QString commentPicture;      // its picture in varnel_main::ImgList_Related
     QRect commentIcon;
-    QRect commentLink; // lbl_CheckMemo
+    QRect commentLink;       // lbl_CheckMemo
+    QString pickObject = {}; // object of the option combos' pick lists; empty: the kind's prefix
 };
 
 // The part that the detail forms of all kinds share: entering the detail page (the kind's list
@@ -91,6 +92,20 @@ protected:
     void captionFrom(QLabel* label, const QString& field);
     void applyCaptions();
 
+    // The kind's own controls, made hidden; FirstShow reveals them with revealFields. A field
+    // label (975 x 255 twips unless given) is captioned by `field` of the list-column settings;
+    // a text box takes at most `maxLength` characters (0: any); an option combo (1935 x 315)
+    // offers the pick list `option` and accepts any text.
+    QLabel* fieldLabel(const char* name, const char* field, int left, int top, int width = 975);
+    QLineEdit* textBox(const char* name, int left, int top, int width, int height, int maxLength);
+    QComboBox* optionCombo(const char* name, const char* option, int left, int top);
+    // Hides `w` until the first showing reveals it.
+    void addField(QWidget* w) {
+        w->hide();
+        m_fields << w;
+    }
+    void revealFields();
+
     // Runs `work`, reporting an error with the tag "<prefix>Err_<procedure>".
     void reportIn(const QString& procedure, const std::function<void()>& work);
 
@@ -103,6 +118,7 @@ private:
     qint32 m_shownId = 0;
     QString m_shownEmail;
     QList<std::pair<QLabel*, QString>> m_captioned;
+    QList<QWidget*> m_fields;
 };
 
 // The member e-mail to find `recordId` with on entering a detail page, so that another member's

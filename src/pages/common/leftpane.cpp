@@ -1,5 +1,7 @@
 #include "pages/common/leftpane.h"
 
+#include "core/dialogparts.h"
+
 #include "core/dispatcher.h"
 #include "core/global.h"
 #include "core/pagehistory.h"
@@ -20,34 +22,27 @@ namespace listpages {
 
 namespace {
 
-const QColor kPaneColor(0xCE, 0xE7, 0xFF);
 const QColor kDesktopColor(0x3A, 0x6E, 0xA5);
 
 constexpr int kFirstLinkTop = 765, kLinkStep = 315;
-
-void placeTwips(QWidget* w, int l, int t, int width, int height) {
-    w->setGeometry(twips(l), twips(t), twips(width), twips(height));
-}
 
 } // namespace
 
 LeftPaneForm::LeftPaneForm(QWidget* parent, const ListKind& kind)
     : PageWidget<PageForm>(parent, kind.leftForm, 2565, 9480)
     , m_kind(kind) {
+    setPageLook(this, kind.paneColor);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, kPaneColor);
-    pal.setColor(QPalette::Base, kPaneColor);
+    pal.setColor(QPalette::Window, kind.paneColor);
+    pal.setColor(QPalette::Base, kind.paneColor);
     setPalette(pal);
-    setAutoFillBackground(true);
     setMouseTracking(true);
-    QFont song(QStringLiteral("宋体"));
-    song.setPointSizeF(9.75);
-    setFont(song);
 
     lbl_title = new QLabel(this);
-    lbl_title->setObjectName(kind.names.caption);
+    lbl_title->setObjectName(kind.paneTitleName.isEmpty() ? kind.names.caption
+                                                          : kind.paneTitleName);
     placeTwips(lbl_title, 240, 120, 2175, 525);
-    QFont title = song;
+    QFont title = pageFont();
     title.setPointSizeF(21.75);
     title.setBold(true);
     lbl_title->setFont(title);
@@ -56,7 +51,7 @@ LeftPaneForm::LeftPaneForm(QWidget* parent, const ListKind& kind)
     lbl_title->setPalette(titlePal);
     lbl_title->hide();
 
-    const LinkLabel::Colors normal{palette().color(QPalette::ButtonText), kPaneColor};
+    const LinkLabel::Colors normal{palette().color(QPalette::ButtonText), kind.paneColor};
     const LinkLabel::Colors hover{Qt::white, kDesktopColor};
     for (int pos = 0; pos < kind.paneLinks.size(); ++pos) {
         const PaneLink& link = kind.paneLinks[pos];
@@ -93,7 +88,7 @@ LeftPaneForm::LeftPaneForm(QWidget* parent, const ListKind& kind)
     // The pane's colour behind the rows, and the row height of the main window's list views.
     lv_name->setStyleSheet(QStringLiteral("QTreeWidget { background: %1; border: none; } "
                                           "QTreeWidget::item { height: 20px; }")
-                               .arg(kPaneColor.name()));
+                               .arg(kind.paneColor.name()));
     lv_name->setColumnHidden(0, true); // the member's e-mail, the row's key
     lv_name->setColumnWidth(1, twips(1350));
     lv_name->setColumnWidth(2, twips(750));

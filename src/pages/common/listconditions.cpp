@@ -2,12 +2,12 @@
 
 #include "core/fsettings.h"
 #include "core/global.h"
+#include "platform/db/comerror.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 
 #include <algorithm>
 #include <map>
-#include <sqlite3.h>
 
 namespace listpages {
 
@@ -51,14 +51,6 @@ private:
     std::vector<qint64> m_sorted;
 };
 
-// LISTED_ROW(team id): 1 when the list on screen holds the row, else 0.
-void listedRow(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    const auto* keys = static_cast<const KeySet*>(sqlite3_user_data(ctx));
-    const bool held = sqlite3_value_type(argv[0]) == SQLITE_INTEGER &&
-                      keys->contains(sqlite3_value_int64(argv[0]));
-    sqlite3_result_int(ctx, held ? 1 : 0);
-}
-
 QString where(const QString& test) {
     return test.isEmpty() ? QString() : QStringLiteral(" WHERE ") + test;
 }
@@ -82,6 +74,20 @@ const StatPage* ListKind::statPage(int page) const {
 }
 
 QString ListQuery(const ListKind& kind, const QString& condition) {
+    // The list reads these of its rows by name: without them the list cannot show a record.
+    QStringList selected;
+    for (const QString& f : kind.fields()->SelectFields.split(u','))
+        selected << f.trimmed();
+    QStringList missing;
+    for (const QString& needed :
+         {kind.info().idColumn(), kind.nameColumn, kind.info().emailColumn()})
+        if (!selected.contains(needed, Qt::CaseInsensitive))
+            missing << needed;
+    if (!missing.isEmpty())
+        throw ComError(ComError::ItemNotFound,
+                       QStringLiteral("列表栏目设置中缺少 %1，无法列出记录。请在“设定软件界面”中"
+                                      "恢复这些栏目。")
+                           .arg(missing.join(QStringLiteral("、"))));
     // SelectFields ends in a blank.
     return QStringLiteral("SELECT ") + kind.fields()->SelectFields + QStringLiteral("FROM ") +
            kind.listSource() + u' ' + condition;
@@ -135,8 +141,8 @@ QList<MemberCount> MemberCounts(const ListKind& kind, const std::vector<Variant>
     // A list narrowed by any condition is counted without running that condition again: the
     // member index gives every record's member and team id, and LISTED_ROW tells whether the
     // list on screen holds that team id. The function lives on this connection only.
-    sqlite3_create_function(conn->handle(), "LISTED_ROW", 1, SQLITE_UTF8,
-                            const_cast<KeySet*>(&shown), listedRow, nullptr, nullptr);
+    conn->defineIntegerTest(QStringLiteral("LISTED_ROW"),
+                            [&shown](std::int64_t id) { return shown.contains(id); });
     const QString counted =
         listed ? QStringLiteral("SUM(LISTED_ROW(%1))").arg(kind.info().teamIdColumn())
                : QStringLiteral("COUNT(*)");

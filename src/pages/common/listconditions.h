@@ -16,7 +16,8 @@
 // of the rows it lists.
 namespace listpages {
 
-// The kind's list query: "SELECT <list columns> FROM <source> <condition>".
+// The kind's list query: "SELECT <list columns> FROM <source> <condition>". Throws ComError,
+// without a query, when the kind's list-column settings lack its id, name or member e-mail.
 QString ListQuery(const ListKind& kind, const QString& condition);
 
 // The condition string of a record source: from its first " WHERE" to its end, "" without one.

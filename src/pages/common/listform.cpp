@@ -1,5 +1,7 @@
 #include "pages/common/listform.h"
 
+#include "core/dialogparts.h"
+
 #include "core/dispatcher.h"
 #include "core/global.h"
 #include "core/imagelist.h"
@@ -47,13 +49,7 @@ constexpr int kSelectLinkStep = 40, kSelectLinkOffset = 50;
 ListForm::ListForm(QWidget* parent, const ListKind& kind)
     : PageWidget<ListViewForm>(parent, kind.listForm, 12600, 4410)
     , m_kind(kind) {
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
-    setAutoFillBackground(true);
-    QFont song(QStringLiteral("宋体"));
-    song.setPointSizeF(9.75);
-    setFont(song);
+    setPageLook(this);
 
     Adodc1 = new Adodc(this);
     // The left pane counts the members of every listed row: their e-mails come with the rows.
@@ -110,7 +106,7 @@ ListForm::ListForm(QWidget* parent, const ListKind& kind)
     chk_select = new QCheckBox(this);
     chk_select->setObjectName(QStringLiteral("chk_select"));
     chk_select->setGeometry(257, 6, 14, 17);
-    QFont big = song;
+    QFont big = pageFont();
     big.setPointSizeF(11.25);
     chk_select->setFont(big);
     chk_select->installEventFilter(this);
@@ -151,9 +147,12 @@ void ListForm::FirstShow() {
         Lbl_select_label->show();
         for (LinkLabel* l : lbl_select)
             l->show();
-        Cbo_Operation->show();
+        if (m_kind.operations)
+            Cbo_Operation->show();
         dg_listall->show();
         img_kind->show();
+        if (m_kind.captionAlways)
+            lbl_caption->show();
         InitInterface();
     });
 }
@@ -252,7 +251,7 @@ void ListForm::readCurrentRow() {
 void ListForm::onCurrentRecord(const Recordset*) {}
 
 QStringList ListForm::operationItems() const {
-    return BaseOperationItems();
+    return BaseOperationItems(m_kind);
 }
 
 // ---------------------------------------------------------------------------------------------

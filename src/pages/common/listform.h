@@ -32,7 +32,10 @@ class TopBarForm;
 //
 // A kind's form class derives from it with its ListKind and overrides the hooks below for what
 // the kind does differently.
-class ListForm : public PageWidget<ListViewForm>, public PagedList, public InterfaceForm {
+class ListForm : public PageWidget<ListViewForm>,
+                 public PagedList,
+                 public InterfaceForm,
+                 public DataControlForm {
 public:
     ListForm(QWidget* parent, const ListKind& kind);
     ~ListForm() override;
@@ -72,7 +75,7 @@ public:
     void MoveNext() override;
     void MovePrevious() override;
     // Releases the list (before the database is compacted).
-    void Close_Adodc();
+    void Close_Adodc() override;
     // Stores the follow star (-1 set, 0 cleared) of the current row and sets the top bar's star
     // link; a failed write is reported and leaves the link as it was.
     void Edit_Star(int pMyCheck);

@@ -35,7 +35,8 @@ void ListForm::SetList(int pPageNo, int pSelectScope, const QString& pEmail) {
             return;
         }
         lbl_StatInfo->setText(page->caption());
-        QStringList titles{QStringLiteral("统计内容"), QStringLiteral("数量")};
+        QStringList titles{page->keyTitle.isEmpty() ? QStringLiteral("统计内容") : page->keyTitle,
+                           QStringLiteral("数量")};
         if (page->timeBuckets)
             titles << kDateColumnTitles[0] << kDateColumnTitles[1];
         lv_listall->setHeaderLabels(titles);

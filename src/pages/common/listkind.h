@@ -4,10 +4,15 @@
 #include "core/pageform.h"
 #include "records/statistics.h"
 
+#include <QColor>
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
+#include <optional>
 
+class Connection;
 class FSettings;
 
 // The record-list pages (accounts, contacts, opportunities, documents) share one shape: a top bar,
@@ -37,6 +42,7 @@ struct StatPage {
     std::function<bool(records::StatResult& result, int scope, const QString& email)> count;
     bool timeBuckets = false; // rows carry first and last day (hidden columns 3 and 4)
     bool everyMember = false; // the member list shows every team member, 0 included
+    QString keyTitle;         // title of the rows' text column; empty: "统计内容"
 };
 
 // One classification link of the left pane, in screen order.
@@ -58,6 +64,17 @@ struct ListControlNames {
     QString relatedLink; // lbl_accrelated
     QString icon;        // img_acc
     QString selectLabel; // Lbl_select_label
+};
+
+// The export with sums, the operation combo's last item, where a kind has its own: the item's
+// text, the notice shown before it, the header fields after the captions, and the sum fields of
+// the marked records read at once (by team id; `none` for a record without an entry).
+struct SumsExport {
+    QString item;
+    std::function<QString()> notice;
+    QStringList header;
+    std::function<QHash<qint64, QStringList>(Connection& conn)> sums;
+    QStringList none;
 };
 
 struct ListKind {
@@ -82,9 +99,18 @@ struct ListKind {
     bool endsLeaveNoRecord = false;
     QString iconKey; // picture of the kind (toolbar image list)
     ListControlNames names;
+    QString paneTitleName; // the left pane's title control; empty: names.caption
     ListTags tags;
     // The notice shown before the revenue and cost export.
     std::function<QString()> revenueNotice;
+    // A kind's own export with sums in place of the revenue and cost export.
+    std::optional<SumsExport> sumsExport;
+
+    // What a kind's pages carry beyond the shared shape.
+    bool operations = true;     // the operation combo for the marked records
+    bool recordLinks = true;    // the top bar's comment and follow-star links
+    bool captionAlways = false; // the list's name line shows the kind's name also without rows
+    QColor paneColor = QColor(0xCE, 0xE7, 0xFF); // the left pane's background
 
     int code() const { return int(kind); }
     const KindInfo& info() const { return kindInfo(kind); }

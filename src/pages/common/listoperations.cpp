@@ -4,6 +4,7 @@
 #include "core/global.h"
 #include "core/progress.h"
 #include "pages/common/csvfile.h"
+#include "pages/common/listconditions.h"
 #include "platform/db/dialect.h"
 #include "platform/grid/adodc.h"
 #include "platform/ui/seams.h"
@@ -17,13 +18,20 @@
 
 namespace listpages {
 
-QStringList BaseOperationItems() {
+QStringList BaseOperationItems(const ListKind& kind) {
     return {QStringLiteral("关注这些记录"), QStringLiteral("不关注这些记录"),
             QStringLiteral("-----"), QStringLiteral("导出到Excel/CSV表"),
-            QStringLiteral("导出预计收益和费用统计表")};
+            kind.sumsExport ? kind.sumsExport->item : QStringLiteral("导出预计收益和费用统计表")};
 }
 
 std::shared_ptr<Recordset> MarkedRecords(const ListKind& kind, const Adodc& list) {
+    const QString select = QStringLiteral("SELECT ") + kind.fields()->SelectFields +
+                           QStringLiteral("FROM ") + kind.listSource() + QStringLiteral(" WHERE ") +
+                           sql::isTrue(kind.column("check"));
+    // A list without a condition holds every record: none of the marked ones is left out.
+    if (list.recordSource().startsWith(QStringLiteral("SELECT ")) &&
+        ConditionOfRecordSource(list.recordSource()).trimmed().isEmpty())
+        return records::readRows(select);
     const auto& shown = list.recordset();
     std::unordered_set<qint64> listed;
     if (shown->isOpen() && shown->recordCount() > 0) {
@@ -32,9 +40,7 @@ std::shared_ptr<Recordset> MarkedRecords(const ListKind& kind, const Adodc& list
                 listed.insert(key.toLong());
         }
     }
-    auto marked = records::readRows(QStringLiteral("SELECT ") + kind.fields()->SelectFields +
-                                    QStringLiteral("FROM ") + kind.listSource() +
-                                    QStringLiteral(" WHERE ") + sql::isTrue(kind.column("check")));
+    auto marked = records::readRows(select);
     marked->setFilter([listed = std::move(listed)](const Recordset& rs, int row) {
         const Variant key = rs.sourceValue(row, 0);
         return !key.isNull() && listed.count(key.toLong()) > 0;
@@ -46,7 +52,9 @@ QStringList ExportHeader(const ListKind& kind, bool revenue) {
     QStringList header{QStringLiteral("员工姓名")};
     for (const FSetting& setting : *kind.fields())
         header << setting.Description;
-    if (revenue) {
+    if (revenue && kind.sumsExport) {
+        header << kind.sumsExport->header;
+    } else if (revenue) {
         header << QStringLiteral("总费用(日程活动) ")
                << QStringLiteral(" 预计总金额(相关任务/项目)")
                << QStringLiteral(" 加权预计总金额(相关任务/项目) ");
@@ -78,8 +86,11 @@ void WriteExport(const ListKind& kind, Recordset& marked, bool revenue, const QS
     CsvFile file(path);
     file.writeLine(ExportHeader(kind, revenue));
     std::shared_ptr<Connection> conn;
+    QHash<qint64, QStringList> sums; // of a kind's own export, read at once
     if (revenue)
         conn = Connection::open(g_ConnString);
+    if (revenue && kind.sumsExport)
+        sums = kind.sumsExport->sums(*conn);
     const int total = marked.recordCount();
     int i = 0;
     for (marked.moveFirst(); !marked.eof(); marked.moveNext()) {
@@ -87,7 +98,11 @@ void WriteExport(const ListKind& kind, Recordset& marked, bool revenue, const QS
         // Field 3 is the member's name; the configured columns follow.
         for (int c = 3; c < marked.fieldCount(); ++c)
             fields << CsvText(marked.field(c));
-        if (revenue) {
+        if (revenue && kind.sumsExport) {
+            const Variant key = marked.field(0);
+            fields << (key.isNull() ? kind.sumsExport->none
+                                    : sums.value(key.toLong(), kind.sumsExport->none));
+        } else if (revenue) {
             const Variant id = marked.field(kind.info().idColumn());
             const RevenueSums sums = RevenueOf(*conn, kind, id.isNull() ? 0 : id.toInt(),
                                                marked.field(kind.info().emailColumn()).str());
@@ -102,8 +117,8 @@ void WriteExport(const ListKind& kind, Recordset& marked, bool revenue, const QS
 
 QString ExportMarked(const ListKind& kind, Recordset& marked, bool revenue, QWidget* parent) {
     if (revenue)
-        ui::message(kind.revenueNotice(), ui::Icon::Information, ui::Buttons::Ok,
-                    ui::defaultTitle(), parent);
+        ui::message(kind.sumsExport ? kind.sumsExport->notice() : kind.revenueNotice(),
+                    ui::Icon::Information, ui::Buttons::Ok, ui::defaultTitle(), parent);
     const QString offered =
         QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
             .filePath(DefaultExportName(ui::clock().now()));

@@ -22,8 +22,9 @@ enum ListOperation {
     ExportCsv = 3,
     ExportRevenue = 4,
 };
-// The items every kind offers, in order: item data is the position.
-QStringList BaseOperationItems();
+// The items every kind offers, in order: item data is the position. The last is the kind's
+// own export with sums where it has one.
+QStringList BaseOperationItems(const ListKind& kind);
 inline const QString kOperationPrompt = QStringLiteral("更多功能(对选择的记录)");
 inline const QString kNothingMarked =
     QStringLiteral("您没有选择相应的记录,请在列表最左边一栏内选择");
@@ -33,7 +34,8 @@ inline const QString kNothingMarked =
 std::shared_ptr<Recordset> MarkedRecords(const ListKind& kind, const Adodc& list);
 
 // The header fields of the exports: the member name's caption, then the captions of the kind's
-// list-column settings in order, and for the revenue export its three sums.
+// list-column settings in order, and for the revenue export its three sums (or the headers of
+// the kind's own export with sums).
 QStringList ExportHeader(const ListKind& kind, bool revenue);
 
 // The sums of the revenue export for record `id` of member `email`: the outlay of its linked

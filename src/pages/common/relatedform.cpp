@@ -1,5 +1,9 @@
 #include "pages/common/relatedform.h"
 
+#include "core/dialogparts.h"
+
+#include "pages/common/guarded.h"
+
 #include "core/appsettings.h"
 #include "core/database.h"
 #include "core/dispatcher.h"
@@ -94,13 +98,7 @@ int& flagOf(records::RelatedFlags& flags, Kind kind) {
 RelatedRecordsForm::RelatedRecordsForm(QWidget* parent, related::RelatedFormDef def)
     : PageWidget(parent, def.form, 12600, 4410)
     , m_def(std::move(def)) {
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::white);
-    setPalette(p);
-    QFont f(QStringLiteral("宋体"));
-    f.setPointSizeF(9.75);
-    setFont(f);
+    setPageLook(this);
 
     Adodc1 = new Adodc(this);
     Adodc1->setObjectName(QStringLiteral("Adodc1"));
@@ -177,8 +175,11 @@ void RelatedRecordsForm::buildHistoryControls(int index) {
     tab.zoom =
         new LinkLabel(QStringLiteral("lbl_%1_scale").arg(prefix), related::kZoomIn, tab.page);
     tab.zoom->setGeometry(pageRect(h.zoomLabel));
-    tab.add = new LinkLabel(QStringLiteral("lbl_%1_add_sch").arg(prefix), h.addCaption, tab.page);
-    tab.add->setGeometry(pageRect(h.addLink));
+    if (!h.addCaption.isEmpty()) {
+        tab.add =
+            new LinkLabel(QStringLiteral("lbl_%1_add_sch").arg(prefix), h.addCaption, tab.page);
+        tab.add->setGeometry(pageRect(h.addLink));
+    }
     QObject::connect(tab.zoom, &LinkLabel::clicked, this, [this, index] { toggleZoom(index); });
     history->setGeometry(boxRect(h.small));
     memo->viewport()->installEventFilter(this);
@@ -311,7 +312,7 @@ void RelatedRecordsForm::FirstShow() {
 
 void RelatedRecordsForm::InitInterface() {
     m_settingUp = true;
-    try {
+    listpages::Guarded(tag(QStringLiteral("Err_InitInterface")), [&] {
         AppSettings rows;
         rows.GetRelationInfo(m_def.relationType, 0);
         bool anyVisible = false;
@@ -339,9 +340,7 @@ void RelatedRecordsForm::InitInterface() {
         for (int k = 0; k < m_tabs.size(); ++k)
             SSTab1->setTabIcon(k, varnel_main::ImgList_Related.Picture(m_tabs[k].def.iconKey));
         SSTab1->setVisible(anyVisible);
-    } catch (const ComError& e) {
-        ShowError(e, tag(QStringLiteral("Err_InitInterface")));
-    }
+    });
     m_settingUp = false;
 }
 
@@ -352,27 +351,21 @@ void RelatedRecordsForm::ShowRelated() {
 }
 
 void RelatedRecordsForm::Close_Adodc() {
-    try {
-        Adodc1->close();
-    } catch (const ComError& e) {
-        ShowError(e, tag(QStringLiteral("Err_Close_Adodc")));
-    }
+    listpages::Guarded(tag(QStringLiteral("Err_Close_Adodc")), [&] { Adodc1->close(); });
 }
 
 void RelatedRecordsForm::SSTab1_Click() {
-    try {
+    listpages::Guarded(tag(QStringLiteral("Err_SStab1_Click")), [&] {
         const int active = SSTab1->currentIndex();
         initTab(active);
         if (active < 0 || active >= m_tabs.size())
             return;
         bindTab(active);
-    } catch (const ComError& e) {
-        ShowError(e, tag(QStringLiteral("Err_SStab1_Click")));
-    }
+    });
 }
 
 void RelatedRecordsForm::initTab(int active) {
-    try {
+    listpages::Guarded(tag(QStringLiteral("Err_initTab")), [&] {
         const CurrentRecord current = currentRecord(m_def.owner);
         for (int k = 0; k < m_tabs.size(); ++k) {
             if (!SSTab1->isTabVisible(k))
@@ -391,9 +384,7 @@ void RelatedRecordsForm::initTab(int active) {
                 cmd_con_sendmail->setVisible(k == active);
         }
         m_flags.reset();
-    } catch (const ComError& e) {
-        ShowError(e, tag(QStringLiteral("Err_initTab")));
-    }
+    });
 }
 
 records::RecordBase& RelatedRecordsForm::recordOf(Kind kind) {
@@ -464,7 +455,7 @@ void RelatedRecordsForm::gridInput(int t, related::GridInput input, int* keyCode
     // Only the active tab's grid shows rows: the hidden grids share its data control.
     if (t != SSTab1->currentIndex())
         return;
-    try {
+    listpages::Guarded(gridTag(t, events[int(input)]), [&] {
         int& flag = flagOf(m_flags, m_tabs[t].def.listed);
         const bool row = hasRow();
         const related::GridStep step = related::StepFor(input, flag, row);
@@ -474,40 +465,32 @@ void RelatedRecordsForm::gridInput(int t, related::GridInput input, int* keyCode
             showRow(t, currentId(t));
         if (step.arm)
             flag = 1;
-    } catch (const ComError& e) {
-        ShowError(e, gridTag(t, events[int(input)]));
-    }
+    });
 }
 
 void RelatedRecordsForm::gridHeadClick(int t, int column) {
-    try {
+    listpages::Guarded(gridTag(t, "HeadClick"), [&] {
         const auto& rs = Adodc1->recordset();
         rs->setSort(related::NextSort(rs->sort(), rs->fieldName(column)));
-    } catch (const ComError& e) {
-        ShowError(e, gridTag(t, "HeadClick"));
-    }
+    });
 }
 
 void RelatedRecordsForm::gridDblClick(int t) {
-    try {
+    listpages::Guarded(gridTag(t, "DblClick"), [&] {
         const QString condition =
             related::JumpCondition(m_tabs[t].def.listed, Name(), currentRecord(m_def.owner));
         G_VIEW(view_mode::Record, m_tabs[t].def.jumpPage, condition, 0, TodayDate(), -1,
                g_SelectScope, g_SelectEmail);
-    } catch (const ComError& e) {
-        ShowError(e, gridTag(t, "DblClick"));
-    }
+    });
 }
 
 void RelatedRecordsForm::sendMail() {
-    try {
+    listpages::Guarded(tag(QStringLiteral("Err_cmd_con_sendmail_Click")), [&] {
         const QString condition =
             related::JumpCondition(Kind::Contact, Name(), currentRecord(m_def.owner));
         G_VIEW(view_mode::CopyCurrent, m_def.mailPage, condition, 0, TodayDate(), 0, g_SelectScope,
                g_SelectEmail);
-    } catch (const ComError& e) {
-        ShowError(e, tag(QStringLiteral("Err_cmd_con_sendmail_Click")));
-    }
+    });
 }
 
 void RelatedRecordsForm::toggleZoom(int t) {

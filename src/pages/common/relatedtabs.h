@@ -22,7 +22,7 @@ struct HistoryBoxDef {
     QRect big;   // the history box enlarged over the tab's field boxes
     QRect small; // its place in the tab's layout
     QRect addLink;
-    QString addCaption;
+    QString addCaption; // empty: no such link
     int memoOpenHeight = 2610;
     int memoHeight = 330;
 };

@@ -1,5 +1,7 @@
 #include "pages/common/topbar.h"
 
+#include "core/dialogparts.h"
+
 #include "core/dispatcher.h"
 #include "core/global.h"
 #include "core/imagelist.h"
@@ -30,10 +32,6 @@ namespace listpages {
 
 namespace {
 
-void placeTwips(QWidget* w, int l, int t, int width, int height) {
-    w->setGeometry(twips(l), twips(t), twips(width), twips(height));
-}
-
 QLabel* picture(QWidget* parent, const QString& name, const QPixmap& pixmap, int l, int t) {
     auto* p = new QLabel(parent);
     p->setObjectName(name);
@@ -58,13 +56,7 @@ TopBarForm::TopBarForm(QWidget* parent, const ListKind& kind)
     : PageWidget<PageForm>(parent, kind.topForm, 12600, 645)
     , m_kind(kind) {
     initResources();
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
-    setAutoFillBackground(true);
-    QFont song(QStringLiteral("宋体"));
-    song.setPointSizeF(9.75);
-    setFont(song);
+    setPageLook(this);
 
     static const ImageList icons{"toolbar", 20, 20};
     img_kind = picture(this, kind.names.icon, icons.Pixmap(kind.iconKey), 225, 75);
@@ -106,6 +98,12 @@ TopBarForm::TopBarForm(QWidget* parent, const ListKind& kind)
     Line1->setGeometry(0, twips(480), twips(12480), 1);
     Line1->hide();
 
+    if (!kind.recordLinks) {
+        // A kind whose records take no comments and no star.
+        lbl_Reply->hide();
+        lbl_star->hide();
+    }
+
     connect(lbl_Select, &LinkLabel::clicked, this, [] { SelectScope(); });
     connect(lbl_promption, &LinkLabel::clicked, this, [] { SelectScope(); });
     connect(lbl_Reply, &LinkLabel::clicked, this, [this] { ReplyClicked(); });
@@ -114,8 +112,8 @@ TopBarForm::TopBarForm(QWidget* parent, const ListKind& kind)
 
 void TopBarForm::FirstShow() {
     img_kind->show();
-    Img_Reply->show();
-    Img_Star->show();
+    Img_Reply->setVisible(m_kind.recordLinks);
+    Img_Star->setVisible(m_kind.recordLinks);
     cbo_search->show();
     Line1->show();
 }
@@ -186,6 +184,11 @@ bool TopBarForm::eventFilter(QObject* watched, QEvent* event) {
                 cbo_search->setEditText(QString());
                 return true;
             }
+            // The box kept the focus while the page changed, so the prompt came back without
+            // a focus change: typing replaces it instead of landing inside it.
+            if (!typed.isEmpty() && typed.at(0).isPrint() &&
+                cbo_search->currentText() == kSearchHint)
+                cbo_search->setEditText(QString());
             break;
         }
         default:

@@ -18,7 +18,7 @@ class ListForm;
 
 // The top bar of a kind's pages: the query-scope prompt (a click opens the scope dialog), the
 // comment link and the follow-star link for the current record, and the keyword search box.
-class TopBarForm : public PageWidget<PageForm>, public InterfaceForm {
+class TopBarForm : public PageWidget<PageForm>, public HomePageSearchTarget, public InterfaceForm {
 public:
     TopBarForm(QWidget* parent, const ListKind& kind);
 
@@ -27,7 +27,7 @@ public:
     // The scope prompt: "全部工作人员", the chosen member, or nothing for another scope.
     void InitInterface() override;
     // The home page's search: the text as if typed, then Enter.
-    void Home_Page_Search(const QString& pStr);
+    void Home_Page_Search(const QString& pStr) override;
     // The star link's caption for the follow star -1 (set) or 0 (not set); other values change
     // nothing.
     void Change_Star(int pCur_Check);

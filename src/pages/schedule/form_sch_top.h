@@ -7,12 +7,9 @@
 // scope prompt only shows the member the calendar pane chose (no scope dialog), a keyword picked
 // from the drop-down list waits for Enter, and the follow and comment links act only on the item
 // and day pages while an item is current.
-class form_sch_top : public listpages::TopBarForm, public HomePageSearchTarget {
+class form_sch_top : public listpages::TopBarForm {
 public:
     explicit form_sch_top(QWidget* parent);
-
-    // The home page's schedule search: the text as if typed, then Enter.
-    void Home_Page_Search(const QString& pStr) override { TopBarForm::Home_Page_Search(pStr); }
 
     // Whether the follow and comment links act now.
     static bool LinksActive();

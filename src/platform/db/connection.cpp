@@ -41,6 +41,36 @@ std::shared_ptr<Connection> Connection::open(const QString& path) {
     return conn;
 }
 
+namespace {
+
+using IntegerTest = std::function<bool(std::int64_t)>;
+
+void callIntegerTest(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const auto* test = static_cast<const IntegerTest*>(sqlite3_user_data(ctx));
+    const bool passes =
+        sqlite3_value_type(argv[0]) == SQLITE_INTEGER && (*test)(sqlite3_value_int64(argv[0]));
+    sqlite3_result_int(ctx, passes ? 1 : 0);
+}
+
+void deleteIntegerTest(void* test) {
+    delete static_cast<IntegerTest*>(test);
+}
+
+} // namespace
+
+void Connection::defineIntegerTest(const QString& name, std::function<bool(std::int64_t)> test) {
+    auto* held = new IntegerTest(std::move(test));
+    // SQLite takes the function's data in every case: it calls deleteIntegerTest on failure too.
+    const int rc = sqlite3_create_function_v2(m_db.get(), name.toUtf8().constData(), 1,
+                                              SQLITE_UTF8 | SQLITE_DETERMINISTIC, held,
+                                              callIntegerTest, nullptr, nullptr, deleteIntegerTest);
+    if (rc != SQLITE_OK)
+        throw ComError(
+            ComError::ProviderError,
+            QStringLiteral("无法定义函数 %1：%2").arg(name, QString::fromUtf8(sqlite3_errstr(rc))),
+            QStringLiteral("SQLite"));
+}
+
 ComError Connection::lastError(const QString& context) const {
     const char* msg = m_db ? sqlite3_errmsg(m_db.get()) : "database not open";
     QString description = QString::fromUtf8(msg);

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
 
 struct sqlite3;
@@ -43,6 +44,11 @@ public:
     std::shared_ptr<Recordset> queryList(const QString& sql, const QString& kept = {});
     // The first column of the first row, or Null.
     Variant scalar(const QString& sql, const Params& params = {});
+
+    // Defines the SQL function `name(x)` on this connection alone: 1 when x is a whole number
+    // that passes `test`, else 0 (Null, text, a fraction). What `test` refers to must outlive the
+    // statements that call it. Throws ComError when SQLite refuses the definition.
+    void defineIntegerTest(const QString& name, std::function<bool(std::int64_t)> test);
 
     std::int64_t lastInsertId() const;
     ComError lastError(const QString& context = {}) const;

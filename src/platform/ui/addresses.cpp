@@ -31,7 +31,13 @@ Address webUrl(const QString& text, const QStringList& allowed) {
                            .arg(text, allowed.join(QStringLiteral("、"))));
     // Tolerant parsing encodes what a typed address may hold (blanks, Chinese characters) and
     // keeps percent-encoded parts as they are.
-    const QUrl url(scheme.isEmpty() ? QStringLiteral("http://") + text : text, QUrl::TolerantMode);
+    QUrl url(scheme.isEmpty() ? QStringLiteral("http://") + text : text, QUrl::TolerantMode);
+    if (url.scheme() == QLatin1String("mailto")) {
+        // The address alone: a query would hand the mail client headers, a body or an
+        // attachment ("?attach=") named by whoever wrote the record.
+        url.setQuery(QString());
+        url.setFragment(QString());
+    }
     const bool web =
         url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
     if (!url.isValid() || (web && url.host().isEmpty()) || (!web && url.path().isEmpty()))
@@ -44,6 +50,27 @@ Address webUrl(const QString& text, const QStringList& allowed) {
 Address WebAddress(const QString& text) {
     return webUrl(text.trimmed(),
                   {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("mailto")});
+}
+
+Address MailAddress(const QString& text) {
+    const QString address = text.trimmed();
+    if (address.isEmpty())
+        return refused(QStringLiteral("没有邮件地址，无法写新邮件。"));
+    if (address.contains(u'\r') || address.contains(u'\n'))
+        return refused(
+            QStringLiteral("邮件地址“%1”中含有换行，无法写新邮件。").arg(address.simplified()));
+    for (const QChar c : address) {
+        if (c.isSpace())
+            return refused(QStringLiteral("邮件地址“%1”中含有空格，无法写新邮件。").arg(address));
+    }
+    if (!address.contains(u'@'))
+        return refused(QStringLiteral("“%1”不是邮件地址（没有“@”），无法写新邮件。").arg(address));
+    QUrl url;
+    url.setScheme(QStringLiteral("mailto"));
+    url.setPath(address, QUrl::DecodedMode);
+    if (!url.isValid())
+        return refused(QStringLiteral("“%1”不是有效的邮件地址。").arg(address));
+    return {url, QString()};
 }
 
 Address SearchAddress(const QString& prefix, const QString& words) {
@@ -89,7 +116,12 @@ bool OpenAddress(const Address& address, QWidget* parent) {
                 Icon::Warning, Buttons::Ok, defaultTitle(), parent);
         return false;
     }
-    urlOpener().open(address.url);
+    if (!urlOpener().open(address.url)) {
+        message(QStringLiteral("无法打开“%1”：本机没有可以打开它的程序。")
+                    .arg(address.url.toDisplayString()),
+                Icon::Warning, Buttons::Ok, defaultTitle(), parent);
+        return false;
+    }
     return true;
 }
 

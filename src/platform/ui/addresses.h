@@ -18,8 +18,14 @@ struct Address {
 
 // A web site or e-mail address typed into a record: blanks at both ends are dropped; a text
 // without a scheme is read as a web address ("http://" in front); of the texts that name a
-// scheme only http, https and mailto are accepted.
+// scheme only http, https and mailto are accepted. An e-mail address keeps the address alone (no
+// "?subject=", "?attach=" ...).
 Address WebAddress(const QString& text);
+
+// A new mail to an e-mail address typed into a record: blanks at both ends are dropped; a text
+// that is empty, holds a blank, a tab, a line break or no "@" is refused. The address is the
+// "mailto:" URL's path, so no character of it ("?", "&", "#") can add headers or a body.
+Address MailAddress(const QString& text);
 
 // A search: the address prefix from the settings (a web or map search) followed by `words`,
 // trimmed and percent-encoded as UTF-8, so that no word changes the address's structure. The
@@ -35,8 +41,8 @@ Address DocumentAddress(const QString& path);
 // Whether `path` is a Windows drive or network path ("D:\a.doc", "d:/a.doc", "\\pc\a.doc").
 bool IsWindowsPath(const QString& path);
 
-// Opens a valid address through the desktop's opener; otherwise tells the user why not. True
-// when the address was handed to the opener.
+// Opens a valid address through the desktop's opener; otherwise, or when the opener fails, tells
+// the user why not. True when the opener opened it.
 bool OpenAddress(const Address& address, QWidget* parent = nullptr);
 
 } // namespace ui

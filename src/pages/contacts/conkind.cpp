@@ -1,0 +1,188 @@
+#include "pages/contacts/conkind.h"
+
+#include "core/fsettings.h"
+#include "core/global.h"
+#include "core/pageregistry.h"
+#include "pages/common/statpages.h"
+#include "pages/contacts/form_con_all.h"
+#include "pages/contacts/form_con_detail.h"
+#include "pages/contacts/form_con_left.h"
+#include "pages/contacts/form_con_related.h"
+#include "pages/contacts/form_con_top.h"
+#include "platform/db/dialect.h"
+#include "platform/ui/seams.h"
+#include "records/contact.h"
+
+using listpages::ListKind;
+using listpages::PaneLink;
+using listpages::StatPage;
+using records::Contact;
+using records::StatResult;
+
+namespace {
+
+// Captions of the classifications: a contact column's caption, or "单位" and an account column's
+// caption, and "查询".
+QString byColumn(const char* column) {
+    return g_ConFields.FindCaption(QLatin1String(column)) + QStringLiteral("查询");
+}
+QString byAccountColumn(const char* column) {
+    return QStringLiteral("单位") + g_AccFields.FindCaption(QLatin1String(column)) +
+           QStringLiteral("查询");
+}
+
+auto fixed(const char* text) {
+    return [text] { return QString::fromUtf8(text); };
+}
+
+template <class Method>
+StatPage statPage(int page, std::function<QString()> caption, Method method, bool time = false,
+                  bool everyMember = false) {
+    return listpages::statPageOf<Contact>(page, std::move(caption), method, time, everyMember);
+}
+
+auto added(int cycle) {
+    return listpages::addedEvery<Contact>(cycle);
+}
+
+auto followed(int cycle) {
+    return listpages::followedEvery<Contact>(cycle);
+}
+
+ListKind makeKind() {
+    ListKind k;
+    k.kind = Kind::Contact;
+    k.topForm = FormId::form_con_top;
+    k.leftForm = FormId::form_con_left;
+    k.listForm = FormId::form_con_all;
+    k.detailForm = FormId::form_con_detail;
+    k.relatedForm = FormId::form_con_related;
+    k.allPage = 22;
+    k.detailPage = 21;
+
+    using M = bool (Contact::*)(int, const QString&);
+    auto by = [](M m) {
+        return [m](Contact& c, int scope, const QString& email) { return (c.*m)(scope, email); };
+    };
+    auto important = [] { return byColumn("con_important"); };
+    auto relation = [] { return byColumn("con_relation"); };
+    auto industry = [] { return byAccountColumn("acc_industry"); };
+    auto province = [] { return byColumn("con_province"); };
+    auto accType = [] { return byAccountColumn("acc_type"); };
+    auto tags = fixed("标签查询");
+    // The statistics lists take the captions of the links that open them.
+    k.statPages = {
+        statPage(23, important, by(&Contact::CalcByImportant)),
+        statPage(
+            24, [] { return QStringLiteral("是否存在") + g_OppCaption; },
+            by(&Contact::CalcByOpportunity)),
+        statPage(25, relation, by(&Contact::CalcByRelation)),
+        statPage(26, industry, by(&Contact::CalcByIndustry)),
+        statPage(27, province, by(&Contact::CalcByProvince)),
+        statPage(28, accType, by(&Contact::CalcByAccType)),
+        statPage(30, tags, by(&Contact::CalcByTag)),
+        statPage(60, fixed("按天增加统计"), added(1), true),
+        statPage(61, fixed("按周增加统计"), added(7), true),
+        statPage(62, fixed("按月增加统计"), added(30), true),
+        statPage(63, fixed("按天跟进统计"), followed(1), true, true),
+        statPage(64, fixed("按周跟进统计"), followed(7), true, true),
+        statPage(65, fixed("按月跟进统计"), followed(30), true, true),
+    };
+    auto link = [](int index, std::function<QString()> caption, int page, bool home = false,
+                   std::function<QString()> test = {}) {
+        PaneLink l;
+        l.index = index;
+        l.caption = std::move(caption);
+        l.page = page;
+        l.home = home;
+        l.test = std::move(test);
+        return l;
+    };
+    // In screen order: the opportunity link stands between the tags and the birthdays.
+    k.paneLinks = {
+        link(
+            0, [] { return QStringLiteral("所有") + g_ConCaption; }, 22),
+        link(1, important, 23),
+        link(3, relation, 25),
+        link(4, industry, 26),
+        link(5, province, 27),
+        link(6, accType, 28),
+        link(7, tags, 30),
+        link(
+            2, [] { return g_OppCaption + QStringLiteral("查询"); }, 24),
+        link(8, fixed("今天生日的人"), 22, false, [] { return BirthdayTest(ui::clock().today()); }),
+        link(9, fixed("时间相关查询"), 1, true),
+    };
+
+    k.nameColumn = QStringLiteral("con_lastname");
+    k.displayName = &g_ConCaption;
+    k.queryProgress = false;
+    k.iconKey = QStringLiteral("contact");
+    k.names = {QStringLiteral("lbl_contact"),   QStringLiteral("txt_contact"),
+               QStringLiteral("lbl_condetail"), QStringLiteral("lbl_conrelated"),
+               QStringLiteral("img_con"),       QStringLiteral("lbl_select_label")};
+
+    listpages::ListTags& t = k.tags;
+    t.showForm = QStringLiteral("Contact Err_ShowForm");
+    t.initInterface = QStringLiteral("Contact Err_InitInterface");
+    t.view = QStringLiteral("Contact Err_View");
+    t.setQuery = QStringLiteral("Contact Err_SetQuery");
+    t.showDetailOrRelated = QStringLiteral("Contact Err_ShowDetailOrRelated");
+    t.showDetailAndRelated = QStringLiteral("Contact Err_ShowDetailAndRelated");
+    t.moveComplete = QStringLiteral("Contact Err_Adodc1_MoveComplete");
+    t.dblClick = QStringLiteral("Contact Err_dg_listall_DblClick");
+    t.headClick = QStringLiteral("Contact Err_dg_listall_HeadClick");
+    t.keyDown = QStringLiteral("Contact Err_dg_listall_KeyDown");
+    t.mouseDown = QStringLiteral("Contact Err_dg_listall_MouseDown");
+    t.detailClick = QStringLiteral("Contact Err_lbl_condetail_Click");
+    t.relatedClick = QStringLiteral("Contact Err_lbl_conrelated_Click");
+    t.listRefresh = QStringLiteral("Contact Err_ListRefresh");
+    t.listFind = QStringLiteral("Contact Err_ListFind");
+    t.getIndex = QStringLiteral("Contact Err_GetIndex");
+    t.rowColChange = QStringLiteral("Contact Err_dg_listall_RowColChange");
+    t.chkSelectClick = QStringLiteral("Contact Err_chk_select_Click");
+    t.selectClick = QStringLiteral("Contact Err_lbl_select_Click");
+    t.closeAdodc = QStringLiteral("Contact Err_Close_Adodc");
+    t.editStar = QStringLiteral("Contact Err_Edit_Star");
+    t.setList = QStringLiteral("Contact Err_setlist");
+    t.itemClick = QStringLiteral("Contact Err_lv_listall_ItemClick");
+    t.memberClick = QStringLiteral("Contact Err_lv_name_ItemClick");
+    t.operations = QStringLiteral("Account Functions Selection");
+    t.searchKeyPress = QStringLiteral("Err_cbo_search_KeyPress");
+    t.reply = QStringLiteral("Contact Err_lbl_Reply_Click");
+
+    k.revenueNotice = [] {
+        const QString crlf2 = QStringLiteral("\r\n\r\n");
+        return QStringLiteral("这个功能是对每个") + g_ConCaption +
+               QStringLiteral("的费用,预计金额加权总额的统计表,") + crlf2 +
+               QStringLiteral("如需要详细内容,请执行导出内容到Word/HTML文档") + crlf2 +
+               QStringLiteral("如果您选择的记录比较多,计算速度会比较慢,请耐心等候。");
+    };
+    return k;
+}
+
+} // namespace
+
+QString BirthdayTest(const QDate& today) {
+    QString days = QString::number(today.day());
+    if (today.month() == 2 && today.day() == 28 && !QDate::isLeapYear(today.year()))
+        days += QStringLiteral(", 29");
+    return QStringLiteral("con_birthday IS NOT NULL AND NOT %1 AND MONTH(con_birthday) = %2 AND "
+                          "DAY(con_birthday) IN (%3)")
+        .arg(sql::onDay(QStringLiteral("con_birthday"), QDate(1900, 1, 1)))
+        .arg(today.month())
+        .arg(days);
+}
+
+const ListKind& ContactListKind() {
+    static const ListKind kind = makeKind();
+    return kind;
+}
+
+void RegisterContactPages(PageForms& forms) {
+    forms.add<FormId::form_con_all, form_con_all>();
+    forms.add<FormId::form_con_top, form_con_top>();
+    forms.add<FormId::form_con_left, form_con_left>();
+    forms.add<FormId::form_con_detail, form_con_detail>();
+    forms.add<FormId::form_con_related, form_con_related>();
+}

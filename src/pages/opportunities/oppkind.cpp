@@ -1,0 +1,187 @@
+#include "pages/opportunities/oppkind.h"
+
+#include "core/fsettings.h"
+#include "core/global.h"
+#include "core/pageregistry.h"
+#include "pages/common/statpages.h"
+#include "pages/opportunities/form_opp_all.h"
+#include "pages/opportunities/form_opp_detail.h"
+#include "pages/opportunities/form_opp_left.h"
+#include "pages/opportunities/form_opp_related.h"
+#include "pages/opportunities/form_opp_top.h"
+#include "pages/opportunities/oppexport.h"
+#include "records/opportunity.h"
+
+using listpages::ListKind;
+using listpages::PaneLink;
+using listpages::StatPage;
+using records::Opportunity;
+using records::StatResult;
+
+namespace {
+
+// The caption of a classification by an opportunity column: the column's caption and "查询".
+QString byColumn(const char* column) {
+    return g_OppFields.FindCaption(QLatin1String(column)) + QStringLiteral("查询");
+}
+
+auto column(const char* name) {
+    return [name] { return byColumn(name); };
+}
+
+// A time page's caption: its text, and the display name of opportunities after it.
+auto withCaption(const char* text) {
+    return [text] { return QString::fromUtf8(text) + g_OppCaption; };
+}
+
+auto fixed(const char* text) {
+    return [text] { return QString::fromUtf8(text); };
+}
+
+template <class Method>
+StatPage statPage(int page, std::function<QString()> caption, Method method, bool time = false,
+                  bool everyMember = false) {
+    return listpages::statPageOf<Opportunity>(page, std::move(caption), method, time, everyMember);
+}
+
+using TimeMethod = bool (Opportunity::*)(int, int, const QString&);
+auto timed(TimeMethod m, int cycle) {
+    return [m, cycle](Opportunity& o, int scope, const QString& email) {
+        return (o.*m)(cycle, scope, email);
+    };
+}
+
+using ValueMethod = bool (Opportunity::*)(int, const QString&);
+auto by(ValueMethod m) {
+    return [m](Opportunity& o, int scope, const QString& email) { return (o.*m)(scope, email); };
+}
+
+QList<StatPage> statPages() {
+    StatPage probability =
+        statPage(6, column("opp_succeed_probability"), by(&Opportunity::CalcByProbability));
+    probability.keyTitle = QStringLiteral("可能性(%)");
+    const TimeMethod added = &Opportunity::CalcByResAdd;
+    const TimeMethod followed = &Opportunity::CalcByResFollow;
+    const TimeMethod ending = &Opportunity::CalcByResEnd;
+    return {
+        statPage(4, column("opp_important"), by(&Opportunity::CalcByImportant)),
+        statPage(5, column("opp_type"), by(&Opportunity::CalcByOppType)),
+        probability,
+        statPage(7, column("opp_industry"), by(&Opportunity::CalcByIndustry)),
+        statPage(8, column("opp_province"), by(&Opportunity::CalcByProvince)),
+        statPage(9, column("opp_phase"), by(&Opportunity::CalcByPhase)),
+        statPage(10, column("opp_tag"), by(&Opportunity::CalcByOppTag)),
+        statPage(45, withCaption("按天增加统计"), timed(added, 1), true),
+        statPage(46, withCaption("按周增加统计"), timed(added, 7), true),
+        statPage(47, withCaption("按月增加统计"), timed(added, 30), true),
+        // The day page of the follow-ups is headed without the display name, and the day page
+        // of the ending opportunities as the day page of the new ones: so the pages are named.
+        statPage(48, fixed("按天跟进统计"), timed(followed, 1), true, true),
+        statPage(49, withCaption("按周跟进统计"), timed(followed, 7), true, true),
+        statPage(50, withCaption("按月跟进统计"), timed(followed, 30), true, true),
+        statPage(51, withCaption("按天增加统计"), timed(ending, 1), true),
+        statPage(52, withCaption("按周增加结束"), timed(ending, 7), true),
+        statPage(53, withCaption("按月增加结束"), timed(ending, 30), true),
+    };
+}
+
+QList<PaneLink> paneLinks() {
+    auto link = [](int index, std::function<QString()> caption, int page, bool home = false) {
+        PaneLink l;
+        l.index = index;
+        l.caption = std::move(caption);
+        l.page = page;
+        l.home = home;
+        return l;
+    };
+    // In their order on the pane, top to bottom.
+    return {
+        link(
+            0, [] { return QStringLiteral("所有") + g_OppCaption; }, 3),
+        link(1, column("opp_phase"), 9),
+        link(4, column("opp_succeed_probability"), 6),
+        link(3, column("opp_type"), 5),
+        link(2, column("opp_important"), 4),
+        link(5, column("opp_industry"), 7),
+        link(6, column("opp_province"), 8),
+        link(7, column("opp_tag"), 10),
+        link(8, fixed("时间相关查询"), 1, true),
+    };
+}
+
+listpages::ListTags tags() {
+    // The list pages report as "Opportunity  Err_<procedure>" (two blanks); the bulk
+    // operations keep the tag they share with the accounts' functions.
+    auto t = [](const char* procedure) {
+        return QStringLiteral("Opportunity  Err_") + QLatin1String(procedure);
+    };
+    listpages::ListTags g;
+    g.showForm = t("ShowForm");
+    g.initInterface = t("InitInterface");
+    g.view = t("View");
+    g.setQuery = t("SetQuery");
+    g.showDetailOrRelated = t("ShowDetailOrRelated");
+    g.showDetailAndRelated = t("ShowDetailAndRelated");
+    g.moveComplete = t("Adodc1_MoveComplete");
+    g.dblClick = t("dg_listall_DblClick");
+    g.headClick = t("dg_listall_HeadClick");
+    g.keyDown = t("dg_listall_KeyDown");
+    g.mouseDown = t("dg_listall_MouseDown");
+    g.detailClick = t("lbl_oppdetail_Click");
+    g.relatedClick = t("lbl_opprelated_Click");
+    g.listRefresh = t("ListRefresh");
+    g.listFind = t("ListFind");
+    g.getIndex = t("GetIndex");
+    g.rowColChange = t("dg_listall_RowColChange");
+    g.chkSelectClick = t("chk_select_Click");
+    g.selectClick = t("lbl_select_Click");
+    g.closeAdodc = t("Close_Adodc");
+    g.editStar = t("Edit_Star");
+    g.setList = t("SetList");
+    g.itemClick = t("lv_listall_ItemClick");
+    g.memberClick = t("lv_name_ItemClick");
+    g.operations = QStringLiteral("Account Functions Selection");
+    g.searchKeyPress = t("cbo_search_KeyPress");
+    g.reply = t("lbl_Reply_Click");
+    return g;
+}
+
+ListKind makeKind() {
+    ListKind k;
+    k.kind = Kind::Opportunity;
+    k.topForm = FormId::form_opp_top;
+    k.leftForm = FormId::form_opp_left;
+    k.listForm = FormId::form_opp_all;
+    k.detailForm = FormId::form_opp_detail;
+    k.relatedForm = FormId::form_opp_related;
+    k.allPage = 3;
+    k.detailPage = 2;
+    k.statPages = statPages();
+    k.paneLinks = paneLinks();
+    k.nameColumn = QStringLiteral("opp_subject");
+    k.displayName = &g_OppCaption;
+    k.queryProgress = false;
+    k.iconKey = QStringLiteral("opportunity");
+    k.names = {QStringLiteral("lbl_opportunity"), QStringLiteral("txt_opportunity"),
+               QStringLiteral("lbl_oppdetail"),   QStringLiteral("lbl_opprelated"),
+               QStringLiteral("img_opp"),         QStringLiteral("Lbl_select_label")};
+    k.paneTitleName = QStringLiteral("lbl_opp");
+    k.tags = tags();
+    k.sumsExport = OpportunityCostExport();
+    return k;
+}
+
+} // namespace
+
+const ListKind& OpportunityListKind() {
+    static const ListKind kind = makeKind();
+    return kind;
+}
+
+void RegisterOpportunityPages(PageForms& forms) {
+    forms.add<FormId::form_opp_all, form_opp_all>();
+    forms.add<FormId::form_opp_detail, form_opp_detail>();
+    forms.add<FormId::form_opp_related, form_opp_related>();
+    forms.add<FormId::form_opp_top, form_opp_top>();
+    forms.add<FormId::form_opp_left, form_opp_left>();
+}
