@@ -193,7 +193,8 @@ void PeriodForm::doubleClick(int box) {
     const QList<QListWidgetItem*> selected = list->selectedItems();
     const QDate d = m_boxDates[box];
     if (selected.isEmpty()) {
-        G_VIEW(emptyBoxMode(), 31, QStringLiteral("  WHERE tas_id=-1"), 0, dayStart(d), -1,
+        // The item page of the day in a copy of the period's entry: Back returns to the period.
+        G_VIEW(view_mode::CopyCurrent, 31, QStringLiteral("  WHERE tas_id=-1"), 0, dayStart(d), -1,
                g_SelectScope, g_SelectEmail);
         return;
     }

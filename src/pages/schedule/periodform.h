@@ -60,8 +60,6 @@ protected:
     virtual void showPeriod(const QDate& first, const QDate& last, int firstBox) = 0;
     // The items of one day into its box; returns the cost they add (ten-thousandths).
     virtual qint64 fillBox(int box, const std::vector<const schedule::PeriodItem*>& items) = 0;
-    // How a double click in a box without a selected line opens the item page.
-    virtual int emptyBoxMode() const = 0;
     // The caption a period shows once its items are in.
     virtual void afterItems(const QDate&) {}
 
