@@ -68,7 +68,7 @@ TEST_F(SchedulePeriodTest, ARangeAgreesWithTheDayListOnEveryDate) {
                                               {QDate(2012, 2, 20), QDate(2012, 3, 5)},
                                               {QDate(2016, 2, 25), QDate(2016, 3, 2)}};
     for (const auto& [first, last] : ranges) {
-        const auto items = schedule::PeriodItems(kAnna, first, last, 0);
+        const auto items = schedule::PeriodItems(*conn, kAnna, first, last, 0);
         for (QDate d = first; d <= last; d = d.addDays(1)) {
             QList<int> ids;
             for (const auto& item : items) {
@@ -82,6 +82,9 @@ TEST_F(SchedulePeriodTest, ARangeAgreesWithTheDayListOnEveryDate) {
 
 TEST_F(SchedulePeriodTest, TheWeekListsEachDaysItemsMarksThemAndCostsTheOneOffs) {
     exec(QStringLiteral("UPDATE tasks SET tas_check = 1 WHERE tas_e_email = ?"), {kBob});
+    // Marked before and listed now: it stays marked.
+    exec(QStringLiteral("UPDATE tasks SET tas_check = -1 WHERE tas_e_email = ? AND tas_id = 17"),
+         {kAnna});
     showPage(33, QDate(2008, 1, 20)); // a Sunday: the week from Monday the 14th
     form_sch_week& w = week();
     EXPECT_EQ(w.lbl_weekday->text(), QStringLiteral("2008年1月14日~2008年1月20日"));
