@@ -46,11 +46,12 @@ void Task::clear() {
 }
 
 void Task::LoadFromRs(const Recordset& rs) {
+    // Only the id finds the item; a Null elsewhere (no time, no closing date, no reminder yet)
+    // shows as the empty value: an item without a time of day shows an empty time box, a Null
+    // date today's date, a Null number or amount 0.
     ID = idOf(rs);
     Subject = textOf(rs, "tas_subject");
-    // An item without a time of day, a closing date (it does not repeat) or a reminder so far
-    // holds Null there: those boxes stay empty.
-    TaskDate = dateOrUnset(rs, "tas_date");
+    TaskDate = dateOf(rs, "tas_date");
     TaskTime = dateOrUnset(rs, "tas_time");
     TaskType = textOf(rs, "tas_type");
     Important = textOf(rs, "tas_important");
@@ -61,11 +62,11 @@ void Task::LoadFromRs(const Recordset& rs) {
     Closed = intOf(rs, "tas_closed");
     Again = intOf(rs, "tas_again");
     Cycle = intOf(rs, "tas_cycle");
-    CloseDate = dateOrUnset(rs, "tas_closedate");
-    CreateDate = dateOrUnset(rs, "tas_create_date");
-    RCDate = dateOrUnset(rs, "tas_recent_contact_date");
+    CloseDate = dateOf(rs, "tas_closedate");
+    CreateDate = dateOf(rs, "tas_create_date");
+    RCDate = dateOf(rs, "tas_recent_contact_date");
     Description = textOf(rs, "tas_description");
-    Task_last_remind_date = dateOrUnset(rs, "tas_last_remind_date");
+    Task_last_remind_date = dateOf(rs, "tas_last_remind_date");
     MyCheck = boolOf(rs, "tas_my_check");
     MyComments = textOf(rs, "tas_my_comments");
 }

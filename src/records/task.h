@@ -5,8 +5,8 @@
 namespace records {
 
 // One schedule item (planned or logged work, possibly repeating) of one member, from `tasks`.
-// A Null date or time loads as unset (an invalid date-time, shown as an empty box), a Null number
-// or amount as 0; only a Null id fails the load with error 94.
+// A Null time of day loads as unset (an invalid date-time, shown as an empty box), a Null date as
+// today, a Null number or amount as 0; only a Null id fails the load with error 94.
 class Task : public RecordBase {
 public:
     Task();

@@ -209,7 +209,7 @@ TEST_F(RecordLoadTest, TaskTimesFlagsAndTheEmptyItem) {
 
 // Member files leave optional columns of a schedule item Null (no time of day, no closing date
 // when it does not repeat, no reminder yet ...): the item loads whole, without an error report.
-TEST_F(RecordLoadTest, TaskNullInAShownColumnLoadsTheItemWithoutError) {
+TEST_F(RecordLoadTest, TaskNullsInShownColumnsAreNoError) {
     task(kAnna, 1, QStringLiteral("2007-04-02 00:00:00"), QStringLiteral("先前"));
     task(kAnna, 2, QStringLiteral("2007-04-05 00:00:00"), QStringLiteral("可空"));
     exec(QStringLiteral("UPDATE tasks SET tas_remind = 1, tas_closed = 1, tas_private = 1, "
@@ -224,13 +224,14 @@ TEST_F(RecordLoadTest, TaskNullInAShownColumnLoadsTheItemWithoutError) {
     t.oForm = &form;
     boxes::ShowTask(t, boxesOf(t), 1, kAnna);
     boxes::ShowTask(t, boxesOf(t), 2, kAnna);
-    EXPECT_EQ(reportTags(), QStringList());
-    EXPECT_EQ(t.ErrMsg, QString());
+    EXPECT_TRUE(reportTags().isEmpty());
+    EXPECT_TRUE(t.ErrMsg.isEmpty());
     // Every column is the new item's: nothing of the item shown before stays.
     TaskBox& box = *form.tasBox;
     EXPECT_EQ(box.txt_sch_subject->text(), QStringLiteral("可空"));
     EXPECT_EQ(box.DT_sch_date->date(), QDate(2007, 4, 5));
-    EXPECT_EQ(box.cbo_sch_time->currentText(), QString());
+    EXPECT_EQ(box.cbo_sch_time->currentText(), QString()); // no time of day: an empty box
+    EXPECT_FALSE(t.TaskTime.isValid());
     EXPECT_EQ(box.txt_sch_outlay->text(), QStringLiteral("0"));
     EXPECT_FALSE(box.chk_sch_remind->isChecked());
     EXPECT_FALSE(box.chk_sch_completed->isChecked());
@@ -238,16 +239,15 @@ TEST_F(RecordLoadTest, TaskNullInAShownColumnLoadsTheItemWithoutError) {
     EXPECT_EQ(box.rtxt_sch_memo->toPlainText(), QStringLiteral("新"));
     EXPECT_EQ(t.Again, 0);
     EXPECT_EQ(t.Cycle, 0);
-    for (const QDateTime& unset :
-         {t.TaskTime, t.CloseDate, t.CreateDate, t.RCDate, t.Task_last_remind_date})
-        EXPECT_FALSE(unset.isValid());
+    for (const QDateTime& date : {t.CloseDate, t.CreateDate, t.RCDate, t.Task_last_remind_date})
+        EXPECT_EQ(date, kToday);
 
-    // An item without a date shows an empty date box, not the previous item's date.
+    // An item without a date shows today's, not the previous item's date.
     exec(QStringLiteral("UPDATE tasks SET tas_date = NULL WHERE tas_id = 2"));
     boxes::ShowTask(t, boxesOf(t), 1, kAnna);
     boxes::ShowTask(t, boxesOf(t), 2, kAnna);
-    EXPECT_EQ(reportTags(), QStringList());
-    EXPECT_EQ(box.DT_sch_date->text().trimmed(), QString());
+    EXPECT_TRUE(reportTags().isEmpty());
+    EXPECT_EQ(box.DT_sch_date->date(), kToday.date());
 }
 
 TEST_F(RecordLoadTest, DocumentDatesAndACollectedFailure) {

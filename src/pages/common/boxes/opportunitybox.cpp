@@ -34,7 +34,7 @@ OpportunityBox::OpportunityBox(QWidget* parent)
 
 void OpportunityBox::fill(const records::Opportunity& o) {
     txt_opp_name->setText(o.Subject);
-    showDate(dt_opp_enddate, o.DieDate);
+    dt_opp_enddate->setDate(o.DieDate.date());
     txt_opp_revenue->setText(currencyText(o.ESale.units));
     txt_opp_revenue2->setText(currencyText(o.Sale.units));
     rtxt_opp_memo->setPlainText(o.Description);

@@ -37,8 +37,6 @@ void RecordBox::setUp(QWidget* control, const char* name, const char* caption, c
     } else if (auto* picker = qobject_cast<QDateEdit*>(control)) {
         picker->setCalendarPopup(true);
         picker->setDisplayFormat(QStringLiteral("yyyy-M-d"));
-        // The earliest date stands for "no date" and shows as a blank.
-        picker->setSpecialValueText(QStringLiteral(" "));
     } else if (auto* check = qobject_cast<QCheckBox*>(control)) {
         check->setText(QString::fromUtf8(caption));
     }
@@ -59,10 +57,6 @@ void RecordBox::setUp(QWidget* control, const char* name, const char* caption, c
         control->setEnabled(false);
         break;
     }
-}
-
-void RecordBox::showDate(QDateEdit* picker, const QDateTime& value) {
-    picker->setDate(value.isValid() ? value.date() : picker->minimumDate());
 }
 
 void RecordBox::finishLayout() {

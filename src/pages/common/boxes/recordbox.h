@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QList>
@@ -95,9 +94,6 @@ protected:
         }
         finishLayout();
     }
-
-    // Shows `value`'s date in a date picker of the box; an unset value leaves the picker empty.
-    static void showDate(QDateEdit* picker, const QDateTime& value);
 
     qint32 m_shownId = 0;
 

@@ -40,7 +40,7 @@ TaskBox::TaskBox(QWidget* parent)
 
 void TaskBox::fill(const records::Task& t) {
     txt_sch_subject->setText(t.Subject);
-    showDate(DT_sch_date, t.TaskDate);
+    DT_sch_date->setDate(t.TaskDate.date());
     cbo_sch_time->setEditText(TaskTimeText(t.TaskTime.time()));
     txt_sch_outlay->setText(currencyText(t.Outlay.units));
     rtxt_sch_memo->setPlainText(t.Description);
