@@ -4,7 +4,9 @@
 #include "core/pageregistry.h"
 #include "pages/schedule/form_sch_day.h"
 #include "pages/schedule/form_sch_left.h"
+#include "pages/schedule/form_sch_month.h"
 #include "pages/schedule/form_sch_top.h"
+#include "pages/schedule/form_sch_week.h"
 
 using listpages::ListKind;
 
@@ -70,4 +72,6 @@ void RegisterSchedulePages(PageForms& forms) {
     forms.add<FormId::form_sch_day, form_sch_day>();
     forms.add<FormId::form_sch_top, form_sch_top>();
     forms.add<FormId::form_sch_left, form_sch_left>();
+    forms.add<FormId::form_sch_week, form_sch_week>();
+    forms.add<FormId::form_sch_month, form_sch_month>();
 }
