@@ -68,7 +68,7 @@ TEST_F(SchedulePeriodTest, ARangeAgreesWithTheDayListOnEveryDate) {
                                               {QDate(2012, 2, 20), QDate(2012, 3, 5)},
                                               {QDate(2016, 2, 25), QDate(2016, 3, 2)}};
     for (const auto& [first, last] : ranges) {
-        const auto items = schedule::PeriodItems(kAnna, first, last, 0);
+        const auto items = schedule::PeriodItems(*conn, kAnna, first, last, 0);
         for (QDate d = first; d <= last; d = d.addDays(1)) {
             QList<int> ids;
             for (const auto& item : items) {
@@ -82,6 +82,9 @@ TEST_F(SchedulePeriodTest, ARangeAgreesWithTheDayListOnEveryDate) {
 
 TEST_F(SchedulePeriodTest, TheWeekListsEachDaysItemsMarksThemAndCostsTheOneOffs) {
     exec(QStringLiteral("UPDATE tasks SET tas_check = 1 WHERE tas_e_email = ?"), {kBob});
+    // Marked before and listed now: it stays marked.
+    exec(QStringLiteral("UPDATE tasks SET tas_check = -1 WHERE tas_e_email = ? AND tas_id = 17"),
+         {kAnna});
     showPage(33, QDate(2008, 1, 20)); // a Sunday: the week from Monday the 14th
     form_sch_week& w = week();
     EXPECT_EQ(w.lbl_weekday->text(), QStringLiteral("2008年1月14日~2008年1月20日"));
@@ -150,6 +153,71 @@ TEST_F(SchedulePeriodTest, DoubleClicksOpenTheDayListOrTheItemPageAndBackReturns
     EXPECT_EQ(g_History.ListCount, weekEntries + 1) << "a copy of the week's entry";
     g_History.MovePrevious();
     EXPECT_EQ(g_History.c_PageNo, 33);
+}
+
+TEST_F(SchedulePeriodTest, TheMonthsDoubleClicksOpenTheDayOrTheItemPageAndBackReturns) {
+    for (int id = 30; id < 36; ++id)
+        item(id, 0, at(2007, 4, 9, 9), Variant());
+    showPage(34, QDate(2007, 4, 20));
+    form_sch_month& m = month();
+    auto doubleClick = [&](int cell) {
+        clock.set(clock.now().addSecs(5));
+        m.BoxReleased(cell);
+        clock.set(clock.now().addMSecs(100));
+        m.BoxReleased(cell);
+    };
+    auto back = [] {
+        g_History.MovePrevious();
+        ShowHistoryEntry(view_mode::Show);
+    };
+    const int entries = g_History.ListCount;
+    doubleClick(6 + 9); // no line selected
+    EXPECT_EQ(g_PageNo, 31);
+    EXPECT_EQ(g_History.ListCount, entries + 1);
+    back();
+    EXPECT_EQ(g_PageNo, 34) << "Back returns to the month";
+    EXPECT_EQ(m.lbl_month->text(), QStringLiteral("2007年 4月"));
+
+    m.lst_listall[6 + 8]->setCurrentRow(4); // " -->......": the day's fifth item
+    doubleClick(6 + 8);
+    EXPECT_EQ(g_PageNo, 32);
+    EXPECT_EQ(g_History.c_RecordID, 34);
+    EXPECT_EQ(g_History.c_Date.date(), QDate(2007, 4, 9));
+    EXPECT_EQ(day().GetListCount(), 6) << "the day list shows every item of the day";
+    back();
+    EXPECT_EQ(g_PageNo, 34);
+
+    // A cell outside the month takes no clicks.
+    const QDate calendar = pane().CalendarDate();
+    doubleClick(0);
+    EXPECT_EQ(g_PageNo, 34);
+    EXPECT_EQ(pane().CalendarDate(), calendar);
+}
+
+TEST_F(SchedulePeriodTest, LeapDaysAndMonthEndsInTheMonthCells) {
+    form_sch_month* m = nullptr;
+    // {month shown, cell, whether it lists the yearly item of 29 February (14) / the monthly
+    // item of the 31st (13)}
+    const struct {
+        QDate day;
+        int cell;
+        bool yearly, monthly;
+    } cases[] = {
+        {QDate(2012, 2, 10), 2 + 28, true, false},  // 2012-02-29, a Wednesday
+        {QDate(2009, 2, 10), 6 + 27, false, false}, // 2009-02-28, the month's last day
+        {QDate(2008, 3, 10), 5 + 30, false, true},  // 2008-03-31
+        {QDate(2008, 4, 10), 1 + 29, false, false}, // 2008-04-30, a 30-day month
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.day.toString(Qt::ISODate).toStdString());
+        showPage(34, c.day);
+        m = &month();
+        const QStringList cell = lines(m->lst_listall[c.cell]);
+        EXPECT_EQ(cell.contains(QStringLiteral(" item 14")), c.yearly);
+        EXPECT_EQ(cell.contains(QStringLiteral(" item 13")), c.monthly);
+        EXPECT_TRUE(m->lst_listall[c.cell]->isEnabled());
+        EXPECT_FALSE(m->lst_listall[c.cell + 1]->isEnabled()) << "the day after the month's last";
+    }
 }
 
 TEST_F(SchedulePeriodTest, TheViewsOperationsActOnTheItemsShown) {

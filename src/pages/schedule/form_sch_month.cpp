@@ -93,10 +93,6 @@ qint64 form_sch_month::fillBox(int box, const std::vector<const schedule::Period
     return cost;
 }
 
-int form_sch_month::emptyBoxMode() const {
-    return view_mode::Show; // no entry: back skips the month
-}
-
 void form_sch_month::afterItems(const QDate& day) {
     lbl_month->setText(QStringLiteral("%1年 %2月").arg(day.year()).arg(day.month()));
 }

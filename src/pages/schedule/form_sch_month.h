@@ -18,6 +18,5 @@ protected:
     void periodOf(const QDate& day, QDate& first, QDate& last, int& firstBox) const override;
     void showPeriod(const QDate& first, const QDate& last, int firstBox) override;
     qint64 fillBox(int box, const std::vector<const schedule::PeriodItem*>& items) override;
-    int emptyBoxMode() const override;
     void afterItems(const QDate& day) override;
 };

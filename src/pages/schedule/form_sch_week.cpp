@@ -91,7 +91,3 @@ qint64 form_sch_week::fillBox(int box, const std::vector<const schedule::PeriodI
     }
     return cost;
 }
-
-int form_sch_week::emptyBoxMode() const {
-    return view_mode::CopyCurrent; // back returns to the week
-}

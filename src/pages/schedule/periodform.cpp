@@ -10,6 +10,7 @@
 #include "pages/schedule/form_sch_day.h"
 #include "pages/schedule/form_sch_left.h"
 #include "pages/schedule/schoperations.h"
+#include "platform/db/connection.h"
 #include "platform/ui/seams.h"
 
 #include <QComboBox>
@@ -137,13 +138,14 @@ void PeriodForm::SetQuery(const QDate& day) {
     for (QListWidget* box : lst_listall)
         box->clear();
     Guarded(m_texts.setQueryTag, [&] {
+        Connection& conn = connection();
         const std::vector<schedule::PeriodItem> items =
-            schedule::PeriodItems(g_SelectEmail, first, last, g_SchFilter);
+            schedule::PeriodItems(conn, g_SelectEmail, first, last, g_SchFilter);
         std::vector<qint64> shown;
         for (const schedule::PeriodItem& item : items)
             shown.push_back(item.teamId);
         // The operations act on exactly the items of the period on screen.
-        schedule::MarkOnly(shown);
+        schedule::MarkOnly(conn, shown);
         m_shown = std::move(shown);
         qint64 cost = 0;
         size_t at = 0;
@@ -160,6 +162,19 @@ void PeriodForm::SetQuery(const QDate& day) {
         lbl_outlay->setText(form_sch_day::OutlayText(cost));
         afterItems(day);
     });
+}
+
+Connection& PeriodForm::connection() {
+    if (!m_conn || m_connPath != g_ConnString) {
+        m_conn.reset();
+        m_conn = Connection::open(g_ConnString);
+        m_connPath = g_ConnString;
+    }
+    return *m_conn;
+}
+
+void PeriodForm::Close_Adodc() {
+    m_conn.reset();
 }
 
 void PeriodForm::FilterChosen(int index) {
@@ -193,7 +208,8 @@ void PeriodForm::doubleClick(int box) {
     const QList<QListWidgetItem*> selected = list->selectedItems();
     const QDate d = m_boxDates[box];
     if (selected.isEmpty()) {
-        G_VIEW(emptyBoxMode(), 31, QStringLiteral("  WHERE tas_id=-1"), 0, dayStart(d), -1,
+        // The item page of the day in a copy of the period's entry: Back returns to the period.
+        G_VIEW(view_mode::CopyCurrent, 31, QStringLiteral("  WHERE tas_id=-1"), 0, dayStart(d), -1,
                g_SelectScope, g_SelectEmail);
         return;
     }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "core/pageform.h"
+#include "core/pagehooks.h"
 #include "pages/schedule/periodquery.h"
 #include "pages/schedule/schviews.h"
 
 #include <QDate>
 #include <QList>
+#include <memory>
 
 class QComboBox;
 class QLabel;
@@ -16,7 +18,9 @@ class QRadioButton;
 // day, the open/done filter, the operations on the items shown (which the view marks), the cost
 // total, and a click in a box that moves the calendar (a second one soon after, by the program's
 // clock, opens the day list on the selected item or the item page of the day).
-class PeriodForm : public PageWidget<RecordViewForm>, public SchedulePeriodView {
+class PeriodForm : public PageWidget<RecordViewForm>,
+                   public SchedulePeriodView,
+                   public DataControlForm {
 public:
     // The page entry: the left pane's members and calendar (set to `pDate`), all items, the
     // period holding `pDate`.
@@ -26,6 +30,9 @@ public:
     void SetQuery(const QDate& day) override;
     // The operation combo's items.
     void InitInterface();
+    // Lets the view's connection go before the database is compacted; the next refresh opens
+    // one again.
+    void Close_Adodc() override;
 
     // User actions, also callable from tests: a filter option (0 all, 1 open, 2 done), an
     // operation by its item data, a mouse-up in box `box`.
@@ -60,8 +67,6 @@ protected:
     virtual void showPeriod(const QDate& first, const QDate& last, int firstBox) = 0;
     // The items of one day into its box; returns the cost they add (ten-thousandths).
     virtual qint64 fillBox(int box, const std::vector<const schedule::PeriodItem*>& items) = 0;
-    // How a double click in a box without a selected line opens the item page.
-    virtual int emptyBoxMode() const = 0;
     // The caption a period shows once its items are in.
     virtual void afterItems(const QDate&) {}
 
@@ -72,8 +77,12 @@ protected:
 
 private:
     void doubleClick(int box);
+    // The view's own connection, kept open between refreshes like a list's data control.
+    Connection& connection();
 
     Texts m_texts;
+    std::shared_ptr<Connection> m_conn;
+    QString m_connPath;
     std::vector<qint64> m_shown;
     double m_lastUpTime = 0;
     int m_lastUpBox = 0;

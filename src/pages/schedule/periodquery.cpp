@@ -1,6 +1,5 @@
 #include "pages/schedule/periodquery.h"
 
-#include "core/global.h"
 #include "core/schedulecondition.h"
 #include "platform/db/connection.h"
 #include "platform/db/dialect.h"
@@ -11,8 +10,8 @@
 
 namespace schedule {
 
-std::vector<PeriodItem> PeriodItems(const QString& email, const QDate& first, const QDate& last,
-                                    int filter) {
+std::vector<PeriodItem> PeriodItems(Connection& conn, const QString& email, const QDate& first,
+                                    const QDate& last, int filter) {
     // The days of the range as a table whose columns name each day for the repeat rule.
     QStringList days;
     for (QDate d = first; d <= last; d = d.addDays(1)) {
@@ -42,8 +41,7 @@ std::vector<PeriodItem> PeriodItems(const QString& email, const QDate& first, co
             "ORDER BY sch_start, tas_id")
             .arg(days.join(u','), sql::dateLiteral(last.addDays(1)), sql::dateLiteral(first), test,
                  closed);
-    const auto conn = Connection::open(g_ConnString);
-    const auto rs = conn->query(sql, {email});
+    const auto rs = conn.query(sql, {email});
     std::vector<PeriodItem> items;
     for (; !rs->eof(); rs->moveNext()) {
         PeriodItem item;
@@ -59,16 +57,22 @@ std::vector<PeriodItem> PeriodItems(const QString& email, const QDate& first, co
     return items;
 }
 
-void MarkOnly(const std::vector<qint64>& teamIds) {
-    const auto conn = Connection::open(g_ConnString);
-    Transaction tx(*conn);
-    conn->execute(QStringLiteral("UPDATE tasks SET tas_check = 0 WHERE tas_check <> 0"));
+void MarkOnly(Connection& conn, const std::vector<qint64>& teamIds) {
     QStringList ids;
     for (qint64 id : teamIds)
         ids << QString::number(id);
-    if (!ids.isEmpty())
-        conn->execute(QStringLiteral("UPDATE tasks SET tas_check = 1 WHERE tas_team_id IN (%1)")
-                          .arg(ids.join(u',')));
+    const QString list = ids.join(u',');
+    Transaction tx(conn);
+    if (ids.isEmpty()) {
+        conn.execute(QStringLiteral("UPDATE tasks SET tas_check = 0 WHERE tas_check <> 0"));
+    } else {
+        conn.execute(QStringLiteral("UPDATE tasks SET tas_check = 0 WHERE tas_check <> 0 AND "
+                                    "tas_team_id NOT IN (%1)")
+                         .arg(list));
+        conn.execute(QStringLiteral("UPDATE tasks SET tas_check = 1 WHERE tas_team_id IN (%1) "
+                                    "AND (tas_check IS NULL OR tas_check = 0)")
+                         .arg(list));
+    }
     tx.commit();
 }
 

@@ -2,6 +2,8 @@
 
 #include "platform/db/variant.h"
 
+class Connection;
+
 #include <QDate>
 #include <QString>
 #include <vector>
@@ -22,11 +24,12 @@ struct PeriodItem {
 // The items of member `email` on each day from `first` to `last`, day by day, each day's in the
 // order of their member ids. Filter 1 keeps the open items (tas_closed 0), 2 the done ones
 // (tas_closed 1), any other value every item. Throws ComError.
-std::vector<PeriodItem> PeriodItems(const QString& email, const QDate& first, const QDate& last,
-                                    int filter);
+std::vector<PeriodItem> PeriodItems(Connection& conn, const QString& email, const QDate& first,
+                                    const QDate& last, int filter);
 
-// Clears the mark of every schedule item and marks these, in one transaction. Throws ComError.
-void MarkOnly(const std::vector<qint64>& teamIds);
+// Leaves exactly these schedule items marked, of every member's, in one transaction; rows whose
+// mark is already right are not written. Throws ComError.
+void MarkOnly(Connection& conn, const std::vector<qint64>& teamIds);
 
 // The cost of items in ten-thousandths: a Null outlay counts 0.
 qint64 OutlayOf(const PeriodItem& item);
