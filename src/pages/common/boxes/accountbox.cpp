@@ -39,7 +39,7 @@ AccountBox::AccountBox(QWidget* parent)
     lbl_acc_part = addLabel("lbl_acc_part", QStringLiteral("状态/角色："), QString(), 3030, 4005);
     txt_acc_part = add<QLineEdit>("txt_acc_part", 4050, 4005, 2775, 315);
     rtxt_acc_memo = add<QTextEdit>("rtxt_acc_memo", 7080, 1035, 4530, 330);
-    rtxt_acc_sch = add<QTextEdit>("rtxt_acc_sch", 7080, 1515, 4515, 2040);
+    rtxt_acc_sch = addHistoryBox("rtxt_acc_sch", 7080, 1515, 4515, 2040);
     lbl_acc_part->hide();
     txt_acc_part->hide();
     finishLayout();

@@ -42,7 +42,7 @@ ContactBox::ContactBox(QWidget* parent)
     txt_con_part = add<QLineEdit>("txt_con_part", 4020, 3975, 2775, 315);
     rtxt_con_memo = add<QTextEdit>("rtxt_con_memo", 6960, 960, 4695, 330);
     rtxt_con_memo->setToolTip(QStringLiteral("联系人的简介"));
-    rtxt_con_sch = add<QTextEdit>("rtxt_con_sch", 6960, 1470, 4695, 2100);
+    rtxt_con_sch = addHistoryBox("rtxt_con_sch", 6960, 1470, 4695, 2100);
 
     for (QLineEdit* grey : {txt_con_account, txt_con_accaddr}) {
         grey->setReadOnly(true);

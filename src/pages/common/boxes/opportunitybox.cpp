@@ -41,7 +41,7 @@ OpportunityBox::OpportunityBox(QWidget* parent)
                                QStringLiteral("opp_die_date"), 3045, 3660);
     dt_opp_enddate = addDatePicker("dt_opp_enddate", 4005, 3615, 2790, 315);
     rtxt_opp_memo = add<QTextEdit>("rtxt_opp_memo", 7095, 945, 4515, 330);
-    rtxt_opp_sch = add<QTextEdit>("rtxt_opp_sch", 7095, 1425, 4530, 2130);
+    rtxt_opp_sch = addHistoryBox("rtxt_opp_sch", 7095, 1425, 4530, 2130);
     finishLayout();
 }
 

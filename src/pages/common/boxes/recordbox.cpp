@@ -5,10 +5,30 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QTextEdit>
 #include <QTime>
 
 namespace boxes {
+
+namespace {
+
+class HistoryBox : public QTextEdit {
+public:
+    using QTextEdit::QTextEdit;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Delete) {
+            event->accept();
+            return;
+        }
+        QTextEdit::keyPressEvent(event);
+    }
+};
+
+} // namespace
 
 RecordBox::RecordBox(QWidget* parent)
     : QWidget(parent) {}
@@ -33,6 +53,10 @@ QComboBox* RecordBox::addCombo(const char* name, int left, int top, int width, i
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
     return combo;
+}
+
+QTextEdit* RecordBox::addHistoryBox(const char* name, int left, int top, int width, int height) {
+    return add<HistoryBox>(name, left, top, width, height);
 }
 
 QDateEdit* RecordBox::addDatePicker(const char* name, int left, int top, int width, int height) {

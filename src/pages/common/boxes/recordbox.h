@@ -9,6 +9,7 @@
 class QComboBox;
 class QDateEdit;
 class QLabel;
+class QTextEdit;
 
 namespace boxes {
 
@@ -44,6 +45,9 @@ protected:
     }
     // Combo boxes accept any text, also one that is not in their list.
     QComboBox* addCombo(const char* name, int left, int top, int width, int height = 315);
+    // The box of the record's schedule history: the Delete key, with any modifier, is discarded
+    // there, so it never removes what the record class wrote; other keys act as usual.
+    QTextEdit* addHistoryBox(const char* name, int left, int top, int width, int height);
     // Date pickers show the date alone, with a calendar to pick from.
     QDateEdit* addDatePicker(const char* name, int left, int top, int width, int height);
     // Fixes the box's size to hold all its controls.
