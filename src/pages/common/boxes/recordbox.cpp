@@ -7,6 +7,7 @@
 #include <QDateEdit>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTime>
 
 namespace boxes {
@@ -74,6 +75,12 @@ bool RecordBox::eventFilter(QObject* watched, QEvent* event) {
 void RecordBox::finishLayout() {
     const QRect used = childrenRect();
     setFixedSize(used.right() + 1, used.bottom() + 1);
+}
+
+void RecordBox::showTextStarts() {
+    // The edit parts of the combos and date pickers too.
+    for (QLineEdit* edit : findChildren<QLineEdit*>())
+        edit->setCursorPosition(0);
 }
 
 void RecordBox::applyCaptions(const std::function<QString(const QString&)>& captionOf) {
