@@ -4,7 +4,12 @@
 // layout, the current item) and stepping the calendar through 30 dates, each beside its floor:
 // the same SELECT under the same date condition stepped by the sqlite3 library alone on a
 // connection kept open, as the list's data control keeps its own. The goal is each within 1.5
-// times its floor. On a busy machine run
+// times its floor.
+//
+// The week and month views of a member (pages 33 and 34 through the dispatcher: member list,
+// every item of each day by the repeat rule, the marks set on exactly those items, the boxes and
+// the cost), each beside one SELECT of that member's items that may fall in the range, stepped by
+// sqlite alone; the goal is each within 2 times its floor. On a busy machine run
 //     bench_schedule --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 #include "floor_ratios.h"
 
@@ -17,6 +22,7 @@
 #include "pages/common/listconditions.h"
 #include "pages/schedule/form_sch_day.h"
 #include "pages/schedule/form_sch_left.h"
+#include "pages/schedule/periodform.h"
 #include "pages/schedule/schkind.h"
 #include "platform/db/dialect.h"
 #include "support/fakes.h"
@@ -249,6 +255,67 @@ void BM_Step30Dates(benchmark::State& state) {
 }
 BENCHMARK(BM_Step30Dates)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The first and last day of the week and of the month shown.
+std::pair<QDate, QDate> weekRange() {
+    const QDate monday = kShownDay.addDays(1 - kShownDay.dayOfWeek());
+    return {monday, monday.addDays(6)};
+}
+std::pair<QDate, QDate> monthRange() {
+    const QDate first(kShownDay.year(), kShownDay.month(), 1);
+    return {first, first.addDays(first.daysInMonth() - 1)};
+}
+
+// The floor of a period view: the member's items that begin by the range's end and do not end
+// before its start, in one SELECT, without placing them on days.
+QByteArray periodSelect(const std::pair<QDate, QDate>& range) {
+    return QStringLiteral(
+               "SELECT tas_team_id, tas_id, tas_subject, tas_time, tas_again, tas_outlay, "
+               "tas_date, tas_cycle, tas_closedate FROM tasks WHERE tas_e_email = %1 AND "
+               "tas_date < %2 AND ((tas_cycle = 0 AND tas_date >= %3) OR tas_closedate >= %3)")
+        .arg(sql::quote(kMember), sql::dateLiteral(range.second.addDays(1)),
+             sql::dateLiteral(range.first))
+        .toUtf8();
+}
+
+void periodFloor(benchmark::State& state, const std::pair<QDate, QDate>& range) {
+    const QList<QByteArray> selects{periodSelect(range)};
+    int rows = 0;
+    for (auto _ : state)
+        rows = stepSelects(selects);
+    state.counters["rows"] = rows;
+}
+
+void periodView(benchmark::State& state, int page) {
+    program();
+    for (auto _ : state) {
+        G_VIEW(view_mode::Record, page, QString(), 0, QDateTime(kShownDay, QTime(0, 0), Qt::UTC), 0,
+               1, kMember);
+    }
+    auto* view = dynamic_cast<PeriodForm*>(
+        pageForms().form(page == 33 ? FormId::form_sch_week : FormId::form_sch_month));
+    state.counters["items"] = view ? double(view->Shown().size()) : -1;
+}
+
+void BM_WeekSelectFloor(benchmark::State& state) {
+    periodFloor(state, weekRange());
+}
+BENCHMARK(BM_WeekSelectFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ShowWeek(benchmark::State& state) {
+    periodView(state, 33);
+}
+BENCHMARK(BM_ShowWeek)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_MonthSelectFloor(benchmark::State& state) {
+    periodFloor(state, monthRange());
+}
+BENCHMARK(BM_MonthSelectFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ShowMonth(benchmark::State& state) {
+    periodView(state, 34);
+}
+BENCHMARK(BM_ShowMonth)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -261,6 +328,8 @@ int main(int argc, char** argv) {
     bench::FloorRatios ratios;
     ratios.compare("BM_ShowDayList", "BM_DaySelectFloor", 1.5);
     ratios.compare("BM_Step30Dates", "BM_StepSelectsFloor", 1.5);
+    ratios.compare("BM_ShowWeek", "BM_WeekSelectFloor", 2);
+    ratios.compare("BM_ShowMonth", "BM_MonthSelectFloor", 2);
     const int status = ratios.run();
     benchmark::Shutdown();
     // An error report during a run would make its time meaningless: show it and fail.

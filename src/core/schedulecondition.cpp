@@ -5,35 +5,38 @@
 #include "platform/db/comerror.h"
 #include "platform/db/dialect.h"
 
+#include <QStringList>
+
+ScheduleDayTerms ScheduleDayLiterals(const QDate& day) {
+    return {sql::dateLiteral(day), sql::dateLiteral(day.addDays(1)),
+            QString::number(day.dayOfWeek() % 7 + 1), // Sunday = 1, as WEEKDAY counts
+            QString::number(day.day()), QString::number(day.month())};
+}
+
+QString ScheduleRepeatTest(const ScheduleDayTerms& d) {
+    // A repetition has begun by the end of the day and not closed before its start.
+    const QString running =
+        QStringLiteral("tas_date < %1 AND tas_closedate >= %2").arg(d.next, d.start);
+    const QString tests[] = {
+        QStringLiteral("tas_cycle = 0 AND tas_date >= %1 AND tas_date < %2").arg(d.start, d.next),
+        QStringLiteral("tas_cycle = 1 AND ") + running,
+        QStringLiteral("tas_cycle = 7 AND %1 AND WEEKDAY(tas_date) = %2").arg(running, d.weekday),
+        QStringLiteral("tas_cycle = 30 AND %1 AND DAY(tas_date) = %2").arg(running, d.day),
+        QStringLiteral("tas_cycle = 365 AND %1 AND MONTH(tas_date) = %2 AND DAY(tas_date) = %3")
+            .arg(running, d.month, d.day),
+    };
+    QStringList repeats;
+    for (const QString& t : tests)
+        repeats << u'(' + t + u')';
+    return u'(' + repeats.join(QStringLiteral(" OR ")) + u')';
+}
+
 QString CreateDateCondition(const QDate& day, const QString& memberEmail) {
     try {
         if (!day.isValid())
             throw ComError(5, QStringLiteral("无效的过程调用或参数: 日期无效"));
-        const int weekday = day.dayOfWeek() % 7 + 1; // Sunday = 1, as WEEKDAY counts
-        const QString from = sql::dateLiteral(day);
-        const QString before = sql::dateLiteral(day.addDays(1));
-        // A repetition has begun by the end of the day and not closed before its start.
-        const QString running =
-            QStringLiteral("tas_date < %1 AND tas_closedate >= %2").arg(before, from);
-        const QString tests[] = {
-            QStringLiteral("tas_cycle = 0 AND ") + sql::onDay(QStringLiteral("tas_date"), day),
-            QStringLiteral("tas_cycle = 1 AND ") + running,
-            QStringLiteral("tas_cycle = 7 AND %1 AND WEEKDAY(tas_date) = %2")
-                .arg(running)
-                .arg(weekday),
-            QStringLiteral("tas_cycle = 30 AND %1 AND DAY(tas_date) = %2")
-                .arg(running)
-                .arg(day.day()),
-            QStringLiteral("tas_cycle = 365 AND %1 AND MONTH(tas_date) = %2 AND DAY(tas_date) = %3")
-                .arg(running)
-                .arg(day.month())
-                .arg(day.day()),
-        };
-        QStringList repeats;
-        for (const QString& t : tests)
-            repeats << u'(' + t + u')';
-        return QStringLiteral(" WHERE tas_e_email = %1 AND (%2)")
-            .arg(sql::quote(memberEmail), repeats.join(QStringLiteral(" OR ")));
+        return QStringLiteral(" WHERE tas_e_email = %1 AND %2")
+            .arg(sql::quote(memberEmail), ScheduleRepeatTest(ScheduleDayLiterals(day)));
     } catch (const ComError& e) {
         ShowError(e, QStringLiteral("CreateDateCondition"));
         return QStringLiteral(" WHERE 1 = 0");

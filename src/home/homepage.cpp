@@ -83,7 +83,7 @@ void CloseDataControls() {
         FormId::form_acc_all,     FormId::form_acc_related, FormId::form_con_all,
         FormId::form_con_related, FormId::form_opp_all,     FormId::form_opp_related,
         FormId::form_doc_all,     FormId::form_doc_related, FormId::form_sch_day,
-        FormId::form_sch_related,
+        FormId::form_sch_related, FormId::form_sch_week,    FormId::form_sch_month,
     };
     for (FormId id : kOrder) {
         PageForm* form = pageForms().existing(id);

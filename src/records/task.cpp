@@ -46,24 +46,26 @@ void Task::clear() {
 }
 
 void Task::LoadFromRs(const Recordset& rs) {
+    // Only the id finds the item; a Null elsewhere (no time, no closing date, no reminder yet)
+    // shows as the empty value.
     ID = intStrict(rs, "tas_id");
     Subject = textOf(rs, "tas_subject");
-    TaskDate = dateStrict(rs, "tas_date");
-    TaskTime = dateStrict(rs, "tas_time");
+    TaskDate = dateOf(rs, "tas_date");
+    TaskTime = dateOf(rs, "tas_time");
     TaskType = textOf(rs, "tas_type");
     Important = textOf(rs, "tas_important");
     Tag = textOf(rs, "tas_tag");
     Outlay = currencyOf(rs, "tas_outlay"); // an item without a cost shows 0
-    iPrivate = intStrict(rs, "tas_private");
-    Remind = intStrict(rs, "tas_remind");
-    Closed = intStrict(rs, "tas_closed");
-    Again = intStrict(rs, "tas_again");
-    Cycle = intStrict(rs, "tas_cycle");
-    CloseDate = dateStrict(rs, "tas_closedate");
-    CreateDate = dateStrict(rs, "tas_create_date");
-    RCDate = dateStrict(rs, "tas_recent_contact_date");
+    iPrivate = intOf(rs, "tas_private");
+    Remind = intOf(rs, "tas_remind");
+    Closed = intOf(rs, "tas_closed");
+    Again = intOf(rs, "tas_again");
+    Cycle = intOf(rs, "tas_cycle");
+    CloseDate = dateOf(rs, "tas_closedate");
+    CreateDate = dateOf(rs, "tas_create_date");
+    RCDate = dateOf(rs, "tas_recent_contact_date");
     Description = textOf(rs, "tas_description");
-    Task_last_remind_date = dateStrict(rs, "tas_last_remind_date");
+    Task_last_remind_date = dateOf(rs, "tas_last_remind_date");
     MyCheck = boolOf(rs, "tas_my_check");
     MyComments = textOf(rs, "tas_my_comments");
 }

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 
@@ -95,6 +96,23 @@ TEST_F(ConDetailTest, ShowsTheClickedMembersContactWithItsOwnAccount) {
     EXPECT_EQ(g_CurConAccID, 0);
     Q_EMIT d.Img_account_down->clicked();
     EXPECT_EQ(g_PageNo, 21);
+}
+
+// Every field label, on the form and in the frames, takes the caption of a column of the
+// contact list-column settings; a column missing there would show "无：".
+TEST_F(ConDetailTest, EveryFieldLabelHasItsColumnsCaption) {
+    showDetail(1, kAnna);
+    form_con_detail& d = detail();
+    int captioned = 0;
+    for (const QLabel* label : d.findChildren<QLabel*>()) {
+        if (!label->text().endsWith(QStringLiteral("：")))
+            continue;
+        ++captioned;
+        EXPECT_NE(label->text(), QStringLiteral("无：")) << label->objectName().toStdString();
+    }
+    EXPECT_EQ(captioned, 33);
+    EXPECT_EQ(d.lbl_tel3->parentWidget(), d.popup(d.Tel));
+    EXPECT_EQ(d.txt_im3->parentWidget(), d.popup(d.Im));
 }
 
 TEST_F(ConDetailTest, AccountLinkOpensTheOwnMembersAccountAndBackReturns) {

@@ -7,6 +7,7 @@
 #include "pages/contacts/conkind.h"
 #include "pages/documents/dockind.h"
 #include "pages/opportunities/oppkind.h"
+#include "pages/schedule/schkind.h"
 
 #include <QSet>
 #include <functional>
@@ -89,6 +90,20 @@ const QList<KindRow>& rows() {
          "lbl_contact",
          {QStringLiteral("Account Functions Selection"),
           QStringLiteral("Err_cbo_search_KeyPress")}},
+        // The schedule's statistics are its week and month views, which are no list pages.
+        {"schedule",
+         ScheduleListKind,
+         Kind::Task,
+         FormId::form_sch_top,
+         FormId::form_sch_left,
+         FormId::form_sch_day,
+         FormId::form_sch_detail,
+         FormId::form_sch_related,
+         32,
+         31,
+         {},
+         "Schedule  Err_",
+         "lbl_schedule"},
     };
     return all;
 }
@@ -136,8 +151,8 @@ TEST_F(KindDescriptorTest, EveryRegisteredListPageSetHasARow) {
     QSet<FormId> described;
     for (const KindRow& row : rows())
         described.insert(row.listForm);
-    for (FormId list :
-         {FormId::form_opp_all, FormId::form_acc_all, FormId::form_con_all, FormId::form_doc_all}) {
+    for (FormId list : {FormId::form_opp_all, FormId::form_acc_all, FormId::form_con_all,
+                        FormId::form_doc_all, FormId::form_sch_day}) {
         if (pageForms().isRegistered(list)) {
             EXPECT_TRUE(described.contains(list))
                 << FormName(list).toStdString() << " is registered but has no row here";

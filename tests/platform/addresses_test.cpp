@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QUrlQuery>
 #include <gtest/gtest.h>
 
 using namespace ui;
@@ -63,6 +64,46 @@ TEST(AddressesTest, SearchWordsCannotChangeTheAddress) {
     EXPECT_FALSE(
         SearchAddress(QStringLiteral("mailto:x@example.cn?body="), QStringLiteral("a")).ok());
     EXPECT_FALSE(SearchAddress(QStringLiteral(" "), QStringLiteral("a")).ok());
+}
+
+// A new mail with the program's own subject and body: they are the only query fields, whole
+// whatever they hold, and an address that is refused opens nothing whatever they are.
+TEST(AddressesTest, MailSubjectAndBodyCannotAddFields) {
+    struct Case {
+        const char* address;
+        const char* subject;
+        const char* body;
+        const char* url; // nullptr: refused
+    };
+    const Case cases[] = {
+        {"a@x.cn", "", "", "mailto:a@x.cn"},
+        {" a+b@x.cn ", "周报", "", "mailto:a+b@x.cn?subject=%E5%91%A8%E6%8A%A5"},
+        {"a@x.cn", "", "A&B=1 #2", "mailto:a@x.cn?body=A%26B%3D1%20%232"},
+        {"a@x.cn", "x&cc=spy@y.cn", "l1\r\nl2",
+         "mailto:a@x.cn?subject=x%26cc%3Dspy%40y.cn&body=l1%0D%0Al2"},
+        // "?" and "&" of a record's address stay in the address
+        {"a@x.cn?cc=spy@y.cn", "s", "", "mailto:a@x.cn%3Fcc=spy@y.cn?subject=s"},
+        {"", "s", "b", nullptr},
+        {"a b@x.cn", "s", "b", nullptr},
+        {"a@x.cn\r\nBcc: spy@y.cn", "s", "b", nullptr},
+        {"no-at-sign.cn", "s", "b", nullptr},
+    };
+    for (const Case& c : cases) {
+        auto text = [](const char* t) { return QString::fromUtf8(t); };
+        const Address a = MailAddress(text(c.address), text(c.subject), text(c.body));
+        if (!c.url) {
+            EXPECT_FALSE(a.ok()) << c.address;
+            EXPECT_FALSE(a.refusal.isEmpty()) << c.address;
+            continue;
+        }
+        ASSERT_TRUE(a.ok()) << c.address;
+        EXPECT_EQ(a.url.toString(QUrl::FullyEncoded), QString::fromUtf8(c.url)) << c.address;
+        const QUrlQuery query(a.url);
+        EXPECT_EQ(query.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded),
+                  text(c.subject));
+        EXPECT_EQ(query.queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded), text(c.body));
+        EXPECT_FALSE(query.hasQueryItem(QStringLiteral("cc"))) << c.address;
+    }
 }
 
 TEST(AddressesTest, DocumentsOpenOnlyAsExistingNonExecutableFiles) {

@@ -1,3 +1,4 @@
+#include "core/fsettings.h"
 #include "pages/common/boxes/accountbox.h"
 #include "pages/common/boxes/contactbox.h"
 #include "pages/common/boxes/documentbox.h"
@@ -50,6 +51,31 @@ TEST(RecordBoxes, ControlsCarryTheirNamesAndFitTheBox) {
     ContactBox c;
     EXPECT_TRUE(c.txt_con_account->isReadOnly());
     EXPECT_TRUE(c.txt_con_part->isHidden());
+}
+
+// Every label that a box captions from the list-column settings names a column that the
+// supplied database's settings of the box's kind hold; a misspelt column shows "无：".
+class RecordBoxCaptions : public RecordsTest {};
+
+TEST_F(RecordBoxCaptions, EveryCaptionFieldIsAListColumnOfTheKind) {
+    AccountBox account;
+    ContactBox contact;
+    OpportunityBox opportunity;
+    TaskBox task;
+    DocumentBox document;
+    const std::vector<std::pair<RecordBox*, Kind>> boxes = {{&account, Kind::Account},
+                                                            {&contact, Kind::Contact},
+                                                            {&opportunity, Kind::Opportunity},
+                                                            {&task, Kind::Task},
+                                                            {&document, Kind::Document}};
+    for (const auto& [box, kind] : boxes) {
+        FSettings columns;
+        ASSERT_TRUE(columns.GetMySetting(int(kind)));
+        EXPECT_FALSE(box->captionFields().isEmpty());
+        for (const QString& field : box->captionFields())
+            EXPECT_NE(columns.FindCaption(field), QStringLiteral("无"))
+                << box->objectName().toStdString() << ": " << field.toStdString();
+    }
 }
 
 } // namespace

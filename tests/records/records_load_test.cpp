@@ -207,26 +207,26 @@ TEST_F(RecordLoadTest, TaskTimesFlagsAndTheEmptyItem) {
     EXPECT_EQ(box.cbo_sch_nexttime->currentText(), QStringLiteral("10:0"));
 }
 
-TEST_F(RecordLoadTest, TaskNullInAStrictColumnFailsWithError94) {
+TEST_F(RecordLoadTest, TaskNullsInShownColumnsAreNoError) {
     task(kAnna, 1, QStringLiteral("2007-04-02 00:00:00"), QStringLiteral("先前"));
     task(kAnna, 2, QStringLiteral("2007-04-05 00:00:00"), QStringLiteral("坏的"));
-    exec(QStringLiteral("UPDATE tasks SET tas_closedate = NULL, tas_description = '新' "
+    exec(QStringLiteral("UPDATE tasks SET tas_closedate = NULL, tas_time = NULL, "
+                        "tas_closed = NULL, tas_cycle = NULL, tas_description = '新' "
                         "WHERE tas_id = 2"));
     TestRelatedForm form(QStringLiteral("form_acc_related"));
     Task t;
     t.oForm = &form;
     boxes::ShowTask(t, boxesOf(t), 1, kAnna);
     boxes::ShowTask(t, boxesOf(t), 2, kAnna);
-    EXPECT_EQ(reportTags(), QStringList{QStringLiteral("err_GetById")});
-    EXPECT_TRUE(dialogs.helpTexts[0].contains(QStringLiteral("err_GetById 94")));
-    EXPECT_EQ(t.ErrMsg, QStringLiteral("GetById出错，原因可能是无效使用 Null"));
-    // The columns before the Null are shown; those after it are empty, not the previous item's.
+    EXPECT_TRUE(reportTags().isEmpty());
+    EXPECT_TRUE(t.ErrMsg.isEmpty());
+    // Every column is shown; the Null ones empty, not the previous item's.
     EXPECT_EQ(form.tasBox->txt_sch_subject->text(), QStringLiteral("坏的"));
     EXPECT_EQ(form.tasBox->DT_sch_date->date(), QDate(2007, 4, 5));
-    EXPECT_EQ(form.tasBox->rtxt_sch_memo->toPlainText(), QString());
-
-    Opportunity o;
-    EXPECT_TRUE(o.ErrMsg.isEmpty());
+    EXPECT_EQ(form.tasBox->rtxt_sch_memo->toPlainText(), QStringLiteral("新"));
+    EXPECT_FALSE(form.tasBox->chk_sch_completed->isChecked());
+    EXPECT_EQ(t.Cycle, 0);
+    EXPECT_EQ(t.CloseDate, kToday);
 }
 
 TEST_F(RecordLoadTest, DocumentDatesAndACollectedFailure) {

@@ -122,6 +122,39 @@ TEST_F(ReplyTest, SaveAndMailOpensAMessageToTheOwner) {
     EXPECT_FALSE(url.hasFragment());
 }
 
+// An owner's address that is no plausible e-mail address: the comment is stored, no mail
+// program opens, and the message says both.
+TEST_F(ReplyTest, SaveAndMailToAnImplausibleAddressSavesAndSaysWhy) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"bob team.example", "空格"}, {"bob.team.example", "@"}, {"b@x.cn\nBcc: spy@y.cn", "换行"}};
+    for (const auto& [address, why] : cases) {
+        const QString email = QString::fromUtf8(address);
+        exec(QStringLiteral("UPDATE accounts SET acc_e_email = ? WHERE acc_id = 2 AND "
+                            "acc_e_email <> ?"),
+             {email, kAnna});
+        dialogs.messages.clear();
+        dialogs.onExec = [&](QDialog* d) {
+            auto& dialog = *dynamic_cast<form_reply*>(d);
+            dialog.rtxt_New_Comments->setPlainText(QStringLiteral("x"));
+            dialog.cmd_sendmail->click();
+            return d->result();
+        };
+        form_reply dialog(&host);
+        dialog.ObjType = 2;
+        dialog.ObjName = QStringLiteral("东方机械");
+        dialog.Rec_Email = email;
+        dialog.Rec_ID = 2;
+        dialog.ShowForm();
+        EXPECT_TRUE(comments(email).startsWith(QStringLiteral("2007-4-11\r\nx\r\n"))) << address;
+        EXPECT_TRUE(urls.opened.isEmpty()) << address;
+        ASSERT_EQ(dialogs.messages.size(), 1) << address;
+        EXPECT_TRUE(
+            dialogs.messages[0].text.startsWith(QStringLiteral("批复已经保存，但没有打开邮件：")))
+            << address;
+        EXPECT_TRUE(dialogs.messages[0].text.contains(QString::fromUtf8(why))) << address;
+    }
+}
+
 TEST_F(ReplyTest, AFailedWriteKeepsTheDialogAndTheStoredComments) {
     // The record is gone meanwhile (a member deletion): nothing is stored, nothing mailed.
     exec(QStringLiteral("DELETE FROM accounts WHERE acc_e_email = ?"), {kBob});

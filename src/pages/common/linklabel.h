@@ -19,6 +19,9 @@ public:
               Colors normal = blue(), Colors hover = red(), bool underline = true);
 
     void setNormal();
+    // The colours under the mouse; the normal ones keep a link unchanged by hovering.
+    void setHoverColors(const Colors& hover) { m_hover = hover; }
+    const Colors& normalColors() const { return m_normal; }
 
 Q_SIGNALS:
     void clicked();

@@ -3,6 +3,7 @@
 #include "pages/common/detailform.h"
 #include "records/contact.h"
 
+#include <QStyle>
 #include <array>
 
 class LinkLabel;
@@ -90,16 +91,13 @@ protected:
     void setRecordComments(const QString& comments) override { conObj.MyComments = comments; }
 
 private:
-    QLabel* fieldLabel(QWidget* parent, const char* name, const char* field, int left, int top,
-                       int width);
-    QLineEdit* textBox(QWidget* parent, const char* name, int left, int top, int width, int height,
-                       int maxLength);
-    QComboBox* combo(const char* name, int left, int top);
-    LinkLabel* link(QWidget* parent, const char* name, int picture, int left, int top,
+    // Makes the labels and boxes of the field table that lie on the form (-1) or in pop-up frame
+    // `frame`.
+    void addFieldRows(int frame);
+    LinkLabel* link(QWidget* parent, const char* name, QStyle::StandardPixmap picture, QPoint at,
                     bool questionPointer);
     void buildPopups();
 
-    QList<QWidget*> m_fields; // revealed by the first showing
     std::array<QGroupBox*, 5> m_frames{};
     TagPicker* m_tags = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "core/pageregistry.h"
 #include "pages/common/detailform.h"
 #include "pages/common/guarded.h"
+#include "pages/common/linklabel.h"
 #include "pages/schedule/form_sch_left.h"
 #include "pages/schedule/form_sch_top.h"
 #include "pages/schedule/schkind.h"
@@ -66,6 +67,9 @@ form_sch_day::form_sch_day(QWidget* parent)
         Opt_Filter[i] = opt;
     }
     Opt_Filter[0]->setChecked(true);
+    // The select links keep their colours under the mouse.
+    for (LinkLabel* link : lbl_select)
+        link->setHoverColors(link->normalColors());
 }
 
 form_sch_left* form_sch_day::left() const {

@@ -16,7 +16,9 @@
 #include <QCalendarWidget>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTextCharFormat>
 #include <QTreeWidget>
 
@@ -51,6 +53,37 @@ QScrollBar* spinBar(QWidget* parent, const char* name, QRect at) {
 QDateTime dayStart(const QDate& day) {
     return QDateTime(day, QTime(0, 0), Qt::UTC);
 }
+
+// The weekday header over the calendar: its text, as the label keeps it, is drawn a day name over
+// each of the calendar's columns, so that no name runs past the pane's edge in any font.
+class WeekHeader : public QLabel {
+public:
+    WeekHeader(QWidget* parent, const QCalendarWidget* calendar)
+        : QLabel(parent)
+        , m_calendar(calendar) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const QStringList names = text().split(u' ', Qt::SkipEmptyParts);
+        const QTableView* days = m_calendar ? m_calendar->findChild<QTableView*>() : nullptr;
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.setFont(font());
+        for (int c = 0; c < names.size() && c < 7; ++c) {
+            int left = width() * c / 7;
+            int right = width() * (c + 1) / 7;
+            if (days) {
+                const QPoint at = days->viewport()->mapTo(this, QPoint(0, 0));
+                left = at.x() + days->columnViewportPosition(c);
+                right = left + days->columnWidth(c);
+            }
+            painter.drawText(QRect(left, 0, right - left, height()), Qt::AlignCenter, names[c]);
+        }
+    }
+
+private:
+    const QCalendarWidget* m_calendar;
+};
 
 // The Monday of the Monday-to-Sunday week holding `day`.
 QDate mondayOf(const QDate& day) {
@@ -103,11 +136,14 @@ form_sch_left::form_sch_left(QWidget* parent)
 
     // The calendar draws no title and no day names of its own: the header label stands over
     // its Monday-first columns.
-    lbl_week = label(this, "lbl_week", QString(), QRect(4, 76, 164, 16));
-    lbl_week->setText(QStringLiteral("  一    二   三   四    五    六   日 "));
     Calendar1 = new QCalendarWidget(this);
     Calendar1->setObjectName(QStringLiteral("Calendar1"));
     Calendar1->setGeometry(4, 92, 164, 124);
+    lbl_week = new WeekHeader(this, Calendar1);
+    lbl_week->setObjectName(QStringLiteral("lbl_week"));
+    lbl_week->setGeometry(4, 76, 164, 16);
+    lbl_week->hide();
+    lbl_week->setText(QStringLiteral("  一    二   三   四    五    六   日 "));
     Calendar1->setFirstDayOfWeek(Qt::Monday);
     Calendar1->setNavigationBarVisible(false);
     Calendar1->setHorizontalHeaderFormat(QCalendarWidget::NoHorizontalHeader);

@@ -3,8 +3,12 @@
 #include "core/global.h"
 #include "core/pageregistry.h"
 #include "pages/schedule/form_sch_day.h"
+#include "pages/schedule/form_sch_detail.h"
 #include "pages/schedule/form_sch_left.h"
+#include "pages/schedule/form_sch_month.h"
+#include "pages/schedule/form_sch_related.h"
 #include "pages/schedule/form_sch_top.h"
+#include "pages/schedule/form_sch_week.h"
 
 using listpages::ListKind;
 
@@ -70,4 +74,8 @@ void RegisterSchedulePages(PageForms& forms) {
     forms.add<FormId::form_sch_day, form_sch_day>();
     forms.add<FormId::form_sch_top, form_sch_top>();
     forms.add<FormId::form_sch_left, form_sch_left>();
+    forms.add<FormId::form_sch_week, form_sch_week>();
+    forms.add<FormId::form_sch_month, form_sch_month>();
+    forms.add<FormId::form_sch_detail, form_sch_detail>();
+    forms.add<FormId::form_sch_related, form_sch_related>();
 }

@@ -52,7 +52,7 @@ Address WebAddress(const QString& text) {
                   {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("mailto")});
 }
 
-Address MailAddress(const QString& text) {
+Address MailAddress(const QString& text, const QString& subject, const QString& body) {
     const QString address = text.trimmed();
     if (address.isEmpty())
         return refused(QStringLiteral("没有邮件地址，无法写新邮件。"));
@@ -68,6 +68,14 @@ Address MailAddress(const QString& text) {
     QUrl url;
     url.setScheme(QStringLiteral("mailto"));
     url.setPath(address, QUrl::DecodedMode);
+    QStringList fields;
+    if (!subject.isEmpty())
+        fields << QStringLiteral("subject=") +
+                      QString::fromLatin1(QUrl::toPercentEncoding(subject));
+    if (!body.isEmpty())
+        fields << QStringLiteral("body=") + QString::fromLatin1(QUrl::toPercentEncoding(body));
+    if (!fields.isEmpty())
+        url.setQuery(fields.join(u'&'), QUrl::StrictMode);
     if (!url.isValid())
         return refused(QStringLiteral("“%1”不是有效的邮件地址。").arg(address));
     return {url, QString()};

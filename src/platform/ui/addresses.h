@@ -22,10 +22,12 @@ struct Address {
 // "?subject=", "?attach=" ...).
 Address WebAddress(const QString& text);
 
-// A new mail to an e-mail address typed into a record: blanks at both ends are dropped; a text
-// that is empty, holds a blank, a tab, a line break or no "@" is refused. The address is the
-// "mailto:" URL's path, so no character of it ("?", "&", "#") can add headers or a body.
-Address MailAddress(const QString& text);
+// A new mail to an e-mail address typed into a record, with the program's own subject and body
+// where given: blanks at both ends of the address are dropped; a text that is empty, holds a
+// blank, a tab, a line break or no "@" is refused. The address is the "mailto:" URL's path, so
+// no character of it ("?", "&", "#") can add headers or a body; the subject and body are the
+// only query fields, each fully encoded so that no "&", "=" or "#" in them adds or cuts a field.
+Address MailAddress(const QString& text, const QString& subject = {}, const QString& body = {});
 
 // A search: the address prefix from the settings (a web or map search) followed by `words`,
 // trimmed and percent-encoded as UTF-8, so that no word changes the address's structure. The

@@ -7,6 +7,7 @@
 #include "core/pageregistry.h"
 #include "pages/common/comments.h"
 #include "pages/common/detailform.h"
+#include "platform/ui/addresses.h"
 #include "platform/ui/seams.h"
 #include "tools/mail/mailclient.h"
 #include "tools/mail/mailrun.h"
@@ -115,26 +116,15 @@ void form_reply::SaveClicked() {
         accept();
 }
 
-QUrl form_reply::MailAddress(const QString& email, const QString& subject, const QString& body) {
-    QUrl url;
-    url.setScheme(QStringLiteral("mailto"));
-    url.setPath(email.trimmed());
-    // Each value fully encoded, so that no "&", "=" or "#" in it adds or cuts a field.
-    url.setQuery(QStringLiteral("subject=") +
-                     QString::fromLatin1(QUrl::toPercentEncoding(subject)) +
-                     QStringLiteral("&body=") + QString::fromLatin1(QUrl::toPercentEncoding(body)),
-                 QUrl::StrictMode);
-    return url;
-}
-
 void form_reply::SendMailClicked() {
     if (!SaveComments())
         return;
-    const QString refusal = mail::AddressRefusal(Rec_Email.trimmed());
-    if (!refusal.isEmpty()) {
-        ui::message(QStringLiteral("批复已经保存，但没有打开邮件：") + refusal + u'。',
+    // The message to the record's owner: subject the title, body the new comment as typed.
+    const ui::Address mail = ui::MailAddress(Rec_Email, lbl_Title->text(), newComment());
+    if (!mail.ok()) {
+        ui::message(QStringLiteral("批复已经保存，但没有打开邮件：") + mail.refusal,
                     ui::Icon::Warning);
-    } else if (!ui::urlOpener().open(MailAddress(Rec_Email, lbl_Title->text(), newComment()))) {
+    } else if (!ui::urlOpener().open(mail.url)) {
         ui::message(QStringLiteral("批复已经保存，但桌面系统没有打开邮件程序。"),
                     ui::Icon::Warning);
     }

@@ -2,7 +2,6 @@
 
 #include <QDialog>
 #include <QString>
-#include <QUrl>
 
 class QLabel;
 class QPlainTextEdit;
@@ -30,8 +29,6 @@ public:
     void SaveClicked();
     void SendMailClicked();
 
-    // The message to the record's owner: subject the title, body the new comment as typed.
-    static QUrl MailAddress(const QString& email, const QString& subject, const QString& body);
     // "批复对象：" kind caption "   对象名称：" name.
     static QString TitleText(int objType, const QString& objName);
 

@@ -11,46 +11,27 @@ namespace boxes {
 ContactBox::ContactBox(QWidget* parent)
     : RecordBox(parent) {
     setObjectName(QStringLiteral("ContactBox"));
-    lbl_con_name = addLabel("lbl_con_name", QStringLiteral("姓名："),
-                            QStringLiteral("con_lastname"), 3045, 975, 615);
-    txt_con_name = add<QLineEdit>("txt_con_name", 3660, 975, 1215, 315);
-    lbl_con_nickname = addLabel("lbl_con_nickname", QStringLiteral("昵称："),
-                                QStringLiteral("con_nickname"), 4980, 975, 615);
-    txt_con_nickname = add<QLineEdit>("txt_con_nickname", 5580, 975, 1215, 315);
-    lbl_con_account = addLabel("lbl_con_account", QStringLiteral("工作单位："),
-                               QStringLiteral("acc_name"), 3045, 1455);
-    txt_con_account = add<QLineEdit>("txt_con_account", 4020, 1455, 2775, 315);
-    lbl_con_title = addLabel("lbl_con_title", QStringLiteral("部门职务："),
-                             QStringLiteral("con_department_title"), 3045, 1845);
-    txt_con_title = add<QLineEdit>("txt_con_title", 4020, 1815, 2775, 315);
-    lbl_con_accaddr = addLabel("lbl_con_accaddr", QStringLiteral("单位地址："),
-                               QStringLiteral("acc_address"), 3045, 2205);
-    txt_con_accaddr = add<QLineEdit>("txt_con_accaddr", 4020, 2175, 2775, 315);
-    lbl_con_tel = addLabel("lbl_con_tel", QStringLiteral("个人电话："),
-                           QStringLiteral("con_telephone"), 3045, 2565);
-    txt_con_tel = add<QLineEdit>("txt_con_tel", 4020, 2535, 2775, 315);
-    lbl_con_mobile = addLabel("lbl_con_mobile", QStringLiteral("移动电话："),
-                              QStringLiteral("con_mobile"), 3045, 2925);
-    txt_con_mobile = add<QLineEdit>("txt_con_mobile", 4020, 2895, 2775, 315);
-    lbl_con_email = addLabel("lbl_con_email", QStringLiteral("电子邮件："),
-                             QStringLiteral("con_email"), 3045, 3285);
-    txt_con_email = add<QLineEdit>("txt_con_email", 4020, 3255, 2775, 315);
-    lbl_con_fax = addLabel("lbl_con_fax", QStringLiteral("个人传真："), QStringLiteral("con_fax"),
-                           3045, 3645);
-    txt_con_fax = add<QLineEdit>("txt_con_fax", 4020, 3615, 2775, 315);
-    lbl_con_part = addLabel("lbl_con_part", QStringLiteral("状态/角色："), QString(), 3045, 3975);
-    txt_con_part = add<QLineEdit>("txt_con_part", 4020, 3975, 2775, 315);
-    rtxt_con_memo = add<QTextEdit>("rtxt_con_memo", 6960, 960, 4695, 330);
+    using B = ContactBox;
+    // clang-format off
+    build<B>(*this, {
+        // label                         caption        caption field           label at          control                       at
+        {BOX_MEMBER(lbl_con_name),     "姓名：",      "con_lastname",         {3045, 975, 615}, BOX_MEMBER(txt_con_name),     {3660, 975, 1215, 315}},
+        {BOX_MEMBER(lbl_con_nickname), "昵称：",      "con_nickname",         {4980, 975, 615}, BOX_MEMBER(txt_con_nickname), {5580, 975, 1215, 315}},
+        // the account is changed on its own pages
+        {BOX_MEMBER(lbl_con_account),  "工作单位：",  "acc_name",             {3045, 1455},     BOX_MEMBER(txt_con_account),  {4020, 1455, 2775, 315}, RowLook::Greyed},
+        {BOX_MEMBER(lbl_con_title),    "部门职务：",  "con_department_title", {3045, 1845},     BOX_MEMBER(txt_con_title),    {4020, 1815, 2775, 315}},
+        {BOX_MEMBER(lbl_con_accaddr),  "单位地址：",  "acc_address",          {3045, 2205},     BOX_MEMBER(txt_con_accaddr),  {4020, 2175, 2775, 315}, RowLook::Greyed},
+        {BOX_MEMBER(lbl_con_tel),      "个人电话：",  "con_telephone",        {3045, 2565},     BOX_MEMBER(txt_con_tel),      {4020, 2535, 2775, 315}},
+        {BOX_MEMBER(lbl_con_mobile),   "移动电话：",  "con_mobile",           {3045, 2925},     BOX_MEMBER(txt_con_mobile),   {4020, 2895, 2775, 315}},
+        {BOX_MEMBER(lbl_con_email),    "电子邮件：",  "con_email",            {3045, 3285},     BOX_MEMBER(txt_con_email),    {4020, 3255, 2775, 315}},
+        {BOX_MEMBER(lbl_con_fax),      "个人传真：",  "con_fax",              {3045, 3645},     BOX_MEMBER(txt_con_fax),      {4020, 3615, 2775, 315}},
+        // the role or relation: the form shows it
+        {BOX_MEMBER(lbl_con_part),     "状态/角色：", nullptr,                {3045, 3975},     BOX_MEMBER(txt_con_part),     {4020, 3975, 2775, 315}, RowLook::Hidden},
+        {BOX_NO_LABEL,                 nullptr,       nullptr,                {},               BOX_MEMBER(rtxt_con_memo),    {6960, 960, 4695, 330}},
+        {BOX_NO_LABEL,                 nullptr,       nullptr,                {},               BOX_MEMBER(rtxt_con_sch),     {6960, 1470, 4695, 2100}},
+    });
+    // clang-format on
     rtxt_con_memo->setToolTip(QStringLiteral("联系人的简介"));
-    rtxt_con_sch = add<QTextEdit>("rtxt_con_sch", 6960, 1470, 4695, 2100);
-
-    for (QLineEdit* grey : {txt_con_account, txt_con_accaddr}) {
-        grey->setReadOnly(true);
-        grey->setEnabled(false);
-    }
-    lbl_con_part->hide();
-    txt_con_part->hide();
-    finishLayout();
 }
 
 void ContactBox::fill(const records::Contact& c) {

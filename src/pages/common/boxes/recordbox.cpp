@@ -13,33 +13,50 @@ namespace boxes {
 RecordBox::RecordBox(QWidget* parent)
     : QWidget(parent) {}
 
-void RecordBox::place(QWidget* w, const char* name, int left, int top, int width, int height) {
+void RecordBox::place(QWidget* w, const char* name, const Twips& at) {
     w->setObjectName(QLatin1String(name));
-    w->setGeometry(ui::twips(left - Origin.x()), ui::twips(top - Origin.y()), ui::twips(width),
-                   ui::twips(height));
+    w->setGeometry(ui::twips(at.left - Origin.x()), ui::twips(at.top - Origin.y()),
+                   ui::twips(at.width), ui::twips(at.height));
 }
 
-QLabel* RecordBox::addLabel(const char* name, const QString& caption, const QString& field,
-                            int left, int top, int width, int height) {
-    auto* label = add<QLabel>(name, left, top, width, height);
-    label->setText(caption);
-    if (!field.isEmpty())
-        m_captioned.append({label, field});
+QLabel* RecordBox::addLabel(const char* name, const char* caption, const char* field,
+                            const Twips& at) {
+    auto* label = new QLabel(QString::fromUtf8(caption), this);
+    place(label, name, at);
+    if (field)
+        m_captioned.append({label, QLatin1String(field)});
     return label;
 }
 
-QComboBox* RecordBox::addCombo(const char* name, int left, int top, int width, int height) {
-    auto* combo = add<QComboBox>(name, left, top, width, height);
-    combo->setEditable(true);
-    combo->setInsertPolicy(QComboBox::NoInsert);
-    return combo;
-}
-
-QDateEdit* RecordBox::addDatePicker(const char* name, int left, int top, int width, int height) {
-    auto* picker = add<QDateEdit>(name, left, top, width, height);
-    picker->setCalendarPopup(true);
-    picker->setDisplayFormat(QStringLiteral("yyyy-M-d"));
-    return picker;
+void RecordBox::setUp(QWidget* control, const char* name, const char* caption, const Twips& at,
+                      RowLook look, QLabel* label) {
+    place(control, name, at);
+    if (auto* combo = qobject_cast<QComboBox*>(control)) {
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+    } else if (auto* picker = qobject_cast<QDateEdit*>(control)) {
+        picker->setCalendarPopup(true);
+        picker->setDisplayFormat(QStringLiteral("yyyy-M-d"));
+    } else if (auto* check = qobject_cast<QCheckBox*>(control)) {
+        check->setText(QString::fromUtf8(caption));
+    }
+    switch (look) {
+    case RowLook::Shown:
+        break;
+    case RowLook::Hidden:
+        control->hide();
+        if (label)
+            label->hide();
+        break;
+    case RowLook::Greyed:
+        if (auto* edit = qobject_cast<QLineEdit*>(control))
+            edit->setReadOnly(true);
+        control->setEnabled(false);
+        break;
+    case RowLook::Disabled:
+        control->setEnabled(false);
+        break;
+    }
 }
 
 void RecordBox::finishLayout() {

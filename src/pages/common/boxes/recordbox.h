@@ -1,16 +1,56 @@
 #pragma once
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
 #include <QList>
 #include <QPair>
 #include <QRect>
+#include <QTextEdit>
 #include <QWidget>
 #include <functional>
-
-class QComboBox;
-class QDateEdit;
-class QLabel;
+#include <initializer_list>
+#include <type_traits>
+#include <variant>
 
 namespace boxes {
+
+// A place on the tab in twips; a label's size is the standard 975 x 255 unless given.
+struct Twips {
+    int left = 0;
+    int top = 0;
+    int width = 975;
+    int height = 255;
+};
+
+// How a row's controls show: a hidden row is for the forms to reveal, a greyed box is read-only
+// and disabled, a disabled box only disabled.
+enum class RowLook { Shown, Hidden, Greyed, Disabled };
+
+// One row of a record box's layout: a control of the box, with the label before it where it has
+// one. The member pointers say which typed member of the box holds each control, and the
+// control's type says what kind of box it is. A label's caption is fixed unless `field` names the
+// list column whose caption it takes; a check box shows `caption` as its text.
+template <typename Box> struct BoxRow {
+    using Control = std::variant<QLineEdit * Box::*, QComboBox * Box::*, QDateEdit * Box::*,
+                                 QTextEdit * Box::*, QCheckBox * Box::*>;
+    QLabel* Box::*label;
+    const char* labelName;
+    const char* caption;
+    const char* field;
+    Twips labelAt;
+    Control control;
+    const char* name;
+    Twips at;
+    RowLook look = RowLook::Shown;
+};
+
+// A row's typed member of the box `B` (the layout's alias for its box class) and its object
+// name; a row without a label names neither.
+#define BOX_MEMBER(member) &B::member, #member
+#define BOX_NO_LABEL nullptr, nullptr
 
 // The group of controls that a related-records tab shows for one record beside its grid. Each
 // box is one widget that the related forms embed; the record class of the kind fills it. The
@@ -34,25 +74,38 @@ public:
 protected:
     explicit RecordBox(QWidget* parent);
 
-    // A label of the standard size (975 x 255) unless given; `field` empty for a fixed caption.
-    QLabel* addLabel(const char* name, const QString& caption, const QString& field, int left,
-                     int top, int width = 975, int height = 255);
-    template <typename W> W* add(const char* name, int left, int top, int width, int height) {
-        auto* w = new W(this);
-        place(w, name, left, top, width, height);
-        return w;
+    // Makes the controls of `rows` in their order (which is the tab order), sets the box's
+    // typed members to them and fixes the box's size to hold them all.
+    template <typename Box> void build(Box& box, std::initializer_list<BoxRow<Box>> rows) {
+        for (const BoxRow<Box>& row : rows) {
+            QLabel* label = nullptr;
+            if (row.label)
+                box.*row.label = label =
+                    addLabel(row.labelName, row.caption, row.field, row.labelAt);
+            QWidget* control = std::visit(
+                [&](auto member) -> QWidget* {
+                    using W = std::remove_pointer_t<std::remove_reference_t<decltype(box.*member)>>;
+                    auto* w = new W(this);
+                    box.*member = w;
+                    return w;
+                },
+                row.control);
+            setUp(control, row.name, row.caption, row.at, row.look, label);
+        }
+        finishLayout();
     }
-    // Combo boxes accept any text, also one that is not in their list.
-    QComboBox* addCombo(const char* name, int left, int top, int width, int height = 315);
-    // Date pickers show the date alone, with a calendar to pick from.
-    QDateEdit* addDatePicker(const char* name, int left, int top, int width, int height);
-    // Fixes the box's size to hold all its controls.
-    void finishLayout();
 
     qint32 m_shownId = 0;
 
 private:
-    void place(QWidget* w, const char* name, int left, int top, int width, int height);
+    QLabel* addLabel(const char* name, const char* caption, const char* field, const Twips& at);
+    // Names and places a new control and gives it the look of its kind and row: combo boxes
+    // accept any text, also one not in their list; date pickers show the date alone, with a
+    // calendar to pick from.
+    void setUp(QWidget* control, const char* name, const char* caption, const Twips& at,
+               RowLook look, QLabel* label);
+    void place(QWidget* w, const char* name, const Twips& at);
+    void finishLayout();
     QList<QPair<QLabel*, QString>> m_captioned;
 };
 
