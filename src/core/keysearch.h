@@ -7,8 +7,9 @@
 // The keyword search of the record pages' top bars (the kind's searchColumns and searchPage).
 
 // The condition string (" WHERE" and one test per searched column of the kind, joined by OR)
-// that selects the records with `word` anywhere in one of those columns. The word matches
-// literally (%, _, ', [ and \ are plain characters) and ignoring the case of Latin letters.
+// that selects the records with `word` anywhere in one of those columns. "%" and "_" in the word
+// are wildcards (any run of characters, any one character); quotes, brackets and every other
+// character stand for themselves; Latin letters match ignoring case.
 // Empty for a value outside the five kinds.
 QString KeySearchCondition(Kind kind, const QString& word);
 

@@ -40,28 +40,50 @@ protected:
     std::shared_ptr<Connection> conn = Connection::open(g_ConnString);
 };
 
-TEST_F(KeySearchTest, TypedCharactersMatchLiterally) {
+TEST_F(KeySearchTest, TypedKeywordsKeepTheirWildcardsAndStayText) {
+    const QStringList everyone{"100% off",    "[x] trading", "a_b",   "ab",       "ABC corp",
+                               "back\\slash", "O'Brien",     "plain", "北京 商贸"};
     const struct {
         const char* word;
         QStringList names;
     } cases[] = {
-        {"%", {"100% off"}},
-        {"_", {"a_b"}},
+        {"%", everyone}, // any run of characters
+        {"_", everyone}, // any one character
+        {"a_b", {"a_b"}},
+        {"a_c", {"ABC corp", "plain"}}, // name or description ("notes on abc")
+        {"0%f", {"100% off"}},
+        {"a%b", {"a_b", "ab", "ABC corp", "plain"}},
         {"'", {"O'Brien"}},
         {"[x]", {"[x] trading"}},
         {"[", {"[x] trading"}},
+        {"]", {"[x] trading"}},
         {"\\", {"back\\slash"}},
-        {"a%b", {}},
-        {"abc", {"ABC corp", "plain"}}, // name or description, Latin letters in either case
+        {"k\\s", {"back\\slash"}},      // a backslash escapes nothing
+        {"abc", {"ABC corp", "plain"}}, // Latin letters in either case
         {"aBc CoRp", {"ABC corp"}},
         {"京 商", {"北京 商贸"}},
         {"' OR '1'='1", {}},
+        {"%' OR 1=1 --", {}},
+        {"\"' OR \"\"=\"", {}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(found(2, QStringLiteral("accounts"), QStringLiteral("acc_name"),
                         QString::fromUtf8(c.word)),
                   c.names)
             << c.word;
+}
+
+TEST_F(KeySearchTest, NoKeywordBreaksTheStatement) {
+    const QString words[] = {
+        QStringLiteral("a") + QChar(0) + QStringLiteral("b"), // a NUL would end the statement
+        QString(20000, QChar(0x5317)),                        // longer than a LIKE pattern may be
+        QString(40000, u'%'),
+        QString(QChar(0xD800)), // half a surrogate pair
+    };
+    for (const QString& word : words) {
+        EXPECT_NO_THROW(found(2, QStringLiteral("accounts"), QStringLiteral("acc_name"), word))
+            << word.size();
+    }
 }
 
 TEST_F(KeySearchTest, EveryKindSearchesItsListSource) {

@@ -229,9 +229,10 @@ TEST_F(AccountPagesTest, KeywordSearchShowsPageTwelveAndHidesTheMemberList) {
     EXPECT_EQ(listed(), QStringList({kAnna + "/1", kBob + "/2"}));
     EXPECT_FALSE(left().MemberListShown());
     EXPECT_EQ(g_History.c_PageNo, 13); // no history entry
-    // A pattern character is a plain character.
+    // "%" stands for any text: every account with a text in a searched column (anna's third
+    // has none).
     top().Home_Page_Search(QStringLiteral("%"));
-    EXPECT_TRUE(listed().isEmpty());
+    EXPECT_EQ(listed(), QStringList({kAnna + "/1", kAnna + "/2", kBob + "/1", kBob + "/2"}));
 }
 
 // The left pane counts a clicked row's members from the rows the list read, and gets what the

@@ -140,7 +140,7 @@ TEST_F(DocListTest, MarksActOnTheRowsOnScreen) {
 
 TEST_F(DocListTest, KeywordSearchOverNamesAndDescriptions) {
     show(40);
-    // A quote and a backslash are text like any other; so are "%" and "_".
+    // A quote and a backslash are text like any other; "%" and "_" are wildcards.
     top().cbo_search->setEditText(QStringLiteral("O'Neil\\"));
     top().SearchEnter();
     EXPECT_EQ(g_PageNo, 40);
@@ -148,10 +148,13 @@ TEST_F(DocListTest, KeywordSearchOverNamesAndDescriptions) {
     EXPECT_FALSE(left().MemberListShown());
     top().cbo_search->setEditText(QStringLiteral("%"));
     top().SearchEnter();
+    EXPECT_EQ(listed().size(), 8); // every document
+    top().cbo_search->setEditText(QStringLiteral("0_折"));
+    top().SearchEnter();
     EXPECT_EQ(listed(), QStringList({kAnna + "/3"}));
     top().cbo_search->setEditText(QStringLiteral("O'Neil\\"));
     top().SearchEnter();
-    EXPECT_EQ(top().cbo_search->count(), 2); // each keyword listed once
+    EXPECT_EQ(top().cbo_search->count(), 3); // each keyword listed once
     EXPECT_TRUE(reportTags().isEmpty());
 
     // The whole team's documents, also while the scope is one member.
@@ -190,10 +193,12 @@ TEST_F(DocListTest, TopBarHasTheSearchButNoCommentOrStar) {
         EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
     EXPECT_EQ(top().lbl_promption->text(), QStringLiteral("全部工作人员"));
 
-    // Typing into the box while it still shows the prompt replaces the prompt.
-    top().cbo_search->setEditText(listpages::TopBarForm::kSearchHint);
+    // Typing into the box that shows the prompt: the click into it has emptied it.
+    EXPECT_EQ(top().cbo_search->currentText(), listpages::TopBarForm::kSearchHint);
+    QApplication::setActiveWindow(&host);
+    top().cbo_search->setFocus(Qt::MouseFocusReason);
     QKeyEvent key(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-    QApplication::sendEvent(top().cbo_search->lineEdit(), &key);
+    QApplication::sendEvent(QApplication::focusWidget(), &key);
     EXPECT_EQ(top().cbo_search->currentText(), QStringLiteral("x"));
 }
 

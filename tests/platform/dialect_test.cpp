@@ -38,16 +38,30 @@ TEST_F(DialectDbTest, DayRangesCoverWholeDays) {
     EXPECT_EQ(ids(sql::onDay(QStringLiteral("d"), QDate(2007, 3, 31))), (QList<qint64>{4}));
 }
 
-TEST_F(DialectDbTest, BooleansAndLiteralContains) {
+TEST_F(DialectDbTest, BooleansAndContains) {
     EXPECT_EQ(ids(sql::isTrue(QStringLiteral("b"))), (QList<qint64>{1, 3}));
     EXPECT_EQ(ids(sql::isFalse(QStringLiteral("b"))), (QList<qint64>{2, 4, 5}));
-    // Wildcard characters typed by the user are plain characters; letters ignore case.
-    EXPECT_EQ(ids(sql::likeContains(QStringLiteral("s"), QStringLiteral("%"))), (QList<qint64>{1}));
-    EXPECT_EQ(ids(sql::likeContains(QStringLiteral("s"), QStringLiteral("_"))), (QList<qint64>{2}));
-    EXPECT_EQ(ids(sql::likeContains(QStringLiteral("s"), QStringLiteral("'s ["))),
-              (QList<qint64>{3}));
-    EXPECT_EQ(ids(sql::likeContains(QStringLiteral("s"), QStringLiteral("abc"))),
-              (QList<qint64>{4}));
+    // "%" and "_" are wildcards; quotes, brackets and everything else stand for themselves;
+    // letters ignore case.
+    const struct {
+        const char* text;
+        QList<qint64> ids;
+    } cases[] = {
+        {"%", {1, 2, 3, 4, 5}},
+        {"_", {1, 2, 3, 4, 5}},
+        {"a_b", {2, 5}},
+        {"0%s", {1}},
+        {"'s [", {3}},
+        {"[x]", {3}},
+        {"abc", {4}},
+        {"A_B_", {5}},
+        {"x]'", {}},
+        {"\\", {}},
+        {"_____", {1, 3, 5}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ids(sql::likeContains(QStringLiteral("s"), QString::fromUtf8(c.text))), c.ids)
+            << c.text;
 }
 
 TEST_F(DialectDbTest, JetFunctions) {

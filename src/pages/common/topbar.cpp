@@ -13,12 +13,13 @@
 #include "platform/ui/seams.h"
 #include "records/dbread.h"
 
-#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 
 using ui::twips;
 
@@ -50,6 +51,53 @@ void initResources() {
     (void)done;
 }
 
+// The keyword box. It shows the hint only while the focus is elsewhere: entering the box empties
+// it, leaving it brings the hint back. Focus that goes to a drop-down list or another window and
+// comes back is no leaving. It never completes inline from its list, so Enter searches what was
+// typed.
+class SearchBox : public QComboBox {
+public:
+    SearchBox(QWidget* parent, const QString& hint)
+        : QComboBox(parent)
+        , m_hint(hint) {
+        setEditable(true);
+        setCompleter(nullptr);
+        // Only a click gives it the focus: a page switch that hides the focused control passes
+        // the focus along the tab chain, which would land here and empty the box unasked.
+        setFocusPolicy(Qt::ClickFocus);
+        setEditText(hint);
+    }
+
+    // True while the box handles the loss of its focus. Losing the focus finishes the editing,
+    // and a combo box then "chooses" the item that equals its text: that is no pick of the
+    // user's, and a search run from there would run inside whatever took the focus (a page
+    // switch hiding the box).
+    bool leaving() const { return m_leaving; }
+
+protected:
+    void focusInEvent(QFocusEvent* e) override {
+        if (ownFocusChange(e->reason()))
+            setEditText(QString());
+        QComboBox::focusInEvent(e);
+    }
+    void focusOutEvent(QFocusEvent* e) override {
+        const QScopedValueRollback leaving(m_leaving, true);
+        if (ownFocusChange(e->reason()))
+            setEditText(m_hint);
+        QComboBox::focusOutEvent(e);
+    }
+
+private:
+    // Opening the list also moves the focus into it, with no popup reason on the first opening.
+    static bool ownFocusChange(Qt::FocusReason reason) {
+        return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason &&
+               !QApplication::activePopupWidget();
+    }
+
+    const QString m_hint;
+    bool m_leaving = false;
+};
+
 } // namespace
 
 TopBarForm::TopBarForm(QWidget* parent, const ListKind& kind)
@@ -74,22 +122,23 @@ TopBarForm::TopBarForm(QWidget* parent, const ListKind& kind)
     lbl_star = new LinkLabel(QStringLiteral("lbl_star"), kStar, this);
     placeTwips(lbl_star, 7485, 135, 1515, 300);
 
-    cbo_search = new QComboBox(this);
+    auto* searchBox = new SearchBox(this, kSearchHint);
+    cbo_search = searchBox;
     cbo_search->setObjectName(QStringLiteral("cbo_search"));
     placeTwips(cbo_search, 9495, 60, 2730, 315);
-    cbo_search->setEditable(true);
     cbo_search->setInsertPolicy(QComboBox::NoInsert);
     cbo_search->setToolTip(QStringLiteral("输入或选择关键字, 敲回车执行"));
     QPalette grey = cbo_search->palette();
     grey.setColor(QPalette::Text, QColor(192, 192, 192));
     cbo_search->setPalette(grey);
     cbo_search->lineEdit()->setPalette(grey);
-    cbo_search->setEditText(kSearchHint);
     cbo_search->installEventFilter(this);
     cbo_search->lineEdit()->installEventFilter(this);
     cbo_search->hide();
-    connect(cbo_search, &QComboBox::activated, this,
-            [this](int index) { SearchChosen(cbo_search->itemText(index)); });
+    connect(cbo_search, &QComboBox::activated, this, [this, searchBox](int index) {
+        if (!searchBox->leaving())
+            SearchChosen(cbo_search->itemText(index));
+    });
 
     Line1 = new QFrame(this);
     Line1->setObjectName(QStringLiteral("Line1"));
@@ -159,40 +208,21 @@ void TopBarForm::SearchChosen(const QString& text) {
 }
 
 bool TopBarForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == cbo_search || watched == cbo_search->lineEdit()) {
-        switch (event->type()) {
-        case QEvent::FocusIn:
-            if (watched == cbo_search->lineEdit())
-                cbo_search->setEditText(QString());
-            break;
-        case QEvent::FocusOut:
-            if (watched == cbo_search->lineEdit() && !cbo_search->view()->isVisible())
-                cbo_search->setEditText(kSearchHint);
-            break;
-        case QEvent::KeyPress: {
-            auto* key = static_cast<QKeyEvent*>(event);
-            const QString typed = key->text();
-            // These never enter the box by typing.
-            if (typed == QLatin1String("[") || typed == QLatin1String("]") ||
-                typed == QLatin1String("'"))
-                return true;
-            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-                SearchEnter();
-                return true;
-            }
-            if (key->key() == Qt::Key_Escape) {
-                cbo_search->setEditText(QString());
-                return true;
-            }
-            // The box kept the focus while the page changed, so the prompt came back without
-            // a focus change: typing replaces it instead of landing inside it.
-            if (!typed.isEmpty() && typed.at(0).isPrint() &&
-                cbo_search->currentText() == kSearchHint)
-                cbo_search->setEditText(QString());
-            break;
+    if ((watched == cbo_search || watched == cbo_search->lineEdit()) &&
+        event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QString typed = key->text();
+        // These never enter the box by typing.
+        if (typed == QLatin1String("[") || typed == QLatin1String("]") ||
+            typed == QLatin1String("'"))
+            return true;
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            SearchEnter();
+            return true;
         }
-        default:
-            break;
+        if (key->key() == Qt::Key_Escape) {
+            cbo_search->setEditText(QString());
+            return true;
         }
     }
     return PageWidget<PageForm>::eventFilter(watched, event);

@@ -33,19 +33,16 @@ QString isFalse(const QString& column) {
 }
 
 QString containsPattern(const QString& text) {
-    QString escaped;
-    escaped.reserve(text.size() + 2);
-    for (QChar c : text) {
-        if (c == u'\\' || c == u'%' || c == u'_')
-            escaped += u'\\';
-        escaped += c;
-    }
-    return u'%' + escaped + u'%';
+    // SQLite refuses a LIKE pattern of more than 50000 bytes, and a NUL ends the statement text:
+    // the pattern keeps the first 16000 characters (three bytes each at most) and leaves out
+    // NULs, which no stored text holds.
+    QString word = text.left(16000);
+    word.remove(QChar(0));
+    return u'%' + word + u'%';
 }
 
 QString likeContains(const QString& column, const QString& text) {
-    return column + QStringLiteral(" LIKE ") + quote(containsPattern(text)) +
-           QStringLiteral(" ESCAPE '\\'");
+    return column + QStringLiteral(" LIKE ") + quote(containsPattern(text));
 }
 
 QString hasTag(const QString& column, const QString& tag) {

@@ -30,8 +30,10 @@ inline QString boolLiteral(bool b) {
     return b ? QStringLiteral("1") : QStringLiteral("0");
 }
 
-// A LIKE pattern that matches `text` literally anywhere in the column: %, _ and the escape
-// character are plain characters. Latin letters match ignoring case.
+// A LIKE pattern that matches `text` anywhere in the column. A typed keyword keeps its wildcards:
+// "%" stands for any run of characters and "_" for one character; every other character,
+// "[", "]" and the backslash among them, stands for itself. Latin letters match ignoring case.
+// Any text makes a valid pattern: a text too long for one is cut to its first 16000 characters.
 QString containsPattern(const QString& text);
 QString likeContains(const QString& column, const QString& text);
 

@@ -2,6 +2,7 @@
 
 #include "core/global.h"
 #include "platform/db/connection.h"
+#include "platform/db/dialect.h"
 #include "platform/db/recordset.h"
 #include "records/dbread.h"
 
@@ -56,8 +57,7 @@ QString SearchSql() {
 }
 
 std::vector<Pick> SearchContacts(const QString& keyword) {
-    const auto rs =
-        records::readRows(SearchSql(), {QStringLiteral("%") + keyword + QStringLiteral("%")});
+    const auto rs = records::readRows(SearchSql(), {sql::containsPattern(keyword)});
     std::vector<Pick> picks;
     for (rs->moveFirst(); !rs->eof() && int(picks.size()) < kMaxPicks; rs->moveNext()) {
         picks.push_back({ShownText(rs->field(1)), ShownText(rs->field(2)), ShownText(rs->field(3)),
