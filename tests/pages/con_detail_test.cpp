@@ -111,6 +111,9 @@ TEST_F(ConDetailTest, EveryFieldLabelHasItsColumnsCaption) {
         EXPECT_NE(label->text(), QStringLiteral("无：")) << label->objectName().toStdString();
     }
     EXPECT_EQ(captioned, 33);
+    // Texts longer than their boxes show their beginning.
+    for (const QLineEdit* box : {d.txt_email1, d.txt_address1, d.txt_email2})
+        EXPECT_EQ(box->cursorPosition(), 0) << box->objectName().toStdString();
     EXPECT_EQ(d.lbl_tel3->parentWidget(), d.popup(d.Tel));
     EXPECT_EQ(d.txt_im3->parentWidget(), d.popup(d.Im));
 }

@@ -102,6 +102,15 @@ TEST_F(ScheduleLeftTest, TheCalendarIsMondayFirstAndMovesByKeyboard) {
     EXPECT_EQ(g_History.c_Date.date(), QDate(2007, 4, 5));
 }
 
+TEST_F(ScheduleLeftTest, TheWeekdayHeaderIsDrawnWithinThePane) {
+    openDay(QDate(2007, 4, 11));
+    form_sch_left& p = pane();
+    EXPECT_FALSE(p.grab().isNull()); // the header draws its names over the calendar's columns
+    EXPECT_LE(p.Calendar1->geometry().right(), p.width());
+    EXPECT_LE(p.lbl_week->geometry().right(), p.width());
+    EXPECT_EQ(p.lbl_week->text().split(u' ', Qt::SkipEmptyParts).size(), 7);
+}
+
 TEST_F(ScheduleLeftTest, AMemberClickListsTheDayForThatMemberWithoutAnEntry) {
     openDay(QDate(2007, 4, 11));
     const int entries = g_History.ListCount;

@@ -8,6 +8,7 @@
 #include "support/qt_printers.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -135,6 +136,19 @@ TEST_F(OptionsPage, IdentityBoxesEachOnTheirOwn) {
     form.txt_name->setText(QStringLiteral("未保存"));
     form.ShowForm();
     EXPECT_EQ(form.txt_name->text(), QStringLiteral("王经理"));
+}
+
+// A label whose text wraps has room for all its lines.
+TEST_F(OptionsPage, WrappedLabelsShowAllTheirLines) {
+    int wrapped = 0;
+    for (const QLabel* label : form.findChildren<QLabel*>()) {
+        if (!label->wordWrap() || label->text().isEmpty())
+            continue;
+        ++wrapped;
+        EXPECT_LE(label->heightForWidth(label->width()), label->height())
+            << label->objectName().toStdString();
+    }
+    EXPECT_GE(wrapped, 2);
 }
 
 } // namespace

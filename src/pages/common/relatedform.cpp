@@ -26,6 +26,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -134,6 +135,8 @@ void RelatedRecordsForm::buildTab(const related::RelatedTabDef& def) {
     tab.grid->setObjectName(kindInfo(def.listed).gridName);
     tab.grid->setGeometry(pageRect(240, 945, 2715, 3030));
     tab.grid->setDataSource(Adodc1);
+    // A name column is wider than the grid: its caption starts at the left, where it is seen.
+    tab.grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     tab.box = makeBox(def.listed, tab.page);
     tab.box->move(ui::twips(boxes::RecordBox::Origin.x()),
                   ui::twips(boxes::RecordBox::Origin.y() - kStripTwips));

@@ -53,8 +53,9 @@ void form_con_detail::TogglePopup(Popup popup) {
         frame->hide();
         return;
     }
-    // Just below the row of the first number that the frame continues (pixels).
-    static const QPoint kOpenAt[] = {{248, 80}, {8, 104}, {240, 104}, {8, 128}, {240, 128}};
+    // Just below the row of the first number that the frame continues, from just left of the
+    // labels of its column, so that no label of the rows it covers peeks out (pixels).
+    static const QPoint kOpenAt[] = {{225, 80}, {8, 104}, {225, 104}, {8, 128}, {225, 128}};
     for (QGroupBox* other : m_frames)
         if (other != frame)
             other->hide();

@@ -73,7 +73,8 @@ protected:
             int left = width() * c / 7;
             int right = width() * (c + 1) / 7;
             if (days) {
-                const QPoint at = days->viewport()->mapTo(this, QPoint(0, 0));
+                // The calendar is a sibling: both are placed on the pane.
+                const QPoint at = days->viewport()->mapTo(parentWidget(), QPoint(0, 0)) - pos();
                 left = at.x() + days->columnViewportPosition(c);
                 right = left + days->columnWidth(c);
             }

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTime>
 
 namespace boxes {
@@ -62,6 +63,12 @@ void RecordBox::setUp(QWidget* control, const char* name, const char* caption, c
 void RecordBox::finishLayout() {
     const QRect used = childrenRect();
     setFixedSize(used.right() + 1, used.bottom() + 1);
+}
+
+void RecordBox::showTextStarts() {
+    // The edit parts of the combos and date pickers too.
+    for (QLineEdit* edit : findChildren<QLineEdit*>())
+        edit->setCursorPosition(0);
 }
 
 void RecordBox::applyCaptions(const std::function<QString(const QString&)>& captionOf) {

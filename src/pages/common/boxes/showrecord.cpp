@@ -21,13 +21,19 @@ template <typename Box> Box& box(RecordBoxes* boxes, Box* (RecordBoxes::*which)(
     return records::required(boxes ? (boxes->*which)() : nullptr);
 }
 
+// Fills `b` with `record`, each text shown from its beginning.
+template <typename Box, typename Record> void fill(Box& b, const Record& record) {
+    b.fill(record);
+    b.showTextStarts();
+}
+
 } // namespace
 
 void ShowAccount(records::Account& account, RecordBoxes* boxes, qint32 id, const QString& email,
                  bool bRelOpp) {
     AccountBox& b = box(boxes, &RecordBoxes::accountBox);
     account.InitAccount(id, email, bRelOpp);
-    b.fill(account);
+    fill(b, account);
     b.setHistory(records::TaskHistoryText(Kind::Account, account.ID, email));
 }
 
@@ -35,7 +41,7 @@ void ShowContact(records::Contact& contact, RecordBoxes* boxes, qint32 id, const
                  bool bRelOpp) {
     ContactBox& b = box(boxes, &RecordBoxes::contactBox);
     contact.InitContact(id, email, bRelOpp);
-    b.fill(contact);
+    fill(b, contact);
     b.setHistory(records::TaskHistoryText(Kind::Contact, contact.ID, email));
 }
 
@@ -43,20 +49,20 @@ void ShowOpportunity(records::Opportunity& opportunity, RecordBoxes* boxes, qint
                      const QString& email) {
     OpportunityBox& b = box(boxes, &RecordBoxes::opportunityBox);
     opportunity.InitOpportunity(id, email);
-    b.fill(opportunity);
+    fill(b, opportunity);
     b.setHistory(records::TaskHistoryText(Kind::Opportunity, opportunity.ID, email));
 }
 
 void ShowTask(records::Task& task, RecordBoxes* boxes, qint32 id, const QString& email) {
     TaskBox& b = box(boxes, &RecordBoxes::taskBox);
     task.InitTask(id, email);
-    b.fill(task);
+    fill(b, task);
 }
 
 void ShowDocument(records::document& doc, RecordBoxes* boxes, qint32 id, const QString& email) {
     DocumentBox& b = box(boxes, &RecordBoxes::documentBox);
     doc.InitDocument(id, email);
-    b.fill(doc);
+    fill(b, doc);
 }
 
 } // namespace boxes
