@@ -1,12 +1,12 @@
 #include "home/membermerge.h"
 
+#include "platform/db/rowcopy.h"
 #include "platform/db/variant.h"
 #include "platform/ui/seams.h"
 
 #include <QSet>
 #include <cmath>
 #include <limits>
-#include <sqlite3.h>
 
 using members::LinkTable;
 using members::NullRule;
@@ -45,32 +45,27 @@ QString quoted(const char* identifier) {
     return quoted(QLatin1String(identifier));
 }
 
-QString textOf(sqlite3_stmt* stmt, int col) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
-    return text ? QString::fromUtf8(text, sqlite3_column_bytes(stmt, col)) : QString();
-}
-
 // A member id as a 32-bit whole number: Null raises error 94, a text that is no number error
 // 13, a value beyond 32 bits error 6. Fractions round half to even.
-std::int32_t wholeNumber(sqlite3_stmt* stmt, int col) {
+std::int32_t wholeNumber(const RowCursor& row, int col) {
     double value = 0;
-    switch (sqlite3_column_type(stmt, col)) {
-    case SQLITE_INTEGER: {
-        const sqlite3_int64 v = sqlite3_column_int64(stmt, col);
+    switch (row.storage(col)) {
+    case RowCursor::Storage::Integer: {
+        const std::int64_t v = row.integer(col);
         if (v < std::numeric_limits<std::int32_t>::min() ||
             v > std::numeric_limits<std::int32_t>::max())
             throw overflow();
         return std::int32_t(v);
     }
-    case SQLITE_NULL:
+    case RowCursor::Storage::Null:
         throw ComError::invalidUseOfNull();
-    case SQLITE_FLOAT:
-        value = sqlite3_column_double(stmt, col);
+    case RowCursor::Storage::Real:
+        value = row.real(col);
         break;
-    case SQLITE_TEXT:
-        value = Variant(textOf(stmt, col)).toDouble();
+    case RowCursor::Storage::Text:
+        value = Variant(row.text(col)).toDouble();
         break;
-    default:
+    case RowCursor::Storage::Blob:
         throw ComError::typeMismatch();
     }
     value = std::nearbyint(value);
@@ -78,41 +73,6 @@ std::int32_t wholeNumber(sqlite3_stmt* stmt, int col) {
           value <= std::numeric_limits<std::int32_t>::max()))
         throw overflow();
     return std::int32_t(value);
-}
-
-void bindText(sqlite3_stmt* stmt, int at, const QString& text) {
-    const QByteArray utf8 = text.toUtf8();
-    sqlite3_bind_text64(stmt, at, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT,
-                        SQLITE_UTF8);
-}
-
-// Prepares a statement on a raw handle, whose parameters the caller binds one by one; null when
-// SQLite refuses it.
-StatementPtr prepareOn(sqlite3* db, const QString& sql) {
-    sqlite3_stmt* raw = nullptr;
-    const QByteArray utf8 = sql.toUtf8();
-    if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &raw, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(raw);
-        return {};
-    }
-    return StatementPtr(raw);
-}
-
-StatementPtr prepareWrite(Connection& team, const QString& sql) {
-    StatementPtr stmt = prepareOn(team.handle(), sql);
-    if (!stmt)
-        throw team.lastError(sql);
-    return stmt;
-}
-
-// Runs one bound insert-or-update statement on the team database.
-void stepWrite(Connection& team, sqlite3_stmt* stmt) {
-    if (sqlite3_step(stmt) != SQLITE_DONE) {
-        const ComError error = team.lastError(QString::fromUtf8(sqlite3_sql(stmt)));
-        sqlite3_reset(stmt);
-        throw error;
-    }
-    sqlite3_reset(stmt);
 }
 
 } // namespace
@@ -130,30 +90,17 @@ bool MemberIdentity::hasEmail() const {
     return !trimBlanks(email).isEmpty();
 }
 
-// The reader's copy of the member file, opened read-only on a handle of its own.
+// The reader's copy of the member file, opened read-only on a connection of its own.
 struct MemberMerge::Source {
-    std::unique_ptr<sqlite3, SqliteCloser> db;
-
-    ComError error(const QString& context) const {
-        return {ComError::ProviderError,
-                QString::fromUtf8(sqlite3_errmsg(db.get())) + QStringLiteral(" (") + context + u')',
-                kFileSource};
-    }
-
-    StatementPtr prepare(const QString& sql) const {
-        StatementPtr stmt = prepareOn(db.get(), sql);
-        if (!stmt)
-            throw error(sql);
-        return stmt;
-    }
+    std::shared_ptr<Connection> db;
 
     // Opens `table` for reading the named columns in file order; the table and every column
     // must be there.
-    StatementPtr select(const char* table, const QStringList& columns) const {
+    RowCursor select(const char* table, const QStringList& columns) const {
         QSet<QString> present;
-        StatementPtr info = prepare(QStringLiteral("PRAGMA table_info(") + quoted(table) + u')');
-        while (sqlite3_step(info.get()) == SQLITE_ROW)
-            present.insert(textOf(info.get(), 1).toLower());
+        RowCursor info(*db, QStringLiteral("PRAGMA table_info(") + quoted(table) + u')');
+        while (info.next())
+            present.insert(info.text(1).toLower());
         if (present.isEmpty())
             throw memberFileError(MemberFileError::missingTable(QLatin1String(table)));
         QStringList list;
@@ -165,38 +112,31 @@ struct MemberMerge::Source {
                                kFileSource);
             list << quoted(c);
         }
-        return prepare(QStringLiteral("SELECT ") + list.join(u',') + QStringLiteral(" FROM ") +
-                       quoted(table) + QStringLiteral(" ORDER BY rowid"));
+        return RowCursor(*db, QStringLiteral("SELECT ") + list.join(u',') +
+                                  QStringLiteral(" FROM ") + quoted(table) +
+                                  QStringLiteral(" ORDER BY rowid"));
     }
 };
 
 MemberMerge::MemberMerge(Connection& team, const QString& sourcePath)
     : m_team(team)
-    , m_source(std::make_unique<Source>())
-    , m_today(vdate::toSql(ui::clock().today())) {
-    sqlite3* raw = nullptr;
-    const int rc =
-        sqlite3_open_v2(sourcePath.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
-    m_source->db.reset(raw);
-    if (rc != SQLITE_OK)
-        throw m_source->error(sourcePath);
-}
+    , m_source(std::make_unique<Source>(Source{Connection::openReadOnly(sourcePath, kFileSource)}))
+    , m_today(vdate::toSql(ui::clock().today())) {}
 
 MemberMerge::~MemberMerge() = default;
 
 MemberIdentity MemberMerge::readIdentity() const {
     MemberIdentity who;
-    StatementPtr rows = m_source->select(
+    RowCursor rows = m_source->select(
         members::kSettingTable,
         {QStringLiteral("set_type"), QStringLiteral("set_key"), QStringLiteral("set_value")});
     // Text in the member file compares without regard to case, as its own queries do.
     const QString personal = QStringLiteral("personal");
-    int rc;
-    while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
-        if (textOf(rows.get(), 0).compare(personal, Qt::CaseInsensitive) != 0)
+    while (rows.next()) {
+        if (rows.text(0).compare(personal, Qt::CaseInsensitive) != 0)
             continue;
-        const QString key = trimBlanks(textOf(rows.get(), 1));
-        const QString value = textOf(rows.get(), 2);
+        const QString key = trimBlanks(rows.text(1));
+        const QString value = rows.text(2);
         if (key == QLatin1String("user_account"))
             who.account = value;
         else if (key == QLatin1String("user_title"))
@@ -206,8 +146,6 @@ MemberIdentity MemberMerge::readIdentity() const {
         else if (key == QLatin1String("user_email"))
             who.email = value;
     }
-    if (rc != SQLITE_DONE)
-        throw m_source->error(QLatin1String(members::kSettingTable));
     return who;
 }
 
@@ -237,23 +175,6 @@ void MemberMerge::mergeEmployee(const MemberIdentity& who) {
         m_team.execute(QStringLiteral("UPDATE employees SET e_account = ?, e_title = ?, "
                                       "e_name = ?, e_email = ? WHERE id = ?"),
                        {who.account, who.title, who.name, who.email, id});
-}
-
-// One transaction per table: a failing row's statement undoes itself, and the rows before it
-// are committed before the error goes on, so they stay as if each had been saved on its own.
-template <typename Body> void MemberMerge::inTransaction(Body&& body) {
-    m_team.execute(QStringLiteral("BEGIN IMMEDIATE"));
-    try {
-        body();
-    } catch (...) {
-        sqlite3* db = m_team.handle();
-        // A disk or memory failure may have rolled the transaction back already.
-        if (!sqlite3_get_autocommit(db) &&
-            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
-    }
-    m_team.execute(QStringLiteral("COMMIT"));
 }
 
 void MemberMerge::mergeRecords(const RecordTable& table, const MemberIdentity& who) {
@@ -301,23 +222,20 @@ void MemberMerge::mergeRecords(const RecordTable& table, const MemberIdentity& w
             .arg(quoted(table.name), targets.join(u','), values.join(u','),
                  quoted(table.emailColumn()), quoted(table.idColumn()), updates.join(u','));
 
-    StatementPtr source = m_source->select(table.name, sourceColumns);
+    RowCursor source = m_source->select(table.name, sourceColumns);
     const int dataColumns = int(table.columns.size());
-    inTransaction([&] {
-        StatementPtr write = prepareWrite(m_team, upsert);
-        bindText(write.get(), 1, who.email);
-        bindText(write.get(), 3, who.name);
-        bindText(write.get(), 4, m_today);
-        int rc;
-        while ((rc = sqlite3_step(source.get())) == SQLITE_ROW) {
-            sqlite3_bind_int(write.get(), 2, wholeNumber(source.get(), 0));
-            for (int i = 1; i <= dataColumns; ++i)
-                sqlite3_bind_value(write.get(), i + 4, sqlite3_column_value(source.get(), i));
-            stepWrite(m_team, write.get());
-        }
-        if (rc != SQLITE_DONE)
-            throw m_source->error(QLatin1String(table.name));
-    });
+    RowBatch batch(m_team);
+    RowWriter write(m_team, upsert);
+    write.bind(1, who.email);
+    write.bind(3, who.name);
+    write.bind(4, m_today);
+    while (source.next()) {
+        write.bind(2, std::int64_t(wholeNumber(source, 0)));
+        for (int i = 1; i <= dataColumns; ++i)
+            write.bind(i + 4, source, i);
+        write.run();
+    }
+    batch.commit();
 }
 
 void MemberMerge::mergeLinks(const LinkTable& table, const QString& email) {
@@ -338,22 +256,17 @@ void MemberMerge::mergeLinks(const LinkTable& table, const QString& email) {
             .arg(quoted(table.name), columns, values, quoted(table.teamFirst),
                  quoted(table.teamSecond), onConflict);
 
-    StatementPtr source = m_source->select(table.name, sourceColumns);
-    inTransaction([&] {
-        StatementPtr write = prepareWrite(m_team, upsert);
-        bindText(write.get(), 1, email);
-        int rc;
-        while ((rc = sqlite3_step(source.get())) == SQLITE_ROW) {
-            // A link's empty id is stored as 0.
-            for (int i = 0; i < 2; ++i) {
-                const bool null = sqlite3_column_type(source.get(), i) == SQLITE_NULL;
-                sqlite3_bind_int(write.get(), i + 2, null ? 0 : wholeNumber(source.get(), i));
-            }
-            if (table.role)
-                sqlite3_bind_value(write.get(), 4, sqlite3_column_value(source.get(), 2));
-            stepWrite(m_team, write.get());
-        }
-        if (rc != SQLITE_DONE)
-            throw m_source->error(QLatin1String(table.name));
-    });
+    RowCursor source = m_source->select(table.name, sourceColumns);
+    RowBatch batch(m_team);
+    RowWriter write(m_team, upsert);
+    write.bind(1, email);
+    while (source.next()) {
+        // A link's empty id is stored as 0.
+        for (int i = 0; i < 2; ++i)
+            write.bind(i + 2, std::int64_t(source.isNull(i) ? 0 : wholeNumber(source, i)));
+        if (table.role)
+            write.bind(4, source, 2);
+        write.run();
+    }
+    batch.commit();
 }

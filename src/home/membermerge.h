@@ -57,7 +57,6 @@ public:
 
 private:
     struct Source;
-    template <typename Body> void inTransaction(Body&& body);
 
     Connection& m_team;
     std::unique_ptr<Source> m_source;

@@ -41,6 +41,20 @@ std::shared_ptr<Connection> Connection::open(const QString& path) {
     return conn;
 }
 
+std::shared_ptr<Connection> Connection::openReadOnly(const QString& path,
+                                                     const QString& errorSource) {
+    std::shared_ptr<Connection> conn(new Connection);
+    conn->m_path = path;
+    conn->m_errorSource = errorSource;
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &raw,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    conn->m_db.reset(raw);
+    if (rc != SQLITE_OK)
+        throw conn->lastError(path);
+    return conn;
+}
+
 namespace {
 
 using IntegerTest = std::function<bool(std::int64_t)>;
@@ -76,7 +90,7 @@ ComError Connection::lastError(const QString& context) const {
     QString description = QString::fromUtf8(msg);
     if (!context.isEmpty())
         description += QStringLiteral(" (") + context + u')';
-    return ComError(ComError::ProviderError, description, QStringLiteral("SQLite"));
+    return ComError(ComError::ProviderError, description, m_errorSource);
 }
 
 StatementPtr Connection::prepare(const QString& sqlText, const Params& params) const {

@@ -28,6 +28,11 @@ class Connection : public std::enable_shared_from_this<Connection> {
 public:
     // Opens an existing database read-write; throws ComError when it cannot.
     static std::shared_ptr<Connection> open(const QString& path);
+    // Opens an existing database of another program read-only, as it is (no journal change, no
+    // functions of ours). Its errors, and those of statements on it, carry `errorSource`. Throws
+    // ComError when it cannot be opened.
+    static std::shared_ptr<Connection> openReadOnly(const QString& path,
+                                                    const QString& errorSource);
 
     const QString& path() const { return m_path; }
     sqlite3* handle() const { return m_db.get(); }
@@ -56,6 +61,7 @@ public:
 private:
     Connection() = default;
     QString m_path;
+    QString m_errorSource = QStringLiteral("SQLite");
     std::unique_ptr<sqlite3, SqliteCloser> m_db;
 };
 

@@ -1,0 +1,126 @@
+#include "platform/db/rowcopy.h"
+
+#include <sqlite3.h>
+
+namespace {
+
+// A statement whose parameters are bound one by one afterwards.
+StatementPtr prepareUnbound(const Connection& conn, const QString& sql) {
+    sqlite3_stmt* raw = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_prepare_v2(conn.handle(), utf8.constData(), int(utf8.size()), &raw, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_finalize(raw);
+        throw conn.lastError(sql);
+    }
+    if (!raw)
+        throw ComError(ComError::ProviderError, QStringLiteral("空的 SQL 语句"),
+                       QStringLiteral("SQLite"));
+    return StatementPtr(raw);
+}
+
+} // namespace
+
+RowCursor::RowCursor(const Connection& conn, const QString& sql, const Params& params)
+    : m_conn(conn)
+    , m_sql(sql)
+    , m_stmt(conn.prepare(sql, params)) {}
+
+bool RowCursor::next() {
+    // SQLite would run a finished statement again from its first row.
+    if (m_done)
+        return false;
+    const int rc = sqlite3_step(m_stmt.get());
+    if (rc == SQLITE_ROW)
+        return true;
+    m_done = true;
+    if (rc == SQLITE_DONE)
+        return false;
+    throw m_conn.lastError(m_sql);
+}
+
+RowCursor::Storage RowCursor::storage(int col) const {
+    switch (sqlite3_column_type(m_stmt.get(), col)) {
+    case SQLITE_INTEGER:
+        return Storage::Integer;
+    case SQLITE_FLOAT:
+        return Storage::Real;
+    case SQLITE_TEXT:
+        return Storage::Text;
+    case SQLITE_BLOB:
+        return Storage::Blob;
+    default:
+        return Storage::Null;
+    }
+}
+
+std::int64_t RowCursor::integer(int col) const {
+    return sqlite3_column_int64(m_stmt.get(), col);
+}
+
+double RowCursor::real(int col) const {
+    return sqlite3_column_double(m_stmt.get(), col);
+}
+
+QString RowCursor::text(int col) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt.get(), col));
+    return text ? QString::fromUtf8(text, sqlite3_column_bytes(m_stmt.get(), col)) : QString();
+}
+
+RowWriter::RowWriter(Connection& conn, const QString& sql)
+    : m_conn(conn)
+    , m_sql(sql)
+    , m_stmt(prepareUnbound(conn, sql)) {}
+
+void RowWriter::check(int rc) const {
+    if (rc != SQLITE_OK)
+        throw m_conn.lastError(m_sql);
+}
+
+void RowWriter::bind(int at, const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    check(sqlite3_bind_text64(m_stmt.get(), at, utf8.constData(), sqlite3_uint64(utf8.size()),
+                              SQLITE_TRANSIENT, SQLITE_UTF8));
+}
+
+void RowWriter::bind(int at, std::int64_t value) {
+    check(sqlite3_bind_int64(m_stmt.get(), at, value));
+}
+
+void RowWriter::bindNull(int at) {
+    check(sqlite3_bind_null(m_stmt.get(), at));
+}
+
+void RowWriter::bind(int at, const RowCursor& from, int col) {
+    check(sqlite3_bind_value(m_stmt.get(), at, sqlite3_column_value(from.m_stmt.get(), col)));
+}
+
+void RowWriter::run() {
+    sqlite3_stmt* stmt = m_stmt.get();
+    if (sqlite3_step(stmt) != SQLITE_DONE) {
+        const ComError error = m_conn.lastError(m_sql);
+        sqlite3_reset(stmt);
+        throw error;
+    }
+    sqlite3_reset(stmt);
+}
+
+RowBatch::RowBatch(Connection& conn)
+    : m_conn(conn) {
+    m_conn.execute(QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+RowBatch::~RowBatch() {
+    if (!m_open)
+        return;
+    sqlite3* db = m_conn.handle();
+    // A disk or memory failure may have rolled the transaction back already.
+    if (!sqlite3_get_autocommit(db) &&
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void RowBatch::commit() {
+    m_conn.execute(QStringLiteral("COMMIT"));
+    m_open = false;
+}

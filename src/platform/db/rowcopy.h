@@ -1,0 +1,83 @@
+#pragma once
+
+#include "platform/db/connection.h"
+
+#include <QString>
+#include <cstdint>
+
+// Copying many rows without holding them: a cursor steps the source rows one at a time straight
+// from SQLite, a writer runs one prepared statement per row, and a batch holds the writes in one
+// transaction. Every handle is released when its object goes.
+
+// The rows of one query, read one at a time. The statement stays open (and holds its read on the
+// database) while the cursor lives, so a cursor is kept for one copy only.
+class RowCursor {
+public:
+    // Prepares `sql` with `params` on `conn`; throws ComError.
+    RowCursor(const Connection& conn, const QString& sql, const Params& params = {});
+
+    // Steps to the next row: false after the last one (and from then on). Throws ComError when
+    // reading fails.
+    bool next();
+
+    // How column `col` of the current row is stored.
+    enum class Storage { Integer, Real, Text, Blob, Null };
+    Storage storage(int col) const;
+    bool isNull(int col) const { return storage(col) == Storage::Null; }
+    std::int64_t integer(int col) const;
+    double real(int col) const;
+    QString text(int col) const; // "" for Null
+
+private:
+    friend class RowWriter;
+    const Connection& m_conn;
+    QString m_sql;
+    StatementPtr m_stmt;
+    bool m_done = false;
+};
+
+// One insert or update statement, prepared once and run for every row: bind the row's values,
+// then run(). A parameter keeps its value until it is bound again, so what all rows share is
+// bound once. Parameters count from 1.
+class RowWriter {
+public:
+    // Prepares `sql` on `conn`; throws ComError.
+    RowWriter(Connection& conn, const QString& sql);
+
+    void bind(int at, const QString& text);
+    void bind(int at, std::int64_t value);
+    void bindNull(int at);
+    // Column `col` of the cursor's current row as it is stored, without conversion.
+    void bind(int at, const RowCursor& from, int col);
+
+    // Runs the statement on the bound values and makes it ready for the next row. Throws
+    // ComError when the row is refused; that row is not written.
+    void run();
+
+private:
+    void check(int rc) const;
+
+    Connection& m_conn;
+    QString m_sql;
+    StatementPtr m_stmt;
+};
+
+// A transaction for rows that each stand on their own: commit() ends it. When it ends without a
+// commit (an error on the way), the rows written before the error are committed too, as if each
+// had been saved alone, without paying a commit per row; only when that commit fails is
+// everything rolled back.
+class RowBatch {
+public:
+    // Begins an immediate transaction (the write lock is taken at once); throws ComError.
+    explicit RowBatch(Connection& conn);
+    ~RowBatch();
+    RowBatch(const RowBatch&) = delete;
+    RowBatch& operator=(const RowBatch&) = delete;
+
+    // Commits; throws ComError.
+    void commit();
+
+private:
+    Connection& m_conn;
+    bool m_open = true;
+};
