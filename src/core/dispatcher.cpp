@@ -182,41 +182,27 @@ bool PageAvailable(int pageNo) {
     return page && pageForms().isRegistered(page->mainForm);
 }
 
-std::optional<QString> MemberScopeCondition(ScopeKind kind, int scope, const QString& email) {
+std::optional<QString> MemberScopeCondition(Kind kind, int scope, const QString& email) {
     if (scope == 0)
         return QString();
     if (scope != 1)
         return std::nullopt;
-    const char* column = "opp_e_email";
-    switch (kind) {
-    case ScopeKind::Opportunity:
-        break;
-    case ScopeKind::Account:
-        column = "acc_e_email";
-        break;
-    case ScopeKind::Contact:
-        column = "con_e_email";
-        break;
-    case ScopeKind::Document:
-        column = "doc_e_email";
-        break;
-    }
-    return QStringLiteral(" WHERE ") + QLatin1String(column) + u'=' + sql::quote(email);
+    return QStringLiteral(" WHERE ") + kindInfo(kind).emailColumn() + u'=' + sql::quote(email);
 }
 
-std::optional<QString> MemberScopeCondition(ScopeKind kind) {
+std::optional<QString> MemberScopeCondition(Kind kind) {
     return MemberScopeCondition(kind, g_SelectScope, g_SelectEmail);
 }
 
-std::optional<ScopeKind> ScopeKindOfPage(int n) {
+std::optional<Kind> ScopeKindOfPage(int n) {
     if ((n >= 2 && n <= 10) || (n >= 45 && n <= 53))
-        return ScopeKind::Opportunity;
+        return Kind::Opportunity;
     if ((n >= 11 && n <= 18) || n == 20 || (n >= 54 && n <= 59))
-        return ScopeKind::Account;
+        return Kind::Account;
     if ((n >= 21 && n <= 28) || n == 30 || (n >= 60 && n <= 65))
-        return ScopeKind::Contact;
+        return Kind::Contact;
     if (n >= 39 && n <= 41)
-        return ScopeKind::Document;
+        return Kind::Document;
     return std::nullopt;
 }
 

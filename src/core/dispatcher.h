@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/kind.h"
+
 #include <QDateTime>
 #include <QString>
 #include <optional>
@@ -34,12 +36,11 @@ bool PageAvailable(int pageNo);
 // Asks for the query scope in the scope dialog, then shows the current page again for it.
 void SelectScope();
 
-// The record kinds whose lists follow the query scope.
-enum class ScopeKind { Opportunity, Account, Contact, Document };
 // The condition that selects the records of the scope's member: empty under scope 0, a WHERE on
 // the kind's member e-mail column under scope 1, none for any other scope.
-std::optional<QString> MemberScopeCondition(ScopeKind kind, int scope, const QString& email);
+std::optional<QString> MemberScopeCondition(Kind kind, int scope, const QString& email);
 // The same for the current g_SelectScope and g_SelectEmail.
-std::optional<QString> MemberScopeCondition(ScopeKind kind);
-// The kind whose member-scope condition a page takes when the scope changes (none: empty).
-std::optional<ScopeKind> ScopeKindOfPage(int pageNo);
+std::optional<QString> MemberScopeCondition(Kind kind);
+// The kind whose member-scope condition a page takes when the scope changes (none: empty). The
+// opportunity, account, contact and document pages follow the scope; the schedule does not.
+std::optional<Kind> ScopeKindOfPage(int pageNo);

@@ -126,7 +126,7 @@ void ApplyObjectCaptions(const QList<ToolbarRow>& captions) {
 }
 
 std::optional<PageRequest> ToolbarPage(const QString& key, int scope, const QString& email) {
-    const auto scoped = [&](int page, ScopeKind kind) -> std::optional<PageRequest> {
+    const auto scoped = [&](int page, Kind kind) -> std::optional<PageRequest> {
         const auto condition = MemberScopeCondition(kind, scope, email);
         if (!condition)
             return std::nullopt;
@@ -135,15 +135,15 @@ std::optional<PageRequest> ToolbarPage(const QString& key, int scope, const QStr
     if (key == QLatin1String("pp"))
         return PageRequest{1, QString(), -1};
     if (key == QLatin1String("opportunity"))
-        return scoped(3, ScopeKind::Opportunity);
+        return scoped(3, Kind::Opportunity);
     if (key == QLatin1String("account"))
-        return scoped(12, ScopeKind::Account);
+        return scoped(12, Kind::Account);
     if (key == QLatin1String("contact"))
-        return scoped(22, ScopeKind::Contact);
+        return scoped(22, Kind::Contact);
     if (key == QLatin1String("schedule"))
         return PageRequest{33, QString(), 0};
     if (key == QLatin1String("document"))
-        return scoped(40, ScopeKind::Document);
+        return scoped(40, Kind::Document);
     if (key == QLatin1String("email"))
         return PageRequest{43, QStringLiteral(" WHERE con_id=-1"), 0};
     if (key == QLatin1String("inout"))

@@ -6,13 +6,6 @@
 
 namespace records {
 
-void RecordBase::SetQuery() {
-    RelatedForm& f = form();
-    const RelatedQuery query = relatedQuery(m_kind, f.Name());
-    f.showFlags().reset();
-    f.bindRelated(query);
-}
-
 void RecordBase::AddErrMsg(const QString& text) {
     if (ErrMsg.isEmpty())
         ErrMsg = text;

@@ -17,7 +17,7 @@ using Currency = Variant::Currency;
 
 // The shape that the five record classes share: one row of one member, found by the member's id
 // and e-mail, read into plain properties; the leader's star and comments; the collected error
-// texts; the related form it shows into and the binding of that form's grid (SetQuery).
+// texts; the related form it shows into.
 //
 // A lookup that finds no row leaves the object empty (as after an initialiser with id 0) and
 // says so through Found(); a load never keeps values of the record shown before.
@@ -32,16 +32,11 @@ public:
     // Error texts collected by the methods that collect them, joined by " ; ".
     QString ErrMsg;
 
-    // The related form that the show operations and SetQuery work on; set by that form.
+    // The related form that the show operations work on; set by that form.
     RelatedForm* oForm = nullptr;
 
     // Whether the last lookup by member key found its row.
     bool Found() const { return m_found; }
-
-    // Binds oForm's data control to the records of this kind linked to the current record of the
-    // form's kind (relatedquery.h), clears the form's row-follow flags and lays out the grid.
-    // Errors (no form, a record source that fails) go to the caller.
-    void SetQuery();
 
 protected:
     explicit RecordBase(Kind kind)

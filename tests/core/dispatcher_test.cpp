@@ -254,17 +254,17 @@ TEST_F(DispatcherTest, HideAllFormsCreatesAndHidesAllButTheHomePage) {
 }
 
 TEST_F(DispatcherTest, MemberScopeConditionsQuoteTheEmail) {
-    EXPECT_EQ(MemberScopeCondition(ScopeKind::Account, 0, QStringLiteral("x")), QString());
-    EXPECT_EQ(MemberScopeCondition(ScopeKind::Contact, 1, QStringLiteral("a'b@c.cn")),
+    EXPECT_EQ(MemberScopeCondition(Kind::Account, 0, QStringLiteral("x")), QString());
+    EXPECT_EQ(MemberScopeCondition(Kind::Contact, 1, QStringLiteral("a'b@c.cn")),
               QStringLiteral(" WHERE con_e_email='a''b@c.cn'"));
-    EXPECT_EQ(MemberScopeCondition(ScopeKind::Document, 5, QStringLiteral("x")), std::nullopt);
-    EXPECT_EQ(ScopeKindOfPage(2), ScopeKind::Opportunity);
-    EXPECT_EQ(ScopeKindOfPage(53), ScopeKind::Opportunity);
-    EXPECT_EQ(ScopeKindOfPage(11), ScopeKind::Account);
-    EXPECT_EQ(ScopeKindOfPage(20), ScopeKind::Account);
-    EXPECT_EQ(ScopeKindOfPage(30), ScopeKind::Contact);
-    EXPECT_EQ(ScopeKindOfPage(65), ScopeKind::Contact);
-    EXPECT_EQ(ScopeKindOfPage(39), ScopeKind::Document);
+    EXPECT_EQ(MemberScopeCondition(Kind::Document, 5, QStringLiteral("x")), std::nullopt);
+    EXPECT_EQ(ScopeKindOfPage(2), Kind::Opportunity);
+    EXPECT_EQ(ScopeKindOfPage(53), Kind::Opportunity);
+    EXPECT_EQ(ScopeKindOfPage(11), Kind::Account);
+    EXPECT_EQ(ScopeKindOfPage(20), Kind::Account);
+    EXPECT_EQ(ScopeKindOfPage(30), Kind::Contact);
+    EXPECT_EQ(ScopeKindOfPage(65), Kind::Contact);
+    EXPECT_EQ(ScopeKindOfPage(39), Kind::Document);
     for (int page : {1, 19, 29, 31, 34, 42, 43, 44, 66})
         EXPECT_EQ(ScopeKindOfPage(page), std::nullopt) << page;
 }

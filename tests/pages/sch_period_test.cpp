@@ -220,6 +220,22 @@ TEST_F(SchedulePeriodTest, LeapDaysAndMonthEndsInTheMonthCells) {
     }
 }
 
+TEST_F(SchedulePeriodTest, AnUnknownRepeatFlagCostsInTheWeekButNotInTheMonth) {
+    // One-off items of 2007-04-18 whose repeat flag is unknown, with a cost and without one.
+    item(40, 0, at(2007, 4, 18, 9), Variant(), {{"tas_outlay", Variant::currency(4)}});
+    item(41, 0, at(2007, 4, 18, 10), Variant());
+    exec(QStringLiteral("UPDATE tasks SET tas_again = NULL, tas_subject = NULL WHERE tas_id = 40"));
+    showPage(33, QDate(2007, 4, 18));
+    EXPECT_EQ(lines(week().lst_listall[2]),
+              QStringList({QStringLiteral(" 00:00    "), QStringLiteral(" 00:00    item 41")}));
+    EXPECT_EQ(week().lbl_outlay->text(), QStringLiteral("4"));
+    showPage(34, QDate(2007, 4, 18));
+    EXPECT_EQ(lines(month().lst_listall[6 + 17]),
+              QStringList({QStringLiteral(" "), QStringLiteral(" item 41")}));
+    // Only the items known not to repeat: anna's of the 11th and 12th.
+    EXPECT_EQ(month().lbl_outlay->text(), QStringLiteral("170.5"));
+}
+
 TEST_F(SchedulePeriodTest, TheViewsOperationsActOnTheItemsShown) {
     showPage(33, QDate(2007, 4, 11));
     exec(QStringLiteral("UPDATE tasks SET tas_check = 1 WHERE tas_e_email = ?"), {kBob});

@@ -8,11 +8,11 @@
 #include "pages/common/boxes/opportunitybox.h"
 #include "pages/common/boxes/showrecord.h"
 #include "pages/common/boxes/taskbox.h"
+#include "pages/common/relatedgrids.h"
 #include "platform/db/connection.h"
 #include "platform/grid/adodc.h"
 #include "platform/grid/datagrid.h"
 #include "records/recordbase.h"
-#include "records/relatedform.h"
 #include "support/fakes.h"
 #include "support/qt_printers.h"
 #include "support/rows.h"
@@ -80,7 +80,7 @@ inline boxes::RecordBoxes* boxesOf(const records::RecordBase& record) {
 
 // A related-records form as the page forms will be: a name, the row-follow flags, the five
 // record boxes, and the data control with one grid per kind bound to it.
-class TestRelatedForm : public QWidget, public records::RelatedForm, public boxes::RecordBoxes {
+class TestRelatedForm : public QWidget, public related::RelatedGrids, public boxes::RecordBoxes {
 public:
     explicit TestRelatedForm(const QString& name, bool withBoxes = true) {
         setObjectName(name);
@@ -101,7 +101,7 @@ public:
     }
 
     QString Name() const override { return objectName(); }
-    records::RelatedFlags& showFlags() override { return flags; }
+    related::RelatedFlags& showFlags() override { return flags; }
     boxes::AccountBox* accountBox() override { return accBox; }
     boxes::ContactBox* contactBox() override { return conBox; }
     boxes::OpportunityBox* opportunityBox() override { return oppBox; }
@@ -110,7 +110,7 @@ public:
     Adodc* dataControl() override { return &adodc; }
     DataGrid* grid(Kind kind) override { return grids.value(kind); }
 
-    records::RelatedFlags flags;
+    related::RelatedFlags flags;
     Adodc adodc;
     QHash<Kind, DataGrid*> grids;
     boxes::AccountBox* accBox = nullptr;

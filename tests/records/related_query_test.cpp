@@ -125,9 +125,7 @@ TEST_F(RelatedQueryTest, SetQueryBindsTheDataControlAndLaysOutTheGrid) {
     g_CurOppEmail = kAnna;
     TestRelatedForm opp(QStringLiteral("form_opp_related"));
     opp.flags = {1, 1, 1, 1, 1};
-    document d;
-    d.oForm = &opp;
-    d.SetQuery();
+    related::SetQuery(opp, Kind::Document);
     EXPECT_EQ(opp.flags.iShowDoc + opp.flags.iShowAcc + opp.flags.iShowTas + opp.flags.iShowCon +
                   opp.flags.iShowOpp,
               0);
@@ -142,9 +140,7 @@ TEST_F(RelatedQueryTest, SetQueryBindsTheDataControlAndLaysOutTheGrid) {
     EXPECT_EQ(docs.column(1).caption(), QStringLiteral("文档附件名称"));
     EXPECT_EQ(docs.column(2).width(), 0);
 
-    Task t;
-    t.oForm = &opp;
-    t.SetQuery();
+    related::SetQuery(opp, Kind::Task);
     DataGrid& schedule = *opp.grids[Kind::Task];
     EXPECT_EQ(schedule.column(2).caption(), QStringLiteral("联系时间"));
     EXPECT_EQ(schedule.column(2).width(), ui::twips(1200));
@@ -155,17 +151,16 @@ TEST_F(RelatedQueryTest, SetQueryBindsTheDataControlAndLaysOutTheGrid) {
     const QString kept = QStringLiteral("SELECT * FROM accounts WHERE 0");
     con.adodc.setRecordSource(kept);
     con.flags.iShowAcc = 1;
-    Account a;
-    a.oForm = &con;
-    a.SetQuery();
+    related::SetQuery(con, Kind::Account);
     EXPECT_EQ(con.adodc.recordSource(), kept);
     EXPECT_EQ(con.flags.iShowAcc, 0);
     EXPECT_EQ(con.grids[Kind::Account]->column(1).caption(), QStringLiteral("客户/单位名称"));
     g_CurOppID = 0;
     g_CurOppEmail.clear();
 
-    Task none;
-    EXPECT_THROW(none.SetQuery(), ComError); // no form attached
+    // A form that carries no grid of the kind.
+    con.grids.remove(Kind::Task);
+    EXPECT_THROW(related::SetQuery(con, Kind::Task), ComError);
 }
 
 } // namespace

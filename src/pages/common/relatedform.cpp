@@ -78,7 +78,7 @@ std::pair<QTextEdit*, QTextEdit*> historyAndMemo(boxes::RecordBox* box) {
     return {nullptr, nullptr};
 }
 
-int& flagOf(records::RelatedFlags& flags, Kind kind) {
+int& flagOf(related::RelatedFlags& flags, Kind kind) {
     switch (kind) {
     case Kind::Task:
         return flags.iShowTas;
@@ -407,7 +407,7 @@ records::RecordBase& RelatedRecordsForm::recordOf(Kind kind) {
 }
 
 void RelatedRecordsForm::bindTab(int t) {
-    recordOf(m_tabs[t].def.listed).SetQuery();
+    related::SetQuery(*this, m_tabs[t].def.listed);
     qint32 id = 0;
     const auto& rs = Adodc1->recordset();
     if (rs->recordCount() > 0) {

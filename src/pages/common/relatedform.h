@@ -4,12 +4,12 @@
 #include "core/pagehooks.h"
 #include "pages/common/boxes/showrecord.h"
 #include "pages/common/lowerarea.h"
+#include "pages/common/relatedgrids.h"
 #include "pages/common/relatedtabs.h"
 #include "records/account.h"
 #include "records/contact.h"
 #include "records/document.h"
 #include "records/opportunity.h"
-#include "records/relatedform.h"
 #include "records/task.h"
 
 #include <QList>
@@ -27,7 +27,7 @@ class QTextEdit;
 // and shown or hidden by the interface settings, each list the records of one kind that the current
 // record's member linked to the current record, with the count in the tab's caption, a grid of
 // those records and, beside it, the record box of the grid's current row. All grids share one
-// data control, which the active tab's record class binds (SetQuery). The form only shows:
+// data control, which SetQuery binds to the active tab's kind. The form only shows:
 // nothing typed into its boxes is stored.
 //
 // Grids follow their current row only once the user has pressed a key or a mouse button in them;
@@ -35,7 +35,7 @@ class QTextEdit;
 // sorts. History boxes can be enlarged, memo boxes open while they have the focus, a document's
 // name or path opens the document, and the record boxes' combos fill their pick lists on focus.
 class RelatedRecordsForm : public PageWidget<PageForm>,
-                           public records::RelatedForm,
+                           public related::RelatedGrids,
                            public boxes::RecordBoxes,
                            public listpages::RelatedRecordsPane,
                            public InterfaceForm,
@@ -56,9 +56,9 @@ public:
     // The tab control's click: counts, then the active tab's records and its first record.
     void SSTab1_Click();
 
-    // records::RelatedForm
+    // related::RelatedGrids
     QString Name() const override;
-    records::RelatedFlags& showFlags() override { return m_flags; }
+    related::RelatedFlags& showFlags() override { return m_flags; }
     Adodc* dataControl() override { return Adodc1; }
     DataGrid* grid(Kind kind) override;
 
@@ -132,7 +132,7 @@ private:
 
     related::RelatedFormDef m_def;
     QList<Tab> m_tabs;
-    records::RelatedFlags m_flags;
+    related::RelatedFlags m_flags;
     bool m_settingUp = false;
     bool m_fillingType = false;
 

@@ -3,6 +3,7 @@
 #include "core/dispatcher.h"
 #include "core/global.h"
 #include "core/pagehistory.h"
+#include "core/pagenumbers.h"
 #include "core/pageregistry.h"
 #include "core/schedulecondition.h"
 #include "pages/common/guarded.h"
@@ -243,23 +244,23 @@ void form_sch_left::DatePicked(const QDate& day) {
         SetCalendarDate(day);
     Guarded(kTag + QStringLiteral("Calendar1_AfterUpdate"), [&] {
         switch (g_PageNo) {
-        case 31:
+        case page::ScheduleDetail:
             G_VIEW(view_mode::Record, 32, CreateDateCondition(day), 0, dayStart(day), g_RelatedPage,
                    g_SelectScope, g_SelectEmail);
             break;
-        case 32:
+        case page::ScheduleDay:
             if (auto* list = formOf<form_sch_day>(FormId::form_sch_day)) {
                 list->SetQuery(CreateDateCondition(day));
                 list->ShowDetailOrRelated(g_RelatedPage);
             }
             break;
-        case 33:
+        case page::ScheduleWeek:
             if (mondayOf(day) != mondayOf(g_History.c_Date.date())) {
                 if (auto* week = formOf<SchedulePeriodView>(FormId::form_sch_week))
                     week->SetQuery(day);
             }
             break;
-        case 34: {
+        case page::ScheduleMonth: {
             const QDate shown = g_History.c_Date.date();
             if (day.year() != shown.year() || day.month() != shown.month()) {
                 if (auto* month = formOf<SchedulePeriodView>(FormId::form_sch_month))
@@ -326,7 +327,7 @@ void form_sch_left::Set_NameList(int pPageNo, const QString&) {
         lv_name->clear();
         lv_name->show();
         lbl_fname1->show();
-        if (pPageNo >= 32 && pPageNo <= 34) {
+        if (pPageNo >= page::ScheduleDay && pPageNo <= page::ScheduleMonth) {
             // E-mails are unique, so each member once; in the order the import added them.
             const auto rs = records::readRows(
                 QStringLiteral("SELECT e_name, e_email, e_title FROM employees ORDER BY id"));
@@ -371,14 +372,14 @@ void form_sch_left::MemberClicked(int row) {
     // The page again for that member; the history keeps the member it was recorded with.
     const QDate d = CalendarDate();
     switch (g_PageNo) {
-    case 32:
+    case page::ScheduleDay:
         if (auto* list = formOf<form_sch_day>(FormId::form_sch_day))
             list->View(CreateDateCondition(d), 0, dayStart(d), g_RelatedPage);
         break;
-    case 33:
-    case 34:
-        if (auto* view = formOf<RecordViewForm>(g_PageNo == 33 ? FormId::form_sch_week
-                                                               : FormId::form_sch_month))
+    case page::ScheduleWeek:
+    case page::ScheduleMonth:
+        if (auto* view = formOf<RecordViewForm>(
+                g_PageNo == page::ScheduleWeek ? FormId::form_sch_week : FormId::form_sch_month))
             view->View(QString(), 0, dayStart(d), g_RelatedPage);
         break;
     default:

@@ -85,6 +85,8 @@ qint64 form_sch_month::fillBox(int box, const std::vector<const schedule::Period
             auto* line = new QListWidgetItem(k < kShownItems ? u' ' + item->subject.str() : kMore,
                                              lst_listall[box]);
             line->setData(Qt::UserRole, item->id);
+            // Lines as high as the font, so that a cell holds its five.
+            line->setSizeHint(QSize(0, lst_listall[box]->fontMetrics().height()));
         }
         // Only items known not to repeat count towards the month's cost.
         if (!item->again.isNull() && item->again.toLong() == 0)

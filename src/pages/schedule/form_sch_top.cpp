@@ -1,6 +1,7 @@
 #include "pages/schedule/form_sch_top.h"
 
 #include "core/global.h"
+#include "core/pagenumbers.h"
 #include "pages/common/linklabel.h"
 #include "pages/schedule/schkind.h"
 
@@ -39,5 +40,5 @@ form_sch_top::form_sch_top(QWidget* parent)
 }
 
 bool form_sch_top::LinksActive() {
-    return g_CurTasID > 0 && (g_PageNo == 31 || g_PageNo == 32);
+    return g_CurTasID > 0 && (g_PageNo == page::ScheduleDetail || g_PageNo == page::ScheduleDay);
 }

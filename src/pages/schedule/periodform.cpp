@@ -92,6 +92,9 @@ void PeriodForm::addBox(int labelLeft, int labelTop, int boxLeft, int boxTop, in
     auto* box = new QListWidget(this);
     box->setObjectName(QStringLiteral("lst_listall_%1").arg(i));
     placeTwips(box, boxLeft, boxTop, width, height);
+    // A line longer than its box is cut at the edge; only more lines than fit scroll.
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    box->setTextElideMode(Qt::ElideNone);
     box->viewport()->installEventFilter(this);
     box->installEventFilter(this);
     box->hide();
