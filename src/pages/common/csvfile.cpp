@@ -15,22 +15,50 @@ QString CsvText(const Variant& value) {
     return value.isNull() ? QString() : value.str();
 }
 
+namespace {
+bool needsQuotes(const QString& text) {
+    for (const QChar c : text) {
+        if (c == u',' || c == u'"' || c == u'\r' || c == u'\n')
+            return true;
+    }
+    return false;
+}
+
+void appendField(QString& line, const QString& text) {
+    if (!needsQuotes(text)) {
+        line += text;
+        return;
+    }
+    line += u'"';
+    for (const QChar c : text) {
+        if (c == u'"')
+            line += u'"';
+        line += c;
+    }
+    line += u'"';
+}
+} // namespace
+
 QString CsvField(const QString& text) {
-    const bool enclose =
-        text.contains(u',') || text.contains(u'"') || text.contains(u'\r') || text.contains(u'\n');
-    if (!enclose)
-        return text;
-    QString quoted = text;
-    quoted.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + quoted + u'"';
+    QString field;
+    appendField(field, text);
+    return field;
 }
 
 QString CsvLine(const QStringList& fields) {
-    QStringList written;
-    written.reserve(fields.size());
+    // Written in one pass into one string: an export writes tens of thousands of lines.
+    qsizetype size = 2 + fields.size();
     for (const QString& f : fields)
-        written << CsvField(f);
-    return written.join(u',') + QStringLiteral("\r\n");
+        size += f.size();
+    QString line;
+    line.reserve(size);
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            line += u',';
+        appendField(line, fields[i]);
+    }
+    line += QStringLiteral("\r\n");
+    return line;
 }
 
 QString DefaultExportName(const QDateTime& now) {

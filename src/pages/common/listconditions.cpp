@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <map>
+#include <sqlite3.h>
 
 namespace listpages {
 
@@ -209,13 +210,24 @@ QList<MemberCount> MemberCountsOfRows(const ListKind& kind, const std::vector<Te
     // The name comes from one record of the member.
     const QString nameOf = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? LIMIT 1")
                                .arg(kind.column("e_name"), info.table, info.emailColumn());
+    // One statement, bound again for each member, in one read of the database.
+    Transaction reading(*conn);
+    const StatementPtr stmt = conn->prepare(nameOf, {QString()});
     for (const auto& [k, tally] : byKey) {
         MemberCount m;
         m.email = tally.email;
-        m.name = conn->scalar(nameOf, {tally.email}).str();
+        sqlite3_reset(stmt.get());
+        const QByteArray email = tally.email.toUtf8();
+        sqlite3_bind_text(stmt.get(), 1, email.constData(), int(email.size()), SQLITE_TRANSIENT);
+        const int rc = sqlite3_step(stmt.get());
+        if (rc == SQLITE_ROW)
+            m.name = columnValue(stmt.get(), 0).str();
+        else if (rc != SQLITE_DONE)
+            throw conn->lastError(nameOf);
         m.count = tally.count;
         result.append(m);
     }
+    reading.commit();
     return result;
 }
 

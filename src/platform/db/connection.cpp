@@ -3,8 +3,11 @@
 #include "platform/db/dialect.h"
 #include "platform/db/recordset.h"
 
-#include <QFileInfo>
+#include <QFile>
+#include <mutex>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <vector>
 
 void SqliteCloser::operator()(sqlite3* db) const {
     sqlite3_close_v2(db);
@@ -13,12 +16,110 @@ void StatementFinalizer::operator()(sqlite3_stmt* stmt) const {
     sqlite3_finalize(stmt);
 }
 
+namespace {
+
+// The file a path names now: a handle kept for a path serves again only while the path still
+// names the file it was opened on.
+struct FileId {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FileId&) const = default;
+};
+
+bool regularFile(const QString& path, FileId* id) {
+    struct stat st {};
+    if (path.trimmed().isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0 ||
+        !S_ISREG(st.st_mode))
+        return false;
+    *id = {st.st_dev, st.st_ino};
+    return true;
+}
+
+// Handles of closed connections, kept open for the next connection to the same file. Opening
+// a connection reads and parses the whole schema again, which costs more than many a query of
+// a click; a kept handle has it at hand (and notices a changed schema by itself). Only the file
+// opened last keeps handles, and only a few: more are open at once only while nested work runs.
+class IdleHandles {
+public:
+    sqlite3* take(const QString& path, const FileId& file) {
+        std::lock_guard lock(m_mutex);
+        if (m_closed || path != m_path || !(file == m_file))
+            return nullptr;
+        if (m_handles.empty())
+            return nullptr;
+        sqlite3* db = m_handles.back();
+        m_handles.pop_back();
+        return db;
+    }
+
+    // Keeps `db` when it is as a fresh connection leaves it; closes it otherwise.
+    void give(const QString& path, const FileId& file, sqlite3* db) {
+        const bool clean = sqlite3_get_autocommit(db) != 0 && !sqlite3_next_stmt(db, nullptr);
+        std::vector<sqlite3*> closing;
+        {
+            std::lock_guard lock(m_mutex);
+            if (clean && (path != m_path || !(file == m_file))) {
+                closing.swap(m_handles);
+                m_path = path;
+                m_file = file;
+            }
+            if (clean && !m_closed && m_handles.size() < kKept && path == m_path &&
+                file == m_file) {
+                m_handles.push_back(db);
+                db = nullptr;
+            }
+        }
+        closing.push_back(db);
+        for (sqlite3* h : closing)
+            sqlite3_close_v2(h); // null is a no-op
+    }
+
+    // At the program's end: after it every handle given back is closed.
+    void close() {
+        std::vector<sqlite3*> closing;
+        {
+            std::lock_guard lock(m_mutex);
+            closing.swap(m_handles);
+            m_closed = true;
+        }
+        for (sqlite3* h : closing)
+            sqlite3_close_v2(h);
+    }
+
+private:
+    static constexpr std::size_t kKept = 4;
+    std::mutex m_mutex;
+    QString m_path;
+    FileId m_file;
+    std::vector<sqlite3*> m_handles;
+    bool m_closed = false;
+};
+
+IdleHandles& idleHandles() {
+    // Never destroyed, as a connection held by another static object may close after it; the
+    // kept handles are closed (their log folded into the file) when static objects go.
+    static IdleHandles* const handles = new IdleHandles;
+    static const struct Closer {
+        ~Closer() { handles->close(); }
+    } closer;
+    return *handles;
+}
+
+} // namespace
+
 std::shared_ptr<Connection> Connection::open(const QString& path) {
     std::shared_ptr<Connection> conn(new Connection);
     conn->m_path = path;
-    if (path.trimmed().isEmpty() || !QFileInfo(path).isFile())
+    FileId file;
+    if (!regularFile(path, &file))
         throw ComError(ComError::ProviderError, QStringLiteral("找不到文件“%1”。").arg(path),
                        QStringLiteral("SQLite"));
+    if (sqlite3* kept = idleHandles().take(path, file)) {
+        conn->m_db.reset(kept);
+        conn->m_file = {file.device, file.inode};
+        conn->m_reusable = true;
+        return conn;
+    }
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &raw,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -38,7 +139,20 @@ std::shared_ptr<Connection> Connection::open(const QString& path) {
                        QStringLiteral("SQLite"));
     }
     sql::registerFunctions(raw);
+    conn->m_file = {file.device, file.inode};
+    conn->m_reusable = true;
     return conn;
+}
+
+Connection::~Connection() {
+    if (!m_db || !m_reusable)
+        return;
+    sqlite3* db = m_db.release();
+    // Functions of this connection's own refer to what its caller held.
+    for (const QByteArray& name : m_defined)
+        sqlite3_create_function_v2(db, name.constData(), 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                   nullptr, nullptr, nullptr, nullptr, nullptr);
+    idleHandles().give(m_path, {dev_t(m_file.device), ino_t(m_file.inode)}, db);
 }
 
 std::shared_ptr<Connection> Connection::openReadOnly(const QString& path,
@@ -74,6 +188,7 @@ void deleteIntegerTest(void* test) {
 
 void Connection::defineIntegerTest(const QString& name, std::function<bool(std::int64_t)> test) {
     auto* held = new IntegerTest(std::move(test));
+    m_defined.append(name.toUtf8());
     // SQLite takes the function's data in every case: it calls deleteIntegerTest on failure too.
     const int rc = sqlite3_create_function_v2(m_db.get(), name.toUtf8().constData(), 1,
                                               SQLITE_UTF8 | SQLITE_DETERMINISTIC, held,
@@ -94,6 +209,11 @@ ComError Connection::lastError(const QString& context) const {
 }
 
 StatementPtr Connection::prepare(const QString& sqlText, const Params& params) const {
+    // A PRAGMA or an attached database changes the connection for whoever uses it next.
+    const QStringView head = QStringView(sqlText).trimmed().left(6);
+    if (head.compare(u"PRAGMA", Qt::CaseInsensitive) == 0 ||
+        head.compare(u"ATTACH", Qt::CaseInsensitive) == 0)
+        m_reusable = false;
     sqlite3_stmt* raw = nullptr;
     const QByteArray utf8 = sqlText.toUtf8();
     if (sqlite3_prepare_v2(m_db.get(), utf8.constData(), int(utf8.size()), &raw, nullptr) !=

@@ -3,8 +3,10 @@
 #include "platform/db/comerror.h"
 #include "platform/db/variant.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -24,6 +26,10 @@ using StatementPtr = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
 // One open team database. Opening never creates a file: a missing file is an error. Every
 // statement is finalized before the call returns, so a result holds no lock on the file.
+//
+// A closed connection leaves its SQLite handle open for the next one to the same file (its
+// schema read, its functions of our own removed), unless it ran a PRAGMA or lent out its raw
+// handle: those may have changed how it behaves.
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
     // Opens an existing database read-write; throws ComError when it cannot.
@@ -34,8 +40,15 @@ public:
     static std::shared_ptr<Connection> openReadOnly(const QString& path,
                                                     const QString& errorSource);
 
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
     const QString& path() const { return m_path; }
-    sqlite3* handle() const { return m_db.get(); }
+    sqlite3* handle() const {
+        m_reusable = false;
+        return m_db.get();
+    }
 
     // Prepares `sql` and binds `params` in order to its "?" markers; throws ComError.
     StatementPtr prepare(const QString& sql, const Params& params = {}) const;
@@ -63,6 +76,11 @@ private:
     QString m_path;
     QString m_errorSource = QStringLiteral("SQLite");
     std::unique_ptr<sqlite3, SqliteCloser> m_db;
+    struct {
+        std::uint64_t device = 0, inode = 0;
+    } m_file;                        // the file opened, as the path named it then
+    mutable bool m_reusable = false; // the handle may serve the next connection
+    QList<QByteArray> m_defined;     // functions defined on this connection
 };
 
 // The value kind a column's declared type gives: dates, Yes/No and currency are stored as text or

@@ -32,12 +32,51 @@ QString currencyText(std::int64_t units) {
 
 } // namespace
 
+namespace {
+
+// Appends `v` (>= 0) with at least `width` digits.
+char16_t* putNumber(char16_t* out, int v, int width) {
+    char16_t digits[10];
+    int n = 0;
+    do {
+        digits[n++] = char16_t(u'0' + v % 10);
+        v /= 10;
+    } while (v > 0);
+    for (; n < width; --width)
+        *out++ = u'0';
+    while (n > 0)
+        *out++ = digits[--n];
+    return out;
+}
+
+} // namespace
+
 namespace vdate {
+// Written by hand: exports and lists format dates by the hundred thousand, and a formatting
+// pattern is parsed anew on every call. Out of the plain range Qt writes them.
 QString shortDate(const QDate& d) {
-    return d.toString(QStringLiteral("yyyy-M-d"));
+    int year = 0, month = 0, day = 0;
+    d.getDate(&year, &month, &day);
+    if (!d.isValid() || year < 1 || year > 9999)
+        return d.toString(QStringLiteral("yyyy-M-d"));
+    char16_t text[10];
+    char16_t* end = putNumber(text, year, 4);
+    *end++ = u'-';
+    end = putNumber(end, month, 1);
+    *end++ = u'-';
+    end = putNumber(end, day, 1);
+    return QString(reinterpret_cast<const QChar*>(text), int(end - text));
 }
 QString longTime(const QTime& t) {
-    return t.toString(QStringLiteral("H:mm:ss"));
+    if (!t.isValid())
+        return t.toString(QStringLiteral("H:mm:ss"));
+    char16_t text[8];
+    char16_t* end = putNumber(text, t.hour(), 1);
+    *end++ = u':';
+    end = putNumber(end, t.minute(), 2);
+    *end++ = u':';
+    end = putNumber(end, t.second(), 2);
+    return QString(reinterpret_cast<const QChar*>(text), int(end - text));
 }
 QString toSql(const QDateTime& dt) {
     return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));

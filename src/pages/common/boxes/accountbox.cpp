@@ -27,7 +27,7 @@ AccountBox::AccountBox(QWidget* parent)
         // the part in the current opportunity: the form shows it
         {BOX_MEMBER(lbl_acc_part),     "状态/角色：", nullptr,         {3030, 4005}, BOX_MEMBER(txt_acc_part),     {4050, 4005, 2775, 315}, RowLook::Hidden},
         {BOX_NO_LABEL,                 nullptr,       nullptr,         {},           BOX_MEMBER(rtxt_acc_memo),    {7080, 1035, 4530, 330}},
-        {BOX_NO_LABEL,                 nullptr,       nullptr,         {},           BOX_MEMBER(rtxt_acc_sch),     {7080, 1515, 4515, 2040}},
+        {BOX_NO_LABEL,                 nullptr,       nullptr,         {},           BOX_MEMBER(rtxt_acc_sch),     {7080, 1515, 4515, 2040}, RowLook::History},
     });
     // clang-format on
 }

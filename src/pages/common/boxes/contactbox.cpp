@@ -28,7 +28,7 @@ ContactBox::ContactBox(QWidget* parent)
         // the role or relation: the form shows it
         {BOX_MEMBER(lbl_con_part),     "状态/角色：", nullptr,                {3045, 3975},     BOX_MEMBER(txt_con_part),     {4020, 3975, 2775, 315}, RowLook::Hidden},
         {BOX_NO_LABEL,                 nullptr,       nullptr,                {},               BOX_MEMBER(rtxt_con_memo),    {6960, 960, 4695, 330}},
-        {BOX_NO_LABEL,                 nullptr,       nullptr,                {},               BOX_MEMBER(rtxt_con_sch),     {6960, 1470, 4695, 2100}},
+        {BOX_NO_LABEL,                 nullptr,       nullptr,                {},               BOX_MEMBER(rtxt_con_sch),     {6960, 1470, 4695, 2100}, RowLook::History},
     });
     // clang-format on
     rtxt_con_memo->setToolTip(QStringLiteral("联系人的简介"));

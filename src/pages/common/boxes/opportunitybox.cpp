@@ -27,7 +27,7 @@ OpportunityBox::OpportunityBox(QWidget* parent)
         {BOX_MEMBER(lbl_opp_tag),         "标签：",     "opp_tag",                 {3045, 3285},           BOX_MEMBER(txt_opp_tag),         {4005, 3255, 2775, 300}},
         {BOX_MEMBER(lbl_opp_enddate),     "结束日期：", "opp_die_date",            {3045, 3660},           BOX_MEMBER(dt_opp_enddate),      {4005, 3615, 2790, 315}},
         {BOX_NO_LABEL,                    nullptr,      nullptr,                   {},                     BOX_MEMBER(rtxt_opp_memo),       {7095, 945, 4515, 330}},
-        {BOX_NO_LABEL,                    nullptr,      nullptr,                   {},                     BOX_MEMBER(rtxt_opp_sch),        {7095, 1425, 4530, 2130}},
+        {BOX_NO_LABEL,                    nullptr,      nullptr,                   {},                     BOX_MEMBER(rtxt_opp_sch),        {7095, 1425, 4530, 2130}, RowLook::History},
     });
     // clang-format on
 }

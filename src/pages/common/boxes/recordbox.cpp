@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTime>
@@ -57,7 +58,18 @@ void RecordBox::setUp(QWidget* control, const char* name, const char* caption, c
     case RowLook::Disabled:
         control->setEnabled(false);
         break;
+    case RowLook::History:
+        m_histories.append(control);
+        control->installEventFilter(this);
+        break;
     }
+}
+
+bool RecordBox::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && m_histories.contains(watched) &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete)
+        return true;
+    return QWidget::eventFilter(watched, event);
 }
 
 void RecordBox::finishLayout() {

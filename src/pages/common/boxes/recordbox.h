@@ -26,8 +26,10 @@ struct Twips {
 };
 
 // How a row's controls show: a hidden row is for the forms to reveal, a greyed box is read-only
-// and disabled, a disabled box only disabled.
-enum class RowLook { Shown, Hidden, Greyed, Disabled };
+// and disabled, a disabled box only disabled. A history box shows the record's schedule history:
+// the Delete key, with any modifier, is discarded there, so it never removes what the record
+// class wrote; other keys act as usual.
+enum class RowLook { Shown, Hidden, Greyed, Disabled, History };
 
 // One row of a record box's layout: a control of the box, with the label before it where it has
 // one. The member pointers say which typed member of the box holds each control, and the
@@ -100,6 +102,7 @@ protected:
     }
 
     qint32 m_shownId = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QLabel* addLabel(const char* name, const char* caption, const char* field, const Twips& at);
@@ -111,6 +114,7 @@ private:
     void place(QWidget* w, const char* name, const Twips& at);
     void finishLayout();
     QList<QPair<QLabel*, QString>> m_captioned;
+    QList<QObject*> m_histories;
 };
 
 // Texts that the boxes show.
