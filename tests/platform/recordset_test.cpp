@@ -3,6 +3,7 @@
 #include "platform/db/recordset.h"
 #include "support/scratchdb.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -218,4 +219,63 @@ TEST(KeysetListTest, AKeptColumnIsReadWithTheListAndNeedsNoSecondPass) {
     members = list->columnValues(1);
     EXPECT_TRUE(members[0].isNull());
     EXPECT_EQ(members[3].str(), QStringLiteral("a@x"));
+}
+
+// A column's distinct texts with their numbers of rows: from the kept column of a list without a
+// query, and otherwise from the values themselves; both count the visible rows alike.
+TEST(KeysetListTest, TextCountsOfTheVisibleRowsAgreeWithCountingTheirValues) {
+    ScratchDb db(QStringLiteral(
+        "CREATE TABLE t (id INTEGER PRIMARY KEY, member TEXT, name TEXT);"
+        "INSERT INTO t VALUES (1, 'a@x', 'one'), (2, 'b@x', 'two'), (3, 'a@x', 'three'), "
+        "(4, NULL, 'four'), (5, 'A@x', 'five'), (6, '北京@x', 'six'), (7, 'b@x', 'seven');"));
+    auto conn = Connection::open(db.path());
+    const QString sql = QStringLiteral("SELECT id, member, name FROM t ORDER BY id");
+    using Counts = std::vector<std::pair<QString, std::int64_t>>;
+    // Counts of the visible rows' values of column 1, in the order first met.
+    const auto counted = [](const Recordset& rs) {
+        Counts counts;
+        for (const Variant& v : rs.columnValues(1)) {
+            if (v.isNull())
+                continue;
+            auto it = std::find_if(counts.begin(), counts.end(),
+                                   [&](const auto& c) { return c.first == v.str(); });
+            if (it == counts.end())
+                counts.emplace_back(v.str(), 1);
+            else
+                ++it->second;
+        }
+        return counts;
+    };
+    struct Case {
+        const char* name;
+        QString filter, sort;
+        Counts expected;
+    };
+    const QString a = QStringLiteral("a@x"), b = QStringLiteral("b@x"),
+                  upper = QStringLiteral("A@x"), beijing = QStringLiteral("北京@x");
+    const Case cases[] = {
+        {"every row", {}, {}, {{a, 2}, {b, 2}, {upper, 1}, {beijing, 1}}},
+        {"sorted", {}, QStringLiteral("id DESC"), {{b, 2}, {beijing, 1}, {upper, 1}, {a, 2}}},
+        {"filtered", QStringLiteral("id > 2"), {}, {{a, 1}, {upper, 1}, {beijing, 1}, {b, 1}}},
+        {"nothing left", QStringLiteral("id > 99"), {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto kept = conn->queryList(sql, QStringLiteral("member"));
+        auto plain = conn->queryList(sql);
+        auto snapshot = conn->query(sql);
+        for (const auto& rs : {kept, plain, snapshot}) {
+            if (!c.filter.isEmpty())
+                rs->setFilter(c.filter);
+            if (!c.sort.isEmpty())
+                rs->setSort(c.sort);
+            EXPECT_EQ(rs->textCounts(1), c.expected);
+            EXPECT_EQ(rs->textCounts(1), counted(*rs));
+        }
+        EXPECT_THROW(kept->textCounts(3), ComError);
+    }
+    // The kept column needs no second run of the query.
+    auto kept = conn->queryList(sql, QStringLiteral("member"));
+    conn->execute(QStringLiteral("ALTER TABLE t RENAME TO gone"));
+    EXPECT_EQ(kept->textCounts(1).size(), 4u);
 }

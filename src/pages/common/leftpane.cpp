@@ -142,12 +142,13 @@ void LeftPaneForm::Set_NameList(int pPageNo, const Recordset* shown) {
     lbl_fname1->show();
     lbl_fname2->show();
     const int memberColumn =
-        page && shown && shown->isOpen() ? shown->fieldIndex(m_kind.info().emailColumn()) : -1;
+        shown && shown->isOpen() ? shown->fieldIndex(m_kind.info().emailColumn()) : -1;
     if (memberColumn >= 0) {
         // The members of the rows on screen, read with the list itself.
-        const std::vector<Variant> members =
-            shown->recordCount() > 0 ? shown->columnValues(memberColumn) : std::vector<Variant>();
-        m_members = MemberCountsOfRows(m_kind, members, page->everyMember);
+        m_members = MemberCountsOfRows(m_kind,
+                                       shown->recordCount() > 0 ? shown->textCounts(memberColumn)
+                                                                : std::vector<TextCount>(),
+                                       page && page->everyMember);
     } else {
         std::vector<Variant> listed;
         if (page && shown && shown->isOpen() && shown->recordCount() > 0)

@@ -28,10 +28,11 @@ public:
 
     // Captions from the kind's display names and list-column settings.
     void InitInterface() override;
-    // Fills the member list for the page: every record of the kind on the page of all records,
-    // on a statistics page the rows of `shown` (the list narrowed to the clicked row). Hidden
-    // unless the scope is the whole team, and on a page that has no member counts. Throws
-    // ComError when the database cannot be read.
+    // Fills the member list for the page: the rows of `shown` when it is given (on a statistics
+    // page the list narrowed to the clicked row, on the page of all records a list of every
+    // record), else every record of the kind, counted in the database. Hidden unless the scope
+    // is the whole team, and on a page that has no member counts. Throws ComError when the
+    // database cannot be read.
     void Set_NameList(int pPageNo, const Recordset* shown = nullptr);
     void HideMemberList();
     bool MemberListShown() const;

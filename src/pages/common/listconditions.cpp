@@ -169,7 +169,7 @@ QList<MemberCount> MemberCounts(const ListKind& kind, const std::vector<Variant>
     return members;
 }
 
-QList<MemberCount> MemberCountsOfRows(const ListKind& kind, const std::vector<Variant>& members,
+QList<MemberCount> MemberCountsOfRows(const ListKind& kind, const std::vector<TextCount>& members,
                                       bool everyMember) {
     // The database's NOCASE: ASCII letters folded, everything else as stored.
     const auto key = [](const QString& email) {
@@ -184,21 +184,11 @@ QList<MemberCount> MemberCountsOfRows(const ListKind& kind, const std::vector<Va
         qint64 count = 0;
     };
     std::map<QByteArray, Tally> byKey; // in the order of the e-mails
-    // Rows of one member mostly follow each other: the last key found is tried first.
-    QString lastEmail;
-    Tally* last = nullptr;
-    for (const Variant& value : members) {
-        if (value.isNull())
-            continue;
-        const QString email = value.str();
-        if (!last || email != lastEmail) {
-            Tally& tally = byKey[key(email)];
-            if (tally.count == 0 && tally.email.isNull())
-                tally.email = email;
-            last = &tally;
-            lastEmail = email;
-        }
-        ++last->count;
+    for (const auto& [email, rows] : members) {
+        Tally& tally = byKey[key(email)];
+        if (tally.email.isNull())
+            tally.email = email;
+        tally.count += rows;
     }
 
     const KindInfo& info = kind.info();

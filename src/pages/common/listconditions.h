@@ -6,6 +6,8 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 // What the list pages select and count, without widgets: the list query, the statistics rows with
@@ -60,10 +62,14 @@ struct MemberCount {
 QList<MemberCount> MemberCounts(const ListKind& kind, const std::vector<Variant>* listed,
                                 bool everyMember);
 
-// As MemberCounts for a list on screen, counted from its rows' member e-mails (`members`, one
-// per row, as the list read them) without reading the records again: e-mails that differ only
-// in ASCII case count as one member, as the database compares them.
-QList<MemberCount> MemberCountsOfRows(const ListKind& kind, const std::vector<Variant>& members,
+// A member e-mail as the list spells it, and how many of its rows hold it.
+using TextCount = std::pair<QString, std::int64_t>;
+
+// As MemberCounts for a list on screen, counted from its rows' member e-mails (`members`, each
+// distinct spelling with its number of rows, as Recordset::textCounts gives them) without reading
+// the records again: e-mails that differ only in ASCII case count as one member, as the database
+// compares them.
+QList<MemberCount> MemberCountsOfRows(const ListKind& kind, const std::vector<TextCount>& members,
                                       bool everyMember);
 
 } // namespace listpages

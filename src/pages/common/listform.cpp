@@ -198,10 +198,22 @@ void ListForm::View(int pPageNo, const QString& pStrCondition, int, const QDateT
         SetList(pPageNo, pSelectScope, pEmail);
         m_kind.current().rowFollow = 0;
         SetQuery(pStrCondition);
+        if (!m_kind.statPage(pPageNo))
+            countEveryRecord(pStrCondition);
         const auto& rs = Adodc1->recordset();
         if (rs->isOpen() && rs->recordCount() > 0)
             rs->moveFirst();
         ShowDetailOrRelated(pRelatedPage);
+    });
+}
+
+void ListForm::countEveryRecord(const QString& condition) {
+    Guarded(m_kind.tags.setList, [&] {
+        // Without a condition the list just read holds every record: its rows are counted
+        // instead of the table.
+        if (LeftPaneForm* left = leftPane())
+            left->Set_NameList(g_PageNo,
+                               condition.trimmed().isEmpty() ? Adodc1->recordset().get() : nullptr);
     });
 }
 

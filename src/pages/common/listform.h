@@ -49,7 +49,8 @@ public:
               int pRelatedPage, int pSelectScope, const QString& pEmail) override;
     // Captions and the operation combo's items (also after the interface settings changed).
     void InitInterface() override;
-    // Rebuilds the statistics list for the page counted under the scope.
+    // Rebuilds the statistics list for the page counted under the scope. A page without
+    // statistics gets its member counts from View, once its list is read.
     void SetList(int pPageNo, int pSelectScope, const QString& pEmail);
     // Binds the list to the condition string (row marks of the kind cleared first) and makes
     // its first row the current record.
@@ -139,6 +140,8 @@ protected:
     LeftPaneForm* leftPane() const;
 
 private:
+    // The left pane's member counts of a page without statistics: every record of the kind.
+    void countEveryRecord(const QString& condition);
     void moveComplete();
     void keyDown(int* keyCode);
     void mouseDown();

@@ -25,15 +25,12 @@ void ListForm::SetList(int pPageNo, int pSelectScope, const QString& pEmail) {
         lv_listall->setColumnCount(0);
         m_statRows.clear();
         m_statPage = pPageNo;
-        LeftPaneForm* left = leftPane();
-        if (left)
+        if (LeftPaneForm* left = leftPane())
             left->HideMemberList();
+        // A page without statistics counts its members once its list is read (View).
         const StatPage* page = m_kind.statPage(pPageNo);
-        if (!page) {
-            if (left)
-                left->Set_NameList(g_PageNo);
+        if (!page)
             return;
-        }
         lbl_StatInfo->setText(page->caption());
         QStringList titles{page->keyTitle.isEmpty() ? QStringLiteral("统计内容") : page->keyTitle,
                            QStringLiteral("数量")};

@@ -5,6 +5,7 @@
 #include <climits>
 #include <sqlite3.h>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -33,6 +34,15 @@ bool allDistinct(const std::vector<std::int64_t>& keys) {
     std::sort(sorted.begin(), sorted.end());
     return std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
 }
+
+// The kept column's distinct values by their stored bytes, looked up without a copy of them.
+struct BytesHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view bytes) const {
+        return std::hash<std::string_view>()(bytes);
+    }
+};
+using KeptIndex = std::unordered_map<std::string, std::uint32_t, BytesHash, std::equal_to<>>;
 
 QString quoted(const char* name) {
     return u'"' + QString::fromUtf8(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
@@ -69,7 +79,7 @@ std::unique_ptr<KeysetRows> KeysetRows::read(sqlite3_stmt* stmt, std::shared_ptr
     if (kept > 0 && kept < int(kinds.size()))
         rows->m_kept = kept;
     // The kept column's distinct values by their stored bytes (Null apart).
-    std::unordered_map<std::string, std::uint32_t> keptIndex;
+    KeptIndex keptIndex;
     std::uint32_t keptNull = UINT32_MAX;
     int step;
     while ((step = sqlite3_step(stmt)) == SQLITE_ROW) {
@@ -83,10 +93,12 @@ std::unique_ptr<KeysetRows> KeysetRows::read(sqlite3_stmt* stmt, std::shared_ptr
         std::uint32_t* slot = &keptNull;
         if (sqlite3_column_type(stmt, kept) != SQLITE_NULL) {
             const auto* text = static_cast<const char*>(sqlite3_column_blob(stmt, kept));
-            const int bytes = sqlite3_column_bytes(stmt, kept);
-            slot = &keptIndex
-                        .try_emplace(std::string(text ? text : "", std::size_t(bytes)), UINT32_MAX)
-                        .first->second;
+            const std::string_view bytes(text ? text : "",
+                                         std::size_t(sqlite3_column_bytes(stmt, kept)));
+            auto found = keptIndex.find(bytes);
+            if (found == keptIndex.end())
+                found = keptIndex.emplace(std::string(bytes), UINT32_MAX).first;
+            slot = &found->second;
         }
         if (*slot == UINT32_MAX) {
             *slot = std::uint32_t(rows->m_keptValues.size());
@@ -242,6 +254,33 @@ std::vector<std::vector<Variant>> KeysetRows::columnValues(const std::vector<int
     if (rc != SQLITE_DONE)
         throw m_conn->lastError(m_sql);
     return result;
+}
+
+std::vector<std::pair<QString, std::int64_t>>
+KeysetRows::textCounts(int column, std::span<const int> rows) const {
+    if (column != m_kept || m_kept <= 0)
+        return RowSource::textCounts(column, rows);
+    std::vector<std::int64_t> rowsOfValue(m_keptValues.size());
+    for (int row : rows)
+        ++rowsOfValue[m_keptOfRow[std::size_t(row)]];
+    // Values in the order first met, as the general count gives them.
+    std::vector<std::uint32_t> order;
+    std::vector<bool> met(m_keptValues.size());
+    for (int row : rows) {
+        const std::uint32_t value = m_keptOfRow[std::size_t(row)];
+        if (!met[value]) {
+            met[value] = true;
+            order.push_back(value);
+            if (order.size() == m_keptValues.size())
+                break;
+        }
+    }
+    std::vector<std::pair<QString, std::int64_t>> counts;
+    for (std::uint32_t value : order) {
+        if (!m_keptValues[value].isNull())
+            counts.emplace_back(m_keptValues[value].str(), rowsOfValue[value]);
+    }
+    return counts;
 }
 
 void KeysetRows::keepValue(int row, const Variant& value) {

@@ -33,6 +33,9 @@ public:
     Variant value(int row, int column) const override;
     void readRow(int row, std::vector<Variant>& out) const override;
     std::vector<std::vector<Variant>> columnValues(const std::vector<int>& columns) const override;
+    // The kept column is counted from what the list read, without a query.
+    std::vector<std::pair<QString, std::int64_t>>
+    textCounts(int column, std::span<const int> rows) const override;
 
     int append(const std::vector<Variant>& values) override;
     void replace(int row, const std::vector<Variant>& values) override;

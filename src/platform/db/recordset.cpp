@@ -16,6 +16,11 @@ ComError noCurrentRecord() {
             "BOF 或 EOF 中有一个是“真”，或者当前的记录已被删除，所需的操作要求一个当前的记录。"),
         QStringLiteral("Recordset"));
 }
+ComError noSuchColumn() {
+    return ComError(ComError::ItemNotFound,
+                    QStringLiteral("在对应所需名称或序数的集合中，未找到项目。"),
+                    QStringLiteral("Recordset"));
+}
 ComError closedObject() {
     return ComError(ComError::ObjectClosed, QStringLiteral("对象关闭时，不允许操作。"),
                     QStringLiteral("Recordset"));
@@ -220,9 +225,7 @@ void Recordset::move(int offset) {
 
 QString Recordset::fieldName(int i) const {
     if (i < 0 || i >= fieldCount())
-        throw ComError(ComError::ItemNotFound,
-                       QStringLiteral("在对应所需名称或序数的集合中，未找到项目。"),
-                       QStringLiteral("Recordset"));
+        throw noSuchColumn();
     return m_columns[i].name;
 }
 
@@ -255,9 +258,7 @@ const Variant& Recordset::field(const QString& name) const {
 const Variant& Recordset::field(int i) const {
     requireRow();
     if (i < 0 || i >= fieldCount())
-        throw ComError(ComError::ItemNotFound,
-                       QStringLiteral("在对应所需名称或序数的集合中，未找到项目。"),
-                       QStringLiteral("Recordset"));
+        throw noSuchColumn();
     if (m_editing)
         return m_editRow[size_t(i)];
     const int source = m_view[size_t(m_pos)];
@@ -289,15 +290,20 @@ Variant Recordset::sourceValue(int sourceRow, int column) const {
 std::vector<Variant> Recordset::columnValues(int column) const {
     requireOpen();
     if (column < 0 || column >= fieldCount())
-        throw ComError(ComError::ItemNotFound,
-                       QStringLiteral("在对应所需名称或序数的集合中，未找到项目。"),
-                       QStringLiteral("Recordset"));
+        throw noSuchColumn();
     const std::vector<Variant> bySource = std::move(m_rows->columnValues({column}).front());
     std::vector<Variant> shown;
     shown.reserve(m_view.size());
     for (int source : m_view)
         shown.push_back(bySource[size_t(source)]);
     return shown;
+}
+
+std::vector<std::pair<QString, std::int64_t>> Recordset::textCounts(int column) const {
+    requireOpen();
+    if (column < 0 || column >= fieldCount())
+        throw noSuchColumn();
+    return m_rows->textCounts(column, m_view);
 }
 
 void Recordset::loadAround(int row) const {

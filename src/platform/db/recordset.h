@@ -92,6 +92,10 @@ public:
     // One column's value in every visible row, in the order shown, read in one pass: what bulk
     // operations on the list on screen use.
     std::vector<Variant> columnValues(int column) const;
+    // The distinct texts of a column among the visible rows, each with the number of rows that
+    // hold it, in the order first met; Null is not counted and case tells texts apart. A column
+    // the list kept while it was read (the member's e-mail) is counted without a query.
+    std::vector<std::pair<QString, std::int64_t>> textCounts(int column) const;
     // Rows whose values have been read from the database so far.
     std::size_t rowsLoaded() const;
 

@@ -2,8 +2,12 @@
 
 #include "platform/db/variant.h"
 
+#include <QHash>
+#include <QString>
 #include <cstddef>
+#include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 // Where a recordset's rows live. Rows are numbered in the order the query returned them; a
@@ -34,6 +38,29 @@ public:
                 result[c][std::size_t(row)] = value(row, columns[c]);
         }
         return result;
+    }
+
+    // The distinct texts of `column` in `rows` with the number of those rows holding each, in the
+    // order first met; Null is not counted. Texts are told apart as stored (case counts).
+    virtual std::vector<std::pair<QString, std::int64_t>>
+    textCounts(int column, std::span<const int> rows) const {
+        const std::vector<Variant> values = std::move(columnValues({column}).front());
+        std::vector<std::pair<QString, std::int64_t>> counts;
+        QHash<QString, std::size_t> slot;
+        for (int row : rows) {
+            const Variant& v = values[std::size_t(row)];
+            if (v.isNull())
+                continue;
+            const QString text = v.str();
+            const auto it = slot.constFind(text);
+            if (it != slot.constEnd()) {
+                ++counts[*it].second;
+                continue;
+            }
+            slot.insert(text, counts.size());
+            counts.emplace_back(text, 1);
+        }
+        return counts;
     }
 
     // Rows written through the recordset: the values as the database now holds them.

@@ -1,0 +1,230 @@
+#include "pagebench.h"
+
+#include "app/registration.h"
+#include "core/dispatcher.h"
+#include "core/fsettings.h"
+#include "core/global.h"
+#include "core/pagehistory.h"
+#include "platform/db/dialect.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <cstdio>
+#include <memory>
+#include <sqlite3.h>
+
+namespace bench {
+
+QByteArray memberEmail(int m) {
+    return "member" + QByteArray::number(m) + "@team.example";
+}
+
+QByteArray memberName(int m) {
+    return QStringLiteral("员工%1").arg(m).toUtf8();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Insert::Insert(sqlite3* db, const char* sql) {
+    if (sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "generator: %s (%s)\n", sqlite3_errmsg(db), sql);
+        std::abort(); // a generator that writes nothing would measure an empty database
+    }
+}
+
+Insert::~Insert() {
+    sqlite3_finalize(m_stmt);
+}
+
+Insert& Insert::text(const QByteArray& value) {
+    sqlite3_bind_text(m_stmt, m_next++, value.constData(), int(value.size()), SQLITE_TRANSIENT);
+    return *this;
+}
+
+Insert& Insert::texts(const QList<QByteArray>& values) {
+    for (const QByteArray& value : values)
+        text(value);
+    return *this;
+}
+
+Insert& Insert::integer(long long value) {
+    sqlite3_bind_int64(m_stmt, m_next++, value);
+    return *this;
+}
+
+Insert& Insert::real(double value) {
+    sqlite3_bind_double(m_stmt, m_next++, value);
+    return *this;
+}
+
+Insert& Insert::null() {
+    sqlite3_bind_null(m_stmt, m_next++);
+    return *this;
+}
+
+void Insert::run() {
+    const int rc = sqlite3_step(m_stmt);
+    // "OR IGNORE" rows that were ignored are done too; anything else is a broken generator.
+    if (rc != SQLITE_DONE) {
+        std::fprintf(stderr, "generator: %s\n", sqlite3_errmsg(sqlite3_db_handle(m_stmt)));
+        std::abort();
+    }
+    sqlite3_reset(m_stmt);
+    m_next = 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+GeneratedDb::GeneratedDb() {
+    m_path = m_dir.filePath(QStringLiteral("teamdata.vnd"));
+    if (!copySuppliedDb(m_path) || sqlite3_open(m_path.toUtf8().constData(), &m_db) != SQLITE_OK) {
+        std::fprintf(stderr, "generator: no supplied database at %s\n", qPrintable(m_path));
+        std::abort();
+    }
+}
+
+GeneratedDb::~GeneratedDb() {
+    if (m_db)
+        sqlite3_close(m_db);
+}
+
+void GeneratedDb::begin(unsigned seed) {
+    m_random.seed(seed);
+    sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr);
+}
+
+int GeneratedDb::pick(int n) {
+    return std::uniform_int_distribution<>(0, n - 1)(m_random);
+}
+
+QByteArray GeneratedDb::stamp(int fromDay, int toDay) {
+    const QDate day = kToday.addDays(std::uniform_int_distribution<>(fromDay, toDay)(m_random));
+    const int hour = pick(24);
+    const int minute = pick(60);
+    return QDateTime(day, QTime(hour, minute))
+        .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+        .toUtf8();
+}
+
+void GeneratedDb::addMembers() {
+    Insert member(m_db, "INSERT INTO employees (e_email, e_name) VALUES (?, ?)");
+    for (int m = 0; m < kMembers; ++m)
+        member.text(memberEmail(m)).text(memberName(m)).run();
+}
+
+void GeneratedDb::finish() {
+    sqlite3_exec(m_db, "COMMIT; PRAGMA wal_checkpoint(TRUNCATE);", nullptr, nullptr, nullptr);
+    sqlite3_close(m_db);
+    m_db = nullptr;
+    g_ConnString = m_path;
+    g_AppPath = m_dir.path();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Program::Program()
+    : today(QDateTime(kToday, QTime(10, 0), Qt::UTC)) {
+    g_OppCaption = QStringLiteral("项目");
+    g_ConCaption = QStringLiteral("联系人");
+    g_DocCaption = QStringLiteral("文档附件");
+    InitColObj();
+    g_History.Init();
+    host.resize(1100, 700);
+    pageForms().setHost(&host);
+    RegisterPageForms();
+    host.show();
+}
+
+Program::~Program() {
+    // The page forms are the host's children; they go while the application still lives.
+    pageForms().clear();
+}
+
+void Program::open(int page, QWidget& shown) {
+    G_VIEW(view_mode::Record, page, QString(), 0, TodayDate(), 0, 0, QString());
+    paint(shown);
+}
+
+void Program::paint(QWidget& shown) {
+    benchmark::DoNotOptimize(shown.grab().cacheKey());
+}
+
+namespace {
+std::unique_ptr<Program> g_program;
+
+// A connection of the floor's own, with the functions the program's SQL calls.
+sqlite3* openFloorConnection() {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(g_ConnString.toUtf8().constData(), &db,
+                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    sql::registerFunctions(db);
+    return db;
+}
+
+// Steps `sql` to its end; false (the benchmark marked failed) when it does not prepare.
+bool stepToEnd(benchmark::State& state, sqlite3* db, const QByteArray& sql) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr) != SQLITE_OK) {
+        state.SkipWithError(sqlite3_errmsg(db));
+        return false;
+    }
+    int rows = 0;
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        ++rows;
+    sqlite3_finalize(stmt);
+    benchmark::DoNotOptimize(rows);
+    return true;
+}
+} // namespace
+
+Program& program() {
+    return *g_program;
+}
+
+void stepFloor(benchmark::State& state, const QList<QByteArray>& statements) {
+    qsizetype next = 0;
+    for (auto _ : state) {
+        sqlite3* db = openFloorConnection();
+        const bool stepped = stepToEnd(state, db, statements[next++ % statements.size()]);
+        sqlite3_close(db);
+        if (!stepped)
+            return;
+    }
+}
+
+void stepFloorAll(benchmark::State& state, const QList<QByteArray>& statements) {
+    for (auto _ : state) {
+        sqlite3* db = openFloorConnection();
+        bool stepped = true;
+        for (const QByteArray& sql : statements)
+            stepped = stepped && stepToEnd(state, db, sql);
+        sqlite3_close(db);
+        if (!stepped)
+            return;
+    }
+}
+
+int runPageBench(int argc, char** argv, const std::function<void(GeneratedDb&)>& fill,
+                 const std::function<void(FloorRatios&)>& compare) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    GeneratedDb db;
+    fill(db);
+    db.finish();
+    g_program = std::make_unique<Program>();
+    benchmark::Initialize(&argc, argv);
+    FloorRatios ratios;
+    compare(ratios);
+    int status = ratios.run();
+    benchmark::Shutdown();
+    // An error report during a run makes its time meaningless: show it, and fail.
+    for (const QString& report : g_program->dialogs.helpTexts) {
+        std::fprintf(stderr, "%s\n", report.toUtf8().constData());
+        status = 1;
+    }
+    g_program.reset();
+    return status;
+}
+
+} // namespace bench

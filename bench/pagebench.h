@@ -1,0 +1,128 @@
+#pragma once
+
+// What the page benchmarks share: a generated team database of many members' records, the
+// program around a kind's page forms on a window of their own, the floor (the list's SQL stepped
+// by the sqlite3 library alone) and the program's main. A page benchmark writes only its records
+// and its measures:
+//
+//   int main(int argc, char** argv) {
+//       return bench::runPageBench(argc, argv, [](bench::GeneratedDb& db) { fill(db); },
+//                                  [](bench::FloorRatios& ratios) { ratios.compare(...); });
+//   }
+
+#include "floor_ratios.h"
+
+#include "core/pageform.h"
+#include "core/pageregistry.h"
+#include "support/fakes.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <benchmark/benchmark.h>
+#include <functional>
+#include <random>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace bench {
+
+// The day the generated records are dated around, and the program's today.
+inline const QDate kToday(2007, 4, 11);
+// Members of the generated team.
+constexpr int kMembers = 50;
+
+// Member `m`'s e-mail and name.
+QByteArray memberEmail(int m);
+QByteArray memberName(int m);
+
+// A prepared statement that a generator runs many times: values are bound in order, `run` steps
+// it and makes it ready for the next row.
+class Insert {
+public:
+    Insert(sqlite3* db, const char* sql);
+    ~Insert();
+    Insert(const Insert&) = delete;
+    Insert& operator=(const Insert&) = delete;
+
+    Insert& text(const QByteArray& value);
+    Insert& texts(const QList<QByteArray>& values);
+    Insert& integer(long long value);
+    Insert& real(double value);
+    Insert& null();
+    void run();
+
+private:
+    sqlite3_stmt* m_stmt = nullptr;
+    int m_next = 1;
+};
+
+// A copy of the supplied database in a folder of its own, filled by a generator in one
+// transaction with random values from a fixed seed, then made the program's database.
+class GeneratedDb {
+public:
+    GeneratedDb();
+    ~GeneratedDb();
+    GeneratedDb(const GeneratedDb&) = delete;
+    GeneratedDb& operator=(const GeneratedDb&) = delete;
+
+    // Starts the transaction; the random values follow from `seed`.
+    void begin(unsigned seed);
+    sqlite3* db() const { return m_db; }
+    // A whole number from 0 to n - 1.
+    int pick(int n);
+    // A time of day on a day from `fromDay` to `toDay` days after kToday, as stored.
+    QByteArray stamp(int fromDay, int toDay);
+    // Member rows for every member of the team.
+    void addMembers();
+    // Commits, checkpoints and closes; the program's database and data folder are this copy.
+    void finish();
+    QString folder() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+    sqlite3* m_db = nullptr;
+    std::mt19937 m_random;
+};
+
+// The program around the page forms: the list-column settings and captions of every kind, the
+// page forms on a window of their own, a fixed today and dialogs that never wait for a person.
+struct Program {
+    Program();
+    ~Program();
+
+    template <class Form> Form& form(FormId id) {
+        return *dynamic_cast<Form*>(pageForms().form(id));
+    }
+    // A page as the toolbar shows it, and `shown`'s first screen painted.
+    void open(int page, QWidget& shown);
+    static void paint(QWidget& shown);
+
+    FakeDialogs dialogs;
+    FixedClock today;
+    QWidget host;
+};
+
+// The program of the running benchmark: made by runPageBench after the database, gone before
+// the application object.
+Program& program();
+
+// The floor of a measure: each iteration steps the next of `statements` (in turn) to its end on
+// a connection of its own with the dialect's functions, as the sqlite3 library alone would.
+void stepFloor(benchmark::State& state, const QList<QByteArray>& statements);
+// The same for a measure that runs several statements: each iteration steps all of them, on one
+// connection of its own.
+void stepFloorAll(benchmark::State& state, const QList<QByteArray>& statements);
+
+// The page benchmark's main: the offscreen application, the database filled by `fill`, the
+// program, the benchmarks the command line selects with the pairs `compare` names. Fails when a
+// benchmark failed or the program reported an error during the run (its time means nothing).
+int runPageBench(int argc, char** argv, const std::function<void(GeneratedDb&)>& fill,
+                 const std::function<void(FloorRatios&)>& compare);
+
+} // namespace bench

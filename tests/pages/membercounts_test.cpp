@@ -1,0 +1,153 @@
+// The left pane's member counts on every kind's page of all records: read from the rows of the
+// list on screen when it holds every record, they must equal counting the kind's table in the
+// database, also with a member spelled in two cases and with a condition that narrows the list.
+#include "app/registration.h"
+#include "core/dispatcher.h"
+#include "core/fsettings.h"
+#include "core/global.h"
+#include "core/pagehistory.h"
+#include "core/pageregistry.h"
+#include "pages/accounts/acckind.h"
+#include "pages/common/leftpane.h"
+#include "pages/common/listconditions.h"
+#include "pages/common/listform.h"
+#include "pages/contacts/conkind.h"
+#include "pages/documents/dockind.h"
+#include "pages/opportunities/oppkind.h"
+#include "platform/db/connection.h"
+#include "platform/grid/adodc.h"
+#include "support/fakes.h"
+#include "support/rows.h"
+
+#include <QWidget>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+using listpages::LeftPaneForm;
+using listpages::ListForm;
+using listpages::ListKind;
+using listpages::MemberCount;
+
+const QString kAnna = QStringLiteral("anna@team.example");
+const QString kAnnaUpper = QStringLiteral("Anna@Team.Example"); // the same member
+const QString kBob = QStringLiteral("o'brien@team.example");
+
+struct KindCase {
+    const char* name;
+    std::function<const ListKind&()> descriptor;
+    int allPage;
+};
+
+const KindCase kCases[] = {
+    {"accounts", AccountListKind, 12},
+    {"contacts", ContactListKind, 22},
+    {"opportunities", OpportunityListKind, 3},
+    {"documents", DocumentListKind, 40},
+};
+
+class MemberCountsTest : public ::testing::TestWithParam<KindCase> {
+protected:
+    MemberCountsTest()
+        : clock(QDateTime(QDate(2007, 4, 11), QTime(10, 0), Qt::UTC))
+        , conn(Connection::open(db.path())) {
+        g_SelectScope = 0;
+        g_SelectEmail.clear();
+        g_RelatedPage = 0;
+        InitColObj();
+        g_History.Init();
+        pageForms().clear();
+        host.resize(1100, 700);
+        pageForms().setHost(&host);
+        RegisterPageForms();
+        seed();
+    }
+    ~MemberCountsTest() override { pageForms().clear(); }
+
+    const ListKind& kind() const { return GetParam().descriptor(); }
+    ListForm& list() { return *dynamic_cast<ListForm*>(pageForms().form(kind().listForm)); }
+    LeftPaneForm& left() { return *dynamic_cast<LeftPaneForm*>(pageForms().form(kind().leftForm)); }
+
+    // Anna has four records, one of them under her e-mail in other case; Bob two; Carl, a member
+    // too, none.
+    void seed() {
+        for (const auto& [email, name] : {std::pair{kAnna, "安娜"}, std::pair{kBob, "欧布莱恩"},
+                                          std::pair{QStringLiteral("carl@team.example"), "卡尔"}})
+            insertRow(*conn, QStringLiteral("employees"), {{"e_email", email}, {"e_name", name}});
+        const KindInfo& info = kind().info();
+        const QList<std::pair<QString, int>> records{{kAnna, 1},      {kBob, 1}, {kAnna, 2},
+                                                     {kAnnaUpper, 3}, {kBob, 2}, {kAnna, 4}};
+        for (const auto& [email, id] : records) {
+            insertRow(*conn, info.table,
+                      {{qPrintable(info.emailColumn()), email},
+                       {qPrintable(info.idColumn()), id},
+                       {qPrintable(kind().column("e_name")),
+                        email == kBob ? QStringLiteral("欧布莱恩") : QStringLiteral("安娜")},
+                       {qPrintable(kind().nameColumn), QStringLiteral("记录%1").arg(id)}});
+        }
+    }
+
+    void view(const QString& condition) {
+        G_VIEW(view_mode::Record, GetParam().allPage, condition, 0, TodayDate(), 0, 0, QString());
+    }
+
+    // What counting the whole table in the database gives.
+    QList<MemberCount> tableCounts() { return listpages::MemberCounts(kind(), nullptr, false); }
+
+    void expectSame(const QList<MemberCount>& shown, const QList<MemberCount>& expected) {
+        ASSERT_EQ(shown.size(), expected.size());
+        for (int i = 0; i < shown.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(shown[i].email.compare(expected[i].email, Qt::CaseInsensitive), 0);
+            EXPECT_EQ(shown[i].name, expected[i].name);
+            EXPECT_EQ(shown[i].count, expected[i].count);
+        }
+    }
+
+    TeamDbFixture db;
+    FakeDialogs dialogs;
+    FixedClock clock;
+    std::shared_ptr<Connection> conn;
+    QWidget host;
+};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, MemberCountsTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(MemberCountsTest, EveryRecordListedCountsAsTheTableDoes) {
+    view(QString());
+    ASSERT_EQ(list().GetListCount(), 6);
+    ASSERT_TRUE(left().MemberListShown());
+    const QList<MemberCount> expected = tableCounts();
+    expectSame(left().members(), expected);
+    // Both spellings of Anna's e-mail are one member, in the order of the e-mails.
+    ASSERT_EQ(left().members().size(), 2);
+    EXPECT_EQ(left().members()[0].count, 4);
+    EXPECT_EQ(left().members()[0].name, QStringLiteral("安娜"));
+    EXPECT_EQ(left().members()[1].count, 2);
+    EXPECT_TRUE(dialogs.helpTexts.isEmpty());
+}
+
+TEST_P(MemberCountsTest, ANarrowedListStillCountsEveryRecord) {
+    const QString condition =
+        QStringLiteral(" WHERE ") + kind().info().idColumn() + QStringLiteral(" = 1");
+    view(condition);
+    ASSERT_EQ(list().GetListCount(), 2);
+    expectSame(left().members(), tableCounts());
+    EXPECT_EQ(left().members()[0].count, 4);
+
+    // Opened again without the condition, the counts are those of the rows listed.
+    view(QStringLiteral("  "));
+    ASSERT_EQ(list().GetListCount(), 6);
+    expectSame(left().members(), tableCounts());
+    EXPECT_TRUE(dialogs.helpTexts.isEmpty());
+}
+
+TEST_P(MemberCountsTest, OneMembersScopeHidesTheMemberList) {
+    G_VIEW(view_mode::Record, GetParam().allPage, QString(), 0, TodayDate(), 0, 1, kBob);
+    EXPECT_FALSE(left().MemberListShown());
+    EXPECT_TRUE(left().members().isEmpty());
+}
+
+} // namespace
