@@ -61,8 +61,9 @@ TEST_P(ContactStatisticsTest, EachRowListsExactlyItsCount) {
         ASSERT_EQ(g_PageNo, c.page);
         EXPECT_EQ(cons().lbl_StatInfo->text(), QString::fromUtf8(c.caption));
         const auto& rows = cons().statRows();
-        if (scope == 0 || c.page >= 60 || c.page == 24 || c.page == 30)
+        if (scope == 0 || c.page >= 60 || c.page == 24 || c.page == 30) {
             ASSERT_EQ(rows.size(), c.rows);
+        }
         if (scope == 0 && c.page != 30) {
             for (int i = 0; i < c.texts.size(); ++i) {
                 EXPECT_EQ(rows[i].text, c.texts[i]);
@@ -87,8 +88,9 @@ TEST_P(ContactStatisticsTest, EachRowListsExactlyItsCount) {
             total += rows[r].count;
         }
         // The value pages split the scope's contacts into their rows.
-        if (c.page >= 23 && c.page <= 28)
+        if (c.page >= 23 && c.page <= 28) {
             EXPECT_EQ(total, scope == 0 ? 5 : 2);
+        }
     }
     EXPECT_TRUE(reportTags().isEmpty()) << reportTags().join(u'|').toStdString();
 }

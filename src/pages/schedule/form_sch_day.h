@@ -14,7 +14,7 @@ class form_sch_left;
 // marked items. Hidden, it is also the cursor that the item page (31) steps through.
 //
 // It is a list form of the shared framework that the dispatcher shows as a record page.
-class form_sch_day : public listpages::ListForm, public RecordViewForm, public DataControlForm {
+class form_sch_day : public listpages::ListForm, public RecordViewForm {
 public:
     explicit form_sch_day(QWidget* parent);
 
