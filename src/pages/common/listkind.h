@@ -66,6 +66,11 @@ struct ListControlNames {
     QString selectLabel; // Lbl_select_label
 };
 
+// The error tags of a kind whose list procedures all report as "<prefix><procedure>", the detail
+// and related links' procedures named after the kind's own links. A kind then sets the few tags
+// that it spells otherwise.
+ListTags procedureTags(const QString& prefix, const ListControlNames& names);
+
 // The export with sums, the operation combo's last item, where a kind has its own: the item's
 // text, the notice shown before it, the header fields after the captions, and the sum fields of
 // the marked records read at once (by team id; `none` for a record without an entry).

@@ -122,34 +122,10 @@ ListKind makeKind() {
                QStringLiteral("lbl_condetail"), QStringLiteral("lbl_conrelated"),
                QStringLiteral("img_con"),       QStringLiteral("lbl_select_label")};
 
-    listpages::ListTags& t = k.tags;
-    t.showForm = QStringLiteral("Contact Err_ShowForm");
-    t.initInterface = QStringLiteral("Contact Err_InitInterface");
-    t.view = QStringLiteral("Contact Err_View");
-    t.setQuery = QStringLiteral("Contact Err_SetQuery");
-    t.showDetailOrRelated = QStringLiteral("Contact Err_ShowDetailOrRelated");
-    t.showDetailAndRelated = QStringLiteral("Contact Err_ShowDetailAndRelated");
-    t.moveComplete = QStringLiteral("Contact Err_Adodc1_MoveComplete");
-    t.dblClick = QStringLiteral("Contact Err_dg_listall_DblClick");
-    t.headClick = QStringLiteral("Contact Err_dg_listall_HeadClick");
-    t.keyDown = QStringLiteral("Contact Err_dg_listall_KeyDown");
-    t.mouseDown = QStringLiteral("Contact Err_dg_listall_MouseDown");
-    t.detailClick = QStringLiteral("Contact Err_lbl_condetail_Click");
-    t.relatedClick = QStringLiteral("Contact Err_lbl_conrelated_Click");
-    t.listRefresh = QStringLiteral("Contact Err_ListRefresh");
-    t.listFind = QStringLiteral("Contact Err_ListFind");
-    t.getIndex = QStringLiteral("Contact Err_GetIndex");
-    t.rowColChange = QStringLiteral("Contact Err_dg_listall_RowColChange");
-    t.chkSelectClick = QStringLiteral("Contact Err_chk_select_Click");
-    t.selectClick = QStringLiteral("Contact Err_lbl_select_Click");
-    t.closeAdodc = QStringLiteral("Contact Err_Close_Adodc");
-    t.editStar = QStringLiteral("Contact Err_Edit_Star");
-    t.setList = QStringLiteral("Contact Err_setlist");
-    t.itemClick = QStringLiteral("Contact Err_lv_listall_ItemClick");
-    t.memberClick = QStringLiteral("Contact Err_lv_name_ItemClick");
-    t.operations = QStringLiteral("Account Functions Selection");
-    t.searchKeyPress = QStringLiteral("Err_cbo_search_KeyPress");
-    t.reply = QStringLiteral("Contact Err_lbl_Reply_Click");
+    k.tags = listpages::procedureTags(QStringLiteral("Contact Err_"), k.names);
+    k.tags.setList = QStringLiteral("Contact Err_setlist");
+    k.tags.operations = QStringLiteral("Account Functions Selection");
+    k.tags.searchKeyPress = QStringLiteral("Err_cbo_search_KeyPress");
 
     k.revenueNotice = [] {
         const QString crlf2 = QStringLiteral("\r\n\r\n");

@@ -61,37 +61,7 @@ ListKind makeKind() {
                QStringLiteral("lbl_docdetail"), QStringLiteral("lbl_docrelated"),
                QStringLiteral("img_document"),  QStringLiteral("lbl_select_label")};
 
-    listpages::ListTags& t = k.tags;
-    auto tag = [](const char* procedure) {
-        return QStringLiteral("Document Err_") + QLatin1String(procedure);
-    };
-    t.showForm = tag("ShowForm");
-    t.initInterface = tag("InitInterface");
-    t.view = tag("View");
-    t.setQuery = tag("SetQuery");
-    t.showDetailOrRelated = tag("ShowDetailOrRelated");
-    t.showDetailAndRelated = tag("ShowDetailAndRelated");
-    t.moveComplete = tag("Adodc1_MoveComplete");
-    t.dblClick = tag("dg_listall_DblClick");
-    t.headClick = tag("dg_listall_HeadClick");
-    t.keyDown = tag("dg_listall_KeyDown");
-    t.mouseDown = tag("dg_listall_MouseDown");
-    t.detailClick = tag("lbl_docdetail_Click");
-    t.relatedClick = tag("lbl_docrelated_Click");
-    t.listRefresh = tag("ListRefresh");
-    t.listFind = tag("ListFind");
-    t.getIndex = tag("GetIndex");
-    t.rowColChange = tag("dg_listall_RowColChange");
-    t.chkSelectClick = tag("chk_select_Click");
-    t.selectClick = tag("lbl_select_Click");
-    t.closeAdodc = tag("Close_Adodc");
-    t.editStar = tag("Edit_Star");
-    t.setList = tag("SetList");
-    t.itemClick = tag("lv_listall_ItemClick");
-    t.memberClick = tag("lv_name_ItemClick");
-    t.operations = tag("Operations");
-    t.searchKeyPress = tag("cbo_search_KeyPress");
-    t.reply = tag("lbl_Reply_Click");
+    k.tags = listpages::procedureTags(QStringLiteral("Document Err_"), k.names);
     return k;
 }
 

@@ -109,43 +109,6 @@ QList<PaneLink> paneLinks() {
     };
 }
 
-listpages::ListTags tags() {
-    // The list pages report as "Opportunity  Err_<procedure>" (two blanks); the bulk
-    // operations keep the tag they share with the accounts' functions.
-    auto t = [](const char* procedure) {
-        return QStringLiteral("Opportunity  Err_") + QLatin1String(procedure);
-    };
-    listpages::ListTags g;
-    g.showForm = t("ShowForm");
-    g.initInterface = t("InitInterface");
-    g.view = t("View");
-    g.setQuery = t("SetQuery");
-    g.showDetailOrRelated = t("ShowDetailOrRelated");
-    g.showDetailAndRelated = t("ShowDetailAndRelated");
-    g.moveComplete = t("Adodc1_MoveComplete");
-    g.dblClick = t("dg_listall_DblClick");
-    g.headClick = t("dg_listall_HeadClick");
-    g.keyDown = t("dg_listall_KeyDown");
-    g.mouseDown = t("dg_listall_MouseDown");
-    g.detailClick = t("lbl_oppdetail_Click");
-    g.relatedClick = t("lbl_opprelated_Click");
-    g.listRefresh = t("ListRefresh");
-    g.listFind = t("ListFind");
-    g.getIndex = t("GetIndex");
-    g.rowColChange = t("dg_listall_RowColChange");
-    g.chkSelectClick = t("chk_select_Click");
-    g.selectClick = t("lbl_select_Click");
-    g.closeAdodc = t("Close_Adodc");
-    g.editStar = t("Edit_Star");
-    g.setList = t("SetList");
-    g.itemClick = t("lv_listall_ItemClick");
-    g.memberClick = t("lv_name_ItemClick");
-    g.operations = QStringLiteral("Account Functions Selection");
-    g.searchKeyPress = t("cbo_search_KeyPress");
-    g.reply = t("lbl_Reply_Click");
-    return g;
-}
-
 ListKind makeKind() {
     ListKind k;
     k.kind = Kind::Opportunity;
@@ -166,7 +129,10 @@ ListKind makeKind() {
                QStringLiteral("lbl_oppdetail"),   QStringLiteral("lbl_opprelated"),
                QStringLiteral("img_opp"),         QStringLiteral("Lbl_select_label")};
     k.paneTitleName = QStringLiteral("lbl_opp");
-    k.tags = tags();
+    // The list pages report as "Opportunity  Err_<procedure>" (two blanks); the bulk operations
+    // keep the tag they share with the accounts' functions.
+    k.tags = listpages::procedureTags(QStringLiteral("Opportunity  Err_"), k.names);
+    k.tags.operations = QStringLiteral("Account Functions Selection");
     k.sumsExport = OpportunityCostExport();
     return k;
 }
