@@ -87,9 +87,5 @@ protected:
         return count(QStringLiteral("SELECT COUNT(*) FROM contacts WHERE %1 <> 0")
                          .arg(QLatin1String(column)));
     }
-    void markContact(const QString& email, int id) {
-        exec(QStringLiteral("UPDATE contacts SET con_check = 1 WHERE con_e_email = ? AND "
-                            "con_id = ?"),
-             {email, id});
-    }
+    void markContact(const QString& email, int id) { markRecord(Kind::Contact, email, id); }
 };

@@ -8,14 +8,18 @@
 #include "core/pagehistory.h"
 #include "core/pageregistry.h"
 #include "core/progress.h"
+#include "pages/common/listform.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/grid/adodc.h"
+#include "platform/text/codepage.h"
 #include "support/fakes.h"
 #include "support/rows.h"
 
+#include <QFile>
 #include <QList>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
@@ -144,6 +148,29 @@ protected:
         insert(table, values);
     }
 
+    // Marks a record as the check box of its list does.
+    void markRecord(Kind kind, const QString& email, int id) {
+        const KindInfo& k = kindInfo(kind);
+        exec(QStringLiteral("UPDATE %1 SET %2 = 1 WHERE %3 = ? AND %4 = ?")
+                 .arg(k.table, k.column("check"), k.emailColumn(), k.idColumn()),
+             {email, id});
+    }
+
+    // Runs the list's operation `item` with the file dialog answering `name` in `dir`; returns
+    // the bytes of the file `written` there (`name` when not given), empty when there is none.
+    QByteArray exportFile(listpages::ListForm& list, int item, const QString& name,
+                          const QString& written = {}) {
+        dialogs.fileNames.push_back(dir.filePath(name));
+        list.OperationChosen(item);
+        QFile f(dir.filePath(written.isEmpty() ? name : written));
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return f.readAll();
+    }
+    static QByteArray gb(const QString& text) {
+        return text::toCodePage(text, text::CodePage::GB18030);
+    }
+
     template <class Form> static Form& formOf(FormId id) {
         return *dynamic_cast<Form*>(pageForms().form(id));
     }
@@ -183,4 +210,5 @@ protected:
     ProgressRecorder progress;
     std::shared_ptr<Connection> conn;
     QWidget host;
+    QTemporaryDir dir; // for the files the pages write
 };
