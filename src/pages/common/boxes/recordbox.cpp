@@ -6,10 +6,10 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QKeyEvent>
-#include <QStyle>
-#include <QStyleOptionComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTime>
 
 namespace boxes {
