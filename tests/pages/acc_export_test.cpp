@@ -11,24 +11,12 @@ namespace {
 
 class AccountExportTest : public AccountPagesTest {
 protected:
-    void mark(const QString& email, int id) {
-        exec(QStringLiteral("UPDATE accounts SET acc_check = 1 WHERE acc_e_email = ? AND "
-                            "acc_id = ?"),
-             {email, id});
-    }
+    void mark(const QString& email, int id) { markRecord(Kind::Account, email, id); }
+    // The file is named `name`, with ".csv" added when missing.
     QByteArray exportMarked(int item, const QString& name = QStringLiteral("out")) {
-        dialogs.fileNames.push_back(dir.filePath(name));
-        list().OperationChosen(item);
-        QFile f(dir.filePath(name.endsWith(QLatin1String(".csv")) ? name : name + ".csv"));
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        return f.readAll();
+        return exportFile(list(), item, name,
+                          name.endsWith(QLatin1String(".csv")) ? name : name + ".csv");
     }
-    static QByteArray gb(const QString& text) {
-        return text::toCodePage(text, text::CodePage::GB18030);
-    }
-
-    QTemporaryDir dir;
 };
 
 const QString kCaptions =
