@@ -40,6 +40,29 @@ TEST(CsvFields, QuotedWhenTheyHoldACommaQuoteCrOrLf) {
               QStringLiteral("output2007-4-11-59.csv"));
 }
 
+// A file far longer than one chunk of conversion holds exactly its lines converted one by one,
+// characters outside GBK and a lone surrogate included; nothing is there before the
+// commit.
+TEST(CsvFiles, LongFileIsItsLinesConvertedOneByOne) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("long.csv"));
+    listpages::CsvFile file(path);
+    QByteArray expected;
+    const QString odd[] = {QStringLiteral("项目,\"甲\""), QStringLiteral("𠀋 outside GBK"),
+                           QString(QChar(0xD800)), QStringLiteral("line\r\nbreak"), QString()};
+    for (int i = 0; i < 6000; ++i) {
+        const QStringList fields{QString::number(i), odd[i % 5], QStringLiteral("第%1号").arg(i)};
+        file.writeLine(fields);
+        expected += text::toCodePage(listpages::CsvLine(fields), text::CodePage::GB18030);
+    }
+    EXPECT_FALSE(QFile::exists(path));
+    file.commit();
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_GT(expected.size(), 64 * 1024);
+    EXPECT_EQ(written.readAll(), expected);
+}
+
 TEST_F(AccountExportTest, CsvFileBytes) {
     show(12);
     mark(kAnna, 2); // a comma and quotes in the name, CR LF in the address
