@@ -7,8 +7,8 @@
 
 namespace {
 
-// Awkward stored values in every declared kind; the compact snapshot must hand back exactly what
-// reading the statement directly gives.
+// Awkward stored values in every declared kind (broken UTF-8 and date-shaped texts too); the
+// compact snapshot must hand back exactly what reading the statement directly gives.
 const char* kScript = R"(
 CREATE TABLE v (id INTEGER PRIMARY KEY, plain, flag BOOLEAN, day DATETIME, money CURRENCY);
 INSERT INTO v (plain, flag, day, money) VALUES
@@ -20,7 +20,9 @@ INSERT INTO v (plain, flag, day, money) VALUES
   (1e300, 0.5, '1899-12-30 08:30:00', 3),
   ('', 'x', '2007-04-11 25:00:00', 'abc'),
   ('北京 '' "quoted"', 1, 'not a date', NULL),
-  (x'00ff', 1, 39184.5, 7);
+  (x'00ff', 1, 39184.5, 7),
+  ('2007-04-11 10:20:30', '2007-04-11 10:20:30', '0000-01-01 00:00:00', '12.5'),
+  (x'e4b8', 'true', '2007-04-11 00:00:00 ', x'c0af');
 )";
 
 TEST(RowStoreTest, SnapshotGivesBackWhatTheStatementGives) {
@@ -36,6 +38,11 @@ TEST(RowStoreTest, SnapshotGivesBackWhatTheStatementGives) {
             const Variant got = rs->value(row, c);
             EXPECT_EQ(got.type(), expected.type()) << "row " << row << " column " << c;
             EXPECT_EQ(got.str(), expected.str()) << "row " << row << " column " << c;
+            // The text an export appends is the value's text, made without the value.
+            QString appended = QStringLiteral("a,");
+            rs->appendText(row, c, appended);
+            EXPECT_EQ(appended, QStringLiteral("a,") + expected.str())
+                << "row " << row << " column " << c;
         }
         ++row;
     }

@@ -16,7 +16,7 @@ QString CsvText(const Variant& value) {
 }
 
 namespace {
-bool needsQuotes(const QString& text) {
+bool needsQuotes(QStringView text) {
     for (const QChar c : text) {
         if (c == u',' || c == u'"' || c == u'\r' || c == u'\n')
             return true;
@@ -88,7 +88,22 @@ CsvFile::CsvFile(const QString& path)
 }
 
 void CsvFile::writeLine(const QStringList& fields) {
-    appendLine(m_pending, fields);
+    for (const QString& field : fields)
+        addField(field);
+    endLine();
+}
+
+void CsvFile::quoteFrom(qsizetype start) {
+    if (!needsQuotes(QStringView(m_pending).mid(start)))
+        return;
+    const QString text = m_pending.mid(start);
+    m_pending.truncate(start);
+    appendField(m_pending, text);
+}
+
+void CsvFile::endLine() {
+    m_pending += QStringLiteral("\r\n");
+    m_fields = 0;
     if (m_pending.size() >= kChunk)
         flush();
 }

@@ -32,14 +32,30 @@ class CsvFile {
 public:
     explicit CsvFile(const QString& path);
     void writeLine(const QStringList& fields);
+    // A line field by field: `append` appends the field's text to the string it is given (so a
+    // cell's text needs no string of its own), quoted afterwards where it must be. endLine ends
+    // the line.
+    template <class Append> void addField(Append append) {
+        if (m_fields++ > 0)
+            m_pending += u',';
+        const qsizetype start = m_pending.size();
+        append(m_pending);
+        quoteFrom(start);
+    }
+    void addField(const QString& text) {
+        addField([&](QString& out) { out += text; });
+    }
+    void endLine();
     void commit();
 
 private:
+    void quoteFrom(qsizetype start);
     void flush();
 
     QSaveFile m_file;
     text::CodePageEncoder m_encoder{text::CodePage::GB18030};
     QString m_pending; // lines not written yet
+    int m_fields = 0;  // fields of the line under way
 };
 
 } // namespace listpages

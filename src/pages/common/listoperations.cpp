@@ -92,26 +92,27 @@ void WriteExport(const ListKind& kind, Recordset& marked, bool revenue, const QS
     if (revenue && kind.sumsExport)
         sums = kind.sumsExport->sums(*conn);
     const int total = marked.recordCount();
-    QStringList fields; // one list for every line: it keeps its room
     int row = 0;
     for (marked.moveFirst(); !marked.eof(); marked.moveNext(), ++row) {
-        fields.clear();
-        // Field 3 is the member's name; the configured columns follow. Read by position, the
-        // cells of the row on hand are not kept for a second reading.
+        // Field 3 is the member's name; the configured columns follow. Each cell's text goes
+        // straight into the file's line.
         for (int c = 3; c < marked.fieldCount(); ++c)
-            fields << CsvText(marked.value(row, c));
+            file.addField([&](QString& out) { marked.appendText(row, c, out); });
+        QStringList sumFields;
         if (revenue && kind.sumsExport) {
             const Variant key = marked.value(row, 0);
-            fields << (key.isNull() ? kind.sumsExport->none
-                                    : sums.value(key.toLong(), kind.sumsExport->none));
+            sumFields = key.isNull() ? kind.sumsExport->none
+                                     : sums.value(key.toLong(), kind.sumsExport->none);
         } else if (revenue) {
             const Variant id = marked.field(kind.info().idColumn());
             const RevenueSums sums = RevenueOf(*conn, kind, id.isNull() ? 0 : id.toInt(),
                                                marked.field(kind.info().emailColumn()).str());
-            fields << Variant(sums.outlay).str() << Variant(sums.sales).str()
-                   << Variant(sums.weighted).str();
+            sumFields << Variant(sums.outlay).str() << Variant(sums.sales).str()
+                      << Variant(sums.weighted).str();
         }
-        file.writeLine(fields);
+        for (const QString& field : sumFields)
+            file.addField(field);
+        file.endLine();
         ShowStatus(total, row + 1);
     }
     file.commit();

@@ -283,6 +283,13 @@ Variant Recordset::value(int row, int column) const {
     return m_rows->value(source, column);
 }
 
+void Recordset::appendText(int row, int column, QString& out) const {
+    const int source = m_view[size_t(row)];
+    if (!m_rows->holds(source))
+        loadAround(row);
+    m_rows->appendText(source, column, out);
+}
+
 Variant Recordset::sourceValue(int sourceRow, int column) const {
     return m_rows->value(sourceRow, column);
 }

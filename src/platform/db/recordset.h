@@ -89,6 +89,9 @@ public:
     // The snapshot index behind a visible row; stable under sort and filter.
     int sourceRow(int row) const { return m_view.at(row); }
     Variant sourceValue(int sourceRow, int column) const;
+    // Appends value(row, column).str() to `out` (nothing for Null), without making the value
+    // where the rows allow: what exports write for every cell. Unchecked as value is.
+    void appendText(int row, int column, QString& out) const;
     // One column's value in every visible row, in the order shown, read in one pass: what bulk
     // operations on the list on screen use.
     std::vector<Variant> columnValues(int column) const;

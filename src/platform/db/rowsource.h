@@ -27,6 +27,13 @@ public:
 
     virtual Variant value(int row, int column) const = 0;
     virtual void readRow(int row, std::vector<Variant>& out) const = 0;
+    // Appends the value's text (Variant::str) to `out`: nothing for Null. Exports write every
+    // cell this way; a source may do it without making the value.
+    virtual void appendText(int row, int column, QString& out) const {
+        const Variant v = value(row, column);
+        if (!v.isNull())
+            out += v.str();
+    }
 
     // Every row's values of `columns`: one vector per column, indexed by row. Sort, filter and
     // find read through this, so that a source fetching rows lazily answers in one pass.

@@ -297,6 +297,43 @@ Variant RowStore::value(int row, int column) const {
     return decodeCell(cell(row, column), m_kinds[size_t(column)]);
 }
 
+void RowStore::appendText(int row, int column, QString& out) const {
+    const ColumnKind kind = m_kinds[size_t(column)];
+    const Byte* p = cell(row, column);
+    std::uint64_t n = 0;
+    switch (*p) {
+    case TagNull:
+        return;
+    case TagText:
+        // A date column's text may read as a date; other texts are shown as stored.
+        if (kind == ColumnKind::Date)
+            break;
+        p = getVarint(p + 1, &n);
+        out += QString::fromUtf8(reinterpret_cast<const char*>(p), qsizetype(n));
+        return;
+    case TagInteger:
+        if (kind != ColumnKind::Plain)
+            break;
+        getVarint(p + 1, &n);
+        out += QString::number(unzigzag(n));
+        return;
+    case TagDate: {
+        getVarint(p + 1, &n);
+        const QDate date(int(n / 10000000000ULL), int(n / 100000000 % 100), int(n / 1000000 % 100));
+        const QTime time(int(n / 10000 % 100), int(n / 100 % 100), int(n % 100));
+        if (!date.isValid() || !time.isValid())
+            break;
+        out += vdate::generalDate(date, time);
+        return;
+    }
+    default:
+        break;
+    }
+    const Variant v = decodeCell(p, kind);
+    if (!v.isNull())
+        out += v.str();
+}
+
 void RowStore::readRow(int row, std::vector<Variant>& out) const {
     const int n = columnCount();
     out.resize(size_t(n));

@@ -33,6 +33,8 @@ public:
 
     Variant value(int row, int column) const override;
     void readRow(int row, std::vector<Variant>& out) const override;
+    // Texts, whole numbers of plain columns and dates straight from their stored bytes.
+    void appendText(int row, int column, QString& out) const override;
 
     struct Pending; // a cell on its way into the arena
 

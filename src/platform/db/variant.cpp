@@ -116,8 +116,10 @@ QDate zeroDate() {
 }
 
 QString generalDate(const QDateTime& dt) {
-    const QDate d = dt.date();
-    const QTime t = dt.time();
+    return generalDate(dt.date(), dt.time());
+}
+
+QString generalDate(const QDate& d, const QTime& t) {
     if (d == zeroDate())
         return longTime(t);
     if (t == QTime(0, 0))

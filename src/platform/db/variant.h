@@ -84,4 +84,6 @@ QString longTime(const QTime& t);   // H:mm:ss
 QString toSql(const QDateTime& dt); // yyyy-MM-dd HH:mm:ss
 QString toSql(const QDate& d);      // yyyy-MM-dd 00:00:00
 QDate zeroDate();                   // 1899-12-30, the day a time of day alone stands on
+// The same text of a date and a time of day, without a QDateTime made of them.
+QString generalDate(const QDate& d, const QTime& t);
 } // namespace vdate
