@@ -2,8 +2,9 @@
 // page 3 (member counts, marks cleared, the list bound and painted, the first row below it),
 // clicking a statistics row of page 4 (by importance) and of page 45 (new by day), and the
 // export of 10,000 marked opportunities with their costs. Each is measured beside its floor: the
-// same SQL stepped to its end by the sqlite3 library alone. On a busy machine compare the "min"
-// rows of
+// same SQL stepped to its end by the sqlite3 library alone, and for the measures that paint the
+// page, Qt alone painting the same grids with the same cells (bench::BarePage). On a busy machine
+// compare the "min" rows of
 //     bench_opportunities --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 #include "pagebench.h"
 
@@ -98,12 +99,25 @@ QString rowCondition(int page, int row) {
     return QStringLiteral(" WHERE ") + list().statRows()[row].condition;
 }
 
+// The floor of a click on statistics row `row` of page `page`: the list's and the member counts'
+// SQL, and the page as the click leaves it painted by Qt alone.
+void clickFloor(benchmark::State& state, int page, int row) {
+    const QString condition = rowCondition(page, row);
+    const QList<QByteArray> sql{listSql(condition), memberCountSql(condition)};
+    list().StatRowClicked(row);
+    bench::Program::paint(list());
+    bench::BarePage bare(list());
+    bench::stepFloorAll(state, sql, [&] { bare.paint(); });
+}
+
 constexpr int kImportanceRow = 1;
 constexpr int kTodayRow = 0;
 
 void BM_OpenPage3Floor(benchmark::State& state) {
     const QList<QByteArray> sql{listSql(QString()), memberCountSql(QString())};
-    bench::stepFloorAll(state, sql);
+    open(3);
+    bench::BarePage bare(list());
+    bench::stepFloorAll(state, sql, [&] { bare.paint(); });
 }
 BENCHMARK(BM_OpenPage3Floor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -115,9 +129,7 @@ void BM_OpenPage3(benchmark::State& state) {
 BENCHMARK(BM_OpenPage3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ClickPage4RowFloor(benchmark::State& state) {
-    const QString condition = rowCondition(4, kImportanceRow);
-    const QList<QByteArray> sql{listSql(condition), memberCountSql(condition)};
-    bench::stepFloorAll(state, sql);
+    clickFloor(state, 4, kImportanceRow);
 }
 BENCHMARK(BM_ClickPage4RowFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -133,9 +145,7 @@ void BM_ClickPage4Row(benchmark::State& state) {
 BENCHMARK(BM_ClickPage4Row)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ClickPage45RowFloor(benchmark::State& state) {
-    const QString condition = rowCondition(45, kTodayRow);
-    const QList<QByteArray> sql{listSql(condition), memberCountSql(condition)};
-    bench::stepFloorAll(state, sql);
+    clickFloor(state, 45, kTodayRow);
 }
 BENCHMARK(BM_ClickPage45RowFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 

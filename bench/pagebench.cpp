@@ -7,8 +7,13 @@
 #include "core/pagehistory.h"
 #include "platform/db/dialect.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QDateTime>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTreeView>
 #include <cstdio>
 #include <memory>
 #include <sqlite3.h>
@@ -192,7 +197,8 @@ void stepFloor(benchmark::State& state, const QList<QByteArray>& statements) {
     }
 }
 
-void stepFloorAll(benchmark::State& state, const QList<QByteArray>& statements) {
+void stepFloorAll(benchmark::State& state, const QList<QByteArray>& statements,
+                  const std::function<void()>& andThen) {
     for (auto _ : state) {
         sqlite3* db = openFloorConnection();
         bool stepped = true;
@@ -201,7 +207,168 @@ void stepFloorAll(benchmark::State& state, const QList<QByteArray>& statements) 
         sqlite3_close(db);
         if (!stepped)
             return;
+        if (andThen)
+            andThen();
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// A table of copied cells: `rows` rows of which those from `first` on hold their copies, the
+// rest nothing (they are off screen).
+class BareModel final : public QAbstractTableModel {
+public:
+    BareModel(const QAbstractItemModel& source, int first, int last, QObject* parent)
+        : QAbstractTableModel(parent)
+        , m_rows(source.rowCount())
+        , m_columns(source.columnCount())
+        , m_first(first) {
+        for (int c = 0; c < m_columns; ++c) {
+            m_headers.push_back(source.headerData(c, Qt::Horizontal, Qt::DisplayRole));
+            m_headerAlignments.push_back(
+                source.headerData(c, Qt::Horizontal, Qt::TextAlignmentRole));
+        }
+        for (int r = first; r <= last; ++r) {
+            for (int c = 0; c < m_columns; ++c)
+                m_cells.push_back(source.itemData(source.index(r, c)));
+        }
+    }
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : m_rows;
+    }
+    int columnCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : m_columns;
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        const qsizetype cell = qsizetype(index.row() - m_first) * m_columns + index.column();
+        if (cell < 0 || cell >= m_cells.size())
+            return {};
+        return m_cells[cell].value(role);
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation != Qt::Horizontal || section < 0 || section >= m_columns)
+            return {};
+        if (role == Qt::DisplayRole)
+            return m_headers[section];
+        return role == Qt::TextAlignmentRole ? m_headerAlignments[section] : QVariant();
+    }
+
+private:
+    int m_rows, m_columns, m_first;
+    QList<QMap<int, QVariant>> m_cells;
+    QList<QVariant> m_headers, m_headerAlignments;
+};
+
+// What the view and its copy share beyond the cells.
+void copyLook(const QAbstractItemView& from, QAbstractItemView& to) {
+    to.setFont(from.font());
+    to.setPalette(from.palette());
+    to.setFrameShape(from.frameShape());
+    to.setHorizontalScrollBarPolicy(from.horizontalScrollBarPolicy());
+    to.setVerticalScrollBarPolicy(from.verticalScrollBarPolicy());
+    to.setAlternatingRowColors(from.alternatingRowColors());
+    to.setSelectionBehavior(from.selectionBehavior());
+    to.setSelectionMode(from.selectionMode());
+    to.setTextElideMode(from.textElideMode());
+    to.setIconSize(from.iconSize());
+}
+
+template <class View> void copyColumns(const View& from, View& to, int columns) {
+    for (int c = 0; c < columns; ++c) {
+        to.setColumnHidden(c, from.isColumnHidden(c));
+        to.setColumnWidth(c, from.columnWidth(c));
+    }
+}
+
+// A plain view of `view`'s kind over a copy of its cells on screen, at its place in `window`.
+QAbstractItemView* bareCopy(QAbstractItemView& view, QWidget& page, QWidget& window) {
+    const QAbstractItemModel* model = view.model();
+    if (!model)
+        return nullptr;
+    // The rows on screen, a row to spare at each end.
+    const QRect shown = view.viewport()->rect();
+    int first = view.indexAt(shown.topLeft()).row();
+    int last = view.indexAt(QPoint(0, shown.bottom())).row();
+    first = std::max(0, first - 1);
+    last = last < 0 ? model->rowCount() - 1 : std::min(model->rowCount() - 1, last + 1);
+    auto* bare = new BareModel(*model, first, last, &window);
+    QAbstractItemView* copy = nullptr;
+    if (auto* tree = qobject_cast<QTreeView*>(&view)) {
+        auto* t = new QTreeView(&window);
+        t->setModel(bare);
+        t->setRootIsDecorated(tree->rootIsDecorated());
+        t->setIndentation(tree->indentation());
+        t->setUniformRowHeights(tree->uniformRowHeights());
+        t->setHeaderHidden(tree->isHeaderHidden());
+        t->header()->setStretchLastSection(tree->header()->stretchLastSection());
+        copyColumns(*tree, *t, bare->columnCount());
+        copy = t;
+    } else if (auto* table = qobject_cast<QTableView*>(&view)) {
+        auto* t = new QTableView(&window);
+        t->setModel(bare);
+        t->setShowGrid(table->showGrid());
+        t->setGridStyle(table->gridStyle());
+        t->setWordWrap(table->wordWrap());
+        t->verticalHeader()->setVisible(table->verticalHeader()->isVisible());
+        t->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        t->verticalHeader()->setDefaultSectionSize(table->verticalHeader()->defaultSectionSize());
+        t->horizontalHeader()->setVisible(table->horizontalHeader()->isVisible());
+        t->horizontalHeader()->setHighlightSections(table->horizontalHeader()->highlightSections());
+        t->horizontalHeader()->setStretchLastSection(
+            table->horizontalHeader()->stretchLastSection());
+        copyColumns(*table, *t, bare->columnCount());
+        copy = t;
+    } else {
+        delete bare;
+        return nullptr;
+    }
+    copyLook(view, *copy);
+    // The part of the view its parents leave visible: the copy is clipped to it the same way.
+    const QRect at(view.mapTo(&page, QPoint(0, 0)), view.size());
+    const QRect visible = view.visibleRegion().boundingRect().translated(at.topLeft());
+    auto* clip = new QWidget(&window);
+    clip->setGeometry(visible);
+    copy->setParent(clip);
+    copy->setGeometry(at.translated(-visible.topLeft()));
+    const QModelIndex current = view.currentIndex();
+    if (current.isValid())
+        copy->selectionModel()->setCurrentIndex(
+            bare->index(current.row(), current.column()),
+            view.selectionBehavior() == QAbstractItemView::SelectRows
+                ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
+                : QItemSelectionModel::ClearAndSelect);
+    return copy;
+}
+
+} // namespace
+
+BarePage::BarePage(QWidget& page)
+    : m_window(std::make_unique<QWidget>()) {
+    m_window->resize(page.size());
+    m_window->setFont(page.font());
+    m_window->setPalette(page.palette());
+    std::vector<std::pair<QAbstractItemView*, QAbstractItemView*>> copies;
+    for (QAbstractItemView* view : page.findChildren<QAbstractItemView*>()) {
+        // Views inside other views' widgets (a combo's list) are not on the page.
+        if (!view->isVisibleTo(&page) || qobject_cast<QHeaderView*>(view))
+            continue;
+        if (QAbstractItemView* copy = bareCopy(*view, page, *m_window))
+            copies.push_back({view, copy});
+    }
+    m_window->show();
+    paint(); // laid out, so the scroll bars have their ranges
+    for (const auto& [view, copy] : copies) {
+        copy->verticalScrollBar()->setValue(view->verticalScrollBar()->value());
+        copy->horizontalScrollBar()->setValue(view->horizontalScrollBar()->value());
+    }
+}
+
+BarePage::~BarePage() = default;
+
+void BarePage::paint() {
+    benchmark::DoNotOptimize(m_window->grab().cacheKey());
 }
 
 int runPageBench(int argc, char** argv, const std::function<void(GeneratedDb&)>& fill,

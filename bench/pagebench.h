@@ -24,6 +24,7 @@
 #include <QWidget>
 #include <benchmark/benchmark.h>
 #include <functional>
+#include <memory>
 #include <random>
 
 struct sqlite3;
@@ -117,7 +118,30 @@ Program& program();
 void stepFloor(benchmark::State& state, const QList<QByteArray>& statements);
 // The same for a measure that runs several statements: each iteration steps all of them, on one
 // connection of its own.
-void stepFloorAll(benchmark::State& state, const QList<QByteArray>& statements);
+// `andThen`, when given, runs after the statements in each iteration (the bare drawing of what
+// the measure paints).
+void stepFloorAll(benchmark::State& state, const QList<QByteArray>& statements,
+                  const std::function<void()>& andThen = {});
+
+// The bare library's drawing of what a page shows, for the floor of a measure that paints the
+// page: a plain window of the page's size with, in the places of the page's item views, a plain
+// QTableView or QTreeView over a model of the cells those views show now (their texts,
+// alignments and the rest of each cell's data), with their column widths, headers, current row
+// and scroll positions. Painting it is the same drawing of the same grids by Qt alone, without
+// the program's models and delegates; the page's other controls (labels, links, combo) are left
+// to the program's side. Made once from the page, outside the measure.
+class BarePage {
+public:
+    explicit BarePage(QWidget& page);
+    ~BarePage();
+    BarePage(const BarePage&) = delete;
+    BarePage& operator=(const BarePage&) = delete;
+
+    void paint();
+
+private:
+    std::unique_ptr<QWidget> m_window;
+};
 
 // The page benchmark's main: the offscreen application, the database filled by `fill`, the
 // program, the benchmarks the command line selects with the pairs `compare` names. Fails when a

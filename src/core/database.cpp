@@ -2,8 +2,7 @@
 
 #include "core/errorreport.h"
 #include "core/global.h"
-
-#include <sqlite3.h>
+#include "platform/db/rowcopy.h"
 
 bool zudaravadovuvi::OpenConnection() {
     m_connString = g_ConnString;
@@ -55,7 +54,7 @@ std::shared_ptr<Recordset> zudaravadovuvi::Execute(const QString& StrSql, const 
     }
     return guarded(StrSql, [&](const QString& sql) -> std::shared_ptr<Recordset> {
         // A statement with result columns is a query; anything else reports its changed rows.
-        if (sqlite3_column_count(m_conn->prepare(sql, params).get()) > 0)
+        if (RowCursor(*m_conn, sql, params).columnCount() > 0)
             return m_conn->query(sql, params);
         return Recordset::closedResult(m_conn->execute(sql, params));
     });

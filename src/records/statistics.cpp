@@ -4,12 +4,12 @@
 #include "core/progress.h"
 #include "platform/db/comerror.h"
 #include "platform/db/dialect.h"
+#include "platform/db/rowcopy.h"
 #include "records/dbread.h"
 
 #include <QHash>
 #include <algorithm>
 #include <array>
-#include <sqlite3.h>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -260,26 +260,20 @@ std::vector<qint64> followedUpRecords(const QString& query, const Params& params
     // (for this read-only connection alone). Over days the default cache is enough.
     if (wide)
         conn->execute(QStringLiteral("PRAGMA mmap_size = 268435456"));
-    StatementPtr stmt = conn->prepare(query, params);
+    RowCursor rows(*conn, query, params);
     std::vector<std::pair<std::size_t, qint64>> seen;
-    int rc;
-    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
-        if (sqlite3_column_type(stmt.get(), 0) != SQLITE_TEXT ||
-            sqlite3_column_type(stmt.get(), 1) == SQLITE_NULL)
+    while (rows.next()) {
+        if (rows.storage(0) != RowCursor::Storage::Text || rows.isNull(1))
             continue;
-        const std::string_view date(
-            reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0)),
-            std::size_t(sqlite3_column_bytes(stmt.get(), 0)));
+        const std::string_view date = rows.utf8(0);
         for (std::size_t i = 0; i < firstDays.size(); ++i) {
             if (date >=
                 std::string_view(firstDays[i].constData(), std::size_t(firstDays[i].size()))) {
-                seen.emplace_back(i, sqlite3_column_int64(stmt.get(), 1));
+                seen.emplace_back(i, rows.integer(1));
                 break;
             }
         }
     }
-    if (rc != SQLITE_DONE)
-        throw conn->lastError(query);
     std::sort(seen.begin(), seen.end());
     seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
     std::vector<qint64> counts(firstDays.size());

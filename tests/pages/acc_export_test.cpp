@@ -11,24 +11,12 @@ namespace {
 
 class AccountExportTest : public AccountPagesTest {
 protected:
-    void mark(const QString& email, int id) {
-        exec(QStringLiteral("UPDATE accounts SET acc_check = 1 WHERE acc_e_email = ? AND "
-                            "acc_id = ?"),
-             {email, id});
-    }
+    void mark(const QString& email, int id) { markRecord(Kind::Account, email, id); }
+    // The file is named `name`, with ".csv" added when missing.
     QByteArray exportMarked(int item, const QString& name = QStringLiteral("out")) {
-        dialogs.fileNames.push_back(dir.filePath(name));
-        list().OperationChosen(item);
-        QFile f(dir.filePath(name.endsWith(QLatin1String(".csv")) ? name : name + ".csv"));
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        return f.readAll();
+        return exportFile(list(), item, name,
+                          name.endsWith(QLatin1String(".csv")) ? name : name + ".csv");
     }
-    static QByteArray gb(const QString& text) {
-        return text::toCodePage(text, text::CodePage::GB18030);
-    }
-
-    QTemporaryDir dir;
 };
 
 const QString kCaptions =
@@ -50,6 +38,29 @@ TEST(CsvFields, QuotedWhenTheyHoldACommaQuoteCrOrLf) {
     // The offered name ends in ".csv" and holds no folder separator.
     EXPECT_EQ(listpages::DefaultExportName(QDateTime(QDate(2007, 4, 11), QTime(10, 5, 9))),
               QStringLiteral("output2007-4-11-59.csv"));
+}
+
+// A file far longer than one chunk of conversion holds exactly its lines converted one by one,
+// characters outside GBK and a lone surrogate included; nothing is there before the
+// commit.
+TEST(CsvFiles, LongFileIsItsLinesConvertedOneByOne) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("long.csv"));
+    listpages::CsvFile file(path);
+    QByteArray expected;
+    const QString odd[] = {QStringLiteral("项目,\"甲\""), QStringLiteral("𠀋 outside GBK"),
+                           QString(QChar(0xD800)), QStringLiteral("line\r\nbreak"), QString()};
+    for (int i = 0; i < 6000; ++i) {
+        const QStringList fields{QString::number(i), odd[i % 5], QStringLiteral("第%1号").arg(i)};
+        file.writeLine(fields);
+        expected += text::toCodePage(listpages::CsvLine(fields), text::CodePage::GB18030);
+    }
+    EXPECT_FALSE(QFile::exists(path));
+    file.commit();
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_GT(expected.size(), 64 * 1024);
+    EXPECT_EQ(written.readAll(), expected);
 }
 
 TEST_F(AccountExportTest, CsvFileBytes) {

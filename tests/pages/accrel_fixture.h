@@ -1,34 +1,13 @@
 #pragma once
 
-#include "app/registration.h"
-#include "core/dispatcher.h"
-#include "core/fsettings.h"
-#include "core/global.h"
-#include "core/pagehistory.h"
-#include "core/pageregistry.h"
-#include "platform/db/connection.h"
+#include "page_fixture.h"
 #include "platform/db/dialect.h"
-#include "platform/db/recordset.h"
-#include "platform/grid/adodc.h"
-#include "support/fakes.h"
 
 #include <QRegularExpression>
-#include <QStringList>
-#include <gtest/gtest.h>
-#include <memory>
-#include <utility>
-
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 // The account detail and related pages' tests; a namespace of their own keeps their fixtures
 // apart from those of the other page tests in the same program.
 namespace accrel_test {
-
-// Two members whose records share ids; the second e-mail holds an apostrophe on purpose.
-inline const QString kAnna = QStringLiteral("anna@team.example");
-inline const QString kBob = QStringLiteral("o'brien@team.example");
 
 // A list or record page of another kind that remembers the condition it was shown for.
 struct ShownPage {
@@ -68,73 +47,32 @@ template <FormId Id, class Form> void registerJump() {
     pageForms().add<Id, Form>([](QWidget* host) { return std::make_unique<Form>(host, Id); });
 }
 
-// A copy of the supplied team database with the rows of the test, the program's pages
-// registered (the pages of other kinds by stand-ins that remember their condition), today fixed at
-// 2007-04-11 10:00, dialogs and the desktop's opener faked.
-class PagesTest : public ::testing::Test {
+// The program's pages with those of other kinds replaced by stand-ins that remember their
+// condition.
+class PagesTest : public PageTest {
 protected:
-    PagesTest()
-        : clock(QDateTime(QDate(2007, 4, 11), QTime(10, 0), Qt::UTC))
-        , conn(Connection::open(db.path())) {
-        resetState();
-        InitColObj();
-        pageForms().clear();
-        RegisterPageForms();
+    PagesTest() {
+        g_lastJump = {};
         registerJump<FormId::form_sch_day, JumpRecord>();
         registerJump<FormId::form_con_all, JumpList>();
         registerJump<FormId::form_opp_all, JumpList>();
         registerJump<FormId::form_doc_all, JumpList>();
         registerJump<FormId::form_email, JumpMail>();
-        PageForms& forms = pageForms();
-        forms.setHost(&host);
-        g_History.Init();
     }
-    ~PagesTest() override {
-        pageForms().clear();
-        resetState();
-    }
+    ~PagesTest() override { g_lastJump = {}; }
 
-    static void resetState() {
-        g_CurAccID = 0;
-        g_CurAccEmail.clear();
-        g_CurAccName.clear();
-        g_AccRowFollow = 0;
-        g_PageNo = 0;
-        g_SelectScope = 0;
-        g_SelectEmail.clear();
-        g_SearchUrl.clear();
-        g_MapUrl.clear();
-        g_lastJump = {};
-    }
-
-    void exec(const QString& sql, const Params& params = {}) { conn->execute(sql, params); }
-    qint64 count(const QString& sql, const Params& params = {}) {
-        return conn->scalar(sql, params).toLong();
-    }
     void account(int id, const QString& email, const QString& name) {
-        exec(QStringLiteral("INSERT INTO accounts (acc_id, acc_e_email, acc_name) VALUES (?,?,?)"),
-             {id, email, name});
+        insert(QStringLiteral("accounts"),
+               {{"acc_id", id}, {"acc_e_email", email}, {"acc_name", name}});
     }
     void link(const QString& table, const char* first, int firstId, int accId,
               const QString& email) {
-        exec(QStringLiteral("INSERT INTO %1 (e_email, %2, acc_id1) VALUES (?,?,?)")
-                 .arg(table, QLatin1String(first)),
-             {email, firstId, accId});
+        PageTest::link(table, first, firstId, "acc_id1", accId, email);
     }
-
-    // The tags of the error reports shown so far, in order.
-    QStringList reportTags() const { return dialogs.reportTags(); }
 
     template <class Form> Form* form(FormId id) {
         return dynamic_cast<Form*>(pageForms().form(id));
     }
-
-    TeamDbFixture db;
-    FakeDialogs dialogs;
-    FixedClock clock;
-    FakeUrlOpener opener;
-    std::shared_ptr<Connection> conn;
-    QWidget host;
 };
 
 // Accounts of two members with the same ids and links to each kind:
@@ -174,19 +112,11 @@ protected:
     }
 
     void task(int id, const QString& email, const QString& subject, const QString& date) {
-        exec(QStringLiteral(
-                 "INSERT INTO tasks (tas_id, tas_e_email, tas_subject, tas_date, tas_time, "
-                 "tas_outlay, tas_private, tas_remind, tas_closed, tas_again, tas_cycle, "
-                 "tas_closedate, tas_create_date, tas_recent_contact_date, tas_last_remind_date) "
-                 "VALUES (?,?,?,?,'1899-12-30 09:30:00',0,0,0,0,0,0,?,?,?,?)"),
-             {id, email, subject, date + QStringLiteral(" 00:00:00"),
-              date + QStringLiteral(" 00:00:00"), date + QStringLiteral(" 00:00:00"),
-              date + QStringLiteral(" 00:00:00"), date + QStringLiteral(" 00:00:00")});
+        shownTask(email, id, subject, date + QStringLiteral(" 00:00:00"), 0);
     }
     void contact(int id, const QString& email, const QString& name) {
-        exec(QStringLiteral(
-                 "INSERT INTO contacts (con_id, con_e_email, con_lastname) VALUES (?,?,?)"),
-             {id, email, name});
+        insert(QStringLiteral("contacts"),
+               {{"con_id", id}, {"con_e_email", email}, {"con_lastname", name}});
     }
     // Makes the account of member `email` and id `id` the current account, as the list does.
     static void current(int id, const QString& email) {

@@ -19,24 +19,12 @@
 class ContactPagesTest : public AccountPagesTest {
 protected:
     ContactPagesTest() {
-        g_ConCaption = QStringLiteral("联系人");
-        g_CurConID = 0;
-        g_CurConName.clear();
-        g_CurConEmail.clear();
         g_CurConAccID = 0;
-        g_ConRowFollow = 0;
-        g_ConFields.clear();
-        g_ConFields.GetMySetting(3);
         seedContacts();
     }
 
-    void contact(const QString& email, int id, const QList<std::pair<const char*, Variant>>& more) {
-        QList<std::pair<const char*, Variant>> values{
-            {"con_e_email", email},
-            {"con_id", id},
-            {"con_e_name", email == kAnna ? QStringLiteral("安娜") : QStringLiteral("欧布莱恩")}};
-        values += more;
-        insert(QStringLiteral("contacts"), values);
+    void contact(const QString& email, int id, const RowValues& more) {
+        record(Kind::Contact, email, id, more);
     }
 
     void seedContacts() {
@@ -88,36 +76,16 @@ protected:
         link(QStringLiteral("opportunities_contacts"), "opp_id1", 1, "con_id1", 1, kBob);
     }
 
-    form_con_all& cons() {
-        return *dynamic_cast<form_con_all*>(pageForms().form(FormId::form_con_all));
-    }
-    form_con_left& conLeft() {
-        return *dynamic_cast<form_con_left*>(pageForms().form(FormId::form_con_left));
-    }
-    form_con_top& conTop() {
-        return *dynamic_cast<form_con_top*>(pageForms().form(FormId::form_con_top));
-    }
+    form_con_all& cons() { return formOf<form_con_all>(FormId::form_con_all); }
+    form_con_left& conLeft() { return formOf<form_con_left>(FormId::form_con_left); }
+    form_con_top& conTop() { return formOf<form_con_top>(FormId::form_con_top); }
 
     // The listed contacts as "e-mail/id", in list order.
-    QStringList conListed() {
-        QStringList rows;
-        const auto& rs = cons().Adodc1->recordset();
-        if (!rs->isOpen())
-            return rows;
-        const int id = rs->fieldIndex(QStringLiteral("con_id"));
-        const int email = rs->fieldIndex(QStringLiteral("con_e_email"));
-        for (int r = 0; r < rs->recordCount(); ++r)
-            rows << rs->value(r, email).str() + u'/' + rs->value(r, id).str();
-        return rows;
-    }
+    QStringList conListed() { return listedRows(*cons().Adodc1, Kind::Contact); }
 
     qint64 conFlagged(const char* column) {
         return count(QStringLiteral("SELECT COUNT(*) FROM contacts WHERE %1 <> 0")
                          .arg(QLatin1String(column)));
     }
-    void markContact(const QString& email, int id) {
-        exec(QStringLiteral("UPDATE contacts SET con_check = 1 WHERE con_e_email = ? AND "
-                            "con_id = ?"),
-             {email, id});
-    }
+    void markContact(const QString& email, int id) { markRecord(Kind::Contact, email, id); }
 };

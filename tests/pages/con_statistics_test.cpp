@@ -146,17 +146,8 @@ namespace {
 class ContactExportTest : public ContactPagesTest {
 protected:
     QByteArray exportMarked(int item, const QString& name = QStringLiteral("out.csv")) {
-        dialogs.fileNames.push_back(dir.filePath(name));
-        cons().OperationChosen(item);
-        QFile f(dir.filePath(name));
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        return f.readAll();
+        return exportFile(cons(), item, name);
     }
-    static QByteArray gb(const QString& text) {
-        return text::toCodePage(text, text::CodePage::GB18030);
-    }
-    QTemporaryDir dir;
 };
 
 const QString kHeader =

@@ -67,6 +67,9 @@ TEST_F(DocDetailTest, ShowsTheStoredCaptionsAndTheFieldsAsStored) {
     EXPECT_EQ(detail().txt_recenteditdate->text(), QStringLiteral("2007-4-2 15:30:00"));
     EXPECT_EQ(detail().rtxt_memo->toPlainText(), QStringLiteral("给 O'Neil\\ 的报价"));
     EXPECT_TRUE(detail().commentIcon->isHidden());
+    // A text longer than its box, as a date with its time, shows its beginning.
+    for (QLineEdit* box : detail().findChildren<QLineEdit*>())
+        EXPECT_EQ(box->cursorPosition(), 0) << box->objectName().toStdString();
 
     // Typing changes nothing stored; the next move shows the stored texts again. A double click
     // on the name opens nothing.

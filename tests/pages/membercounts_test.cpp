@@ -1,12 +1,7 @@
 // The left pane's member counts on every kind's page of all records: read from the rows of the
 // list on screen when it holds every record, they must equal counting the kind's table in the
 // database, also with a member spelled in two cases and with a condition that narrows the list.
-#include "app/registration.h"
-#include "core/dispatcher.h"
-#include "core/fsettings.h"
-#include "core/global.h"
-#include "core/pagehistory.h"
-#include "core/pageregistry.h"
+#include "page_fixture.h"
 #include "pages/accounts/acckind.h"
 #include "pages/common/leftpane.h"
 #include "pages/common/listconditions.h"
@@ -14,10 +9,6 @@
 #include "pages/contacts/conkind.h"
 #include "pages/documents/dockind.h"
 #include "pages/opportunities/oppkind.h"
-#include "platform/db/connection.h"
-#include "platform/grid/adodc.h"
-#include "support/fakes.h"
-#include "support/rows.h"
 
 #include <QWidget>
 #include <functional>
@@ -30,9 +21,7 @@ using listpages::ListForm;
 using listpages::ListKind;
 using listpages::MemberCount;
 
-const QString kAnna = QStringLiteral("anna@team.example");
-const QString kAnnaUpper = QStringLiteral("Anna@Team.Example"); // the same member
-const QString kBob = QStringLiteral("o'brien@team.example");
+const QString kAnnaUpper = QStringLiteral("Anna@Team.Example"); // the same member as kAnna
 
 struct KindCase {
     const char* name;
@@ -47,23 +36,9 @@ const KindCase kCases[] = {
     {"documents", DocumentListKind, 40},
 };
 
-class MemberCountsTest : public ::testing::TestWithParam<KindCase> {
+class MemberCountsTest : public PageTest, public ::testing::WithParamInterface<KindCase> {
 protected:
-    MemberCountsTest()
-        : clock(QDateTime(QDate(2007, 4, 11), QTime(10, 0), Qt::UTC))
-        , conn(Connection::open(db.path())) {
-        g_SelectScope = 0;
-        g_SelectEmail.clear();
-        g_RelatedPage = 0;
-        InitColObj();
-        g_History.Init();
-        pageForms().clear();
-        host.resize(1100, 700);
-        pageForms().setHost(&host);
-        RegisterPageForms();
-        seed();
-    }
-    ~MemberCountsTest() override { pageForms().clear(); }
+    MemberCountsTest() { seed(); }
 
     const ListKind& kind() const { return GetParam().descriptor(); }
     ListForm& list() { return *dynamic_cast<ListForm*>(pageForms().form(kind().listForm)); }
@@ -72,20 +47,13 @@ protected:
     // Anna has four records, one of them under her e-mail in other case; Bob two; Carl, a member
     // too, none.
     void seed() {
-        for (const auto& [email, name] : {std::pair{kAnna, "安娜"}, std::pair{kBob, "欧布莱恩"},
-                                          std::pair{QStringLiteral("carl@team.example"), "卡尔"}})
-            insertRow(*conn, QStringLiteral("employees"), {{"e_email", email}, {"e_name", name}});
-        const KindInfo& info = kind().info();
+        members({kAnna, kBob, kCarl});
+        const QByteArray nameColumn = kind().nameColumn.toLatin1();
         const QList<std::pair<QString, int>> records{{kAnna, 1},      {kBob, 1}, {kAnna, 2},
                                                      {kAnnaUpper, 3}, {kBob, 2}, {kAnna, 4}};
-        for (const auto& [email, id] : records) {
-            insertRow(*conn, info.table,
-                      {{qPrintable(info.emailColumn()), email},
-                       {qPrintable(info.idColumn()), id},
-                       {qPrintable(kind().column("e_name")),
-                        email == kBob ? QStringLiteral("欧布莱恩") : QStringLiteral("安娜")},
-                       {qPrintable(kind().nameColumn), QStringLiteral("记录%1").arg(id)}});
-        }
+        for (const auto& [email, id] : records)
+            record(kind().info().kind, email, id,
+                   {{nameColumn.constData(), QStringLiteral("记录%1").arg(id)}});
     }
 
     void view(const QString& condition) {
@@ -104,12 +72,6 @@ protected:
             EXPECT_EQ(shown[i].count, expected[i].count);
         }
     }
-
-    TeamDbFixture db;
-    FakeDialogs dialogs;
-    FixedClock clock;
-    std::shared_ptr<Connection> conn;
-    QWidget host;
 };
 
 INSTANTIATE_TEST_SUITE_P(Kinds, MemberCountsTest, ::testing::ValuesIn(kCases),

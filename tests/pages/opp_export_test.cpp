@@ -13,21 +13,9 @@ namespace {
 
 class OpportunityExportTest : public OpportunityPagesTest {
 protected:
-    void mark(const QString& email, int id) {
-        exec(QStringLiteral("UPDATE opportunities SET opp_check = 1 WHERE opp_e_email = ? AND "
-                            "opp_id = ?"),
-             {email, id});
-    }
+    void mark(const QString& email, int id) { markRecord(Kind::Opportunity, email, id); }
     QByteArray exportMarked(int item, const QString& name = QStringLiteral("out.csv")) {
-        dialogs.fileNames.push_back(dir.filePath(name));
-        list().OperationChosen(item);
-        QFile f(dir.filePath(name));
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        return f.readAll();
-    }
-    static QByteArray gb(const QString& text) {
-        return text::toCodePage(text, text::CodePage::GB18030);
+        return exportFile(list(), item, name);
     }
     // The cost of the opportunity `id` of member `email` as the export reads it, once marked.
     QString cost(const QString& email, int id) {
@@ -40,8 +28,6 @@ protected:
         return costs.contains(team) ? Variant::currencyUnits(costs.value(team)).str()
                                     : QStringLiteral("none");
     }
-
-    QTemporaryDir dir;
 };
 
 const QString kCaptions =

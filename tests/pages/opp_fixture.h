@@ -1,98 +1,36 @@
 #pragma once
 
+#include "page_fixture.h"
+#include "pages/common/linklabel.h"
+#include "pages/common/listoperations.h"
 #include "pages/opportunities/form_opp_all.h"
 #include "pages/opportunities/form_opp_left.h"
 #include "pages/opportunities/form_opp_top.h"
 #include "pages/opportunities/oppkind.h"
-#include "pages_fixture.h"
 
-// A copy of the supplied team database with the opportunities of two members whose ids overlap
-// (one with an apostrophe in the e-mail) and a third member without any; their schedule items,
-// contacts, accounts and documents, linked to the opportunities; today is Wednesday 2007-04-11
-// 10:00. The opportunity forms are registered on a host widget, dialogs are faked and progress
-// is recorded.
-class OpportunityPagesTest : public ::testing::Test {
+#include <QRegularExpression>
+#include <QTreeWidget>
+
+// The opportunities of two members whose ids overlap (one with an apostrophe in the e-mail) and
+// a third member without any; their schedule items, contacts, accounts and documents, linked to
+// the opportunities.
+class OpportunityPagesTest : public PageTest {
 protected:
-    OpportunityPagesTest()
-        : clock(QDateTime(QDate(2007, 4, 11), QTime(10, 0), Qt::UTC))
-        , conn(Connection::open(db.path())) {
-        g_OppCaption = QStringLiteral("项目");
-        g_SchCaption = QStringLiteral("日程");
-        g_SelectScope = 0;
-        g_SelectEmail.clear();
-        g_SelectName.clear();
-        g_RelatedPage = 0;
-        g_PageNo = 0;
-        g_CurOppID = 0;
-        g_CurOppName.clear();
-        g_CurOppEmail.clear();
-        for (int kind = 1; kind <= 5; ++kind) {
-            FieldsOfKind(kind)->clear();
-            FieldsOfKind(kind)->GetMySetting(kind);
-        }
-        g_History.Init();
-        pageForms().clear();
-        host.resize(1100, 700);
-        pageForms().setHost(&host);
-        RegisterPageForms();
-        seed();
-    }
-    ~OpportunityPagesTest() override { pageForms().clear(); }
+    OpportunityPagesTest() { seed(); }
 
-    void exec(const QString& sql, const Params& params = {}) { conn->execute(sql, params); }
-    qint64 count(const QString& sql, const Params& params = {}) {
-        return conn->scalar(sql, params).toLong();
-    }
-    void insert(const QString& table, const QList<std::pair<const char*, Variant>>& values) {
-        insertRow(*conn, table, values);
-    }
-    static Variant at(int y, int m, int d, int h = 0, int min = 0) {
-        return Variant(QDateTime(QDate(y, m, d), QTime(h, min), Qt::UTC));
-    }
     static Variant money(const char* text) {
         return Variant::currencyUnits(qRound64(QByteArray(text).toDouble() * 10000));
     }
 
-    void opportunity(const QString& email, int id,
-                     const QList<std::pair<const char*, Variant>>& more) {
-        QList<std::pair<const char*, Variant>> values{
-            {"opp_e_email", email},
-            {"opp_id", id},
-            {"opp_e_name", email == kAnna ? QStringLiteral("安娜") : QStringLiteral("欧布莱恩")}};
-        values += more;
-        insert(QStringLiteral("opportunities"), values);
+    void opportunity(const QString& email, int id, const RowValues& more) {
+        record(Kind::Opportunity, email, id, more);
     }
     void task(const QString& email, int id, const Variant& date, const Variant& outlay) {
-        // Every column that a schedule item needs to be shown, as the import writes them.
-        insert(QStringLiteral("tasks"), {{"tas_e_email", email},
-                                         {"tas_id", id},
-                                         {"tas_subject", QStringLiteral("日程%1").arg(id)},
-                                         {"tas_date", date},
-                                         {"tas_time", at(1899, 12, 30, 9, 30)},
-                                         {"tas_closedate", date},
-                                         {"tas_create_date", date},
-                                         {"tas_recent_contact_date", date},
-                                         {"tas_last_remind_date", date},
-                                         {"tas_private", 0},
-                                         {"tas_remind", 0},
-                                         {"tas_closed", 0},
-                                         {"tas_again", 0},
-                                         {"tas_cycle", 0},
-                                         {"tas_outlay", outlay}});
-    }
-    void link(const QString& table, const char* first, int firstId, const char* second,
-              int secondId, const QString& email,
-              const QList<std::pair<const char*, Variant>>& more = {}) {
-        QList<std::pair<const char*, Variant>> values{
-            {"e_email", email}, {first, firstId}, {second, secondId}};
-        values += more;
-        insert(table, values);
+        shownTask(email, id, QStringLiteral("日程%1").arg(id), date, outlay);
     }
 
     void seed() {
-        insert(QStringLiteral("employees"), {{"e_email", kAnna}, {"e_name", "安娜"}});
-        insert(QStringLiteral("employees"), {{"e_email", kBob}, {"e_name", "欧布莱恩"}});
-        insert(QStringLiteral("employees"), {{"e_email", kCarl}, {"e_name", "卡尔"}});
+        members({kAnna, kBob, kCarl});
 
         opportunity(kAnna, 1,
                     {{"opp_subject", "华联扩建"},
@@ -186,48 +124,10 @@ protected:
         link(QStringLiteral("opportunities_documents"), "opp_id1", 1, "doc_id1", 1, kAnna);
     }
 
-    form_opp_all& list() {
-        return *dynamic_cast<form_opp_all*>(pageForms().form(FormId::form_opp_all));
-    }
-    form_opp_left& left() {
-        return *dynamic_cast<form_opp_left*>(pageForms().form(FormId::form_opp_left));
-    }
-    form_opp_top& top() {
-        return *dynamic_cast<form_opp_top*>(pageForms().form(FormId::form_opp_top));
-    }
-
-    // Shows an opportunity page as the toolbar or a link would, with a history entry.
-    void show(int page, const QString& condition = {}) {
-        G_VIEW(view_mode::Record, page, condition, 0, TodayDate(), 0, g_SelectScope, g_SelectEmail);
-    }
+    form_opp_all& list() { return formOf<form_opp_all>(FormId::form_opp_all); }
+    form_opp_left& left() { return formOf<form_opp_left>(FormId::form_opp_left); }
+    form_opp_top& top() { return formOf<form_opp_top>(FormId::form_opp_top); }
 
     // The listed opportunities as "e-mail/id", in list order.
-    QStringList listed() {
-        QStringList rows;
-        const auto& rs = list().Adodc1->recordset();
-        if (!rs->isOpen())
-            return rows;
-        const int id = rs->fieldIndex(QStringLiteral("opp_id"));
-        const int email = rs->fieldIndex(QStringLiteral("opp_e_email"));
-        for (int r = 0; r < rs->recordCount(); ++r)
-            rows << rs->value(r, email).str() + u'/' + rs->value(r, id).str();
-        return rows;
-    }
-
-    // The tags of the error reports shown so far, in order.
-    QStringList reportTags() const {
-        static const QRegularExpression tag(QStringLiteral("出错编号:(.*) -?\\d+\\r?\\n"));
-        QStringList tags;
-        for (const QString& text : dialogs.helpTexts)
-            tags << tag.match(text).captured(1);
-        return tags;
-    }
-
-    TeamDbFixture db;
-    FakeDialogs dialogs;
-    FakeUrlOpener opener;
-    FixedClock clock;
-    ProgressRecorder progress;
-    std::shared_ptr<Connection> conn;
-    QWidget host;
+    QStringList listed() { return listedRows(*list().Adodc1, Kind::Opportunity); }
 };

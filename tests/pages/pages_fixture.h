@@ -1,100 +1,28 @@
 #pragma once
 
-#include "app/registration.h"
-#include "core/dispatcher.h"
-#include "core/fsettings.h"
-#include "core/global.h"
-#include "core/pagehistory.h"
-#include "core/pageregistry.h"
-#include "core/progress.h"
+#include "page_fixture.h"
 #include "pages/accounts/acckind.h"
 #include "pages/accounts/form_acc_all.h"
 #include "pages/accounts/form_acc_left.h"
 #include "pages/accounts/form_acc_top.h"
 #include "pages/common/linklabel.h"
 #include "pages/common/listoperations.h"
-#include "platform/db/connection.h"
-#include "platform/grid/adodc.h"
-#include "support/fakes.h"
-#include "support/rows.h"
 
 #include <QRegularExpression>
-#include <QStringList>
 #include <QTreeWidget>
-#include <gtest/gtest.h>
-#include <memory>
-#include <utility>
 
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
-
-// Two members whose account ids overlap, one with an apostrophe in the e-mail, and a third
-// member without accounts.
-inline const QString kAnna = QStringLiteral("anna@team.example");
-inline const QString kBob = QStringLiteral("o'brien@team.example");
-inline const QString kCarl = QStringLiteral("carl@team.example");
-
-class ProgressRecorder : public ProgressDisplay {
-public:
-    ProgressRecorder() { setProgressDisplay(this); }
-    ~ProgressRecorder() override { setProgressDisplay(nullptr); }
-    void ShowStatus(int total, int index) override { steps.append({total, index}); }
-    QList<std::pair<int, int>> steps;
-};
-
-// A copy of the supplied team database with the accounts, schedule items and opportunities of
-// two members; today is Wednesday 2007-04-11 10:00. The account forms are registered on a host
-// widget, dialogs are faked and progress is recorded.
-class AccountPagesTest : public ::testing::Test {
+// The accounts, schedule items and opportunities of two members whose account ids overlap, one
+// with an apostrophe in the e-mail, and a third member without accounts.
+class AccountPagesTest : public PageTest {
 protected:
-    AccountPagesTest()
-        : clock(QDateTime(QDate(2007, 4, 11), QTime(10, 0), Qt::UTC))
-        , conn(Connection::open(db.path())) {
-        g_OppCaption = QStringLiteral("项目");
-        g_AccCaption = QStringLiteral("客户");
-        g_SelectScope = 0;
-        g_SelectEmail.clear();
-        g_SelectName.clear();
-        g_RelatedPage = 0;
-        g_PageNo = 0;
-        g_CurAccID = 0;
-        g_CurAccName.clear();
-        g_CurAccEmail.clear();
-        g_AccFields.clear();
-        g_AccFields.GetMySetting(2);
-        g_History.Init();
-        pageForms().clear();
-        host.resize(1100, 700);
-        pageForms().setHost(&host);
-        RegisterPageForms();
-        seed();
-    }
-    ~AccountPagesTest() override { pageForms().clear(); }
+    AccountPagesTest() { seed(); }
 
-    void exec(const QString& sql, const Params& params = {}) { conn->execute(sql, params); }
-    qint64 count(const QString& sql) { return conn->scalar(sql).toLong(); }
-
-    void insert(const QString& table, const QList<std::pair<const char*, Variant>>& values) {
-        insertRow(*conn, table, values);
-    }
-    static Variant at(int y, int m, int d, int h = 0, int min = 0) {
-        return Variant(QDateTime(QDate(y, m, d), QTime(h, min), Qt::UTC));
-    }
-
-    void account(const QString& email, int id, const QList<std::pair<const char*, Variant>>& more) {
-        QList<std::pair<const char*, Variant>> values{
-            {"acc_e_email", email},
-            {"acc_id", id},
-            {"acc_e_name", email == kAnna ? QStringLiteral("安娜") : QStringLiteral("欧布莱恩")}};
-        values += more;
-        insert(QStringLiteral("accounts"), values);
+    void account(const QString& email, int id, const RowValues& more) {
+        record(Kind::Account, email, id, more);
     }
 
     void seed() {
-        insert(QStringLiteral("employees"), {{"e_email", kAnna}, {"e_name", "安娜"}});
-        insert(QStringLiteral("employees"), {{"e_email", kBob}, {"e_name", "欧布莱恩"}});
-        insert(QStringLiteral("employees"), {{"e_email", kCarl}, {"e_name", "卡尔"}});
+        members({kAnna, kBob, kCarl});
 
         account(kAnna, 1,
                 {{"acc_name", "北京华联"},
@@ -181,47 +109,10 @@ protected:
         link(QStringLiteral("opportunities_accounts"), "opp_id1", 2, "acc_id1", 1, kAnna);
     }
 
-    void link(const QString& table, const char* first, int firstId, const char* second,
-              int secondId, const QString& email) {
-        insert(table, {{"e_email", email}, {first, firstId}, {second, secondId}});
-    }
-
-    form_acc_all& list() {
-        return *dynamic_cast<form_acc_all*>(pageForms().form(FormId::form_acc_all));
-    }
-    form_acc_left& left() {
-        return *dynamic_cast<form_acc_left*>(pageForms().form(FormId::form_acc_left));
-    }
-    form_acc_top& top() {
-        return *dynamic_cast<form_acc_top*>(pageForms().form(FormId::form_acc_top));
-    }
-
-    // Shows an account page as the toolbar or a link would, with a history entry.
-    void show(int page, const QString& condition = {}) {
-        G_VIEW(view_mode::Record, page, condition, 0, TodayDate(), 0, g_SelectScope, g_SelectEmail);
-    }
+    form_acc_all& list() { return formOf<form_acc_all>(FormId::form_acc_all); }
+    form_acc_left& left() { return formOf<form_acc_left>(FormId::form_acc_left); }
+    form_acc_top& top() { return formOf<form_acc_top>(FormId::form_acc_top); }
 
     // The listed accounts as "e-mail/id", in list order.
-    QStringList listed() {
-        QStringList rows;
-        const auto& rs = list().Adodc1->recordset();
-        if (!rs->isOpen())
-            return rows;
-        const int id = rs->fieldIndex(QStringLiteral("acc_id"));
-        const int email = rs->fieldIndex(QStringLiteral("acc_e_email"));
-        for (int r = 0; r < rs->recordCount(); ++r)
-            rows << rs->value(r, email).str() + u'/' + rs->value(r, id).str();
-        return rows;
-    }
-
-    // The tags of the error reports shown so far, in order.
-    QStringList reportTags() const { return dialogs.reportTags(); }
-
-    TeamDbFixture db;
-    FakeDialogs dialogs;
-    FakeUrlOpener opener;
-    FixedClock clock;
-    ProgressRecorder progress;
-    std::shared_ptr<Connection> conn;
-    QWidget host;
+    QStringList listed() { return listedRows(*list().Adodc1, Kind::Account); }
 };

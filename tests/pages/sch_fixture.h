@@ -13,13 +13,6 @@
 class SchedulePagesTest : public AccountPagesTest {
 protected:
     SchedulePagesTest() {
-        g_SchCaption = QStringLiteral("日程");
-        g_TaskFields.clear();
-        g_TaskFields.GetMySetting(4);
-        g_CurTasID = 0;
-        g_CurTasName.clear();
-        g_CurTasEmail.clear();
-        g_SchRowFollow = 0;
         g_SchFilter = 0;
         // The account fixture's items are one-off items that do not repeat.
         exec(QStringLiteral("UPDATE tasks SET tas_cycle = 0, tas_again = 0"));
@@ -28,26 +21,20 @@ protected:
 
     // An item of anna's.
     void item(int id, int cycle, const Variant& first, const Variant& close,
-              const QList<std::pair<const char*, Variant>>& more = {}) {
-        QList<std::pair<const char*, Variant>> values{
-            {"tas_e_email", kAnna},  {"tas_e_name", "安娜"},
-            {"tas_id", id},          {"tas_subject", QStringLiteral("item %1").arg(id)},
-            {"tas_cycle", cycle},    {"tas_again", cycle == 0 ? 0 : 1},
-            {"tas_closed", 0},       {"tas_date", first},
-            {"tas_closedate", close}};
+              const RowValues& more = {}) {
+        RowValues values{{"tas_subject", QStringLiteral("item %1").arg(id)},
+                         {"tas_cycle", cycle},
+                         {"tas_again", cycle == 0 ? 0 : 1},
+                         {"tas_closed", 0},
+                         {"tas_date", first},
+                         {"tas_closedate", close}};
         values += more;
-        insert(QStringLiteral("tasks"), values);
+        record(Kind::Task, kAnna, id, values);
     }
 
-    form_sch_day& day() {
-        return *dynamic_cast<form_sch_day*>(pageForms().form(FormId::form_sch_day));
-    }
-    form_sch_left& pane() {
-        return *dynamic_cast<form_sch_left*>(pageForms().form(FormId::form_sch_left));
-    }
-    form_sch_top& bar() {
-        return *dynamic_cast<form_sch_top*>(pageForms().form(FormId::form_sch_top));
-    }
+    form_sch_day& day() { return formOf<form_sch_day>(FormId::form_sch_day); }
+    form_sch_left& pane() { return formOf<form_sch_left>(FormId::form_sch_left); }
+    form_sch_top& bar() { return formOf<form_sch_top>(FormId::form_sch_top); }
 
     // The day list of `d` as the pane's day link opens it (the first member chosen).
     void openDay(const QDate& d) {
@@ -56,17 +43,7 @@ protected:
     }
 
     // The listed items as "e-mail/id", in list order (the rows passing the filter).
-    QStringList listedItems() {
-        QStringList rows;
-        const auto& rs = day().Adodc1->recordset();
-        if (!rs->isOpen())
-            return rows;
-        const int id = rs->fieldIndex(QStringLiteral("tas_id"));
-        const int email = rs->fieldIndex(QStringLiteral("tas_e_email"));
-        for (int r = 0; r < rs->recordCount(); ++r)
-            rows << rs->value(r, email).str() + u'/' + rs->value(r, id).str();
-        return rows;
-    }
+    QStringList listedItems() { return listedRows(*day().Adodc1, Kind::Task); }
     // The ids of anna's listed items, in order.
     QList<int> annasIds() {
         QList<int> ids;

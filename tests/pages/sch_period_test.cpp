@@ -7,8 +7,10 @@
 #include "pages/schedule/periodquery.h"
 #include "pages/schedule/schoperations.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QScrollBar>
 
 namespace {
 
@@ -124,6 +126,59 @@ TEST_F(SchedulePeriodTest, TheMonthFillsItsCellsWithFourItemsAndMore) {
     EXPECT_FALSE(m.lbl_date[0]->text().isEmpty());
     EXPECT_TRUE(m.lst_listall[27]->isEnabled());
     EXPECT_FALSE(m.lst_listall[28]->isEnabled());
+}
+
+TEST_F(SchedulePeriodTest, RowGrowthGivesFiveLinesWithinTheSpareRoom) {
+    struct Case {
+        int line, frame, spare, grow;
+    };
+    // The designed cell is 67 pixels high.
+    const Case cases[] = {
+        {13, 2, 400, 0},                  // five lines fit as designed
+        {10, 2, 400, 0},                  // a smaller font never shrinks the cells
+        {15, 2, 400, 10},                 // the substitute font: 77 pixels wanted
+        {15, 4, 400, 12},                 // a thicker frame
+        {20, 2, 400, 35}, {15, 2, 30, 5}, // only 30 spare pixels for six rows
+        {15, 2, 0, 0},                    // no room: as designed (the cells scroll)
+        {15, 2, -50, 0},                  // a page area shorter than the form
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(form_sch_month::RowGrowth(c.line, c.frame, 67, c.spare), c.grow)
+            << c.line << " " << c.frame << " " << c.spare;
+}
+
+TEST_F(SchedulePeriodTest, EveryMonthCellShowsItsFiveLinesWithoutScrolling) {
+    for (int id = 30; id < 36; ++id)
+        item(id, 0, at(2007, 4, 9, 9), Variant());
+    host.resize(1100, 1000);
+    host.show();
+    form_sch_month& m = month();
+    const int box = 6 + 8;
+    // Line heights of the fonts a substitute may give, the largest far beyond the design.
+    for (int pixels : {10, 13, 16, 22}) {
+        QFont f = m.font();
+        f.setPixelSize(pixels);
+        m.setFont(f);
+        showPage(34, QDate(2007, 4, 20));
+        QCoreApplication::processEvents();
+        QListWidget* cell = m.lst_listall[box];
+        ASSERT_EQ(cell->count(), 5);
+        EXPECT_EQ(cell->verticalScrollBar()->maximum(), 0) << pixels << " px";
+        EXPECT_LE(cell->visualItemRect(cell->item(4)).bottom(), cell->viewport()->height())
+            << pixels << " px";
+        // Rows follow each other, the cost below the last, all within the page area.
+        const QListWidget* last = m.lst_listall[41];
+        EXPECT_EQ(m.lbl_date[box + 7]->y(), cell->geometry().bottom() + 1 + 6);
+        EXPECT_GT(m.lbl_fee->y(), last->geometry().bottom());
+        EXPECT_LE(m.lbl_fee->geometry().bottom(), m.height());
+        EXPECT_LE(m.geometry().bottom(), host.height());
+    }
+
+    // A page area with no room to spare keeps the designed cells, which then scroll.
+    host.resize(1100, m.y() + 589);
+    showPage(34, QDate(2007, 4, 20));
+    EXPECT_EQ(m.lst_listall[box]->height(), 67);
+    EXPECT_EQ(m.height(), 589);
 }
 
 TEST_F(SchedulePeriodTest, DoubleClicksOpenTheDayListOrTheItemPageAndBackReturns) {

@@ -45,3 +45,40 @@ TEST(DateTexts, ShortDateLongTimeAndGeneralDate) {
 }
 
 } // namespace
+
+namespace {
+
+// Money texts: whole ten-thousandths written without binary-float noise or trailing zeros, at
+// both ends of the range too.
+TEST(CurrencyTexts, ExactDecimalsWithoutTrailingZeros) {
+    struct Case {
+        std::int64_t units;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, "0"},
+        {1, "0.0001"},
+        {125000, "12.5"},
+        {10000, "1"},
+        {100000000, "10000"},
+        {1230, "0.123"},
+        {999999999999, "99999999.9999"},
+        {-1, "-0.0001"},
+        {-125000, "-12.5"},
+        {-10000, "-1"},
+        {INT64_MAX, "922337203685477.5807"},
+        {INT64_MIN, "-922337203685477.5808"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Variant::currencyUnits(c.units).str(), QString::fromUtf8(c.text)) << c.text;
+}
+
+// A date with a time whose year is out of the plain range keeps Qt's own date text.
+TEST(DateTexts, GeneralDateOutOfThePlainRange) {
+    EXPECT_EQ(vdate::generalDate(QDateTime(QDate(10000, 1, 2), QTime(9, 5, 7), Qt::UTC)),
+              QStringLiteral("10000-1-2 9:05:07"));
+    EXPECT_EQ(vdate::generalDate(QDateTime(QDate(1, 1, 1), QTime(23, 59, 59), Qt::UTC)),
+              QStringLiteral("0001-1-1 23:59:59"));
+}
+
+} // namespace

@@ -4,6 +4,8 @@
 #include "support/scratchdb.h"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -49,6 +51,20 @@ TEST_F(RowCopyTest, ValuesCrossAsStoredAndSharedParametersAreBoundOnce) {
     EXPECT_EQ(stored(QStringLiteral("id")), QStringLiteral("10 20 30 40"));
     // No conversion on the way: the text '7' stays text, Null stays Null.
     EXPECT_EQ(stored(QStringLiteral("typeof(v)")), QStringLiteral("integer text real null"));
+}
+
+TEST_F(RowCopyTest, ColumnsAreKnownBeforeTheFirstStepAndTextIsReadAsStored) {
+    EXPECT_EQ(RowCursor(*target, QStringLiteral("DELETE FROM t")).columnCount(), 0);
+    RowCursor rows(*source, QStringLiteral("SELECT v, id FROM s ORDER BY id"));
+    EXPECT_EQ(rows.columnCount(), 2);
+    std::vector<std::string> texts;
+    while (rows.next())
+        texts.emplace_back(rows.utf8(0));
+    // Numbers read as SQLite's own text, Null as nothing; UTF-8 bytes stay whole.
+    EXPECT_EQ(texts, (std::vector<std::string>{"7", "7", "2.5", "", std::string("\0\xff", 2)}));
+    RowCursor name(*source, QStringLiteral("SELECT '张伟'"));
+    ASSERT_TRUE(name.next());
+    EXPECT_EQ(name.utf8(0), "张伟");
 }
 
 TEST_F(RowCopyTest, ARefusedRowKeepsTheRowsBeforeItAndEndsTheTransaction) {

@@ -1,4 +1,6 @@
+#include "core/dialogparts.h"
 #include "core/fsettings.h"
+#include "core/startup.h"
 #include "pages/common/boxes/accountbox.h"
 #include "pages/common/boxes/contactbox.h"
 #include "pages/common/boxes/documentbox.h"
@@ -6,6 +8,7 @@
 #include "pages/common/boxes/taskbox.h"
 #include "records_fixture.h"
 
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -75,6 +78,39 @@ TEST_F(RecordBoxCaptions, EveryCaptionFieldIsAListColumnOfTheKind) {
         for (const QString& field : box->captionFields())
             EXPECT_NE(columns.FindCaption(field), QStringLiteral("无"))
                 << box->objectName().toStdString() << ": " << field.toStdString();
+    }
+}
+
+// A date picker shows the whole of the widest date it can hold (two-digit month and day) in the
+// program's font, not a date cut off at the drop-down button, and still overlaps no other control.
+TEST(RecordBoxes, DatePickersShowAWholeDate) {
+    startup::installFontSubstitutes();
+    TaskBox task;
+    OpportunityBox opportunity;
+    for (RecordBox* box : std::initializer_list<RecordBox*>{&task, &opportunity}) {
+        const auto pickers = box->findChildren<QDateEdit*>();
+        ASSERT_FALSE(pickers.isEmpty());
+        QList<QRect> designed;
+        for (QDateEdit* picker : pickers)
+            designed << picker->geometry();
+        box->setFont(pageFont());
+        box->show();
+        for (qsizetype i = 0; i < pickers.size(); ++i) {
+            QDateEdit* picker = pickers[i];
+            picker->setDate(QDate(2028, 12, 28));
+            const auto* edit = picker->findChild<QLineEdit*>();
+            ASSERT_NE(edit, nullptr);
+            const int needed = edit->fontMetrics().horizontalAdvance(picker->text()) + 5;
+            EXPECT_GE(edit->width(), needed) << picker->objectName().toStdString();
+            for (QWidget* other : box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (other != picker && !other->isHidden() &&
+                    !other->geometry().intersects(designed[i])) {
+                    EXPECT_FALSE(other->geometry().intersects(picker->geometry()))
+                        << picker->objectName().toStdString() << " covers "
+                        << other->objectName().toStdString();
+                }
+            }
+        }
     }
 }
 

@@ -273,6 +273,31 @@ TEST_F(RecordLoadTest, DocumentDatesAndACollectedFailure) {
     EXPECT_EQ(reportTags(), QStringList{QStringLiteral("err_GetById")});
 }
 
+// An empty document grid shows an empty document in its tab: empty texts and today's date as the
+// creation date, as the other kinds' empty tabs show today in their date boxes; nothing of the
+// document shown before stays.
+TEST_F(RecordLoadTest, AnEmptyDocumentTabShowsTodayAsCreationDate) {
+    insert(QStringLiteral("documents"), {{"doc_e_email", kAnna},
+                                         {"doc_id", 4},
+                                         {"doc_name", QStringLiteral("合同.doc")},
+                                         {"doc_path", QStringLiteral("C:\\合同.doc")},
+                                         {"doc_tag", QStringLiteral("合同")},
+                                         {"doc_description", QStringLiteral("说明")},
+                                         {"doc_create_date", "2006-12-31 23:59:59"}});
+    TestRelatedForm form(QStringLiteral("form_acc_related"));
+    document d;
+    d.oForm = &form;
+    boxes::ShowDocument(d, boxesOf(d), 4, kAnna);
+    DocumentBox& box = *form.docBox;
+    EXPECT_EQ(box.txt_doc_createdate->text(), QStringLiteral("2006-12-31 23:59:59"));
+    boxes::ShowDocument(d, boxesOf(d), 0, kAnna);
+    EXPECT_EQ(box.txt_doc_createdate->text(), QStringLiteral("2007-4-11"));
+    for (const QString& text : {box.txt_doc_name->text(), box.txt_doc_path->text(),
+                                box.cbo_doc_tag->currentText(), box.rtxt_doc_memo->toPlainText()})
+        EXPECT_TRUE(text.isEmpty()) << text.toStdString();
+    EXPECT_TRUE(reportTags().isEmpty());
+}
+
 TEST_F(RecordLoadTest, AccountFailureIsReportedUnderItsObjectTag) {
     exec(QStringLiteral("DROP VIEW que_opp_acc"));
     exec(QStringLiteral("DROP VIEW que_accounts_tasks"));

@@ -45,19 +45,28 @@ QString CsvField(const QString& text) {
     return field;
 }
 
+namespace {
+// Characters gathered before they are encoded and written: one conversion and one write per
+// chunk instead of per line.
+constexpr qsizetype kChunk = 32 * 1024;
+
+void appendLine(QString& out, const QStringList& fields) {
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            out += u',';
+        appendField(out, fields[i]);
+    }
+    out += QStringLiteral("\r\n");
+}
+} // namespace
+
 QString CsvLine(const QStringList& fields) {
-    // Written in one pass into one string: an export writes tens of thousands of lines.
     qsizetype size = 2 + fields.size();
     for (const QString& f : fields)
         size += f.size();
     QString line;
     line.reserve(size);
-    for (qsizetype i = 0; i < fields.size(); ++i) {
-        if (i > 0)
-            line += u',';
-        appendField(line, fields[i]);
-    }
-    line += QStringLiteral("\r\n");
+    appendLine(line, fields);
     return line;
 }
 
@@ -75,15 +84,26 @@ CsvFile::CsvFile(const QString& path)
     : m_file(path) {
     if (!m_file.open(QIODevice::WriteOnly))
         throw fileError(m_file);
+    m_pending.reserve(kChunk + 4096);
 }
 
 void CsvFile::writeLine(const QStringList& fields) {
-    const QByteArray bytes = m_encoder.encode(CsvLine(fields));
+    appendLine(m_pending, fields);
+    if (m_pending.size() >= kChunk)
+        flush();
+}
+
+void CsvFile::flush() {
+    // Lines end with CR LF, so a chunk never splits a character: its bytes are those of its
+    // lines converted one by one.
+    const QByteArray bytes = m_encoder.encode(m_pending);
+    m_pending.resize(0); // keeps the room for the next chunk
     if (m_file.write(bytes) != bytes.size())
         throw fileError(m_file);
 }
 
 void CsvFile::commit() {
+    flush();
     if (!m_file.commit())
         throw fileError(m_file);
 }

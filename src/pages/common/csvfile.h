@@ -25,8 +25,9 @@ QString CsvLine(const QStringList& fields);
 QString DefaultExportName(const QDateTime& now);
 
 // A CSV file written line by line. It replaces the file at its path only when `commit` succeeds,
-// so an export that stops half way leaves any earlier file as it was. Every failure throws
-// ComError with the reason.
+// so an export that stops half way leaves any earlier file as it was. Lines are converted and
+// written a chunk at a time; every failure throws ComError with the reason, from the writeLine
+// or commit that writes.
 class CsvFile {
 public:
     explicit CsvFile(const QString& path);
@@ -34,8 +35,11 @@ public:
     void commit();
 
 private:
+    void flush();
+
     QSaveFile m_file;
     text::CodePageEncoder m_encoder{text::CodePage::GB18030};
+    QString m_pending; // lines not written yet
 };
 
 } // namespace listpages

@@ -23,6 +23,8 @@ constexpr int kComboTextLimit = 50;
 
 const char* const kPagingCaptions[] = {"第一页", "前一页", "后一页", "末一页"};
 
+const char* const kNoRecord = "没有符合条件的记录";
+
 } // namespace
 
 QString TargetEmail(qint32 recordId, const CurrentRecord& current, const PageHistory& history) {
@@ -59,6 +61,21 @@ RecordDetailForm::RecordDetailForm(QWidget* parent, DetailFormDef def)
     placeTwips(lbl_index, m_def.index.x(), m_def.index.y(), m_def.index.width(),
                m_def.index.height());
     lbl_index->hide();
+
+    // Along the bottom, where the comment link and the position stand for a record.
+    lbl_norecord = new QLabel(QString::fromUtf8(kNoRecord), this);
+    lbl_norecord->setObjectName(QStringLiteral("lbl_norecord"));
+    placeTwips(lbl_norecord, m_def.commentIcon.x(), m_def.pagingTop,
+               m_def.index.x() - m_def.commentIcon.x(), 255);
+    QFont bold = lbl_norecord->font();
+    bold.setBold(true);
+    lbl_norecord->setFont(bold);
+    // The form is disabled while it shows no record; the note itself is read as usual.
+    QPalette readable = lbl_norecord->palette();
+    readable.setColor(QPalette::Disabled, QPalette::WindowText,
+                      readable.color(QPalette::Active, QPalette::WindowText));
+    lbl_norecord->setPalette(readable);
+    lbl_norecord->hide();
 
     commentIcon = new QLabel(this);
     commentIcon->setObjectName(QLatin1String(m_def.commentIconName));
@@ -116,9 +133,16 @@ void RecordDetailForm::showRecordState(qint32 id, const QString& email, const QS
     for (LinkLabel* link : pagingLinks)
         link->setVisible(paging);
     lbl_index->setVisible(paging);
+    // The empty boxes of no record are no record to read or type into. A control that the kind
+    // disabled itself stays so when the form is enabled again.
+    setEnabled(paging);
+    lbl_norecord->setVisible(!paging);
     if (paging)
         ShowPosition();
     showCommentMarks(comments);
+    // Long texts show their beginning, not the end where setting a text leaves the cursor.
+    for (QLineEdit* box : findChildren<QLineEdit*>())
+        box->setCursorPosition(0);
 }
 
 void RecordDetailForm::ShowPosition() {

@@ -69,6 +69,8 @@ public:
 
     std::array<LinkLabel*, 4> pagingLinks{}; // first, previous, next, last
     QLabel* lbl_index = nullptr;
+    // Says that the page's condition selects no record; shown instead of the paging.
+    QLabel* lbl_norecord = nullptr;
     QLabel* commentIcon = nullptr;
     LinkLabel* lbl_CheckMemo = nullptr;
 
@@ -80,7 +82,7 @@ protected:
     virtual void setRecordComments(const QString& comments) = 0;
 
     // After a record was loaded: remembers it, shows or hides the paging links and the position,
-    // and the comment marker.
+    // and the comment marker. With no record (id 0) the form says so and takes no input.
     void showRecordState(qint32 id, const QString& email, const QString& comments);
     // Shows the comment marker and link when the comments are not blank.
     void showCommentMarks(const QString& comments);

@@ -92,14 +92,16 @@ void WriteExport(const ListKind& kind, Recordset& marked, bool revenue, const QS
     if (revenue && kind.sumsExport)
         sums = kind.sumsExport->sums(*conn);
     const int total = marked.recordCount();
-    int i = 0;
-    for (marked.moveFirst(); !marked.eof(); marked.moveNext()) {
-        QStringList fields;
-        // Field 3 is the member's name; the configured columns follow.
+    QStringList fields; // one list for every line: it keeps its room
+    int row = 0;
+    for (marked.moveFirst(); !marked.eof(); marked.moveNext(), ++row) {
+        fields.clear();
+        // Field 3 is the member's name; the configured columns follow. Read by position, the
+        // cells of the row on hand are not kept for a second reading.
         for (int c = 3; c < marked.fieldCount(); ++c)
-            fields << CsvText(marked.field(c));
+            fields << CsvText(marked.value(row, c));
         if (revenue && kind.sumsExport) {
-            const Variant key = marked.field(0);
+            const Variant key = marked.value(row, 0);
             fields << (key.isNull() ? kind.sumsExport->none
                                     : sums.value(key.toLong(), kind.sumsExport->none));
         } else if (revenue) {
@@ -110,7 +112,7 @@ void WriteExport(const ListKind& kind, Recordset& marked, bool revenue, const QS
                    << Variant(sums.weighted).str();
         }
         file.writeLine(fields);
-        ShowStatus(total, ++i);
+        ShowStatus(total, row + 1);
     }
     file.commit();
 }

@@ -149,6 +149,13 @@ void RelatedRecordsForm::buildTab(const related::RelatedTabDef& def) {
         cmd_con_sendmail->setGeometry(pageRect(9825, 465, 1815, 375));
         QObject::connect(cmd_con_sendmail, &QPushButton::clicked, this, [this] { sendMail(); });
     }
+    if (def.listed == Kind::Document && m_def.documentHint) {
+        auto* hint = new QLabel(QStringLiteral("提示：双击名称或位置处打开连接文档"), tab.page);
+        hint->setObjectName(QStringLiteral("Label3"));
+        hint->setGeometry(pageRect(8040, 3765, 3570, 210));
+        // The place was drawn for a smaller font: the hint keeps its whole line.
+        hint->resize(hint->size().expandedTo(hint->sizeHint()));
+    }
     m_tabs.append(tab);
     buildHistoryControls(index);
     wireBoxControls(m_tabs.last());

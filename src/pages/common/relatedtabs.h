@@ -47,6 +47,7 @@ struct RelatedFormDef {
     int mailPage = 0;             // page of the group mail button on a contacts tab; 0: no button
     bool pickListsOnFocus = true; // combos of the record boxes fill their lists on focus
     bool opensDocuments = true;   // a double click on the document name or path opens it
+    bool documentHint = false;    // the documents tab tells how a document is opened
 };
 
 // A statement and its bound values.

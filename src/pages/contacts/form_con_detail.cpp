@@ -312,9 +312,6 @@ void form_con_detail::ShowContact(qint32 ID, const QString& pE_Email) {
         txt_date_recent->setText(vdate::generalDate(c.RCDate));
         DT_Birthday->setDate(c.Birthday.isValid() ? c.Birthday.date() : QDate(1900, 1, 1));
         chk_private->setChecked(c.iPrivate != 0);
-        // Long texts show their beginning, not the end where setting a text leaves the cursor.
-        for (QLineEdit* box : findChildren<QLineEdit*>())
-            box->setCursorPosition(0);
         g_CurConID = ID;
         g_CurConName = c.LastName;
         g_CurConAccID = a.ID;

@@ -22,6 +22,7 @@ related::RelatedFormDef ContactRelatedDef() {
         {QStringLiteral("con_doc"), Kind::Document, QStringLiteral("document"), 40, false, {}},
     };
     def.mailPage = 43;
+    def.documentHint = true;
     return def;
 }
 

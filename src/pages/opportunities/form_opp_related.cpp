@@ -26,6 +26,7 @@ related::RelatedFormDef OpportunityRelatedDef() {
         {QStringLiteral("opp_doc"), Kind::Document, QStringLiteral("document"), 40, false, {}},
     };
     def.mailPage = 43;
+    def.documentHint = true;
     return def;
 }
 

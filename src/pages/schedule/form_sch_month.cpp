@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QRadioButton>
+#include <algorithm>
 
 using ui::twips;
 
@@ -20,6 +21,14 @@ void placeTwips(QWidget* w, int l, int t, int width, int height) {
 
 constexpr int kCells = 42;
 constexpr int kShownItems = 4;
+constexpr int kRows = 6;
+constexpr int kLines = kShownItems + 1; // the items and " -->......"
+constexpr int kBoxTops[kRows] = {600, 1950, 3315, 4665, 6015, 7365};
+constexpr int kBoxWidth = 1740;
+constexpr int kBoxHeight = 1005;
+constexpr int kLabelHeight = 255;
+constexpr int kFormHeight = 8835;
+constexpr int kFeeTop = 8520;
 
 } // namespace
 
@@ -41,12 +50,43 @@ form_sch_month::form_sch_month(QWidget* parent)
     placeTwips(Cbo_Operation, 9630, 0, 2730, 315);
     placeTwips(lbl_fee, 240, 8520, 2670, 255);
     placeTwips(lbl_outlay, 3015, 8520, 1455, 255);
-    const int boxTops[] = {600, 1950, 3315, 4665, 6015, 7365};
     for (int i = 0; i < kCells; ++i) {
         const int left = 240 + 1725 * (i % 7);
-        const int top = boxTops[i / 7];
-        addBox(left, top - 255, left, top, 1740, 1005, 1740);
+        const int top = kBoxTops[i / 7];
+        addBox(left, top - kLabelHeight, left, top, kBoxWidth, kBoxHeight, kBoxWidth);
     }
+}
+
+int form_sch_month::RowGrowth(int lineHeight, int frame, int designedCell, int spare) {
+    const int wanted = kLines * lineHeight + frame - designedCell;
+    return std::clamp(wanted, 0, std::max(spare, 0) / kRows);
+}
+
+int form_sch_month::lineHeight() const {
+    return lst_listall.front()->fontMetrics().height();
+}
+
+void form_sch_month::EveryShow() {
+    fitCells();
+}
+
+void form_sch_month::fitCells() {
+    const QListWidget* cell = lst_listall.front();
+    const int designed = twips(kFormHeight);
+    const int room = parentWidget() ? parentWidget()->height() - y() : designed;
+    const int grow =
+        RowGrowth(lineHeight(), 2 * cell->frameWidth(), twips(kBoxHeight), room - designed);
+    for (int i = 0; i < kCells; ++i) {
+        const int row = i / 7;
+        const int top = twips(kBoxTops[row]) + row * grow;
+        lst_listall[i]->setGeometry(lst_listall[i]->x(), top, twips(kBoxWidth),
+                                    twips(kBoxHeight) + grow);
+        lbl_date[i]->move(lbl_date[i]->x(), top - twips(kLabelHeight));
+    }
+    const int feeTop = twips(kFeeTop) + kRows * grow;
+    lbl_fee->move(lbl_fee->x(), feeTop);
+    lbl_outlay->move(lbl_outlay->x(), feeTop);
+    resize(width(), designed + kRows * grow);
 }
 
 void form_sch_month::FirstShow() {
@@ -86,7 +126,7 @@ qint64 form_sch_month::fillBox(int box, const std::vector<const schedule::Period
                                              lst_listall[box]);
             line->setData(Qt::UserRole, item->id);
             // Lines as high as the font, so that a cell holds its five.
-            line->setSizeHint(QSize(0, lst_listall[box]->fontMetrics().height()));
+            line->setSizeHint(QSize(0, lineHeight()));
         }
         // Only items known not to repeat count towards the month's cost.
         if (!item->again.isNull() && item->again.toLong() == 0)

@@ -32,6 +32,7 @@ related::RelatedFormDef ScheduleRelatedDef() {
         {QStringLiteral("sch_doc"), Kind::Document, QStringLiteral("document"), 40, false, {}},
     };
     def.mailPage = 43;
+    def.documentHint = true;
     // The combos show what the records hold; the form fills no pick lists.
     def.pickListsOnFocus = false;
     return def;

@@ -39,6 +39,10 @@ bool RowCursor::next() {
     throw m_conn.lastError(m_sql);
 }
 
+int RowCursor::columnCount() const {
+    return sqlite3_column_count(m_stmt.get());
+}
+
 RowCursor::Storage RowCursor::storage(int col) const {
     switch (sqlite3_column_type(m_stmt.get(), col)) {
     case SQLITE_INTEGER:
@@ -65,6 +69,12 @@ double RowCursor::real(int col) const {
 QString RowCursor::text(int col) const {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt.get(), col));
     return text ? QString::fromUtf8(text, sqlite3_column_bytes(m_stmt.get(), col)) : QString();
+}
+
+std::string_view RowCursor::utf8(int col) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt.get(), col));
+    return text ? std::string_view(text, std::size_t(sqlite3_column_bytes(m_stmt.get(), col)))
+                : std::string_view();
 }
 
 RowWriter::RowWriter(Connection& conn, const QString& sql)

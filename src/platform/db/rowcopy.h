@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <string_view>
 
 // Copying many rows without holding them: a cursor steps the source rows one at a time straight
 // from SQLite, a writer runs one prepared statement per row, and a batch holds the writes in one
@@ -20,6 +21,9 @@ public:
     // reading fails.
     bool next();
 
+    // How many columns the query's rows have (known before the first step).
+    int columnCount() const;
+
     // How column `col` of the current row is stored.
     enum class Storage { Integer, Real, Text, Blob, Null };
     Storage storage(int col) const;
@@ -27,6 +31,8 @@ public:
     std::int64_t integer(int col) const;
     double real(int col) const;
     QString text(int col) const; // "" for Null
+    // The UTF-8 bytes of a text column, without a copy: valid until the next step. Empty for Null.
+    std::string_view utf8(int col) const;
 
 private:
     friend class RowWriter;

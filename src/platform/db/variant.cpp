@@ -16,20 +16,6 @@ QString doubleText(double v) {
     return QString::number(v, 'g', 15);
 }
 
-QString currencyText(std::int64_t units) {
-    const bool negative = units < 0;
-    const std::uint64_t abs = negative ? std::uint64_t(-(units + 1)) + 1 : std::uint64_t(units);
-    QString s = QString::number(abs / 10000);
-    std::uint64_t frac = abs % 10000;
-    if (frac != 0) {
-        QString f = QStringLiteral("%1").arg(frac, 4, 10, QLatin1Char('0'));
-        while (f.endsWith(u'0'))
-            f.chop(1);
-        s += u'.' + f;
-    }
-    return negative ? u'-' + s : s;
-}
-
 } // namespace
 
 namespace {
@@ -49,34 +35,75 @@ char16_t* putNumber(char16_t* out, int v, int width) {
     return out;
 }
 
+// Written by hand into one buffer: exports write a money column for every row.
+QString currencyText(std::int64_t units) {
+    const bool negative = units < 0;
+    const std::uint64_t abs = negative ? std::uint64_t(-(units + 1)) + 1 : std::uint64_t(units);
+    char16_t text[26]; // sign, 15 whole digits, point, 4 decimals, with room to spare
+    char16_t* end = text;
+    if (negative)
+        *end++ = u'-';
+    char16_t whole[20];
+    int n = 0;
+    std::uint64_t w = abs / 10000;
+    do {
+        whole[n++] = char16_t(u'0' + w % 10);
+        w /= 10;
+    } while (w > 0);
+    while (n > 0)
+        *end++ = whole[--n];
+    std::uint64_t frac = abs % 10000;
+    if (frac != 0) {
+        *end++ = u'.';
+        for (std::uint64_t unit = 1000; frac != 0; unit /= 10) {
+            *end++ = char16_t(u'0' + frac / unit);
+            frac %= unit;
+        }
+    }
+    return QString(reinterpret_cast<const QChar*>(text), int(end - text));
+}
+
 } // namespace
 
 namespace vdate {
 // Written by hand: exports and lists format dates by the hundred thousand, and a formatting
 // pattern is parsed anew on every call. Out of the plain range Qt writes them.
-QString shortDate(const QDate& d) {
+namespace {
+bool plainYear(const QDate& d) {
+    return d.isValid() && d.year() >= 1 && d.year() <= 9999;
+}
+char16_t* putDate(char16_t* out, const QDate& d) {
     int year = 0, month = 0, day = 0;
     d.getDate(&year, &month, &day);
-    if (!d.isValid() || year < 1 || year > 9999)
+    out = putNumber(out, year, 4);
+    *out++ = u'-';
+    out = putNumber(out, month, 1);
+    *out++ = u'-';
+    return putNumber(out, day, 1);
+}
+char16_t* putTime(char16_t* out, const QTime& t) {
+    out = putNumber(out, t.hour(), 1);
+    *out++ = u':';
+    out = putNumber(out, t.minute(), 2);
+    *out++ = u':';
+    return putNumber(out, t.second(), 2);
+}
+QString textOf(const char16_t* text, const char16_t* end) {
+    return QString(reinterpret_cast<const QChar*>(text), int(end - text));
+}
+} // namespace
+
+QString shortDate(const QDate& d) {
+    if (!plainYear(d))
         return d.toString(QStringLiteral("yyyy-M-d"));
     char16_t text[10];
-    char16_t* end = putNumber(text, year, 4);
-    *end++ = u'-';
-    end = putNumber(end, month, 1);
-    *end++ = u'-';
-    end = putNumber(end, day, 1);
-    return QString(reinterpret_cast<const QChar*>(text), int(end - text));
+    return textOf(text, putDate(text, d));
 }
 QString longTime(const QTime& t) {
     if (!t.isValid())
         return t.toString(QStringLiteral("H:mm:ss"));
     char16_t text[8];
-    char16_t* end = putNumber(text, t.hour(), 1);
-    *end++ = u':';
-    end = putNumber(end, t.minute(), 2);
-    *end++ = u':';
-    end = putNumber(end, t.second(), 2);
-    return QString(reinterpret_cast<const QChar*>(text), int(end - text));
+    return textOf(text, putTime(text, t));
 }
 QString toSql(const QDateTime& dt) {
     return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -89,12 +116,19 @@ QDate zeroDate() {
 }
 
 QString generalDate(const QDateTime& dt) {
+    const QDate d = dt.date();
     const QTime t = dt.time();
-    if (dt.date() == zeroDate())
+    if (d == zeroDate())
         return longTime(t);
     if (t == QTime(0, 0))
-        return shortDate(dt.date());
-    return shortDate(dt.date()) + u' ' + longTime(t);
+        return shortDate(d);
+    if (!plainYear(d) || !t.isValid())
+        return shortDate(d) + u' ' + longTime(t);
+    // One buffer for both halves: lists and exports write a date for every row.
+    char16_t text[19];
+    char16_t* end = putDate(text, d);
+    *end++ = u' ';
+    return textOf(text, putTime(end, t));
 }
 } // namespace vdate
 

@@ -8,9 +8,15 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTime>
 
 namespace boxes {
+
+namespace {
+const char* const kDesignWidth = "varnelDesignWidth";
+} // namespace
 
 RecordBox::RecordBox(QWidget* parent)
     : QWidget(parent) {}
@@ -39,6 +45,9 @@ void RecordBox::setUp(QWidget* control, const char* name, const char* caption, c
     } else if (auto* picker = qobject_cast<QDateEdit*>(control)) {
         picker->setCalendarPopup(true);
         picker->setDisplayFormat(QStringLiteral("yyyy-M-d"));
+        picker->setProperty(kDesignWidth, picker->width());
+        m_pickers.append(picker);
+        picker->installEventFilter(this);
     } else if (auto* check = qobject_cast<QCheckBox*>(control)) {
         check->setText(QString::fromUtf8(caption));
     }
@@ -66,10 +75,30 @@ void RecordBox::setUp(QWidget* control, const char* name, const char* caption, c
 }
 
 bool RecordBox::eventFilter(QObject* watched, QEvent* event) {
+    if ((event->type() == QEvent::Polish || event->type() == QEvent::FontChange) &&
+        m_pickers.contains(watched))
+        fitDatePicker(static_cast<QDateEdit*>(watched));
     if (event->type() == QEvent::KeyPress && m_histories.contains(watched) &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete)
         return true;
     return QWidget::eventFilter(watched, event);
+}
+
+void RecordBox::fitDatePicker(QDateEdit* picker) {
+    // The places were drawn for a narrower font: a picker grows, never shrinks, until its edit
+    // field holds the widest date (two-digit month and day) beside the drop-down button.
+    const int design = picker->property(kDesignWidth).toInt();
+    QStyleOptionComboBox opt;
+    opt.initFrom(picker);
+    opt.editable = true;
+    opt.frame = true;
+    opt.rect = QRect(0, 0, design, picker->height());
+    const QRect field = picker->style()->subControlRect(QStyle::CC_ComboBox, &opt,
+                                                        QStyle::SC_ComboBoxEditField, picker);
+    const QString widest = QDate(2028, 12, 28).toString(picker->displayFormat());
+    // The edit field's own margins and the cursor take 5 pixels beside the text.
+    const int needed = design - field.width() + picker->fontMetrics().horizontalAdvance(widest) + 5;
+    picker->resize(qMax(design, needed), picker->height());
 }
 
 void RecordBox::finishLayout() {

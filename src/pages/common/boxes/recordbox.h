@@ -112,9 +112,12 @@ private:
     void setUp(QWidget* control, const char* name, const char* caption, const Twips& at,
                RowLook look, QLabel* label);
     void place(QWidget* w, const char* name, const Twips& at);
+    // Widens a date picker where its place is too narrow for a whole date in its font.
+    void fitDatePicker(QDateEdit* picker);
     void finishLayout();
     QList<QPair<QLabel*, QString>> m_captioned;
     QList<QObject*> m_histories;
+    QList<QObject*> m_pickers;
 };
 
 // Texts that the boxes show.
