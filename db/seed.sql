@@ -180,7 +180,7 @@ INSERT INTO fields (fie_type, fie_name, fie_description, fie_index, fie_visible,
 (3, 'con_e_email',             '员工邮件', 36, 0, 120),
 
 (4, 'tas_date',                '日期',      1, 1,  80),
-(4, 'tas_time',                '时间',      2, 1,  50),
+(4, 'tas_time',                '时间',      2, 1,  60),
 (4, 'tas_subject',             '主题',      3, 1, 200),
 (4, 'tas_type',                '类别',      4, 1,  80),
 (4, 'tas_important',           '重要性',    5, 1,  60),

@@ -1,12 +1,15 @@
+#include "core/dialogparts.h"
 #include "core/fsettings.h"
 #include "core/global.h"
 #include "core/listgrid.h"
+#include "core/startup.h"
 #include "platform/db/connection.h"
 #include "platform/grid/adodc.h"
 #include "platform/grid/datagrid.h"
 #include "support/fakes.h"
 
 #include <QRegularExpression>
+#include <QStyle>
 #include <gtest/gtest.h>
 
 namespace {
@@ -211,6 +214,38 @@ TEST_F(ListGridTest, GridLayoutFollowsTheColumnSettings) {
     SetDBgrid(grid, Kind(9));
     EXPECT_EQ(grid.column(4).width(), 33);
     EXPECT_TRUE(dialogs.helpTexts.isEmpty());
+}
+
+// The supplied widths of the date and time columns hold a whole date (two-digit month and day)
+// and a whole time of day in the program's font, not a text cut off with an ellipsis.
+TEST_F(ListGridTest, DateAndTimeColumnsHoldAWholeValue) {
+    startup::installFontSubstitutes();
+    grid.setFont(pageFont());
+    const int margins = 2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+    struct Case {
+        int kind;
+        const char* source;
+        const char* field;
+        const char* widest;
+    };
+    const Case cases[] = {
+        {4, "tasks", "tas_time", "23:58:58"},
+        {4, "tasks", "tas_date", "2028-12-28"},
+        {1, "opportunities", "opp_die_date", "2028-12-28"},
+        {3, "que_contacts_accounts", "con_recent_contact_date", "2028-12-28"},
+        {5, "documents", "doc_create_date", "2028-12-28"},
+    };
+    for (const Case& c : cases) {
+        bind(c.kind, QLatin1String(c.source));
+        int column = -1;
+        for (int i = 0; i < grid.columnCount(); ++i)
+            if (grid.column(i).dataField() == QLatin1String(c.field))
+                column = i;
+        ASSERT_GE(column, 0) << c.field;
+        EXPECT_GE(grid.column(column).width(),
+                  grid.fontMetrics().horizontalAdvance(QLatin1String(c.widest)) + margins)
+            << c.field;
+    }
 }
 
 TEST_F(ListGridTest, ResizedColumnWidthIsStoredAndUsedNextTime) {

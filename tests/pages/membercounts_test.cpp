@@ -1,6 +1,8 @@
 // The left pane's member counts on every kind's page of all records: read from the rows of the
 // list on screen when it holds every record, they must equal counting the kind's table in the
 // database, also with a member spelled in two cases and with a condition that narrows the list.
+#include "core/listgrid.h"
+#include "home/memberdeletion.h"
 #include "page_fixture.h"
 #include "pages/accounts/acckind.h"
 #include "pages/common/leftpane.h"
@@ -9,6 +11,7 @@
 #include "pages/contacts/conkind.h"
 #include "pages/documents/dockind.h"
 #include "pages/opportunities/oppkind.h"
+#include "support/membergen.h"
 
 #include <QWidget>
 #include <functional>
@@ -103,6 +106,42 @@ TEST_P(MemberCountsTest, ANarrowedListStillCountsEveryRecord) {
     view(QStringLiteral("  "));
     ASSERT_EQ(list().GetListCount(), 6);
     expectSame(left().members(), tableCounts());
+    EXPECT_TRUE(dialogs.helpTexts.isEmpty());
+}
+
+// A list under a condition counts the whole table; the counts are kept between such lists, so
+// each write the program makes (an import, a deletion with compaction, marks) must show.
+TEST_P(MemberCountsTest, WholeTableCountsFollowImportsDeletionsAndMarks) {
+    const QString condition =
+        QStringLiteral(" WHERE ") + kind().info().idColumn() + QStringLiteral(" = 1");
+    const auto viewCounts = [&](qint64 annasRecords) {
+        view(condition);
+        const QList<MemberCount> expected = tableCounts();
+        expectSame(left().members(), expected);
+        qint64 anna = -1;
+        for (const MemberCount& m : expected)
+            anna = m.email.compare(kAnna, Qt::CaseInsensitive) == 0 ? m.count : anna;
+        EXPECT_EQ(anna, annasRecords);
+        return expected.size();
+    };
+    EXPECT_EQ(viewCounts(4), 2);
+    EXPECT_EQ(viewCounts(4), 2); // shown again with nothing written
+
+    membergen::Sizes sizes;
+    sizes.accounts = sizes.contacts = sizes.opportunities = sizes.tasks = sizes.documents = 3;
+    membergen::fillTeamDatabase(db.path(), 1, sizes);
+    EXPECT_EQ(viewCounts(4), 3); // the imported member
+
+    // Marks and stars of the list on screen, then every mark cleared: counts as before.
+    CheckRecordSet(*list().Adodc1, kind().kind, 0);
+    StarRecordSet(*list().Adodc1, kind().kind, true);
+    EXPECT_EQ(viewCounts(4), 3);
+
+    member_deletion::DeleteEmployeeData(*conn, kBob, [](int, int) {});
+    member_deletion::CompactDatabase(db.path());
+    EXPECT_EQ(viewCounts(4), 2);
+    member_deletion::DeleteEmployeeData(*conn, kAnnaUpper, [](int, int) {}); // both spellings
+    EXPECT_EQ(viewCounts(-1), 1);
     EXPECT_TRUE(dialogs.helpTexts.isEmpty());
 }
 

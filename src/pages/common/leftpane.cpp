@@ -150,10 +150,14 @@ void LeftPaneForm::Set_NameList(int pPageNo, const Recordset* shown) {
                                                                 : std::vector<TextCount>(),
                                        page && page->everyMember);
     } else {
-        std::vector<Variant> listed;
-        if (page && shown && shown->isOpen() && shown->recordCount() > 0)
-            listed = shown->columnValues(0);
-        m_members = MemberCounts(m_kind, page ? &listed : nullptr, page && page->everyMember);
+        if (page) {
+            std::vector<Variant> listed;
+            if (shown && shown->isOpen() && shown->recordCount() > 0)
+                listed = shown->columnValues(0);
+            m_members = MemberCounts(m_kind, &listed, page->everyMember);
+        } else {
+            m_members = TableMemberCounts(m_kind);
+        }
     }
     for (const MemberCount& m : m_members)
         lv_name->addTopLevelItem(new QTreeWidgetItem({m.email, m.name, QString::number(m.count)}));

@@ -3,6 +3,7 @@
 #include "core/fsettings.h"
 #include "core/global.h"
 #include "platform/db/comerror.h"
+#include "platform/db/commitwatch.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 
@@ -166,6 +167,28 @@ QList<MemberCount> MemberCounts(const ListKind& kind, const std::vector<Variant>
         m.count = rs->field(2).isNull() ? 0 : rs->field(2).toLong();
         members.append(m);
     }
+    return members;
+}
+
+QList<MemberCount> TableMemberCounts(const ListKind& kind) {
+    struct Kept {
+        QString path;
+        QString table;
+        std::uint64_t stamp = 0;
+        QList<MemberCount> members;
+    };
+    static CommitWatch watch;
+    static std::vector<Kept> kept;
+    // Taken before counting: a commit during the count gives the next call a new stamp.
+    const std::uint64_t stamp = watch.stamp(g_ConnString);
+    const QString& table = kind.info().table;
+    for (const Kept& k : kept) {
+        if (k.stamp == stamp && k.path == g_ConnString && k.table == table)
+            return k.members;
+    }
+    QList<MemberCount> members = MemberCounts(kind, nullptr, false);
+    std::erase_if(kept, [&](const Kept& k) { return k.table == table; });
+    kept.push_back({g_ConnString, table, stamp, members});
     return members;
 }
 

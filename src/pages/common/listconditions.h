@@ -62,6 +62,11 @@ struct MemberCount {
 QList<MemberCount> MemberCounts(const ListKind& kind, const std::vector<Variant>* listed,
                                 bool everyMember);
 
+// MemberCounts of all the kind's records, kept from one call to the next while nothing at all is
+// committed to the database: a list under a condition (a keyword search) counts the whole table
+// each time it is shown, and those counts change only with what is written.
+QList<MemberCount> TableMemberCounts(const ListKind& kind);
+
 // A member e-mail as the list spells it, and how many of its rows hold it.
 using TextCount = std::pair<QString, std::int64_t>;
 

@@ -155,6 +155,11 @@ Connection::~Connection() {
     idleHandles().give(m_path, {dev_t(m_file.device), ino_t(m_file.inode)}, db);
 }
 
+bool Connection::pathNamesItsFile() const {
+    FileId file;
+    return regularFile(m_path, &file) && file == FileId{dev_t(m_file.device), ino_t(m_file.inode)};
+}
+
 std::shared_ptr<Connection> Connection::openReadOnly(const QString& path,
                                                      const QString& errorSource) {
     std::shared_ptr<Connection> conn(new Connection);

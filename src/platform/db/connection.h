@@ -45,6 +45,8 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     const QString& path() const { return m_path; }
+    // Whether the path still names the file this connection opened (not a file put in its place).
+    bool pathNamesItsFile() const;
     sqlite3* handle() const {
         m_reusable = false;
         return m_db.get();

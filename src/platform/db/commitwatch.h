@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/db/connection.h"
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+// Tells whether anything was committed to a database file since an earlier look, for results
+// that are worth keeping until the data changes. The watch reads SQLite's data version on a
+// connection of its own that never writes: the version moves with every commit of any other
+// connection, of this program or another, whatever it wrote and however.
+class CommitWatch {
+public:
+    // A number that stays the same exactly while nothing is committed to the database at `path`
+    // and the path names the same file; a new number is never one given before. Throws ComError
+    // when the database cannot be opened.
+    std::uint64_t stamp(const QString& path);
+
+private:
+    std::shared_ptr<Connection> m_conn;
+    std::int64_t m_version = 0;
+    std::uint64_t m_stamp = 0;
+};
