@@ -17,6 +17,8 @@
 #include "platform/db/connection.h"
 #include "platform/grid/adodc.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 using bench::program;
@@ -99,15 +101,25 @@ QString rowCondition(int page, int row) {
     return QStringLiteral(" WHERE ") + list().statRows()[row].condition;
 }
 
+// The page drawn as the event loop draws it after a click: first the layouts the click asked
+// for (the views' scroll bars), then the paint.
+void paintClicked() {
+    QCoreApplication::sendPostedEvents();
+    bench::Program::paint(list());
+}
+
 // The floor of a click on statistics row `row` of page `page`: the list's and the member counts'
 // SQL, and the page as the click leaves it painted by Qt alone.
 void clickFloor(benchmark::State& state, int page, int row) {
     const QString condition = rowCondition(page, row);
     const QList<QByteArray> sql{listSql(condition), memberCountSql(condition)};
     list().StatRowClicked(row);
-    bench::Program::paint(list());
+    paintClicked();
     bench::BarePage bare(list());
-    bench::stepFloorAll(state, sql, [&] { bare.paint(); });
+    bench::stepFloorAll(state, sql, [&] {
+        QCoreApplication::sendPostedEvents();
+        bare.paint();
+    });
 }
 
 constexpr int kImportanceRow = 1;
@@ -138,7 +150,7 @@ void BM_ClickPage4Row(benchmark::State& state) {
     open(4);
     for (auto _ : state) {
         list().StatRowClicked(kImportanceRow);
-        bench::Program::paint(list());
+        paintClicked();
     }
     state.counters["rows"] = list().GetListCount();
 }
@@ -154,7 +166,7 @@ void BM_ClickPage45Row(benchmark::State& state) {
     open(45);
     for (auto _ : state) {
         list().StatRowClicked(kTodayRow);
-        bench::Program::paint(list());
+        paintClicked();
     }
     state.counters["rows"] = list().GetListCount();
 }

@@ -84,6 +84,7 @@ TEST_F(ConDetailTest, ShowsTheClickedMembersContactWithItsOwnAccount) {
     EXPECT_EQ(d.cbo_importance->currentText(), QStringLiteral("重要"));
     EXPECT_EQ(d.txt_tag->text(), QStringLiteral("决策者,朋友"));
     EXPECT_EQ(d.DT_Birthday->date(), QDate(1975, 4, 11));
+    EXPECT_EQ(d.DT_Birthday->text(), QStringLiteral("1975-4-11")); // the short date
     EXPECT_EQ(d.lbl_index->text(), QStringLiteral("No. 1/3"));
     EXPECT_TRUE(d.lbl_index->isVisibleTo(&d));
     EXPECT_EQ(g_CurConID, 1);

@@ -139,7 +139,8 @@ const std::array<PopupDef, 5> kPopups{{
 form_con_detail::form_con_detail(QWidget* parent)
     : RecordDetailForm(parent, contactDetailDef()) {
     addFieldRows(kOnForm);
-    DT_Birthday->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    // The short date, as every other date of the pages shows.
+    DT_Birthday->setDisplayFormat(QStringLiteral("yyyy-M-d"));
     DT_Birthday->setMinimumDate(QDate(1753, 1, 1));
     chk_private = new QCheckBox(QStringLiteral("私有"), this);
     chk_private->setObjectName(QStringLiteral("chk_private"));

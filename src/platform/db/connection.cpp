@@ -289,9 +289,11 @@ std::shared_ptr<Recordset> Connection::queryWritable(const QString& sqlText, con
     return rs;
 }
 
-std::shared_ptr<Recordset> Connection::queryList(const QString& sqlText, const QString& kept) {
+std::shared_ptr<Recordset> Connection::queryList(const QString& sqlText, const QString& kept,
+                                                 const QString& rowSource) {
     StatementPtr stmt = prepare(sqlText);
-    auto rs = Recordset::listFromStatement(stmt.get(), shared_from_this(), sqlText, kept);
+    auto rs =
+        Recordset::listFromStatement(stmt.get(), shared_from_this(), sqlText, kept, rowSource);
     if (!rs)
         throw lastError(sqlText);
     return rs;

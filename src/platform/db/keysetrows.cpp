@@ -152,6 +152,15 @@ QString quoted(const char* name) {
     return u'"' + QString::fromUtf8(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
 }
 
+// A statement's text that a wrapping query can enclose: a trailing semicolon or line comment
+// must not end the wrapping query early.
+QString enclosable(const QString& sql) {
+    QString source = sql.trimmed();
+    while (source.endsWith(u';'))
+        source = source.chopped(1).trimmed();
+    return source;
+}
+
 // A list whose columns all come straight from one table (the key first) can read its pages from
 // that table by key: its conditions, which may hold costly subqueries, held when it was read.
 QString directPageSql(sqlite3_stmt* stmt) {
@@ -178,7 +187,7 @@ QString directPageSql(sqlite3_stmt* stmt) {
 
 std::unique_ptr<KeysetRows> KeysetRows::read(sqlite3_stmt* stmt, std::shared_ptr<Connection> conn,
                                              const QString& sql, std::vector<ColumnKind> kinds,
-                                             int* rc, int kept) {
+                                             int* rc, int kept, const QString& rowSource) {
     std::unique_ptr<KeysetRows> rows(new KeysetRows);
     rows->m_keys = takeSpare<std::int64_t>();
     rows->m_keptOfRow = takeSpare<std::uint32_t>();
@@ -219,17 +228,17 @@ std::unique_ptr<KeysetRows> KeysetRows::read(sqlite3_stmt* stmt, std::shared_ptr
     fitSpare(rows->m_keys);
     fitSpare(rows->m_keptOfRow);
     rows->m_conn = std::move(conn);
-    // A trailing semicolon or line comment must not end the wrapped query early.
-    QString source = sql.trimmed();
-    while (source.endsWith(u';'))
-        source = source.chopped(1).trimmed();
-    rows->m_sql = source;
+    rows->m_sql = enclosable(sql);
     rows->m_keyName =
         u'"' +
         QString::fromUtf8(sqlite3_column_name(stmt, 0)).replace(u'"', QStringLiteral("\"\"")) +
         u'"';
     rows->m_kinds = std::move(kinds);
     rows->m_pageSql = directPageSql(stmt);
+    // SQLite moves the outer key test into the row source and looks its rows up by key.
+    if (rows->m_pageSql.isEmpty() && !rowSource.trimmed().isEmpty())
+        rows->m_pageSql = QStringLiteral("SELECT * FROM (\n%1\n) WHERE %2 IN (")
+                              .arg(enclosable(rowSource), rows->m_keyName);
     return rows;
 }
 
