@@ -324,3 +324,42 @@ TEST(KeysetListTest, TextCountsOfTheVisibleRowsAgreeWithCountingTheirValues) {
     conn->execute(QStringLiteral("ALTER TABLE t RENAME TO gone"));
     EXPECT_EQ(kept->textCounts(1).size(), 4u);
 }
+
+// The kept column's values are told apart by every byte, whatever their length, and a list read
+// after others (a long one, a short one, a long one again, whose memory passes on) holds its own
+// values: each list gives the values and counts its query gives.
+TEST(KeysetListTest, KeptValuesDifferingInAnyByteStayApartFromListToList) {
+    ScratchDb db(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, member TEXT);"));
+    auto conn = Connection::open(db.path());
+    QStringList values{QString(), QStringLiteral("a"), QStringLiteral("A")};
+    // Around the lengths of one and two words: the first, a middle and the last byte changed.
+    for (int length : {7, 8, 9, 15, 16, 17, 24, 40}) {
+        const QString base(length, u'm');
+        for (int at : {0, length / 2, length - 1})
+            values << base << QString(base).replace(at, 1, u'n');
+    }
+    for (int i = 0; i < 300; ++i) // more than fit at first
+        values << QStringLiteral("member%1@team.example").arg(i);
+    {
+        Transaction writing(*conn);
+        conn->execute(QStringLiteral("INSERT INTO t (member) VALUES (NULL), ('')"));
+        for (int i = 0; i < 6000; ++i)
+            conn->execute(QStringLiteral("INSERT INTO t (member) VALUES (?)"),
+                          {values[(i * 7) % values.size()]});
+        writing.commit();
+    }
+    for (const char* condition : {"", " WHERE id % 500 = 3", " WHERE id > 2000", ""}) {
+        SCOPED_TRACE(condition);
+        const QString sql = QStringLiteral("SELECT id, member FROM t") + condition;
+        const auto kept = conn->queryList(sql, QStringLiteral("member"));
+        const auto snapshot = conn->query(sql);
+        ASSERT_EQ(kept->recordCount(), snapshot->recordCount());
+        const std::vector<Variant> keptValues = kept->columnValues(1);
+        const std::vector<Variant> readValues = snapshot->columnValues(1);
+        for (std::size_t i = 0; i < readValues.size(); ++i) {
+            ASSERT_EQ(keptValues[i].isNull(), readValues[i].isNull()) << i;
+            ASSERT_EQ(keptValues[i].str(), readValues[i].str()) << i;
+        }
+        EXPECT_EQ(kept->textCounts(1), snapshot->textCounts(1));
+    }
+}

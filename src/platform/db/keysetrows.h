@@ -27,6 +27,7 @@ public:
     static std::unique_ptr<KeysetRows> read(sqlite3_stmt* stmt, std::shared_ptr<Connection> conn,
                                             const QString& sql, std::vector<ColumnKind> kinds,
                                             int* rc, int kept = -1, const QString& rowSource = {});
+    ~KeysetRows() override;
 
     int rowCount() const override { return int(m_keys.size()); }
     bool holds(int row) const override { return m_cache.count(row) > 0; }
