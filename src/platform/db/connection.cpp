@@ -230,6 +230,11 @@ StatementPtr Connection::prepare(const QString& sqlText, const Params& params) c
     if (!stmt)
         throw ComError(ComError::ProviderError, QStringLiteral("空的 SQL 语句"),
                        QStringLiteral("SQLite"));
+    bind(raw, params, sqlText);
+    return stmt;
+}
+
+void Connection::bind(sqlite3_stmt* raw, const Params& params, const QString& sqlText) const {
     if (sqlite3_bind_parameter_count(raw) != params.size())
         throw ComError(ComError::ProviderError, QStringLiteral("参数个数不符: %1").arg(sqlText),
                        QStringLiteral("SQLite"));
@@ -260,7 +265,6 @@ StatementPtr Connection::prepare(const QString& sqlText, const Params& params) c
         if (rc != SQLITE_OK)
             throw lastError(sqlText);
     }
-    return stmt;
 }
 
 int Connection::execute(const QString& sqlText, const Params& params) {

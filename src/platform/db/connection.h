@@ -75,7 +75,12 @@ public:
     ComError lastError(const QString& context = {}) const;
 
 private:
+    friend class RowCursor;
     Connection() = default;
+    // Binds `params` in order to the "?" markers of `stmt`, all of them; throws ComError naming
+    // `sqlText`.
+    void bind(sqlite3_stmt* stmt, const Params& params, const QString& sqlText) const;
+
     QString m_path;
     QString m_errorSource = QStringLiteral("SQLite");
     std::unique_ptr<sqlite3, SqliteCloser> m_db;
