@@ -75,6 +75,40 @@ TEST_F(DocListTest, TagCountsEqualTheRowsEachTagLists) {
     EXPECT_TRUE(reportTags().isEmpty());
 }
 
+TEST_F(DocListTest, EnteringTheTagPageLeavesTheMemberListAsItWas) {
+    show(40);
+    ASSERT_TRUE(left().MemberListShown());
+    const auto countsOfPage40 = left().members();
+    ASSERT_EQ(countsOfPage40.size(), 2);
+    show(41);
+    // Still page 40's rows and counts, until a tag is clicked.
+    ASSERT_TRUE(left().MemberListShown());
+    ASSERT_EQ(left().members().size(), countsOfPage40.size());
+    for (int i = 0; i < countsOfPage40.size(); ++i) {
+        EXPECT_EQ(left().members()[i].email, countsOfPage40[i].email);
+        EXPECT_EQ(left().members()[i].count, countsOfPage40[i].count);
+    }
+
+    // Hidden by a keyword search, it stays hidden on entry and shows again on a tag click.
+    Key_Search(Kind::Document, QStringLiteral("O'Neil"));
+    ASSERT_FALSE(left().MemberListShown());
+    show(41);
+    EXPECT_FALSE(left().MemberListShown());
+    int tagA = -1;
+    for (int r = 0; r < int(list().statRows().size()); ++r) {
+        if (list().statRows()[r].text == QLatin1String("A"))
+            tagA = r;
+    }
+    ASSERT_GE(tagA, 0);
+    list().StatRowClicked(tagA);
+    ASSERT_TRUE(left().MemberListShown());
+    qint64 members = 0;
+    for (const auto& m : left().members())
+        members += m.count;
+    EXPECT_EQ(members, list().statRows()[tagA].count);
+    EXPECT_TRUE(reportTags().isEmpty());
+}
+
 TEST_F(DocListTest, OneMembersScopeNarrowsTheTagClickAndHidesTheMemberList) {
     g_SelectScope = 1;
     g_SelectEmail = kBob;

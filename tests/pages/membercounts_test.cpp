@@ -13,6 +13,7 @@
 #include "pages/opportunities/oppkind.h"
 #include "support/membergen.h"
 
+#include <QLabel>
 #include <QWidget>
 #include <functional>
 #include <gtest/gtest.h>
@@ -30,13 +31,15 @@ struct KindCase {
     const char* name;
     std::function<const ListKind&()> descriptor;
     int allPage;
+    int statPage;          // one of the kind's statistics pages
+    bool statKeepsMembers; // entering it leaves the member list as it was
 };
 
 const KindCase kCases[] = {
-    {"accounts", AccountListKind, 12},
-    {"contacts", ContactListKind, 22},
-    {"opportunities", OpportunityListKind, 3},
-    {"documents", DocumentListKind, 40},
+    {"accounts", AccountListKind, 12, 13, false},
+    {"contacts", ContactListKind, 22, 23, false},
+    {"opportunities", OpportunityListKind, 3, 4, false},
+    {"documents", DocumentListKind, 40, 41, true},
 };
 
 class MemberCountsTest : public PageTest, public ::testing::WithParamInterface<KindCase> {
@@ -149,6 +152,21 @@ TEST_P(MemberCountsTest, OneMembersScopeHidesTheMemberList) {
     G_VIEW(view_mode::Record, GetParam().allPage, QString(), 0, TodayDate(), 0, 1, kBob);
     EXPECT_FALSE(left().MemberListShown());
     EXPECT_TRUE(left().members().isEmpty());
+}
+
+// Entering a statistics page from the page of all records either hides the member list until a
+// row is clicked or leaves it with the counts of the page before, as the kind's page says.
+TEST_P(MemberCountsTest, EnteringAStatisticsPageHidesOrKeepsTheMemberList) {
+    view(QString());
+    ASSERT_TRUE(left().MemberListShown());
+    const QList<MemberCount> before = left().members();
+    G_VIEW(view_mode::Record, GetParam().statPage, QString(), 0, TodayDate(), 0, 0, QString());
+    ASSERT_EQ(g_PageNo, GetParam().statPage);
+    EXPECT_EQ(left().MemberListShown(), GetParam().statKeepsMembers);
+    EXPECT_EQ(left().lbl_fname1->isHidden(), !GetParam().statKeepsMembers);
+    EXPECT_EQ(left().lbl_fname2->isHidden(), !GetParam().statKeepsMembers);
+    expectSame(left().members(), before); // no rows refilled on entry
+    EXPECT_TRUE(dialogs.helpTexts.isEmpty());
 }
 
 } // namespace

@@ -192,6 +192,51 @@ TEST(KeysetListTest, PagesOfAOneTableListAreReadByKeyAndKeepTheirRows) {
     EXPECT_EQ(view->field(QStringLiteral("pid")).toLong(), 3);
 }
 
+// A list over a view, given the view's rows without the list's condition, reads its pages from
+// them by key: the condition (here one that can no longer run) is not run again for a page.
+TEST(KeysetListTest, PagesOfAListWithARowSourceAreReadFromItByKey) {
+    ScratchDb db(
+        QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT, owner INTEGER);"
+                       "CREATE TABLE owners (id INTEGER PRIMARY KEY, title TEXT);"
+                       "CREATE TABLE chosen (id INTEGER);"
+                       "INSERT INTO owners VALUES (1, 'x'), (2, 'y');"
+                       "INSERT INTO t VALUES (1, 'a', 1), (2, 'b', 2), (3, 'c', NULL), (4, 'd', 1);"
+                       "INSERT INTO chosen VALUES (1), (3), (4);"
+                       "CREATE VIEW v AS SELECT t.id AS id, t.name AS name, o.title AS title "
+                       "FROM t LEFT JOIN owners o ON o.id = t.owner;"));
+    auto conn = Connection::open(db.path());
+    const QString sql = QStringLiteral(
+        "SELECT id, name, title FROM v WHERE id IN (SELECT id FROM chosen) ORDER BY id DESC");
+    // A trailing line comment does not end the page's statement early.
+    auto list = conn->queryList(sql, QStringLiteral("title"),
+                                QStringLiteral("SELECT id, name, title FROM v -- every row"));
+    ASSERT_EQ(list->recordCount(), 3);
+    conn->execute(QStringLiteral("DROP TABLE chosen"));
+    conn->execute(QStringLiteral("UPDATE t SET name = 'D' WHERE id = 4"));
+    conn->execute(QStringLiteral("DELETE FROM t WHERE id = 3"));
+
+    EXPECT_EQ(list->field(QStringLiteral("name")).str(), QStringLiteral("D"));
+    EXPECT_EQ(list->field(QStringLiteral("title")).str(), QStringLiteral("x"));
+    list->moveNext(); // deleted since the list was read: its key, no values
+    EXPECT_EQ(list->field(QStringLiteral("id")).toLong(), 3);
+    EXPECT_TRUE(list->field(QStringLiteral("name")).isNull());
+    list->moveNext();
+    EXPECT_EQ(list->field(QStringLiteral("name")).str(), QStringLiteral("a"));
+    EXPECT_FALSE(list->eof());
+
+    // Without the row source the page runs the list's query, whose condition cannot run now.
+    conn->execute(
+        QStringLiteral("CREATE TABLE chosen (id INTEGER); INSERT INTO chosen VALUES (1)"));
+    auto plain = conn->queryList(sql);
+    conn->execute(QStringLiteral("DROP TABLE chosen"));
+    EXPECT_THROW(plain->field(QStringLiteral("name")), ComError);
+
+    // A row source that gives other columns than the list is refused when a page is read.
+    auto other = conn->queryList(QStringLiteral("SELECT id, name, title FROM v"), {},
+                                 QStringLiteral("SELECT id, name FROM v"));
+    EXPECT_THROW(other->field(QStringLiteral("name")), ComError);
+}
+
 } // namespace
 
 // A list's member column is read in the pass that reads the list: its values come without
@@ -278,4 +323,43 @@ TEST(KeysetListTest, TextCountsOfTheVisibleRowsAgreeWithCountingTheirValues) {
     auto kept = conn->queryList(sql, QStringLiteral("member"));
     conn->execute(QStringLiteral("ALTER TABLE t RENAME TO gone"));
     EXPECT_EQ(kept->textCounts(1).size(), 4u);
+}
+
+// The kept column's values are told apart by every byte, whatever their length, and a list read
+// after others (a long one, a short one, a long one again, whose memory passes on) holds its own
+// values: each list gives the values and counts its query gives.
+TEST(KeysetListTest, KeptValuesDifferingInAnyByteStayApartFromListToList) {
+    ScratchDb db(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, member TEXT);"));
+    auto conn = Connection::open(db.path());
+    QStringList values{QString(), QStringLiteral("a"), QStringLiteral("A")};
+    // Around the lengths of one and two words: the first, a middle and the last byte changed.
+    for (int length : {7, 8, 9, 15, 16, 17, 24, 40}) {
+        const QString base(length, u'm');
+        for (int at : {0, length / 2, length - 1})
+            values << base << QString(base).replace(at, 1, u'n');
+    }
+    for (int i = 0; i < 300; ++i) // more than fit at first
+        values << QStringLiteral("member%1@team.example").arg(i);
+    {
+        Transaction writing(*conn);
+        conn->execute(QStringLiteral("INSERT INTO t (member) VALUES (NULL), ('')"));
+        for (int i = 0; i < 6000; ++i)
+            conn->execute(QStringLiteral("INSERT INTO t (member) VALUES (?)"),
+                          {values[(i * 7) % values.size()]});
+        writing.commit();
+    }
+    for (const char* condition : {"", " WHERE id % 500 = 3", " WHERE id > 2000", ""}) {
+        SCOPED_TRACE(condition);
+        const QString sql = QStringLiteral("SELECT id, member FROM t") + condition;
+        const auto kept = conn->queryList(sql, QStringLiteral("member"));
+        const auto snapshot = conn->query(sql);
+        ASSERT_EQ(kept->recordCount(), snapshot->recordCount());
+        const std::vector<Variant> keptValues = kept->columnValues(1);
+        const std::vector<Variant> readValues = snapshot->columnValues(1);
+        for (std::size_t i = 0; i < readValues.size(); ++i) {
+            ASSERT_EQ(keptValues[i].isNull(), readValues[i].isNull()) << i;
+            ASSERT_EQ(keptValues[i].str(), readValues[i].str()) << i;
+        }
+        EXPECT_EQ(kept->textCounts(1), snapshot->textCounts(1));
+    }
 }

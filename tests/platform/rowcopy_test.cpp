@@ -3,6 +3,7 @@
 #include "platform/db/rowcopy.h"
 #include "support/scratchdb.h"
 
+#include <QStringList>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -65,6 +66,28 @@ TEST_F(RowCopyTest, ColumnsAreKnownBeforeTheFirstStepAndTextIsReadAsStored) {
     RowCursor name(*source, QStringLiteral("SELECT '张伟'"));
     ASSERT_TRUE(name.next());
     EXPECT_EQ(name.utf8(0), "张伟");
+}
+
+TEST_F(RowCopyTest, RerunStartsAgainWithNewValuesFinishedOrNot) {
+    RowCursor rows(*source, QStringLiteral("SELECT id FROM s WHERE id >= ? OR v IS ? ORDER BY id"),
+                   {4, 0});
+    const auto ids = [&] {
+        QStringList read;
+        while (rows.next())
+            read << QString::number(rows.integer(0));
+        return read.join(u' ');
+    };
+    EXPECT_EQ(ids(), QStringLiteral("4 5"));
+    rows.rerun({2, 0}); // after the last row
+    ASSERT_TRUE(rows.next());
+    EXPECT_EQ(rows.integer(0), 2);
+    rows.rerun({5, Variant()}); // in the middle of the rows; Null binds as Null
+    EXPECT_EQ(ids(), QStringLiteral("4 5"));
+    rows.rerun({QStringLiteral("it's"), 0}); // text binds as a value, never as SQL
+    EXPECT_EQ(ids(), QString());
+    // Every marker must get a value, as on the first run.
+    EXPECT_THROW(rows.rerun({1}), ComError);
+    EXPECT_THROW(rows.rerun({1, 2, 3}), ComError);
 }
 
 TEST_F(RowCopyTest, ARefusedRowKeepsTheRowsBeforeItAndEndsTheTransaction) {

@@ -3,7 +3,9 @@
 #include "home/membermerge.h"
 #include "home/membertables.h"
 #include "platform/db/connection.h"
+#include "platform/db/recordset.h"
 
+#include <QHash>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <random>
@@ -41,7 +43,8 @@ const QStringList kTypes =
     QStringLiteral("客户 潜在客户 合作伙伴 供应商 竞争对手 电话 拜访 会议 培训").split(u' ');
 const QStringList kRelations = QStringLiteral("一般 良好 密切 紧张 同事 朋友 上级").split(u' ');
 const QStringList kProvinces = QStringLiteral("华东 华北 华南 西南 西北 东北 华中").split(u' ');
-const QStringList kTags = QStringLiteral("重点 年度 VIP 新客户 老客户 待跟进 展会").split(u' ');
+// Short words for text columns that have no pick list and no pool of their own.
+const QStringList kWords = QStringLiteral("重点 年度 VIP 新客户 老客户 待跟进 展会").split(u' ');
 const QStringList kPhases =
     QStringLiteral("初步接触 需求分析 方案制定 商务谈判 签约 失败").split(u' ');
 const QStringList kTitles = QStringLiteral("先生 女士 经理 总监 工程师 主任 教授").split(u' ');
@@ -82,10 +85,15 @@ public:
             s += pick(kSentences) + (chance(0.2) ? QStringLiteral("\r\n") : QString());
         return s;
     }
-    QString tags() {
-        QString s = pick(kTags);
-        if (chance(0.4))
-            s += u',' + pick(kTags);
+    // One or two different tags of the pool, as a tag box writes them.
+    QString tags(const QStringList& pool) {
+        QString s = pick(pool);
+        if (pool.size() > 1 && chance(0.4)) {
+            QString second = pick(pool);
+            while (second == s)
+                second = pick(pool);
+            s += u',' + second;
+        }
         return s;
     }
     QDateTime date(bool timeOfDay) {
@@ -98,9 +106,59 @@ private:
     std::mt19937 m_rng;
 };
 
+// The pick lists of the supplied team database, read once, keyed "<object>/<name>" in lower
+// case, each in the order of its rows. Columns that the pages count against a pick list take
+// their values from it, so that every statistics page finds generated records.
+const QHash<QString, QStringList>& suppliedPickLists() {
+    static const QHash<QString, QStringList> lists = [] {
+        QHash<QString, QStringList> read;
+        const auto conn = Connection::openReadOnly(QStringLiteral(VARNEL_SUPPLIED_DB),
+                                                   QStringLiteral("membergen"));
+        const auto rows = conn->query(QStringLiteral(
+            "SELECT opt_object, opt_name, opt_description FROM options ORDER BY opt_id"));
+        for (; !rows->eof(); rows->moveNext())
+            read[(rows->field(0).str() + u'/' + rows->field(1).str()).toLower()]
+                << rows->field(2).str();
+        return read;
+    }();
+    return lists;
+}
+
+// The supplied pick list that a record column takes its values from; null for none.
+const QStringList* pickListOf(const QString& column) {
+    static const QHash<QString, QString> listOfColumn{
+        {QStringLiteral("important"), QStringLiteral("importance")},
+        {QStringLiteral("type"), QStringLiteral("type")},
+        {QStringLiteral("industry"), QStringLiteral("industry")},
+        {QStringLiteral("relation"), QStringLiteral("relationship")},
+        {QStringLiteral("province"), QStringLiteral("region")},
+        {QStringLiteral("phase"), QStringLiteral("phase")},
+        {QStringLiteral("title"), QStringLiteral("title")},
+        {QStringLiteral("tag"), QStringLiteral("tag")},
+        {QStringLiteral("succeed_probability"), QStringLiteral("probability")},
+    };
+    const qsizetype cut = column.indexOf(u'_');
+    const auto name = listOfColumn.constFind(column.mid(cut + 1));
+    if (cut < 0 || name == listOfColumn.cend())
+        return nullptr;
+    // The schedule's lists carry the object name of its pages, not of its table.
+    const QString prefix = column.left(cut);
+    const QString object = prefix == QLatin1String("tas") ? QStringLiteral("sch") : prefix;
+    const auto list = suppliedPickLists().constFind(object + u'/' + *name);
+    return list == suppliedPickLists().cend() || list->isEmpty() ? nullptr : &*list;
+}
+
 // A value for a column of a record table, chosen by the column's name and kind.
 Variant valueFor(Random& r, const QString& column, members::Kind kind, int index) {
     const auto has = [&](const char* part) { return column.contains(QLatin1String(part)); };
+    if (const QStringList* choices = pickListOf(column)) {
+        if (kind == members::Kind::Long || kind == members::Kind::Integer)
+            return r.pick(*choices).toInt();
+        // A document carries one tag; the other kinds a list of them.
+        if (column.endsWith(QLatin1String("_tag")) && column != QLatin1String("doc_tag"))
+            return r.tags(*choices);
+        return r.pick(*choices);
+    }
     switch (kind) {
     case members::Kind::LongText: {
         // Now and then a memo long enough to be stored over several pages.
@@ -157,8 +215,6 @@ Variant valueFor(Random& r, const QString& column, members::Kind kind, int index
         return r.pick(kIndustries);
     if (has("relation"))
         return r.pick(kRelations);
-    if (has("tag"))
-        return r.tags();
     if (has("phase"))
         return r.pick(kPhases);
     if (has("type"))
@@ -169,7 +225,7 @@ Variant valueFor(Random& r, const QString& column, members::Kind kind, int index
         return QStringLiteral("D:\\资料\\%1\\方案%2.docx").arg(r.pick(kCities)).arg(index);
     if (has("subject") || has("doc_name"))
         return r.pick(kCities) + r.pick(kIndustries) + QStringLiteral("项目 #%1").arg(index);
-    return r.pick(kTags);
+    return r.pick(kWords);
 }
 
 int countOf(const Sizes& s, const char* idColumn) {

@@ -33,10 +33,12 @@ QString memberEmail(int index);
 QString memberName(int index);
 
 // Member `index`'s file: Chinese names, addresses, tags and memos (a few long enough to be
-// stored over several pages), dates with and without a time of day, amounts, flags, a scatter of
-// Null values, links between the member's records with roles, and in `opportunities` four
-// further columns (Yes/No, byte, single, double) that the import ignores, so that every column
-// kind is present. Members share their ids, as real members' files do.
+// stored over several pages), importance, type, industry, region, phase, title, probability and
+// tags drawn from the supplied database's pick lists of the kind where it has one, dates with and
+// without a time of day, amounts, flags, a scatter of Null values, links between the member's
+// records with roles, and in `opportunities` four further columns (Yes/No, byte, single, double)
+// that the import ignores, so that every column kind is present. Members share their ids, as real
+// members' files do.
 MemberFileData generateMember(int index, const Sizes& sizes, std::uint32_t seed = 20240506);
 
 // Merges generated members 0 .. members-1 into an existing team database (the supplied one or a

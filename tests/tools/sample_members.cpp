@@ -21,10 +21,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "varnel-sample-members: bad arguments\n");
         return 2;
     }
-    for (int i = 0; i < members; ++i) {
-        const QString path = QDir(dir).filePath(QStringLiteral("member%1.vnr3").arg(i));
-        membergen::generateMember(i, membergen::sizesFor(records)).saveVnr3(path);
-        std::printf("%s\n", qPrintable(path));
+    try {
+        for (int i = 0; i < members; ++i) {
+            const QString path = QDir(dir).filePath(QStringLiteral("member%1.vnr3").arg(i));
+            membergen::generateMember(i, membergen::sizesFor(records)).saveVnr3(path);
+            std::printf("%s\n", qPrintable(path));
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "varnel-sample-members: %s\n", e.what());
+        return 1;
     }
     return 0;
 }

@@ -6,10 +6,10 @@
 #include "platform/db/commitwatch.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/db/rowcopy.h"
 
 #include <algorithm>
 #include <map>
-#include <sqlite3.h>
 
 namespace listpages {
 
@@ -235,18 +235,13 @@ QList<MemberCount> MemberCountsOfRows(const ListKind& kind, const std::vector<Te
                                .arg(kind.column("e_name"), info.table, info.emailColumn());
     // One statement, bound again for each member, in one read of the database.
     Transaction reading(*conn);
-    const StatementPtr stmt = conn->prepare(nameOf, {QString()});
+    RowCursor name(*conn, nameOf, {QString()});
     for (const auto& [k, tally] : byKey) {
         MemberCount m;
         m.email = tally.email;
-        sqlite3_reset(stmt.get());
-        const QByteArray email = tally.email.toUtf8();
-        sqlite3_bind_text(stmt.get(), 1, email.constData(), int(email.size()), SQLITE_TRANSIENT);
-        const int rc = sqlite3_step(stmt.get());
-        if (rc == SQLITE_ROW)
-            m.name = columnValue(stmt.get(), 0).str();
-        else if (rc != SQLITE_DONE)
-            throw conn->lastError(nameOf);
+        name.rerun({tally.email});
+        if (name.next())
+            m.name = name.text(0);
         m.count = tally.count;
         result.append(m);
     }

@@ -220,7 +220,7 @@ void ListForm::countEveryRecord(const QString& condition) {
 void ListForm::SetQuery(const QString& pStrCondition) {
     Guarded(m_kind.tags.setQuery, [&] {
         Adodc1->setConnectionString(g_ConnString);
-        Adodc1->setRecordSource(ListQuery(m_kind, pStrCondition));
+        setListSource(pStrCondition);
         m_kind.current().rowFollow = 0;
         if (m_kind.queryProgress)
             ShowStatus(10, 3);
@@ -247,6 +247,12 @@ void ListForm::SetQuery(const QString& pStrCondition) {
             ShowStatus(10, 10);
         }
     });
+}
+
+void ListForm::setListSource(const QString& condition) {
+    // The rows on screen are read by key from the unconditioned list: a costly condition (a
+    // follow-up subquery, a keyword search) runs once per list, not again for the first screen.
+    Adodc1->setRecordSource(ListQuery(m_kind, condition), ListQuery(m_kind, QString()));
 }
 
 void ListForm::readCurrentRow() {

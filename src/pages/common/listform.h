@@ -150,6 +150,8 @@ private:
     void rowColChange();
     void checkBoxClicked(bool checked);
     void readCurrentRow();
+    // The list's query under `condition`, bound to the data control (not yet run).
+    void setListSource(const QString& condition);
     void setStar(int value);
     void showDetail(double left, double top);
     void showRelated(double left, double top);

@@ -62,7 +62,7 @@ void ListForm::ListRefresh(const QString& pStrCondition) {
         const auto& before = Adodc1->recordset();
         const QString sort =
             before->isOpen() && Adodc1->recordSource() == query ? before->sort() : QString();
-        Adodc1->setRecordSource(query);
+        setListSource(pStrCondition);
         Adodc1->refresh();
         const auto& rs = Adodc1->recordset();
         if (!sort.isEmpty() && rs->recordCount() > 0) {

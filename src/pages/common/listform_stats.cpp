@@ -25,10 +25,10 @@ void ListForm::SetList(int pPageNo, int pSelectScope, const QString& pEmail) {
         lv_listall->setColumnCount(0);
         m_statRows.clear();
         m_statPage = pPageNo;
-        if (LeftPaneForm* left = leftPane())
-            left->HideMemberList();
         // A page without statistics counts its members once its list is read (View).
         const StatPage* page = m_kind.statPage(pPageNo);
+        if (LeftPaneForm* left = leftPane(); left && !(page && page->keepsMemberList))
+            left->HideMemberList();
         if (!page)
             return;
         lbl_StatInfo->setText(page->caption());

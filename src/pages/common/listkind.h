@@ -42,7 +42,10 @@ struct StatPage {
     std::function<bool(records::StatResult& result, int scope, const QString& email)> count;
     bool timeBuckets = false; // rows carry first and last day (hidden columns 3 and 4)
     bool everyMember = false; // the member list shows every team member, 0 included
-    QString keyTitle;         // title of the rows' text column; empty: "统计内容"
+    // Entering the page leaves the left pane's member list as it was (rows and visibility); the
+    // first row click refreshes it. Otherwise the list is hidden until a row is clicked.
+    bool keepsMemberList = false;
+    QString keyTitle; // title of the rows' text column; empty: "统计内容"
 };
 
 // One classification link of the left pane, in screen order.

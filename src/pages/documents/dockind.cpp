@@ -37,6 +37,8 @@ ListKind makeKind() {
         result = doc.statistics();
         return ok;
     };
+    // The member list keeps the counts of the page shown before until a tag is clicked.
+    byTag.keepsMemberList = true;
     k.statPages = {byTag};
 
     PaneLink all;

@@ -230,6 +230,11 @@ StatementPtr Connection::prepare(const QString& sqlText, const Params& params) c
     if (!stmt)
         throw ComError(ComError::ProviderError, QStringLiteral("空的 SQL 语句"),
                        QStringLiteral("SQLite"));
+    bind(raw, params, sqlText);
+    return stmt;
+}
+
+void Connection::bind(sqlite3_stmt* raw, const Params& params, const QString& sqlText) const {
     if (sqlite3_bind_parameter_count(raw) != params.size())
         throw ComError(ComError::ProviderError, QStringLiteral("参数个数不符: %1").arg(sqlText),
                        QStringLiteral("SQLite"));
@@ -260,7 +265,6 @@ StatementPtr Connection::prepare(const QString& sqlText, const Params& params) c
         if (rc != SQLITE_OK)
             throw lastError(sqlText);
     }
-    return stmt;
 }
 
 int Connection::execute(const QString& sqlText, const Params& params) {
@@ -289,9 +293,11 @@ std::shared_ptr<Recordset> Connection::queryWritable(const QString& sqlText, con
     return rs;
 }
 
-std::shared_ptr<Recordset> Connection::queryList(const QString& sqlText, const QString& kept) {
+std::shared_ptr<Recordset> Connection::queryList(const QString& sqlText, const QString& kept,
+                                                 const QString& rowSource) {
     StatementPtr stmt = prepare(sqlText);
-    auto rs = Recordset::listFromStatement(stmt.get(), shared_from_this(), sqlText, kept);
+    auto rs =
+        Recordset::listFromStatement(stmt.get(), shared_from_this(), sqlText, kept, rowSource);
     if (!rs)
         throw lastError(sqlText);
     return rs;

@@ -61,7 +61,8 @@ public:
     // Runs a query into a recordset whose field changes are written back by key.
     std::shared_ptr<Recordset> queryWritable(const QString& sql, const Params& params = {});
     // Runs a list's query for a data control (see Recordset::listFromStatement).
-    std::shared_ptr<Recordset> queryList(const QString& sql, const QString& kept = {});
+    std::shared_ptr<Recordset> queryList(const QString& sql, const QString& kept = {},
+                                         const QString& rowSource = {});
     // The first column of the first row, or Null.
     Variant scalar(const QString& sql, const Params& params = {});
 
@@ -74,7 +75,12 @@ public:
     ComError lastError(const QString& context = {}) const;
 
 private:
+    friend class RowCursor;
     Connection() = default;
+    // Binds `params` in order to the "?" markers of `stmt`, all of them; throws ComError naming
+    // `sqlText`.
+    void bind(sqlite3_stmt* stmt, const Params& params, const QString& sqlText) const;
+
     QString m_path;
     QString m_errorSource = QStringLiteral("SQLite");
     std::unique_ptr<sqlite3, SqliteCloser> m_db;

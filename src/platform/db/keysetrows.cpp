@@ -3,9 +3,11 @@
 #include <QStringList>
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <sqlite3.h>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -13,6 +15,30 @@ namespace {
 constexpr std::size_t kCacheRows = 8 * KeysetRows::kPage;
 // Keys bound in one statement, well under SQLite's limit on parameters.
 constexpr int kKeysPerStatement = 500;
+
+// The row vectors of the last list let go, for the next list read on the thread: a long list's
+// are megabytes, and fresh memory costs a page fault per page while the vectors grow.
+template <class T> std::vector<T>& spare() {
+    thread_local std::vector<T> vector;
+    return vector;
+}
+template <class T> std::vector<T> takeSpare() {
+    std::vector<T> vector = std::exchange(spare<T>(), {});
+    vector.clear();
+    return vector;
+}
+template <class T> void giveSpare(std::vector<T>& vector) {
+    if (vector.capacity() > spare<T>().capacity())
+        spare<T>() = std::move(vector);
+}
+// A short list read into a long list's vector gives it back at once, for the next long one.
+template <class T> void fitSpare(std::vector<T>& vector) {
+    if (vector.capacity() <= 4 * vector.size() + 4096)
+        return;
+    std::vector<T> fitted(vector.begin(), vector.end());
+    giveSpare(vector);
+    vector = std::move(fitted);
+}
 
 bool allDistinct(const std::vector<std::int64_t>& keys) {
     if (keys.empty())
@@ -35,17 +61,104 @@ bool allDistinct(const std::vector<std::int64_t>& keys) {
     return std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
 }
 
-// The kept column's distinct values by their stored bytes, looked up without a copy of them.
-struct BytesHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view bytes) const {
-        return std::hash<std::string_view>()(bytes);
+// The kept column's distinct values by their stored bytes, each with a number, in an open
+// table looked up once per row of a long list: hashed a word at a time, probed in place.
+class KeptIndex {
+public:
+    // The number of `bytes`, to be set by the caller while it is UINT32_MAX (new bytes). The
+    // reference holds until the next call.
+    std::uint32_t& at(std::string_view bytes) {
+        if (2 * (m_count + 1) > m_slots.size())
+            grow();
+        const std::uint64_t hash = hashOf(bytes);
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            Slot& slot = m_slots[i];
+            if (!slot.used) {
+                slot = {hash, std::string(bytes), UINT32_MAX, true};
+                ++m_count;
+                return slot.number;
+            }
+            if (slot.hash == hash && same(slot.bytes, bytes))
+                return slot.number;
+        }
     }
+
+private:
+    struct Slot {
+        std::uint64_t hash = 0;
+        std::string bytes;
+        std::uint32_t number = UINT32_MAX;
+        bool used = false;
+    };
+
+    // Words read in place: an e-mail is a few words long, and a call per row would cost more.
+    static std::uint64_t word(const char* at) {
+        std::uint64_t w;
+        std::memcpy(&w, at, sizeof w);
+        return w;
+    }
+    // The last up to 8 bytes from `i` on, as one word.
+    static std::uint64_t tail(std::string_view bytes, std::size_t i) {
+        if (bytes.size() >= 8)
+            return word(bytes.data() + bytes.size() - 8); // overlaps the words before it
+        std::uint64_t w = 0;
+        for (; i < bytes.size(); ++i)
+            w = (w << 8) | std::uint8_t(bytes[i]);
+        return w;
+    }
+
+    static std::uint64_t hashOf(std::string_view bytes) {
+        std::uint64_t hash = 0x9e3779b97f4a7c15ULL ^ bytes.size();
+        std::size_t i = 0;
+        for (; i + 8 <= bytes.size(); i += 8) {
+            hash = (hash ^ word(bytes.data() + i)) * 0xbf58476d1ce4e5b9ULL;
+            hash ^= hash >> 31;
+        }
+        hash = (hash ^ tail(bytes, i)) * 0x94d049bb133111ebULL;
+        return hash ^ (hash >> 29);
+    }
+
+    static bool same(std::string_view a, std::string_view b) {
+        if (a.size() != b.size())
+            return false;
+        std::size_t i = 0;
+        for (; i + 8 <= a.size(); i += 8) {
+            if (word(a.data() + i) != word(b.data() + i))
+                return false;
+        }
+        return tail(a, i) == tail(b, i);
+    }
+
+    void grow() {
+        std::vector<Slot> old(std::max<std::size_t>(16, m_slots.size() * 2));
+        old.swap(m_slots);
+        const std::size_t mask = m_slots.size() - 1;
+        for (Slot& slot : old) {
+            if (!slot.used)
+                continue;
+            std::size_t i = slot.hash & mask;
+            while (m_slots[i].used)
+                i = (i + 1) & mask;
+            m_slots[i] = std::move(slot);
+        }
+    }
+
+    std::vector<Slot> m_slots; // a power of two of them, at most half used
+    std::size_t m_count = 0;
 };
-using KeptIndex = std::unordered_map<std::string, std::uint32_t, BytesHash, std::equal_to<>>;
 
 QString quoted(const char* name) {
     return u'"' + QString::fromUtf8(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+// A statement's text that a wrapping query can enclose: a trailing semicolon or line comment
+// must not end the wrapping query early.
+QString enclosable(const QString& sql) {
+    QString source = sql.trimmed();
+    while (source.endsWith(u';'))
+        source = source.chopped(1).trimmed();
+    return source;
 }
 
 // A list whose columns all come straight from one table (the key first) can read its pages from
@@ -74,8 +187,10 @@ QString directPageSql(sqlite3_stmt* stmt) {
 
 std::unique_ptr<KeysetRows> KeysetRows::read(sqlite3_stmt* stmt, std::shared_ptr<Connection> conn,
                                              const QString& sql, std::vector<ColumnKind> kinds,
-                                             int* rc, int kept) {
+                                             int* rc, int kept, const QString& rowSource) {
     std::unique_ptr<KeysetRows> rows(new KeysetRows);
+    rows->m_keys = takeSpare<std::int64_t>();
+    rows->m_keptOfRow = takeSpare<std::uint32_t>();
     if (kept > 0 && kept < int(kinds.size()))
         rows->m_kept = kept;
     // The kept column's distinct values by their stored bytes (Null apart).
@@ -83,22 +198,23 @@ std::unique_ptr<KeysetRows> KeysetRows::read(sqlite3_stmt* stmt, std::shared_ptr
     std::uint32_t keptNull = UINT32_MAX;
     int step;
     while ((step = sqlite3_step(stmt)) == SQLITE_ROW) {
-        if (sqlite3_column_type(stmt, 0) != SQLITE_INTEGER) {
+        // Each value is taken from the statement once and read from there: every column call
+        // checks the statement anew, which on a long list costs as much as the reading. The
+        // connection is used by this thread alone.
+        sqlite3_value* key = sqlite3_column_value(stmt, 0);
+        if (sqlite3_value_type(key) != SQLITE_INTEGER) {
             *rc = SQLITE_DONE;
             return nullptr;
         }
-        rows->m_keys.push_back(sqlite3_column_int64(stmt, 0));
+        rows->m_keys.push_back(sqlite3_value_int64(key));
         if (rows->m_kept < 0)
             continue;
         std::uint32_t* slot = &keptNull;
-        if (sqlite3_column_type(stmt, kept) != SQLITE_NULL) {
-            const auto* text = static_cast<const char*>(sqlite3_column_blob(stmt, kept));
-            const std::string_view bytes(text ? text : "",
-                                         std::size_t(sqlite3_column_bytes(stmt, kept)));
-            auto found = keptIndex.find(bytes);
-            if (found == keptIndex.end())
-                found = keptIndex.emplace(std::string(bytes), UINT32_MAX).first;
-            slot = &found->second;
+        sqlite3_value* value = sqlite3_column_value(stmt, kept);
+        if (sqlite3_value_type(value) != SQLITE_NULL) {
+            const auto* text = static_cast<const char*>(sqlite3_value_blob(value));
+            slot = &keptIndex.at(
+                std::string_view(text ? text : "", std::size_t(sqlite3_value_bytes(value))));
         }
         if (*slot == UINT32_MAX) {
             *slot = std::uint32_t(rows->m_keptValues.size());
@@ -109,19 +225,26 @@ std::unique_ptr<KeysetRows> KeysetRows::read(sqlite3_stmt* stmt, std::shared_ptr
     *rc = step;
     if (step != SQLITE_DONE || !allDistinct(rows->m_keys))
         return nullptr;
+    fitSpare(rows->m_keys);
+    fitSpare(rows->m_keptOfRow);
     rows->m_conn = std::move(conn);
-    // A trailing semicolon or line comment must not end the wrapped query early.
-    QString source = sql.trimmed();
-    while (source.endsWith(u';'))
-        source = source.chopped(1).trimmed();
-    rows->m_sql = source;
+    rows->m_sql = enclosable(sql);
     rows->m_keyName =
         u'"' +
         QString::fromUtf8(sqlite3_column_name(stmt, 0)).replace(u'"', QStringLiteral("\"\"")) +
         u'"';
     rows->m_kinds = std::move(kinds);
     rows->m_pageSql = directPageSql(stmt);
+    // SQLite moves the outer key test into the row source and looks its rows up by key.
+    if (rows->m_pageSql.isEmpty() && !rowSource.trimmed().isEmpty())
+        rows->m_pageSql = QStringLiteral("SELECT * FROM (\n%1\n) WHERE %2 IN (")
+                              .arg(enclosable(rowSource), rows->m_keyName);
     return rows;
+}
+
+KeysetRows::~KeysetRows() {
+    giveSpare(m_keys);
+    giveSpare(m_keptOfRow);
 }
 
 void KeysetRows::keep(int row, Row values) const {

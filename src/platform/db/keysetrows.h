@@ -21,9 +21,13 @@ public:
     // number or repeats (the rows cannot be told apart by it); `rc` gets SQLite's last code.
     // The values of column `kept` (-1: none), which the list's owner reads for every row, are
     // kept as well in the same pass: few distinct values (a member's e-mail), stored once each.
+    // Pages of rows are read by key from `rowSource` when it is given (`sql` without its
+    // conditions: the same columns, one row per key), else from the one table all columns come
+    // from, else from `sql` run again with the page's keys.
     static std::unique_ptr<KeysetRows> read(sqlite3_stmt* stmt, std::shared_ptr<Connection> conn,
                                             const QString& sql, std::vector<ColumnKind> kinds,
-                                            int* rc, int kept = -1);
+                                            int* rc, int kept = -1, const QString& rowSource = {});
+    ~KeysetRows() override;
 
     int rowCount() const override { return int(m_keys.size()); }
     bool holds(int row) const override { return m_cache.count(row) > 0; }
@@ -52,8 +56,9 @@ private:
     std::shared_ptr<Connection> m_conn;
     QString m_sql;
     QString m_keyName; // the first column's name, quoted
-    // When every column is a plain column of one table: the statement that reads a page of rows
-    // straight from that table by key, without running the list's conditions again.
+    // The statement that reads a page of rows by key without running the list's conditions
+    // again (from the given row source, or straight from the one table of every column); empty
+    // when there is none.
     QString m_pageSql;
     std::vector<ColumnKind> m_kinds;
     std::vector<std::int64_t> m_keys;

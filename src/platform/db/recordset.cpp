@@ -106,13 +106,15 @@ std::shared_ptr<Recordset> Recordset::writableFromStatement(sqlite3_stmt* stmt,
 
 std::shared_ptr<Recordset> Recordset::listFromStatement(sqlite3_stmt* stmt,
                                                         std::shared_ptr<Connection> conn,
-                                                        const QString& sql, const QString& kept) {
+                                                        const QString& sql, const QString& kept,
+                                                        const QString& rowSource) {
     auto rs = describe(stmt);
     rs->findBaseKey(*conn);
     if (rs->m_keyIndex == 0) {
         int rc = SQLITE_DONE;
         const int keptColumn = kept.isEmpty() ? -1 : rs->fieldIndex(kept);
-        if (auto keyset = KeysetRows::read(stmt, conn, sql, rs->m_kinds, &rc, keptColumn)) {
+        if (auto keyset =
+                KeysetRows::read(stmt, conn, sql, rs->m_kinds, &rc, keptColumn, rowSource)) {
             rs->open(std::move(keyset));
             rs->m_conn = std::move(conn);
             return rs;

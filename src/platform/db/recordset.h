@@ -48,11 +48,11 @@ public:
     // binds in about the time the query takes); otherwise as writableFromStatement when the key
     // is among the columns, else read-only. `sql` is the statement's text. The column named
     // `kept` (ignoring case), when there is one, is read in that same pass for every row, so
-    // that its columnValues need no second run of the query.
-    static std::shared_ptr<Recordset> listFromStatement(sqlite3_stmt* stmt,
-                                                        std::shared_ptr<Connection> conn,
-                                                        const QString& sql,
-                                                        const QString& kept = {});
+    // that its columnValues need no second run of the query. `rowSource`, when given, is `sql`
+    // without its conditions, from which rows are read by key (see KeysetRows::read).
+    static std::shared_ptr<Recordset>
+    listFromStatement(sqlite3_stmt* stmt, std::shared_ptr<Connection> conn, const QString& sql,
+                      const QString& kept = {}, const QString& rowSource = {});
     // A closed result of a statement that returned no rows, with the count of rows it changed.
     static std::shared_ptr<Recordset> closedResult(int rowsAffected);
 

@@ -39,6 +39,13 @@ bool RowCursor::next() {
     throw m_conn.lastError(m_sql);
 }
 
+void RowCursor::rerun(const Params& params) {
+    // A failed step was reported by next(); reset repeats that error, which is no news here.
+    sqlite3_reset(m_stmt.get());
+    m_done = false;
+    m_conn.bind(m_stmt.get(), params, m_sql);
+}
+
 int RowCursor::columnCount() const {
     return sqlite3_column_count(m_stmt.get());
 }

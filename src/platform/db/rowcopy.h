@@ -11,7 +11,8 @@
 // transaction. Every handle is released when its object goes.
 
 // The rows of one query, read one at a time. The statement stays open (and holds its read on the
-// database) while the cursor lives, so a cursor is kept for one copy only.
+// database) while the cursor lives, so a cursor is kept for one copy, or one series of look-ups
+// within one read, only.
 class RowCursor {
 public:
     // Prepares `sql` with `params` on `conn`; throws ComError.
@@ -20,6 +21,11 @@ public:
     // Steps to the next row: false after the last one (and from then on). Throws ComError when
     // reading fails.
     bool next();
+
+    // Runs the query again from its start with `params` bound to its markers, as the
+    // constructor binds them: one statement for a look-up repeated with other values. Throws
+    // ComError.
+    void rerun(const Params& params);
 
     // How many columns the query's rows have (known before the first step).
     int columnCount() const;

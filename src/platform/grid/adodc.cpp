@@ -33,7 +33,7 @@ void Adodc::refresh() {
         if (m_recordSource.trimmed().isEmpty())
             throw ComError(ComError::ProviderError, QStringLiteral("命令文本没有设置为命令对象。"),
                            QStringLiteral("Adodc"));
-        setRecordset(m_connection->queryList(m_recordSource, m_keptColumn));
+        setRecordset(m_connection->queryList(m_recordSource, m_keptColumn, m_rowSource));
     } catch (const ComError&) {
         setRecordset(std::make_shared<Recordset>());
         throw;
@@ -48,6 +48,7 @@ void Adodc::close() {
     m_connection.reset();
     m_connectionString.clear();
     m_recordSource.clear();
+    m_rowSource.clear();
 }
 
 std::shared_ptr<Connection> Adodc::activeConnection() const {

@@ -26,7 +26,14 @@ public:
     const QString& connectionString() const { return m_connectionString; }
     void setConnectionString(const QString& path);
     const QString& recordSource() const { return m_recordSource; }
-    void setRecordSource(const QString& sql) { m_recordSource = sql; }
+    // `rowSource`, when given, is the record source without its conditions (the same columns,
+    // every row the record source can list, one row per key): the list's rows are read from it
+    // by their key, so a long or costly condition runs once per refresh, not once per page.
+    void setRecordSource(const QString& sql, const QString& rowSource = {}) {
+        m_recordSource = sql;
+        m_rowSource = rowSource;
+    }
+    const QString& rowSource() const { return m_rowSource; }
     // A column whose values the owner reads for every row (a list's member column): read in the
     // same pass as the rows themselves.
     void setKeptColumn(const QString& column) { m_keptColumn = column; }
@@ -60,6 +67,7 @@ private:
 
     QString m_connectionString;
     QString m_recordSource;
+    QString m_rowSource;
     QString m_keptColumn;
     std::shared_ptr<Connection> m_connection;
     std::shared_ptr<Recordset> m_recordset;
