@@ -166,6 +166,14 @@ sqlite3* openFloorConnection() {
     return db;
 }
 
+struct CloseFloorConnection {
+    void operator()(sqlite3* db) const { sqlite3_close(db); }
+};
+struct FloorConnection : std::unique_ptr<sqlite3, CloseFloorConnection> {
+    FloorConnection()
+        : unique_ptr(openFloorConnection()) {}
+};
+
 // Steps `sql` to its end; false (the benchmark marked failed) when it does not prepare.
 bool stepToEnd(benchmark::State& state, sqlite3* db, const QByteArray& sql) {
     sqlite3_stmt* stmt = nullptr;
@@ -187,24 +195,22 @@ Program& program() {
 }
 
 void stepFloor(benchmark::State& state, const QList<QByteArray>& statements) {
+    // One connection for the whole run, as the program keeps its own: the schema is parsed once.
+    const FloorConnection db;
     qsizetype next = 0;
     for (auto _ : state) {
-        sqlite3* db = openFloorConnection();
-        const bool stepped = stepToEnd(state, db, statements[next++ % statements.size()]);
-        sqlite3_close(db);
-        if (!stepped)
+        if (!stepToEnd(state, db.get(), statements[next++ % statements.size()]))
             return;
     }
 }
 
 void stepFloorAll(benchmark::State& state, const QList<QByteArray>& statements,
                   const std::function<void()>& andThen) {
+    const FloorConnection db;
     for (auto _ : state) {
-        sqlite3* db = openFloorConnection();
         bool stepped = true;
         for (const QByteArray& sql : statements)
-            stepped = stepped && stepToEnd(state, db, sql);
-        sqlite3_close(db);
+            stepped = stepped && stepToEnd(state, db.get(), sql);
         if (!stepped)
             return;
         if (andThen)
