@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <sqlite3.h>
+#include <utility>
 
 namespace {
 
@@ -73,6 +74,12 @@ void unpackDate(std::uint64_t v, char* t) {
     }
 }
 
+// The date and time of a packed "yyyy-MM-dd HH:mm:ss" (either may be invalid).
+std::pair<QDate, QTime> packedDateTime(std::uint64_t n) {
+    return {QDate(int(n / 10000000000ULL), int(n / 100000000 % 100), int(n / 1000000 % 100)),
+            QTime(int(n / 10000 % 100), int(n / 100 % 100), int(n % 100))};
+}
+
 const Byte* skipCell(const Byte* p) {
     std::uint64_t n = 0;
     switch (*p++) {
@@ -110,11 +117,7 @@ Variant decodeCell(const Byte* p, ColumnKind kind) {
     }
     case TagDate: {
         getVarint(p, &n);
-        const int second = int(n % 100), minute = int(n / 100 % 100), hour = int(n / 10000 % 100);
-        const int day = int(n / 1000000 % 100), month = int(n / 100000000 % 100);
-        const int year = int(n / 10000000000ULL);
-        const QDate date(year, month, day);
-        const QTime time(hour, minute, second);
+        const auto [date, time] = packedDateTime(n);
         if (date.isValid() && time.isValid())
             return Variant(QDateTime(date, time, Qt::UTC));
         char text[19];
@@ -319,8 +322,7 @@ void RowStore::appendText(int row, int column, QString& out) const {
         return;
     case TagDate: {
         getVarint(p + 1, &n);
-        const QDate date(int(n / 10000000000ULL), int(n / 100000000 % 100), int(n / 1000000 % 100));
-        const QTime time(int(n / 10000 % 100), int(n / 100 % 100), int(n % 100));
+        const auto [date, time] = packedDateTime(n);
         if (!date.isValid() || !time.isValid())
             break;
         out += vdate::generalDate(date, time);

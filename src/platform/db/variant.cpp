@@ -16,13 +16,9 @@ QString doubleText(double v) {
     return QString::number(v, 'g', 15);
 }
 
-} // namespace
-
-namespace {
-
-// Appends `v` (>= 0) with at least `width` digits.
-char16_t* putNumber(char16_t* out, int v, int width) {
-    char16_t digits[10];
+// Appends `v` with at least `width` digits.
+char16_t* putNumber(char16_t* out, std::uint64_t v, int width) {
+    char16_t digits[20];
     int n = 0;
     do {
         digits[n++] = char16_t(u'0' + v % 10);
@@ -43,15 +39,7 @@ QString currencyText(std::int64_t units) {
     char16_t* end = text;
     if (negative)
         *end++ = u'-';
-    char16_t whole[20];
-    int n = 0;
-    std::uint64_t w = abs / 10000;
-    do {
-        whole[n++] = char16_t(u'0' + w % 10);
-        w /= 10;
-    } while (w > 0);
-    while (n > 0)
-        *end++ = whole[--n];
+    end = putNumber(end, abs / 10000, 1);
     std::uint64_t frac = abs % 10000;
     if (frac != 0) {
         *end++ = u'.';
