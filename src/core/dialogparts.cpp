@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QScreen>
 
@@ -12,6 +13,11 @@ using ui::twips;
 
 void placeTwips(QWidget* widget, int left, int top, int width, int height) {
     widget->setGeometry(twips(left), twips(top), twips(width), twips(height));
+}
+
+void showTextStarts(QWidget* root) {
+    for (QLineEdit* edit : root->findChildren<QLineEdit*>())
+        edit->setCursorPosition(0);
 }
 
 QFont pageFont(bool bold) {

@@ -28,6 +28,10 @@ void setUpFixedDialog(QDialog* dialog, const QString& objectName, const QString&
 QLabel* addLabel(QWidget* parent, const QString& objectName, const QString& text, int left, int top,
                  int width, int height);
 
+// Every text box within `root` (the edit parts of combos and date pickers too) shows the beginning
+// of its text, as a fresh box does, not the end where setting a text leaves the cursor.
+void showTextStarts(QWidget* root);
+
 // Makes a click on `widget` (a label showing an address) open `url` through the desktop's
 // opener, with a pointing-hand cursor over it.
 void openOnClick(QWidget* widget, const QUrl& url);

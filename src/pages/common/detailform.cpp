@@ -140,9 +140,7 @@ void RecordDetailForm::showRecordState(qint32 id, const QString& email, const QS
     if (paging)
         ShowPosition();
     showCommentMarks(comments);
-    // Long texts show their beginning, not the end where setting a text leaves the cursor.
-    for (QLineEdit* box : findChildren<QLineEdit*>())
-        box->setCursorPosition(0);
+    showTextStarts(this);
 }
 
 void RecordDetailForm::ShowPosition() {

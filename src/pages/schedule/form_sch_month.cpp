@@ -48,8 +48,8 @@ form_sch_month::form_sch_month(QWidget* parent)
     placeTwips(Opt_Filter[2], 7875, 45, 750, 255);
     placeTwips(Opt_Filter[1], 8670, 45, 945, 255);
     placeTwips(Cbo_Operation, 9630, 0, 2730, 315);
-    placeTwips(lbl_fee, 240, 8520, 2670, 255);
-    placeTwips(lbl_outlay, 3015, 8520, 1455, 255);
+    placeTwips(lbl_fee, 240, kFeeTop, 2670, kLabelHeight);
+    placeTwips(lbl_outlay, 3015, kFeeTop, 1455, kLabelHeight);
     for (int i = 0; i < kCells; ++i) {
         const int left = 240 + 1725 * (i % 7);
         const int top = kBoxTops[i / 7];

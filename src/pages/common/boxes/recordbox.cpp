@@ -106,12 +106,6 @@ void RecordBox::finishLayout() {
     setFixedSize(used.right() + 1, used.bottom() + 1);
 }
 
-void RecordBox::showTextStarts() {
-    // The edit parts of the combos and date pickers too.
-    for (QLineEdit* edit : findChildren<QLineEdit*>())
-        edit->setCursorPosition(0);
-}
-
 void RecordBox::applyCaptions(const std::function<QString(const QString&)>& captionOf) {
     for (const auto& [label, field] : m_captioned)
         label->setText(captionOf(field) + QStringLiteral("："));

@@ -70,10 +70,6 @@ public:
     // The caption fields of the box's labels, in the box's order.
     QStringList captionFields() const;
 
-    // Every text box of the box shows the beginning of its text, as a fresh box does, not the end
-    // where setting a text leaves the cursor.
-    void showTextStarts();
-
     // The member id of the record shown (0 for none): what the forms read as g_AccID, g_OppID ...
     qint32 shownId() const { return m_shownId; }
 

@@ -1,5 +1,6 @@
 #include "pages/common/boxes/showrecord.h"
 
+#include "core/dialogparts.h"
 #include "pages/common/boxes/accountbox.h"
 #include "pages/common/boxes/contactbox.h"
 #include "pages/common/boxes/documentbox.h"
@@ -24,7 +25,7 @@ template <typename Box> Box& box(RecordBoxes* boxes, Box* (RecordBoxes::*which)(
 // Fills `b` with `record`, each text shown from its beginning.
 template <typename Box, typename Record> void fill(Box& b, const Record& record) {
     b.fill(record);
-    b.showTextStarts();
+    showTextStarts(&b);
 }
 
 } // namespace
