@@ -45,14 +45,10 @@ void fill(bench::GeneratedDb& g) {
         acc.text(QStringLiteral("某某路%1号").arg(i % 999).toUtf8());
         acc.text(g.stamp(-730, 0)).text(g.stamp(-365, 0)).run();
     }
-    bench::Insert tas(g.db(), "INSERT INTO tasks (tas_e_email, tas_id, tas_date) VALUES (?, ?, ?)");
-    bench::Insert link(g.db(), "INSERT OR IGNORE INTO accounts_tasks (e_email, acc_id1, tas_id1) "
-                               "VALUES (?, ?, ?)");
-    for (int i = 0; i < kTasks; ++i) {
-        const QByteArray e = bench::memberEmail(i % kMembers);
-        tas.text(e).integer(i / kMembers + 1).text(g.stamp(-365, 180)).run();
-        link.text(e).integer(g.pick(kAccounts / kMembers) + 1).integer(i / kMembers + 1).run();
-    }
+    g.addLinkedTasks(kTasks,
+                     "INSERT OR IGNORE INTO accounts_tasks (e_email, acc_id1, tas_id1) "
+                     "VALUES (?, ?, ?)",
+                     kAccounts / kMembers);
 }
 
 form_acc_all& list() {

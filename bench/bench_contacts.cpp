@@ -66,14 +66,10 @@ void fill(bench::GeneratedDb& g) {
         if (i % 10 == 0)
             link.text(bench::memberEmail(m)).integer(g.pick(perMember) + 1).integer(id).run();
     }
-    bench::Insert tas(g.db(), "INSERT INTO tasks (tas_e_email, tas_id, tas_date) VALUES (?, ?, ?)");
-    bench::Insert tlink(g.db(), "INSERT OR IGNORE INTO contacts_tasks (e_email, con_id1, "
-                                "tas_id1) VALUES (?, ?, ?)");
-    for (int i = 0; i < kTasks; ++i) {
-        const QByteArray e = bench::memberEmail(i % kMembers);
-        tas.text(e).integer(i / kMembers + 1).text(g.stamp(-365, 180)).run();
-        tlink.text(e).integer(g.pick(kContacts / kMembers) + 1).integer(i / kMembers + 1).run();
-    }
+    g.addLinkedTasks(kTasks,
+                     "INSERT OR IGNORE INTO contacts_tasks (e_email, con_id1, tas_id1) "
+                     "VALUES (?, ?, ?)",
+                     kContacts / kMembers);
 }
 
 form_con_all& list() {

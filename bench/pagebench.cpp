@@ -117,6 +117,16 @@ void GeneratedDb::addMembers() {
         member.text(memberEmail(m)).text(memberName(m)).run();
 }
 
+void GeneratedDb::addLinkedTasks(int tasks, const char* linkInsert, int recordsPerMember) {
+    Insert task(m_db, "INSERT INTO tasks (tas_e_email, tas_id, tas_date) VALUES (?, ?, ?)");
+    Insert link(m_db, linkInsert);
+    for (int i = 0; i < tasks; ++i) {
+        const QByteArray e = memberEmail(i % kMembers);
+        task.text(e).integer(i / kMembers + 1).text(stamp(-365, 180)).run();
+        link.text(e).integer(pick(recordsPerMember) + 1).integer(i / kMembers + 1).run();
+    }
+}
+
 void GeneratedDb::finish() {
     sqlite3_exec(m_db, "COMMIT; PRAGMA wal_checkpoint(TRUNCATE);", nullptr, nullptr, nullptr);
     sqlite3_close(m_db);

@@ -80,6 +80,10 @@ public:
     QByteArray stamp(int fromDay, int toDay);
     // Member rows for every member of the team.
     void addMembers();
+    // `tasks` schedule items dealt round the members, each dated from a year ago to half a year
+    // ahead and linked through `linkInsert` ("(e_email, <record>, tas_id1)") to one of the first
+    // `recordsPerMember` records of its member.
+    void addLinkedTasks(int tasks, const char* linkInsert, int recordsPerMember);
     // Commits, checkpoints and closes; the program's database and data folder are this copy.
     void finish();
     QString folder() const { return m_dir.path(); }
