@@ -3,7 +3,8 @@
 // clicking a statistics row of page 4 (by importance) and of page 45 (new by day), and the
 // export of 10,000 marked opportunities with their costs. Each is measured beside its floor: the
 // same SQL stepped to its end by the sqlite3 library alone, and for the measures that paint the
-// page, Qt alone painting the same grids with the same cells (bench::BarePage). On a busy machine
+// page, Qt alone painting the same grids with the same cells, the list's shown anew as after a
+// query (bench::BarePage). On a busy machine
 // compare the "min" rows of
 //     bench_opportunities --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 #include "pagebench.h"
@@ -16,6 +17,7 @@
 #include "pages/opportunities/oppkind.h"
 #include "platform/db/connection.h"
 #include "platform/grid/adodc.h"
+#include "platform/grid/datagrid.h"
 
 #include <QCoreApplication>
 
@@ -117,6 +119,7 @@ void clickFloor(benchmark::State& state, int page, int row) {
     paintClicked();
     bench::BarePage bare(list());
     bench::stepFloorAll(state, sql, [&] {
+        bare.reset(*list().dg_listall);
         QCoreApplication::sendPostedEvents();
         bare.paint();
     });
@@ -129,7 +132,10 @@ void BM_OpenPage3Floor(benchmark::State& state) {
     const QList<QByteArray> sql{listSql(QString()), memberCountSql(QString())};
     open(3);
     bench::BarePage bare(list());
-    bench::stepFloorAll(state, sql, [&] { bare.paint(); });
+    bench::stepFloorAll(state, sql, [&] {
+        bare.reset(*list().dg_listall);
+        bare.paint();
+    });
 }
 BENCHMARK(BM_OpenPage3Floor)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -263,6 +263,11 @@ public:
             return {};
         return m_cells[cell].value(role);
     }
+    // The same cells given as a new result.
+    void reload() {
+        beginResetModel();
+        endResetModel();
+    }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
         if (orientation != Qt::Horizontal || section < 0 || section >= m_columns)
             return {};
@@ -348,43 +353,64 @@ QAbstractItemView* bareCopy(QAbstractItemView& view, QWidget& page, QWidget& win
     clip->setGeometry(visible);
     copy->setParent(clip);
     copy->setGeometry(at.translated(-visible.topLeft()));
-    const QModelIndex current = view.currentIndex();
-    if (current.isValid())
-        copy->selectionModel()->setCurrentIndex(
-            bare->index(current.row(), current.column()),
-            view.selectionBehavior() == QAbstractItemView::SelectRows
-                ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
-                : QItemSelectionModel::ClearAndSelect);
     return copy;
 }
 
 } // namespace
+
+struct BarePage::Copy {
+    const QAbstractItemView* of; // the page's view
+    QAbstractItemView* view;
+    int currentRow, currentColumn, vertical, horizontal;
+
+    void showPlace() const {
+        if (currentRow >= 0) {
+            view->selectionModel()->setCurrentIndex(
+                view->model()->index(currentRow, currentColumn),
+                view->selectionBehavior() == QAbstractItemView::SelectRows
+                    ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
+                    : QItemSelectionModel::ClearAndSelect);
+        }
+        view->verticalScrollBar()->setValue(vertical);
+        view->horizontalScrollBar()->setValue(horizontal);
+    }
+};
 
 BarePage::BarePage(QWidget& page)
     : m_window(std::make_unique<QWidget>()) {
     m_window->resize(page.size());
     m_window->setFont(page.font());
     m_window->setPalette(page.palette());
-    std::vector<std::pair<QAbstractItemView*, QAbstractItemView*>> copies;
     for (QAbstractItemView* view : page.findChildren<QAbstractItemView*>()) {
         // Views inside other views' widgets (a combo's list) are not on the page.
         if (!view->isVisibleTo(&page) || qobject_cast<QHeaderView*>(view))
             continue;
-        if (QAbstractItemView* copy = bareCopy(*view, page, *m_window))
-            copies.push_back({view, copy});
+        if (QAbstractItemView* copy = bareCopy(*view, page, *m_window)) {
+            const QModelIndex current = view->currentIndex();
+            m_copies.push_back({view, copy, current.isValid() ? current.row() : -1,
+                                current.column(), view->verticalScrollBar()->value(),
+                                view->horizontalScrollBar()->value()});
+        }
     }
     m_window->show();
     paint(); // laid out, so the scroll bars have their ranges
-    for (const auto& [view, copy] : copies) {
-        copy->verticalScrollBar()->setValue(view->verticalScrollBar()->value());
-        copy->horizontalScrollBar()->setValue(view->horizontalScrollBar()->value());
-    }
+    for (const Copy& copy : m_copies)
+        copy.showPlace();
 }
 
 BarePage::~BarePage() = default;
 
 void BarePage::paint() {
     benchmark::DoNotOptimize(m_window->grab().cacheKey());
+}
+
+void BarePage::reset(const QAbstractItemView& view) {
+    for (const Copy& copy : m_copies) {
+        if (copy.of == &view) {
+            static_cast<BareModel*>(copy.view->model())->reload();
+            copy.showPlace();
+        }
+    }
 }
 
 int runPageBench(int argc, char** argv, const std::function<void(GeneratedDb&)>& fill,

@@ -16,6 +16,7 @@
 #include "core/pageregistry.h"
 #include "support/fakes.h"
 
+#include <QAbstractItemView>
 #include <QByteArray>
 #include <QDate>
 #include <QList>
@@ -26,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -142,9 +144,14 @@ public:
     BarePage& operator=(const BarePage&) = delete;
 
     void paint();
+    // The copy of the page's `view` shown anew, as a view showing a new result is: its model
+    // reset, then its current row and scroll positions set again.
+    void reset(const QAbstractItemView& view);
 
 private:
+    struct Copy;
     std::unique_ptr<QWidget> m_window;
+    std::vector<Copy> m_copies;
 };
 
 // The page benchmark's main: the offscreen application, the database filled by `fill`, the

@@ -63,8 +63,13 @@ void updateListedRows(Adodc& adodc, const KindInfo& k, const QString& assignment
 
 void ClearMarks(Connection& conn, Kind kind) {
     if (const KindInfo* k = knownKind(kind)) {
-        // Only marked rows are written: a long table is read, not rewritten.
+        // Only marked rows are written: a long table is read, not rewritten. Most lists are left
+        // with no marks, and a read costs less than a write that changes nothing.
         const QString mark = k->column("check");
+        if (conn.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1")
+                            .arg(k->table, sql::isTrue(mark)))
+                .isNull())
+            return;
         conn.execute(
             QStringLiteral("UPDATE %1 SET %2 = 0 WHERE %3").arg(k->table, mark, sql::isTrue(mark)));
     }

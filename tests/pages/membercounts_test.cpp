@@ -148,6 +148,20 @@ TEST_P(MemberCountsTest, WholeTableCountsFollowImportsDeletionsAndMarks) {
     EXPECT_TRUE(dialogs.helpTexts.isEmpty());
 }
 
+// The members' names are kept from one list to the next while nothing is written.
+TEST_P(MemberCountsTest, ListedMembersNamesFollowWhatIsWritten) {
+    view(QString());
+    ASSERT_EQ(left().members().size(), 2);
+    EXPECT_EQ(left().members()[0].name, QStringLiteral("安娜"));
+    conn->execute(QStringLiteral("UPDATE %1 SET %2 = '新名字'")
+                      .arg(kind().info().table, kind().column("e_name")));
+    view(QString());
+    ASSERT_EQ(left().members().size(), 2);
+    EXPECT_EQ(left().members()[0].name, QStringLiteral("新名字"));
+    EXPECT_EQ(left().members()[1].name, QStringLiteral("新名字"));
+    EXPECT_TRUE(dialogs.helpTexts.isEmpty());
+}
+
 TEST_P(MemberCountsTest, OneMembersScopeHidesTheMemberList) {
     G_VIEW(view_mode::Record, GetParam().allPage, QString(), 0, TodayDate(), 0, 1, kBob);
     EXPECT_FALSE(left().MemberListShown());

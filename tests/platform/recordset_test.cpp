@@ -1,5 +1,6 @@
 #include "platform/db/comerror.h"
 #include "platform/db/connection.h"
+#include "platform/db/keysetrows.h"
 #include "platform/db/recordset.h"
 #include "support/scratchdb.h"
 
@@ -162,6 +163,16 @@ TEST(ConnectionTest, MissingOrForeignFileIsAnErrorAndNeverCreated) {
     EXPECT_THROW(Connection::open(foreign.fileName()), ComError);
 }
 
+// `table`'s statement inserting the rows of ids 1001 on that come first in a list ordered by
+// descending id and fill its first screen, whose values are read with the list itself; the rows
+// after them are read by key when asked for. `values` gives the other columns of each.
+QString firstScreenOf(const char* table, const char* values = "") {
+    return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1001 UNION ALL SELECT i + 1 FROM n "
+                          "WHERE i < %1) INSERT INTO %2 SELECT i%3 FROM n;")
+        .arg(1000 + KeysetRows::kFirstRows)
+        .arg(QLatin1String(table), QLatin1String(values));
+}
+
 TEST(KeysetListTest, PagesOfAOneTableListAreReadByKeyAndKeepTheirRows) {
     // A list's rows keep showing what they hold even when its conditions would no longer pick
     // them; a list over a join still reads its pages through the query.
@@ -171,25 +182,34 @@ TEST(KeysetListTest, PagesOfAOneTableListAreReadByKeyAndKeepTheirRows) {
                        "INSERT INTO t VALUES (1, 'a', 1.5), (2, 'b', 2), (3, 'c', NULL);"
                        "INSERT INTO picked VALUES (1), (3);"
                        "CREATE VIEW v AS SELECT t.id AS id, t.name AS name, p.id AS pid FROM t "
-                       "JOIN picked p ON p.id = t.id;"));
+                       "JOIN picked p ON p.id = t.id;") +
+        firstScreenOf("t", ", 'filler', 0") + firstScreenOf("picked"));
     auto conn = Connection::open(db.path());
     auto list = conn->queryList(QStringLiteral("SELECT id, name, amount AS money FROM t WHERE id "
                                                "IN (SELECT id FROM picked) ORDER BY id DESC"));
-    auto view = conn->queryList(QStringLiteral("SELECT id, name, pid FROM v ORDER BY id"));
+    auto view = conn->queryList(QStringLiteral("SELECT id, name, pid FROM v ORDER BY id DESC"));
+    EXPECT_EQ(list->rowsLoaded(), std::size_t(KeysetRows::kFirstRows));
     conn->execute(QStringLiteral("DELETE FROM picked WHERE id = 1"));
     conn->execute(QStringLiteral("UPDATE t SET name = 'C' WHERE id = 3"));
+    conn->execute(QStringLiteral("UPDATE t SET name = 'changed'"
+                                 " WHERE id = 1000 + %1")
+                      .arg(KeysetRows::kFirstRows));
 
-    ASSERT_EQ(list->recordCount(), 2);
+    const int first = KeysetRows::kFirstRows + 1; // the first row after the first screen
+    ASSERT_EQ(list->recordCount(), first + 1);
+    EXPECT_EQ(list->field(QStringLiteral("name")).str(), QStringLiteral("filler"));
+    list->setAbsolutePosition(first);
     EXPECT_EQ(list->field(QStringLiteral("name")).str(), QStringLiteral("C"));
     EXPECT_TRUE(list->field(QStringLiteral("money")).isNull());
     list->moveNext();
     EXPECT_EQ(list->field(QStringLiteral("name")).str(), QStringLiteral("a"));
     EXPECT_EQ(list->field(QStringLiteral("money")).toText(), QStringLiteral("1.5"));
 
-    ASSERT_EQ(view->recordCount(), 2);
-    EXPECT_TRUE(view->field(QStringLiteral("name")).isNull()); // no longer in the view
-    view->moveNext();
+    ASSERT_EQ(view->recordCount(), first + 1);
+    view->setAbsolutePosition(first);
     EXPECT_EQ(view->field(QStringLiteral("pid")).toLong(), 3);
+    view->moveNext();
+    EXPECT_TRUE(view->field(QStringLiteral("name")).isNull()); // no longer in the view
 }
 
 // A list over a view, given the view's rows without the list's condition, reads its pages from
@@ -203,18 +223,24 @@ TEST(KeysetListTest, PagesOfAListWithARowSourceAreReadFromItByKey) {
                        "INSERT INTO t VALUES (1, 'a', 1), (2, 'b', 2), (3, 'c', NULL), (4, 'd', 1);"
                        "INSERT INTO chosen VALUES (1), (3), (4);"
                        "CREATE VIEW v AS SELECT t.id AS id, t.name AS name, o.title AS title "
-                       "FROM t LEFT JOIN owners o ON o.id = t.owner;"));
+                       "FROM t LEFT JOIN owners o ON o.id = t.owner;") +
+        firstScreenOf("t", ", 'filler', 2") + firstScreenOf("chosen"));
     auto conn = Connection::open(db.path());
     const QString sql = QStringLiteral(
         "SELECT id, name, title FROM v WHERE id IN (SELECT id FROM chosen) ORDER BY id DESC");
+    const int first = KeysetRows::kFirstRows + 1; // the first row after the first screen
     // A trailing line comment does not end the page's statement early.
     auto list = conn->queryList(sql, QStringLiteral("title"),
                                 QStringLiteral("SELECT id, name, title FROM v -- every row"));
-    ASSERT_EQ(list->recordCount(), 3);
+    ASSERT_EQ(list->recordCount(), first + 2);
     conn->execute(QStringLiteral("DROP TABLE chosen"));
     conn->execute(QStringLiteral("UPDATE t SET name = 'D' WHERE id = 4"));
     conn->execute(QStringLiteral("DELETE FROM t WHERE id = 3"));
 
+    // The first screen came with the list.
+    EXPECT_EQ(list->field(QStringLiteral("name")).str(), QStringLiteral("filler"));
+    EXPECT_EQ(list->field(QStringLiteral("title")).str(), QStringLiteral("y"));
+    list->setAbsolutePosition(first);
     EXPECT_EQ(list->field(QStringLiteral("name")).str(), QStringLiteral("D"));
     EXPECT_EQ(list->field(QStringLiteral("title")).str(), QStringLiteral("x"));
     list->moveNext(); // deleted since the list was read: its key, no values
@@ -225,15 +251,18 @@ TEST(KeysetListTest, PagesOfAListWithARowSourceAreReadFromItByKey) {
     EXPECT_FALSE(list->eof());
 
     // Without the row source the page runs the list's query, whose condition cannot run now.
-    conn->execute(
-        QStringLiteral("CREATE TABLE chosen (id INTEGER); INSERT INTO chosen VALUES (1)"));
+    conn->execute(QStringLiteral("CREATE TABLE chosen (id INTEGER)"));
+    conn->execute(QStringLiteral("INSERT INTO chosen SELECT id FROM t"));
     auto plain = conn->queryList(sql);
     conn->execute(QStringLiteral("DROP TABLE chosen"));
+    ASSERT_EQ(plain->recordCount(), first + 2);
+    plain->setAbsolutePosition(first);
     EXPECT_THROW(plain->field(QStringLiteral("name")), ComError);
 
     // A row source that gives other columns than the list is refused when a page is read.
-    auto other = conn->queryList(QStringLiteral("SELECT id, name, title FROM v"), {},
-                                 QStringLiteral("SELECT id, name FROM v"));
+    auto other = conn->queryList(QStringLiteral("SELECT id, name, title FROM v ORDER BY id DESC"),
+                                 {}, QStringLiteral("SELECT id, name FROM v"));
+    other->setAbsolutePosition(first);
     EXPECT_THROW(other->field(QStringLiteral("name")), ComError);
 }
 

@@ -170,6 +170,73 @@ QList<MemberCount> MemberCounts(const ListKind& kind, const std::vector<Variant>
     return members;
 }
 
+namespace {
+
+// One watch for the results kept below: they are good until anything is committed.
+CommitWatch& commits() {
+    static CommitWatch watch;
+    return watch;
+}
+
+// The database's NOCASE: ASCII letters folded, everything else as stored.
+QByteArray foldedEmail(const QString& email) {
+    QByteArray k = email.toUtf8();
+    for (char& c : k)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return k;
+}
+
+// The name of each member of a kind's table, from one record of the member, kept while nothing
+// is committed: a list's member counts name every member of the list on each click.
+class MemberNames {
+public:
+    // The names of `emails` (folded as the database compares them) in `table`; an e-mail
+    // without records gets an empty name.
+    std::vector<QString> of(const ListKind& kind, const std::vector<QString>& emails) {
+        const std::uint64_t stamp = commits().stamp(g_ConnString);
+        const QString& table = kind.info().table;
+        if (stamp != m_stamp || table != m_table || g_ConnString != m_path) {
+            m_names.clear();
+            m_stamp = stamp;
+            m_table = table;
+            m_path = g_ConnString;
+        }
+        std::vector<QString> names(emails.size());
+        std::vector<std::size_t> missing;
+        for (std::size_t i = 0; i < emails.size(); ++i) {
+            const auto it = m_names.find(foldedEmail(emails[i]));
+            if (it == m_names.end())
+                missing.push_back(i);
+            else
+                names[i] = it->second;
+        }
+        if (missing.empty())
+            return names;
+        const auto conn = Connection::open(g_ConnString);
+        const QString nameOf = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? LIMIT 1")
+                                   .arg(kind.column("e_name"), table, kind.info().emailColumn());
+        // One statement, bound again for each member, in one read of the database.
+        Transaction reading(*conn);
+        RowCursor name(*conn, nameOf, {QString()});
+        for (std::size_t i : missing) {
+            name.rerun({emails[i]});
+            if (name.next())
+                names[i] = name.text(0);
+            m_names[foldedEmail(emails[i])] = names[i];
+        }
+        reading.commit();
+        return names;
+    }
+
+private:
+    std::uint64_t m_stamp = 0;
+    QString m_table, m_path;
+    std::map<QByteArray, QString> m_names;
+};
+
+} // namespace
+
 QList<MemberCount> TableMemberCounts(const ListKind& kind) {
     struct Kept {
         QString path;
@@ -177,10 +244,9 @@ QList<MemberCount> TableMemberCounts(const ListKind& kind) {
         std::uint64_t stamp = 0;
         QList<MemberCount> members;
     };
-    static CommitWatch watch;
     static std::vector<Kept> kept;
     // Taken before counting: a commit during the count gives the next call a new stamp.
-    const std::uint64_t stamp = watch.stamp(g_ConnString);
+    const std::uint64_t stamp = commits().stamp(g_ConnString);
     const QString& table = kind.info().table;
     for (const Kept& k : kept) {
         if (k.stamp == stamp && k.path == g_ConnString && k.table == table)
@@ -194,58 +260,47 @@ QList<MemberCount> TableMemberCounts(const ListKind& kind) {
 
 QList<MemberCount> MemberCountsOfRows(const ListKind& kind, const std::vector<TextCount>& members,
                                       bool everyMember) {
-    // The database's NOCASE: ASCII letters folded, everything else as stored.
-    const auto key = [](const QString& email) {
-        QByteArray k = email.toUtf8();
-        for (char& c : k)
-            if (c >= 'A' && c <= 'Z')
-                c = char(c - 'A' + 'a');
-        return k;
-    };
     struct Tally {
         QString email; // as the first of its rows spells it
         qint64 count = 0;
     };
     std::map<QByteArray, Tally> byKey; // in the order of the e-mails
     for (const auto& [email, rows] : members) {
-        Tally& tally = byKey[key(email)];
+        Tally& tally = byKey[foldedEmail(email)];
         if (tally.email.isNull())
             tally.email = email;
         tally.count += rows;
     }
 
-    const KindInfo& info = kind.info();
-    const auto conn = Connection::open(g_ConnString);
     QList<MemberCount> result;
     if (everyMember) {
+        const auto conn = Connection::open(g_ConnString);
         for (const auto rs =
                  conn->query(QStringLiteral("SELECT e_email, e_name FROM employees ORDER BY id"));
              !rs->eof(); rs->moveNext()) {
             MemberCount m;
             m.email = rs->field(0).str();
             m.name = rs->field(1).str();
-            const auto it = byKey.find(key(m.email));
+            const auto it = byKey.find(foldedEmail(m.email));
             m.count = it == byKey.end() ? 0 : it->second.count;
             result.append(m);
         }
         return result;
     }
-    // The name comes from one record of the member.
-    const QString nameOf = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? LIMIT 1")
-                               .arg(kind.column("e_name"), info.table, info.emailColumn());
-    // One statement, bound again for each member, in one read of the database.
-    Transaction reading(*conn);
-    RowCursor name(*conn, nameOf, {QString()});
+    std::vector<QString> emails;
+    emails.reserve(byKey.size());
+    for (const auto& [k, tally] : byKey)
+        emails.push_back(tally.email);
+    static MemberNames names;
+    const std::vector<QString> nameOf = names.of(kind, emails);
+    std::size_t i = 0;
     for (const auto& [k, tally] : byKey) {
         MemberCount m;
         m.email = tally.email;
-        name.rerun({tally.email});
-        if (name.next())
-            m.name = name.text(0);
+        m.name = nameOf[i++];
         m.count = tally.count;
         result.append(m);
     }
-    reading.commit();
     return result;
 }
 

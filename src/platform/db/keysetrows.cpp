@@ -207,6 +207,14 @@ std::unique_ptr<KeysetRows> KeysetRows::read(sqlite3_stmt* stmt, std::shared_ptr
             return nullptr;
         }
         rows->m_keys.push_back(sqlite3_value_int64(key));
+        // The first screen is shown at once: its values are taken here rather than read again.
+        if (rows->m_keys.size() <= std::size_t(kFirstRows)) {
+            Row values(kinds.size());
+            for (std::size_t c = 0; c < kinds.size(); ++c)
+                values[c] = columnValue(stmt, int(c), kinds[c]);
+            rows->keep(int(rows->m_keys.size()) - 1, std::move(values));
+            ++rows->m_loaded;
+        }
         if (rows->m_kept < 0)
             continue;
         std::uint32_t* slot = &keptNull;

@@ -11,8 +11,9 @@
 #include <vector>
 
 // The rows of a list whose first column is its base table's key: the query runs once to its
-// end keeping only that key per row, in the query's order, and the values of a row are read
-// when they are first asked for, a page of rows at a time, by key. The membership and order of
+// end keeping only that key per row, in the query's order (and the values of the first screen's
+// rows, which are shown at once), and the values of other rows are read when they are first
+// asked for, a page of rows at a time, by key. The membership and order of
 // the rows are those of the query; the values are those of the database when they are read.
 // Between two reads no statement is open, so the list holds no lock on the file.
 class KeysetRows final : public RowSource {
@@ -46,6 +47,8 @@ public:
 
     // Rows read in one go when a row is first asked for.
     static constexpr int kPage = 128;
+    // Rows whose values are kept while the list is read: a screen's worth.
+    static constexpr int kFirstRows = kPage / 2;
 
 private:
     using Row = std::vector<Variant>;
