@@ -2,9 +2,7 @@
 // (member counts, marks cleared, the list bound, its first screen painted) and clicking a
 // statistics row (member counts of the row, the list narrowed to it, painted), each measured
 // beside its own floor: the very SELECT its list ran, stepped to its end by the sqlite3 library
-// alone. The goal is every open and click within 1.5 times its floor. On a
-// busy machine compare the "min" rows of
-//     bench_accounts --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+// alone. The goal is every open and click within 1.5 times its floor.
 #include "pagebench.h"
 
 #include "pages/accounts/form_acc_all.h"

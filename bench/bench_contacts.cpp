@@ -4,8 +4,7 @@
 // importance page and a row of the weekly follow-up page (member counts of the row, the list
 // narrowed to it, painted). Each is compared with its floor in the same run: the list's SELECT
 // under the same condition stepped to its end by the sqlite3 library alone. The goal is every
-// open and click within 1.5 times its floor. On a busy machine run
-//     bench_contacts --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+// open and click within 1.5 times its floor.
 // The view's join to each contact's lowest linked account is most of every floor (stepping the
 // contacts table alone takes about a tenth of it); the link index on (e_email, con_id1, acc_id1)
 // and the accounts' member key already serve that join, each contact costing three index seeks.

@@ -3,8 +3,7 @@
 // list narrowed to the tag, the member counts of its rows, painted) and a keyword search over the
 // names and descriptions (page 40 under the search's condition). Each is measured beside its
 // floor: the SQL of the list it shows, stepped to its end by the sqlite3 library alone. The last
-// lines give each measure against its floor. On a busy machine run
-//     bench_documents --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+// lines give each measure against its floor.
 #include "pagebench.h"
 
 #include "core/keysearch.h"

@@ -1,9 +1,7 @@
 // Binding a list grid to a long table: the data control's query, the table model and the first
 // paint of the grid, measured against the floor of the same SELECT stepped to its end by the
 // sqlite3 library alone (and a header sort against the same SELECT sorted by sqlite), with the
-// resident memory that showing the list adds (goal under 150 MB at 250,000 rows). On a busy
-// machine compare the "min" rows of
-//     bench_grid --benchmark_repetitions=8 --benchmark_enable_random_interleaving=true
+// resident memory that showing the list adds (goal under 150 MB at 250,000 rows).
 #include "floor_ratios.h"
 
 #include "platform/db/connection.h"
@@ -230,7 +228,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchDb();
-    benchmark::Initialize(&argc, argv);
+    bench::initializeRepeated(&argc, argv);
     bench::FloorRatios ratios;
     ratios.compare("BM_GridBindAndFirstPaint", "BM_SqliteStepFloor", 1.5);
     ratios.compare("BM_GridHeaderSort", "BM_SqliteSortedFloor", 1.5);

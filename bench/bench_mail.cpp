@@ -2,8 +2,7 @@
 // search box (the query run and the pick list filled), measured beside its floor, the same LIKE
 // query stepped to its end by the sqlite3 library alone. Two keywords: a common one (the first
 // 30 matches come early) and one that matches nothing (every contact is tested). The closing
-// lines give each keystroke as a multiple of its floor; on a busy machine run
-//     bench_mail --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+// lines give each keystroke as a multiple of its floor.
 #include "floor_ratios.h"
 
 #include "core/global.h"
@@ -188,7 +187,7 @@ int main(int argc, char** argv) {
     BenchDb db;
     auto owned = std::make_unique<Program>();
     g_program = owned.get();
-    benchmark::Initialize(&argc, argv);
+    bench::initializeRepeated(&argc, argv);
     bench::FloorRatios ratios;
     ratios.compare("BM_KeystrokeCommon", "BM_KeystrokeCommonFloor", kGoal);
     ratios.compare("BM_KeystrokeNoMatch", "BM_KeystrokeNoMatchFloor", kGoal);

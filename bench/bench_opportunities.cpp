@@ -4,9 +4,7 @@
 // export of 10,000 marked opportunities with their costs. Each is measured beside its floor: the
 // same SQL stepped to its end by the sqlite3 library alone, and for the measures that paint the
 // page, Qt alone painting the same grids with the same cells, the list's shown anew as after a
-// query (bench::BarePage). On a busy machine
-// compare the "min" rows of
-//     bench_opportunities --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+// query (bench::BarePage).
 #include "pagebench.h"
 
 #include "core/fsettings.h"

@@ -9,8 +9,7 @@
 // The week and month views of a member (pages 33 and 34 through the dispatcher: member list,
 // every item of each day by the repeat rule, the marks set on exactly those items, the boxes and
 // the cost), each beside one SELECT of that member's items that may fall in the range, stepped by
-// sqlite alone; the goal is each within 2 times its floor. On a busy machine run
-//     bench_schedule --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+// sqlite alone; the goal is each within 2 times its floor.
 #include "floor_ratios.h"
 
 #include "core/dispatcher.h"
@@ -324,7 +323,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     static BenchDb db;
     program();
-    benchmark::Initialize(&argc, argv);
+    bench::initializeRepeated(&argc, argv);
     bench::FloorRatios ratios;
     ratios.compare("BM_ShowDayList", "BM_DaySelectFloor", 1.5);
     ratios.compare("BM_Step30Dates", "BM_StepSelectsFloor", 1.5);

@@ -1,9 +1,7 @@
 // A whole run of a time statistics page (every bucket of a day, week or month page) over
 // 250,000 accounts and as many linked schedule items, measured beside one grouped query that
 // computes the same counts with the sqlite3 library alone: on a connection already open and
-// warm, and on a connection of its own as every statistics run has. On a busy machine compare the
-// "min" rows of
-//     bench_stats --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+// warm, and on a connection of its own as every statistics run has.
 // The follow-up month page is also measured against the query that counted it before its join
 // got indexes of its own (goal: at most a third of its time).
 #include "floor_ratios.h"
@@ -243,7 +241,7 @@ BENCHMARK(BM_FollowMonthFormerQuery)
     ->ComputeStatistics("min", fastest);
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    bench::initializeRepeated(&argc, argv);
     bench::FloorRatios ratios;
     // Every statistics run opens a connection of its own, as its floor does.
     for (int p = AddDay; p <= FollowMonth; ++p)

@@ -11,7 +11,7 @@
 //
 //   int main(int argc, char** argv) {
 //       QApplication app(argc, argv);               // where the benchmarks need one
-//       benchmark::Initialize(&argc, argv);
+//       bench::initializeRepeated(&argc, argv);
 //       bench::FloorRatios ratios;
 //       ratios.compare("BM_OpenAllAccountsPage", "BM_OpenAllAccountsPageFloor", 1.5);
 //       ratios.figure("list memory", "MB", 150, [] { return g_listMegabytes; });
@@ -35,6 +35,33 @@
 #include <vector>
 
 namespace bench {
+
+// Google Benchmark's initialisation with repetitions by default: each measure and each floor
+// runs three times, the runs of all of them interleaved in random order, and a ratio compares
+// their quickest runs, so one run disturbed on a busy machine does not decide it. Repetition or
+// interleaving flags on the command line win.
+inline void initializeRepeated(int* argc, char** argv) {
+    static std::vector<std::string> kept;
+    static std::vector<char*> args;
+    bool repetitions = false, interleaving = false;
+    for (int i = 0; i < *argc; ++i) {
+        const std::string arg = argv[i];
+        repetitions = repetitions || arg.rfind("--benchmark_repetitions", 0) == 0;
+        interleaving = interleaving || arg.rfind("--benchmark_enable_random_interleaving", 0) == 0;
+    }
+    kept.assign(argv, argv + *argc);
+    if (!repetitions)
+        kept.emplace_back("--benchmark_repetitions=3");
+    if (!interleaving)
+        kept.emplace_back("--benchmark_enable_random_interleaving=true");
+    args.clear();
+    for (std::string& arg : kept)
+        args.push_back(arg.data());
+    args.push_back(nullptr);
+    int count = int(kept.size());
+    benchmark::Initialize(&count, args.data());
+    *argc = count;
+}
 
 class FloorRatios {
 public:

@@ -422,7 +422,7 @@ int runPageBench(int argc, char** argv, const std::function<void(GeneratedDb&)>&
     fill(db);
     db.finish();
     g_program = std::make_unique<Program>();
-    benchmark::Initialize(&argc, argv);
+    initializeRepeated(&argc, argv);
     FloorRatios ratios;
     compare(ratios);
     int status = ratios.run();
