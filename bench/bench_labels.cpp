@@ -2,6 +2,8 @@
 // marked contacts read from the team database, every line placed and measured, the progress
 // text), measured against the floor of a bare QPdfWriter drawing the same strings at the same
 // positions with no database and no dialog. The last line gives the ratio of the quickest runs.
+#include "floor_ratios.h"
+
 #include "core/global.h"
 #include "platform/db/connection.h"
 #include "support/fakes.h"
@@ -184,7 +186,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     data();
-    benchmark::Initialize(&argc, argv);
+    bench::initializeRepeated(&argc, argv);
     QuickestReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
@@ -197,8 +199,10 @@ int main(int argc, char** argv) {
     };
     const double dialog = find("BM_LabelDialogToPdf");
     const double floor = find("BM_BareQPdfWriterFloor");
-    if (dialog > 0 && floor > 0)
+    if (dialog > 0 && floor > 0) {
         std::printf("labels_1000_contacts_to_pdf: %.2f× of bare QPdfWriter (goal %.1f×)\n",
                     dialog / floor, kGoal);
-    return 0;
+        return dialog / floor > kGoal ? 1 : 0;
+    }
+    return 0; // a filter that left one of them out
 }

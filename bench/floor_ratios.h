@@ -6,8 +6,8 @@
 //
 //   BM_OpenAllAccountsPage: 1.42× of BM_OpenAllAccountsPageFloor (goal 1.5×)
 //
-// and the program's exit code, which `make bench` checks: non-zero when a benchmark reported an
-// error (state.SkipWithError) or a figure could not be taken.
+// and the program's exit code, which `make bench` checks: non-zero when a measure missed its goal,
+// a benchmark reported an error (state.SkipWithError) or a figure could not be taken.
 //
 //   int main(int argc, char** argv) {
 //       QApplication app(argc, argv);               // where the benchmarks need one
@@ -95,17 +95,23 @@ public:
                 status = 1;
                 continue;
             }
-            std::printf("%s: %.2f× of %s (goal %g×)\n", p.measure.c_str(),
-                        measure->second / floor->second, p.floor.c_str(), p.goal);
+            const double ratio = measure->second / floor->second;
+            std::printf("%s: %.2f× of %s (goal %g×)\n", p.measure.c_str(), ratio, p.floor.c_str(),
+                        p.goal);
+            if (ratio > p.goal)
+                status = 1;
         }
         for (const Figure& f : m_figures) {
             const double value = f.value();
             if (value < 0) {
                 std::printf("%s: not measured\n", f.measure.c_str());
+                status = 1;
                 continue;
             }
             std::printf("%s: %.0f %s (goal %g %s)\n", f.measure.c_str(), value, f.unit.c_str(),
                         f.goal, f.unit.c_str());
+            if (value > f.goal)
+                status = 1;
         }
         std::fflush(stdout);
         return status;

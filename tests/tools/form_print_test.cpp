@@ -316,8 +316,10 @@ TEST(LabelCut, KeepsTheLongestFittingBeginningAndNeverSplitsAPair) {
     EXPECT_EQ(CutToWidth(text, metrics, 1e6), text);
     EXPECT_EQ(CutToWidth(text, metrics, 0), QString());
     for (double room = 0; room < metrics.horizontalAdvance(text); room += 0.5) {
-        const QString cut = CutToWidth(text, metrics, room);
+        double width = -1;
+        const QString cut = CutToWidth(text, metrics, room, &width);
         EXPECT_LE(metrics.horizontalAdvance(cut), room);
+        EXPECT_EQ(width, metrics.horizontalAdvance(cut)); // the width of what is drawn
         EXPECT_TRUE(text.startsWith(cut));
         EXPECT_FALSE(!cut.isEmpty() && cut.back().isHighSurrogate()) << room;
         // One more character would not fit.

@@ -301,11 +301,12 @@ void form_print::PrintLabels() {
     const int perPage = m_job.sheet.labelNumber;
     const bool done = guarded(kPrintTag, [&] {
         labels::PrintLabels(*m_printer, m_job, contacts, [&](int n) {
-            lbl_status->setText(labels::ProgressText(n, total, perPage));
-            // Repainted once a page: the run takes no input, and the text of every label would
-            // cost more than its drawing.
-            if (n % perPage == 0 || n == total)
+            // Shown once a page: the run takes no input, and the text of every label would cost
+            // more than its drawing.
+            if (n % perPage == 0 || n == total) {
+                lbl_status->setText(labels::ProgressText(n, total, perPage));
                 lbl_status->repaint();
+            }
         });
     });
     if (!done)

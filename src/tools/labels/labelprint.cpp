@@ -9,9 +9,14 @@
 
 namespace labels {
 
-QString CutToWidth(const QString& text, const QFontMetricsF& metrics, double room) {
-    if (metrics.horizontalAdvance(text) <= room)
+QString CutToWidth(const QString& text, const QFontMetricsF& metrics, double room, double* width) {
+    // Measuring shapes the text, which costs about as much as drawing it: once per text.
+    const double whole = metrics.horizontalAdvance(text);
+    if (whole <= room) {
+        if (width)
+            *width = whole;
         return text;
+    }
     // Widths grow with the length: the longest fitting beginning by halving.
     qsizetype fits = 0, tooLong = text.size();
     while (tooLong - fits > 1) {
@@ -23,28 +28,41 @@ QString CutToWidth(const QString& text, const QFontMetricsF& metrics, double roo
     }
     if (fits > 0 && text.at(fits - 1).isHighSurrogate())
         --fits;
-    return text.left(fits);
+    const QString cut = text.left(fits);
+    if (width)
+        *width = metrics.horizontalAdvance(cut);
+    return cut;
 }
 
 LabelPainter::LabelPainter(QPainter& painter, double dotsPerCm)
     : m_painter(painter)
     , m_dotsPerCm(dotsPerCm)
-    , m_ascent(QFontMetricsF(painter.font(), painter.device()).ascent()) {}
+    , m_metrics(painter.font(), painter.device())
+    , m_ascent(m_metrics.ascent()) {}
 
 void LabelPainter::draw(const LabelJob& job, const Recipient& recipient, double x, double y) {
-    const QFontMetricsF metrics(m_painter.font(), m_painter.device());
     const auto texts = LineTexts(job.choice, recipient, job.senders);
     const double width = job.sheet.labelWidth;
     for (int i = 0; i < kLineCount; ++i) {
         if (!job.choice.print[i] || texts[i].isEmpty())
             continue; // an empty line keeps its place and draws nothing
         const Line line = Line(i);
-        const QString text = CutToWidth(texts[i], metrics, LineRoom(line, width) * m_dotsPerCm);
-        const double w = metrics.horizontalAdvance(text) / m_dotsPerCm;
+        const double room = LineRoom(line, width) * m_dotsPerCm;
+        double dots = widthOf(texts[i]);
+        const QString text = dots <= room ? texts[i] : CutToWidth(texts[i], m_metrics, room, &dots);
+        const double w = dots / m_dotsPerCm;
         const double left = LineLeft(line, x, width, w) * m_dotsPerCm;
         const double top = (y + job.offsets[i]) * m_dotsPerCm;
         m_painter.drawText(QPointF(left, top + m_ascent), text);
     }
+}
+
+double LabelPainter::widthOf(const QString& text) {
+    if (const auto it = m_widths.constFind(text); it != m_widths.constEnd())
+        return *it;
+    if (m_widths.size() >= 64)
+        m_widths.clear(); // the recipients' own lines seldom repeat
+    return *m_widths.insert(text, m_metrics.horizontalAdvance(text));
 }
 
 QFont PrintFont() {

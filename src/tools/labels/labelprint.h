@@ -3,11 +3,12 @@
 #include "tools/labels/labellayout.h"
 
 #include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QList>
 #include <array>
 #include <functional>
 
-class QFontMetricsF;
 class QPainter;
 class QPrinter;
 
@@ -26,7 +27,9 @@ struct LabelJob {
 
 // The longest beginning of `text` that is at most `room` wide in `metrics` (the whole text when
 // it fits); a character pair is never split.
-QString CutToWidth(const QString& text, const QFontMetricsF& metrics, double room);
+// `width`, when given, gets the width of the text returned.
+QString CutToWidth(const QString& text, const QFontMetricsF& metrics, double room,
+                   double* width = nullptr);
 
 // Draws labels through `painter`, whose device has `dotsPerCm` dots to the centimetre, in the
 // painter's font. Widths are measured in that font, so a line ends where the rule says on the
@@ -38,9 +41,15 @@ public:
     void draw(const LabelJob& job, const Recipient& recipient, double x, double y);
 
 private:
+    // The width of `text` in dots: the sender's lines are the same on every label, and measuring
+    // a text costs about as much as drawing it.
+    double widthOf(const QString& text);
+
     QPainter& m_painter;
     double m_dotsPerCm;
+    QFontMetricsF m_metrics; // of the painter's font on its device
     double m_ascent;
+    QHash<QString, double> m_widths;
 };
 
 // The font of printed labels: 10 points of the program's usual face.
