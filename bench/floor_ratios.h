@@ -37,23 +37,19 @@
 namespace bench {
 
 // Google Benchmark's initialisation with repetitions by default: each measure and each floor
-// runs three times, the runs of all of them interleaved in random order, and a ratio compares
-// their quickest runs, so one run disturbed on a busy machine does not decide it. Repetition or
-// interleaving flags on the command line win.
+// runs three times in a row and a ratio compares their quickest runs, so one run disturbed on a
+// busy machine does not decide it. The runs are not interleaved with other benchmarks': some set
+// up the database state they measure (marks, say), and a floor is to meet the same state as its
+// measure. A repetition flag on the command line wins.
 inline void initializeRepeated(int* argc, char** argv) {
     static std::vector<std::string> kept;
     static std::vector<char*> args;
-    bool repetitions = false, interleaving = false;
-    for (int i = 0; i < *argc; ++i) {
-        const std::string arg = argv[i];
-        repetitions = repetitions || arg.rfind("--benchmark_repetitions", 0) == 0;
-        interleaving = interleaving || arg.rfind("--benchmark_enable_random_interleaving", 0) == 0;
-    }
+    bool repetitions = false;
+    for (int i = 0; i < *argc; ++i)
+        repetitions = repetitions || std::string(argv[i]).rfind("--benchmark_repetitions", 0) == 0;
     kept.assign(argv, argv + *argc);
     if (!repetitions)
         kept.emplace_back("--benchmark_repetitions=3");
-    if (!interleaving)
-        kept.emplace_back("--benchmark_enable_random_interleaving=true");
     args.clear();
     for (std::string& arg : kept)
         args.push_back(arg.data());
