@@ -93,21 +93,24 @@ void BM_OpenAllAccountsPageFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenAllAccountsPageFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A click on a classification row: its member counts, the list narrowed to it.
+// A click on each classification row in turn: its member counts, the list narrowed to it. An
+// iteration clicks every row, so that its time is the same mix of rows whatever the number of
+// iterations (the rows' lists differ in cost).
 void BM_ClickImportanceRow(benchmark::State& state) {
     const QList<int> rows = everyRow(13);
     open(13);
-    qsizetype next = 0;
     for (auto _ : state) {
-        list().StatRowClicked(rows[next++ % rows.size()]);
-        bench::Program::paint(list());
+        for (int row : rows) {
+            list().StatRowClicked(row);
+            bench::Program::paint(list());
+        }
     }
     state.counters["rows"] = list().GetListCount();
 }
 BENCHMARK(BM_ClickImportanceRow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ClickImportanceRowFloor(benchmark::State& state) {
-    bench::stepFloor(state, rowStatements(13, everyRow(13)));
+    bench::stepFloorAll(state, rowStatements(13, everyRow(13)));
 }
 BENCHMARK(BM_ClickImportanceRowFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
