@@ -110,7 +110,7 @@ void BM_ClickImportanceRow(benchmark::State& state) {
 BENCHMARK(BM_ClickImportanceRow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ClickImportanceRowFloor(benchmark::State& state) {
-    bench::stepFloorAll(state, rowStatements(13, everyRow(13)));
+    bench::stepFloor(state, rowStatements(13, everyRow(13)));
 }
 BENCHMARK(BM_ClickImportanceRowFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 

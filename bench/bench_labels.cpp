@@ -21,10 +21,8 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <map>
 
 namespace {
 
@@ -161,24 +159,6 @@ void BM_BareQPdfWriterFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_BareQPdfWriterFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
-// Keeps the quickest time of each benchmark beside the usual console report.
-class QuickestReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.iterations == 0)
-                continue;
-            const double t = run.real_accumulated_time / double(run.iterations);
-            const std::string name = run.benchmark_name();
-            auto it = quickest.find(name);
-            if (it == quickest.end() || t < it->second)
-                quickest[name] = t;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> quickest;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -187,22 +167,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     data();
     bench::initializeRepeated(&argc, argv);
-    QuickestReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    bench::FloorRatios ratios;
+    ratios.compare("BM_LabelDialogToPdf", "BM_BareQPdfWriterFloor", kGoal);
+    const int status = ratios.run();
     benchmark::Shutdown();
-    const auto find = [&](const char* prefix) {
-        for (const auto& [name, t] : reporter.quickest) {
-            if (name.rfind(prefix, 0) == 0)
-                return t;
-        }
-        return 0.0;
-    };
-    const double dialog = find("BM_LabelDialogToPdf");
-    const double floor = find("BM_BareQPdfWriterFloor");
-    if (dialog > 0 && floor > 0) {
-        std::printf("labels_1000_contacts_to_pdf: %.2f× of bare QPdfWriter (goal %.1f×)\n",
-                    dialog / floor, kGoal);
-        return dialog / floor > kGoal ? 1 : 0;
-    }
-    return 0; // a filter that left one of them out
+    return status;
 }

@@ -116,7 +116,7 @@ void clickFloor(benchmark::State& state, int page, int row) {
     list().StatRowClicked(row);
     paintClicked();
     bench::BarePage bare(list());
-    bench::stepFloorAll(state, sql, [&] {
+    bench::stepFloor(state, sql, [&] {
         bare.reset(*list().dg_listall);
         QCoreApplication::sendPostedEvents();
         bare.paint();
@@ -130,7 +130,7 @@ void BM_OpenPage3Floor(benchmark::State& state) {
     const QList<QByteArray> sql{listSql(QString()), memberCountSql(QString())};
     open(3);
     bench::BarePage bare(list());
-    bench::stepFloorAll(state, sql, [&] {
+    bench::stepFloor(state, sql, [&] {
         bare.reset(*list().dg_listall);
         bare.paint();
     });
@@ -196,7 +196,7 @@ void BM_CostExportFloor(benchmark::State& state) {
                    "o.opp_id CROSS JOIN tasks AS t ON t.tas_e_email = "
                    "o.opp_e_email AND t.tas_id = l.tas_id1 WHERE o.opp_check <> 0 AND "
                    "t.tas_outlay IS NOT NULL GROUP BY o.opp_team_id")};
-    bench::stepFloorAll(state, sql);
+    bench::stepFloor(state, sql);
 }
 BENCHMARK(BM_CostExportFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -204,18 +204,9 @@ Program& program() {
     return *g_program;
 }
 
-void stepFloor(benchmark::State& state, const QList<QByteArray>& statements) {
+void stepFloor(benchmark::State& state, const QList<QByteArray>& statements,
+               const std::function<void()>& andThen) {
     // One connection for the whole run, as the program keeps its own: the schema is parsed once.
-    const FloorConnection db;
-    qsizetype next = 0;
-    for (auto _ : state) {
-        if (!stepToEnd(state, db.get(), statements[next++ % statements.size()]))
-            return;
-    }
-}
-
-void stepFloorAll(benchmark::State& state, const QList<QByteArray>& statements,
-                  const std::function<void()>& andThen) {
     const FloorConnection db;
     for (auto _ : state) {
         bool stepped = true;

@@ -119,15 +119,12 @@ struct Program {
 // the application object.
 Program& program();
 
-// The floor of a measure: each iteration steps the next of `statements` (in turn) to its end on
-// a connection of its own with the dialect's functions, as the sqlite3 library alone would.
-void stepFloor(benchmark::State& state, const QList<QByteArray>& statements);
-// The same for a measure that runs several statements: each iteration steps all of them, on one
-// connection of its own.
+// The floor of a measure: each iteration steps every one of `statements` to its end, on one
+// connection of its own with the dialect's functions, as the sqlite3 library alone would.
 // `andThen`, when given, runs after the statements in each iteration (the bare drawing of what
 // the measure paints).
-void stepFloorAll(benchmark::State& state, const QList<QByteArray>& statements,
-                  const std::function<void()>& andThen = {});
+void stepFloor(benchmark::State& state, const QList<QByteArray>& statements,
+               const std::function<void()>& andThen = {});
 
 // The bare library's drawing of what a page shows, for the floor of a measure that paints the
 // page: a plain window of the page's size with, in the places of the page's item views, a plain

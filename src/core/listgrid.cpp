@@ -66,12 +66,11 @@ void ClearMarks(Connection& conn, Kind kind) {
         // Only marked rows are written: a long table is read, not rewritten. Most lists are left
         // with no marks, and a read costs less than a write that changes nothing.
         const QString mark = k->column("check");
-        if (conn.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1")
-                            .arg(k->table, sql::isTrue(mark)))
+        const QString marked = sql::isTrue(mark);
+        if (conn.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(k->table, marked))
                 .isNull())
             return;
-        conn.execute(
-            QStringLiteral("UPDATE %1 SET %2 = 0 WHERE %3").arg(k->table, mark, sql::isTrue(mark)));
+        conn.execute(QStringLiteral("UPDATE %1 SET %2 = 0 WHERE %3").arg(k->table, mark, marked));
     }
 }
 

@@ -172,11 +172,18 @@ QList<MemberCount> MemberCounts(const ListKind& kind, const std::vector<Variant>
 
 namespace {
 
-// One watch for the results kept below: they are good until anything is committed.
-CommitWatch& commits() {
-    static CommitWatch watch;
-    return watch;
-}
+// What a result kept below was read from: the database, the table, and the database's state,
+// which any commit changes. A result is good while the state it was read in holds.
+struct ReadState {
+    QString path, table;
+    std::uint64_t stamp = 0;
+    bool operator==(const ReadState&) const = default;
+
+    static ReadState now(const QString& table) {
+        static CommitWatch commits;
+        return {g_ConnString, table, commits.stamp(g_ConnString)};
+    }
+};
 
 // The database's NOCASE: ASCII letters folded, everything else as stored.
 QByteArray foldedEmail(const QString& email) {
@@ -194,13 +201,10 @@ public:
     // The names of `emails` (folded as the database compares them) in `table`; an e-mail
     // without records gets an empty name.
     std::vector<QString> of(const ListKind& kind, const std::vector<QString>& emails) {
-        const std::uint64_t stamp = commits().stamp(g_ConnString);
         const QString& table = kind.info().table;
-        if (stamp != m_stamp || table != m_table || g_ConnString != m_path) {
+        if (const ReadState state = ReadState::now(table); state != m_state) {
             m_names.clear();
-            m_stamp = stamp;
-            m_table = table;
-            m_path = g_ConnString;
+            m_state = state;
         }
         std::vector<QString> names(emails.size());
         std::vector<std::size_t> missing;
@@ -230,8 +234,7 @@ public:
     }
 
 private:
-    std::uint64_t m_stamp = 0;
-    QString m_table, m_path;
+    ReadState m_state;
     std::map<QByteArray, QString> m_names;
 };
 
@@ -239,22 +242,20 @@ private:
 
 QList<MemberCount> TableMemberCounts(const ListKind& kind) {
     struct Kept {
-        QString path;
-        QString table;
-        std::uint64_t stamp = 0;
+        ReadState state;
         QList<MemberCount> members;
     };
     static std::vector<Kept> kept;
-    // Taken before counting: a commit during the count gives the next call a new stamp.
-    const std::uint64_t stamp = commits().stamp(g_ConnString);
+    // Taken before counting: a commit during the count gives the next call a new state.
     const QString& table = kind.info().table;
+    const ReadState state = ReadState::now(table);
     for (const Kept& k : kept) {
-        if (k.stamp == stamp && k.path == g_ConnString && k.table == table)
+        if (k.state == state)
             return k.members;
     }
     QList<MemberCount> members = MemberCounts(kind, nullptr, false);
-    std::erase_if(kept, [&](const Kept& k) { return k.table == table; });
-    kept.push_back({g_ConnString, table, stamp, members});
+    std::erase_if(kept, [&](const Kept& k) { return k.state.table == table; });
+    kept.push_back({state, members});
     return members;
 }
 

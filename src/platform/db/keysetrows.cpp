@@ -183,6 +183,14 @@ QString directPageSql(sqlite3_stmt* stmt) {
            QStringLiteral(" IN (");
 }
 
+// The values of the statement's current row, each under its column's kind.
+std::vector<Variant> valuesOf(sqlite3_stmt* stmt, const std::vector<ColumnKind>& kinds) {
+    std::vector<Variant> values(kinds.size());
+    for (std::size_t c = 0; c < kinds.size(); ++c)
+        values[c] = columnValue(stmt, int(c), kinds[c]);
+    return values;
+}
+
 } // namespace
 
 std::unique_ptr<KeysetRows> KeysetRows::read(sqlite3_stmt* stmt, std::shared_ptr<Connection> conn,
@@ -209,10 +217,7 @@ std::unique_ptr<KeysetRows> KeysetRows::read(sqlite3_stmt* stmt, std::shared_ptr
         rows->m_keys.push_back(sqlite3_value_int64(key));
         // The first screen is shown at once: its values are taken here rather than read again.
         if (rows->m_keys.size() <= std::size_t(kFirstRows)) {
-            Row values(kinds.size());
-            for (std::size_t c = 0; c < kinds.size(); ++c)
-                values[c] = columnValue(stmt, int(c), kinds[c]);
-            rows->keep(int(rows->m_keys.size()) - 1, std::move(values));
+            rows->keep(int(rows->m_keys.size()) - 1, valuesOf(stmt, kinds));
             ++rows->m_loaded;
         }
         if (rows->m_kept < 0)
@@ -306,10 +311,7 @@ void KeysetRows::load(std::span<const int> rows) const {
             const auto it = rowOfKey.find(sqlite3_column_int64(stmt.get(), 0));
             if (it == rowOfKey.end())
                 continue;
-            Row values(static_cast<std::size_t>(columns));
-            for (int c = 0; c < columns; ++c)
-                values[std::size_t(c)] = columnValue(stmt.get(), c, m_kinds[std::size_t(c)]);
-            keep(it->second, std::move(values));
+            keep(it->second, valuesOf(stmt.get(), m_kinds));
             rowOfKey.erase(it);
         }
         if (rc != SQLITE_DONE)
