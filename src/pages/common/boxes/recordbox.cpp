@@ -143,12 +143,6 @@ QString currencyText(qint64 units) {
     return Variant::currencyUnits(units).toText();
 }
 
-QString TaskTimeText(const QTime& time) {
-    if (!time.isValid())
-        return QString();
-    return QStringLiteral("%1:%2").arg(time.hour()).arg(time.minute());
-}
-
 QString probabilityText(int percent) {
     return QString::number(percent) + u'%';
 }

@@ -129,9 +129,7 @@ private:
 };
 
 // Texts that the boxes show.
-QString currencyText(qint64 units);      // 12.5, 0: no trailing zeros
-QString TaskTimeText(const QTime& time); // 9:5, 14:30: hour and minute without leading zero;
-                                         // empty for no time
-QString probabilityText(int percent);    // 50%
+QString currencyText(qint64 units);   // 12.5, 0: no trailing zeros
+QString probabilityText(int percent); // 50%
 
 } // namespace boxes
