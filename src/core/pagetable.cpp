@@ -83,9 +83,11 @@ std::map<int, PageDef> buildTable() {
     range(45, 53, listPage(kOpp, ViewCall::List));
 
     t.emplace(11, detailPage(kAcc));
-    range(12, 18, listPage(kAcc, ViewCall::ListWholeTeam));
-    t.emplace(20, listPage(kAcc, ViewCall::ListWholeTeam));
-    range(54, 59, listPage(kAcc, ViewCall::ListWholeTeam));
+    // The account lists receive the query scope like the other kinds: each statistics list
+    // counts the records that its list can show.
+    range(12, 18, listPage(kAcc, ViewCall::List));
+    t.emplace(20, listPage(kAcc, ViewCall::List));
+    range(54, 59, listPage(kAcc, ViewCall::List));
 
     t.emplace(21, detailPage(kCon));
     range(22, 28, listPage(kCon, ViewCall::List));

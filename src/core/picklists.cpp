@@ -2,6 +2,7 @@
 
 #include "core/database.h"
 #include "core/errorreport.h"
+#include "platform/db/variant.h"
 
 #include <QComboBox>
 #include <QListWidget>
@@ -9,10 +10,8 @@
 QStringList TimeFormatEntries() {
     QStringList entries;
     entries.reserve(48);
-    for (int hour = 0; hour < 24; ++hour) {
-        const QString hh = QStringLiteral("%1").arg(hour, 2, 10, QLatin1Char('0'));
-        entries << hh + QStringLiteral(":00") << hh + QStringLiteral(":30");
-    }
+    for (int hour = 0; hour < 24; ++hour)
+        entries << vdate::hourMinute(QTime(hour, 0)) << vdate::hourMinute(QTime(hour, 30));
     return entries;
 }
 

@@ -83,7 +83,7 @@ TEST_F(DispatcherTest, EachPageCallsItsViewWithItsArguments) {
     };
     const Case cases[] = {
         {2, "form_opp_detail.View( WHERE c,42,2024-5-6,1)"},
-        {13, "form_acc_all.View(13, WHERE c,42,2024-5-6,1,0,)"}, // whole-team statistics
+        {13, "form_acc_all.View(13, WHERE c,42,2024-5-6,1,1,li@team.cn)"}, // the scope's statistics
         {21, "form_con_detail.View( WHERE c,42,2024-5-6,1)"},
         {60, "form_con_all.View(60, WHERE c,42,2024-5-6,1,1,li@team.cn)"},
         {31, "form_sch_detail.View( WHERE c,42,2024-5-6,1)"},

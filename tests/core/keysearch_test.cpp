@@ -164,7 +164,7 @@ TEST_F(KeySearchPageTest, SearchShowsTheListWithoutAHistoryEntryAndHidesTheMembe
 
     Key_Search(Kind(2), QStringLiteral("  abc corp\t"));
     EXPECT_EQ(views(),
-              QStringList{QStringLiteral("form_acc_all.View(12,%1,0,2024-5-6,0,0,)")
+              QStringList{QStringLiteral("form_acc_all.View(12,%1,0,2024-5-6,0,1,a@x)")
                               .arg(KeySearchCondition(Kind(2), QStringLiteral("abc corp")))});
     EXPECT_EQ(g_History.ListCount, 1);
     EXPECT_FALSE(left(FormId::form_acc_left)->listShown());

@@ -102,9 +102,11 @@ TEST_F(AccountPagesTest, RowClickUnderOneMembersScopeAddsTheMemberTest) {
     g_SelectScope = 1;
     g_SelectEmail = kBob;
     show(13);
-    // The account statistics count the whole team whatever the scope.
-    EXPECT_EQ(countsOf(list().statRows(), 3), QList<qint64>({1, 2, 2}));
-    list().StatRowClicked(2); // "重要"
+    // The statistics count bob's accounts only, as the list shows them.
+    const QStringList texts = textsOf(list().statRows(), 3);
+    EXPECT_EQ(texts, QStringList({QStringLiteral("一般"), QStringLiteral("重要")}));
+    EXPECT_EQ(countsOf(list().statRows(), 3), QList<qint64>({1, 1}));
+    list().StatRowClicked(int(texts.indexOf(QStringLiteral("重要"))));
     EXPECT_EQ(listed(), QStringList({kBob + "/1"}));
     EXPECT_TRUE(g_History.c_StrCondition.endsWith(
         QStringLiteral(" AND acc_e_email = 'o''brien@team.example'")))
@@ -119,6 +121,31 @@ TEST_F(AccountPagesTest, RowClickUnderOneMembersScopeAddsTheMemberTest) {
     show(13);
     list().StatRowClicked(2);
     EXPECT_EQ(g_History.c_StrCondition, QString());
+}
+
+// Under one member's scope every statistics list counts what its list can show: that member's
+// accounts, each row as many as its click lists.
+TEST_F(AccountPagesTest, UnderOneMembersScopeEachRowCountsWhatItsClickLists) {
+    g_SelectScope = 1;
+    g_SelectEmail = kBob;
+    for (int page : {13, 14, 15, 16, 17, 18, 20, 54, 55, 56, 57, 58, 59}) {
+        SCOPED_TRACE(page);
+        show(page);
+        const QList<listpages::StatRow> rows = list().statRows();
+        ASSERT_FALSE(rows.isEmpty());
+        qint64 total = 0;
+        for (int r = 0; r < rows.size(); ++r) {
+            SCOPED_TRACE(rows[r].text.toStdString());
+            list().StatRowClicked(r);
+            EXPECT_EQ(listed().size(), rows[r].count);
+            EXPECT_TRUE(listed().filter(kAnna).isEmpty());
+            total += rows[r].count;
+        }
+        if (page <= 18) { // a value page splits bob's two accounts among its rows
+            EXPECT_EQ(total, 2);
+        }
+    }
+    EXPECT_TRUE(reportTags().isEmpty()) << reportTags().join(u'|').toStdString();
 }
 
 TEST_F(AccountPagesTest, KeysWithQuotesAndTagsGiveLiteralConditions) {

@@ -1,6 +1,7 @@
 #include "con_fixture.h"
 #include "core/pagehistory.h"
 #include "pages/accounts/form_acc_detail.h"
+#include "pages/common/boxes/contactbox.h"
 #include "pages/common/linklabel.h"
 #include "pages/contacts/form_con_detail.h"
 #include "pages/contacts/form_con_related.h"
@@ -264,3 +265,36 @@ TEST_F(ConDetailTest, RelatedTabCountsAreThoseOfTheContactsOwnMember) {
 }
 
 } // namespace
+
+// The related contacts show their relation to the current contact, each its own link row's text,
+// in the row where the other forms show the account's address.
+TEST_F(ConDetailTest, RelatedContactsShowTheirOwnRelationInPlaceOfTheAddress) {
+    contact(kAnna, 4, {{"con_lastname", "小24"}});
+    link(QStringLiteral("contacts_contacts"), "con_id1", 2, "con_id2", 1, kAnna,
+         {{"con_relation", "反向"}});
+    link(QStringLiteral("contacts_contacts"), "con_id1", 1, "con_id2", 4, kAnna,
+         {{"con_relation", "角色24"}});
+
+    showDetail(1, kAnna);
+    form_con_related& f = related();
+    f.SSTab1->setCurrentIndex(1);
+    boxes::ContactBox* box = f.contactBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->lbl_con_part->text(), QStringLiteral("人脉关系："));
+    EXPECT_TRUE(box->txt_con_part->isVisibleTo(box));
+    EXPECT_TRUE(box->lbl_con_part->isVisibleTo(box));
+    EXPECT_TRUE(box->rect().contains(box->txt_con_part->geometry()));
+    EXPECT_FALSE(box->txt_con_accaddr->isVisibleTo(box));
+    EXPECT_FALSE(box->lbl_con_accaddr->isVisibleTo(box));
+
+    const auto& rs = f.Adodc1->recordset();
+    ASSERT_EQ(rs->recordCount(), 2);
+    QStringList shown;
+    f.gridInput(1, related::GridInput::MouseDown);
+    shown << box->txt_con_name->text() + u'=' + box->txt_con_part->text();
+    rs->moveNext();
+    shown << box->txt_con_name->text() + u'=' + box->txt_con_part->text();
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("小24=角色24"), QStringLiteral("李四=反向")}));
+    EXPECT_TRUE(pageErrors().isEmpty()) << pageErrors().join(u'|').toStdString();
+}

@@ -36,6 +36,15 @@ TEST(DateTexts, ShortDateLongTimeAndGeneralDate) {
         EXPECT_EQ(vdate::longTime(c.time), QString::fromUtf8(c.text)) << c.text;
     EXPECT_EQ(vdate::longTime(QTime()), QString());
 
+    // Hour and minute, two digits each, whatever the seconds.
+    const TimeCase hourMinutes[] = {
+        {QTime(9, 5), "09:05"}, {QTime(20, 1), "20:01"},      {QTime(20, 9, 59), "20:09"},
+        {QTime(0, 0), "00:00"}, {QTime(23, 59, 59), "23:59"}, {QTime(14, 30), "14:30"},
+    };
+    for (const TimeCase& c : hourMinutes)
+        EXPECT_EQ(vdate::hourMinute(c.time), QString::fromUtf8(c.text)) << c.text;
+    EXPECT_EQ(vdate::hourMinute(QTime()), QString());
+
     EXPECT_EQ(vdate::generalDate(QDateTime(QDate(2007, 4, 11), QTime(9, 5, 7), Qt::UTC)),
               QStringLiteral("2007-4-11 9:05:07"));
     EXPECT_EQ(vdate::generalDate(QDateTime(QDate(2007, 4, 11), QTime(0, 0), Qt::UTC)),

@@ -175,8 +175,11 @@ TEST_F(RecordLoadTest, TaskTimesFlagsAndTheEmptyItem) {
         const char* time;
         const char* text;
     };
-    const Case cases[] = {{"1899-12-30 09:05:00", "9:5"},
-                          {"1899-12-30 10:00:00", "10:0"},
+    // Hours and minutes in two digits each, as the entries of the time list read.
+    const Case cases[] = {{"1899-12-30 09:05:00", "09:05"},
+                          {"1899-12-30 10:00:00", "10:00"},
+                          {"1899-12-30 20:01:00", "20:01"},
+                          {"1899-12-30 20:09:00", "20:09"},
                           {"1899-12-30 14:30:00", "14:30"}};
     TestRelatedForm form(QStringLiteral("form_opp_related"));
     Task t;
@@ -198,13 +201,13 @@ TEST_F(RecordLoadTest, TaskTimesFlagsAndTheEmptyItem) {
     boxes::ShowTask(t, boxesOf(t), 0, kAnna);
     EXPECT_EQ(box.txt_sch_subject->text(), QString());
     EXPECT_EQ(box.DT_sch_date->date(), kToday.date());
-    EXPECT_EQ(box.cbo_sch_time->currentText(), QStringLiteral("10:0"));
+    EXPECT_EQ(box.cbo_sch_time->currentText(), QStringLiteral("10:00"));
     EXPECT_EQ(box.txt_sch_outlay->text(), QStringLiteral("0"));
     EXPECT_FALSE(box.chk_sch_completed->isChecked());
     EXPECT_FALSE(box.chk_sch_nextdate->isChecked());
     EXPECT_FALSE(box.DT_sch_nextdate->isEnabled());
     EXPECT_FALSE(box.cbo_sch_nexttime->isEnabled());
-    EXPECT_EQ(box.cbo_sch_nexttime->currentText(), QStringLiteral("10:0"));
+    EXPECT_EQ(box.cbo_sch_nexttime->currentText(), QStringLiteral("10:00"));
 }
 
 // Member files leave optional columns of a schedule item Null (no time of day, no closing date
@@ -369,7 +372,7 @@ TEST_F(RecordLoadTest, ContactWithItsAccountRoleAndRelation) {
 
 TEST_F(RecordLoadTest, HistoryTextLayout) {
     task(kAnna, 1, QStringLiteral("2007-04-02 00:00:00"), QStringLiteral("早"),
-         QStringLiteral("1899-12-30 09:00:00"));
+         QStringLiteral("1899-12-30 09:05:00"));
     task(kAnna, 2, QStringLiteral("2007-04-02 00:00:00"), QStringLiteral("晚"),
          QStringLiteral("1899-12-30 15:30:00"));
     exec(
@@ -379,7 +382,7 @@ TEST_F(RecordLoadTest, HistoryTextLayout) {
     const QString sep = QStringLiteral("===================\r\n\r\n");
     EXPECT_EQ(TaskHistoryText(Kind::Opportunity, 3, kAnna),
               QStringLiteral("2007-4-2,15:30:00,\r\n晚\r\n\r\n") + sep +
-                  QStringLiteral("2007-4-2,9:00:00,拜访\r\n早\r\n说明\r\n") + sep);
+                  QStringLiteral("2007-4-2,9:05:00,拜访\r\n早\r\n说明\r\n") + sep);
     EXPECT_EQ(TaskHistoryText(Kind::Opportunity, 3, kBob), QString());
 }
 

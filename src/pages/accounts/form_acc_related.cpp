@@ -13,11 +13,15 @@ related::RelatedFormDef AccountRelatedDef() {
     def.errorPrefix = QStringLiteral("Account Related ");
     def.relationType = 2;
     def.tabs = {
-        {QStringLiteral("acc_sch"), Kind::Task, QStringLiteral("schedule"), 32, false, {}},
-        {QStringLiteral("acc_con"), Kind::Contact, QStringLiteral("contact"), 22, false, contacts},
-        {QStringLiteral("acc_opp"), Kind::Opportunity, QStringLiteral("opportunity"), 3, false,
+        {QStringLiteral("acc_sch"), Kind::Task, QStringLiteral("schedule"), 32, {}, {}},
+        {QStringLiteral("acc_con"), Kind::Contact, QStringLiteral("contact"), 22, {}, contacts},
+        {QStringLiteral("acc_opp"),
+         Kind::Opportunity,
+         QStringLiteral("opportunity"),
+         3,
+         {},
          opportunities},
-        {QStringLiteral("acc_doc"), Kind::Document, QStringLiteral("document"), 40, false, {}},
+        {QStringLiteral("acc_doc"), Kind::Document, QStringLiteral("document"), 40, {}, {}},
     };
     def.mailPage = 43;
     return def;

@@ -100,6 +100,13 @@ ListForm::ListForm(QWidget* parent, const ListKind& kind)
     connect(dg_listall, &DataGrid::dblClick, this, [this] { dblClick(); });
     connect(dg_listall, &DataGrid::headClick, this, [this](int column) { headClick(column); });
     connect(dg_listall, &DataGrid::rowColChange, this, [this] { rowColChange(); });
+    // A fresh list's current cell is the first row's mark cell (the first column shown), so a
+    // click there changes no cell and raises no row/column change: a press on a mark cell places
+    // the check box itself, and every row's mark cell, the first included, behaves the same.
+    connect(dg_listall, &DataGrid::pressed, this, [this](const QModelIndex& index) {
+        if (index.column() == 1)
+            rowColChange();
+    });
     connect(dg_listall, &DataGrid::scrolled, this, [this] { chk_select->hide(); });
     connect(Adodc1, &Adodc::moveComplete, this, [this] { moveComplete(); });
 

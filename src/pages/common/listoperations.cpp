@@ -66,20 +66,23 @@ RevenueSums RevenueOf(Connection& conn, const ListKind& kind, qint32 id, const Q
     const KindLink tasks = kindLink(kind.kind, Kind::Task);
     const KindLink opps = kindLink(kind.kind, Kind::Opportunity);
     const auto outlay = conn.query(
-        QStringLiteral("SELECT SUM(tas_outlay) AS Sum_Outlay FROM tasks WHERE tas_e_email = ? AND "
+        QStringLiteral("SELECT %4 AS Sum_Outlay FROM tasks WHERE tas_e_email = ? AND "
                        "tas_id IN (SELECT DISTINCT %1 FROM %2 WHERE %3 = ? AND e_email = ?)")
-            .arg(tasks.secondColumn, tasks.table, tasks.firstColumn),
+            .arg(tasks.secondColumn, tasks.table, tasks.firstColumn,
+                 sql::currencyUnitsSum(QStringLiteral("tas_outlay"))),
         {email, id, email});
-    const auto sales = conn.query(
-        QStringLiteral(
-            "SELECT SUM(opp_estimate_sale * opp_sale) AS sales1, "
-            "SUM(opp_succeed_probability * opp_estimate_sale * opp_sale / 100) AS sales2 "
-            "FROM opportunities WHERE opp_e_email = ? AND opp_id IN (SELECT DISTINCT "
-            "%1 FROM %2 WHERE %3 = ? AND e_email = ?)")
-            .arg(opps.secondColumn, opps.table, opps.firstColumn),
-        {email, id, email});
-    auto number = [](const Variant& v) { return v.isNull() ? 0.0 : v.toDouble(); };
-    return {number(outlay->field(0)), number(sales->field(0)), number(sales->field(1))};
+    // The success probability is in per cent.
+    const auto sales =
+        conn.query(QStringLiteral("SELECT %4 AS sales1, %5 AS sales2 "
+                                  "FROM opportunities WHERE opp_e_email = ? AND opp_id IN "
+                                  "(SELECT DISTINCT %1 FROM %2 WHERE %3 = ? AND e_email = ?)")
+                       .arg(opps.secondColumn, opps.table, opps.firstColumn,
+                            sql::currencyUnitsSum(QStringLiteral("opp_estimate_sale * opp_sale")),
+                            sql::currencyUnitsSum(QStringLiteral(
+                                "opp_succeed_probability * opp_estimate_sale * opp_sale / 100.0"))),
+                   {email, id, email});
+    auto units = [](const Variant& v) { return v.isNull() ? 0 : v.toLong(); };
+    return {units(outlay->field(0)), units(sales->field(0)), units(sales->field(1))};
 }
 
 void WriteExport(const ListKind& kind, Recordset& marked, bool revenue, const QString& path) {
@@ -107,8 +110,9 @@ void WriteExport(const ListKind& kind, Recordset& marked, bool revenue, const QS
             const Variant id = marked.field(kind.info().idColumn());
             const RevenueSums sums = RevenueOf(*conn, kind, id.isNull() ? 0 : id.toInt(),
                                                marked.field(kind.info().emailColumn()).str());
-            sumFields << Variant(sums.outlay).str() << Variant(sums.sales).str()
-                      << Variant(sums.weighted).str();
+            sumFields << Variant::currencyUnits(sums.outlay).str()
+                      << Variant::currencyUnits(sums.sales).str()
+                      << Variant::currencyUnits(sums.weighted).str();
         }
         for (const QString& field : sumFields)
             file.addField(field);

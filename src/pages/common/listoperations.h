@@ -40,9 +40,9 @@ QStringList ExportHeader(const ListKind& kind, bool revenue);
 
 // The sums of the revenue export for record `id` of member `email`: the outlay of its linked
 // schedule items, and the expected and the probability-weighted expected sales of its linked
-// opportunities; a sum over no rows is 0.
+// opportunities, each in ten-thousandths (exact to four decimals); a sum over no rows is 0.
 struct RevenueSums {
-    double outlay = 0, sales = 0, weighted = 0;
+    qint64 outlay = 0, sales = 0, weighted = 0;
 };
 RevenueSums RevenueOf(Connection& conn, const ListKind& kind, qint32 id, const QString& email);
 

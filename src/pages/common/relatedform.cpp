@@ -138,6 +138,8 @@ void RelatedRecordsForm::buildTab(const related::RelatedTabDef& def) {
     // A name column is wider than the grid: its caption starts at the left, where it is seen.
     tab.grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     tab.box = makeBox(def.listed, tab.page);
+    if (!def.partCaption.isEmpty())
+        tab.box->showPartRow(def.partCaption);
     tab.box->move(ui::twips(boxes::RecordBox::Origin.x()),
                   ui::twips(boxes::RecordBox::Origin.y() - kStripTwips));
     SSTab1->addTab(tab.page, QString());
@@ -431,7 +433,7 @@ QString RelatedRecordsForm::currentEmail() const {
 void RelatedRecordsForm::showRow(int t, qint32 id) {
     const related::RelatedTabDef& def = m_tabs[t].def;
     const QString email = currentEmail();
-    const bool relation = def.relationFlag && id != 0;
+    const bool relation = !def.partCaption.isEmpty() && id != 0;
     switch (def.listed) {
     case Kind::Task:
         boxes::ShowTask(m_task, this, id, email);

@@ -32,9 +32,10 @@ struct RelatedTabDef {
     Kind listed;         // the kind of the linked records
     QString iconKey;     // picture in varnel_main::ImgList_Related
     int jumpPage = 0;    // the listed kind's list page, opened by a double click on the grid
-    // Passed as the relation flag to the record class's show operation for a row (a contact's
-    // relation to the current contact, an account's part in the current opportunity).
-    bool relationFlag = false;
+    // Not empty: the record class's show operation gets the relation flag for a row, so it loads
+    // the row's part (a contact's relation to the current contact, an account's part in the
+    // current opportunity), and the record box shows it in its part row with this caption.
+    QString partCaption;
     std::optional<HistoryBoxDef> history;
 };
 

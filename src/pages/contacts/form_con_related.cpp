@@ -14,12 +14,17 @@ related::RelatedFormDef ContactRelatedDef() {
     def.errorPrefix = QStringLiteral("Contact Relatedl ");
     def.relationType = 3;
     def.tabs = {
-        {QStringLiteral("con_sch"), Kind::Task, QStringLiteral("schedule"), 32, false, {}},
+        {QStringLiteral("con_sch"), Kind::Task, QStringLiteral("schedule"), 32, {}, {}},
         // A related contact is shown with its relation to the current contact.
-        {QStringLiteral("con_con"), Kind::Contact, QStringLiteral("contact"), 22, true, contacts},
-        {QStringLiteral("con_opp"), Kind::Opportunity, QStringLiteral("opportunity"), 3, false,
+        {QStringLiteral("con_con"), Kind::Contact, QStringLiteral("contact"), 22,
+         QStringLiteral("人脉关系："), contacts},
+        {QStringLiteral("con_opp"),
+         Kind::Opportunity,
+         QStringLiteral("opportunity"),
+         3,
+         {},
          opportunities},
-        {QStringLiteral("con_doc"), Kind::Document, QStringLiteral("document"), 40, false, {}},
+        {QStringLiteral("con_doc"), Kind::Document, QStringLiteral("document"), 40, {}, {}},
     };
     def.mailPage = 43;
     def.documentHint = true;

@@ -21,11 +21,15 @@ related::RelatedFormDef DocumentRelatedDef() {
     def.errorPrefix = QStringLiteral("Document Related ");
     def.relationType = 5;
     def.tabs = {
-        {QStringLiteral("doc_acc"), Kind::Account, QStringLiteral("account"), 12, false, accounts},
-        {QStringLiteral("doc_con"), Kind::Contact, QStringLiteral("contact"), 22, false, contacts},
-        {QStringLiteral("doc_opp"), Kind::Opportunity, QStringLiteral("opportunity"), 3, false,
+        {QStringLiteral("doc_acc"), Kind::Account, QStringLiteral("account"), 12, {}, accounts},
+        {QStringLiteral("doc_con"), Kind::Contact, QStringLiteral("contact"), 22, {}, contacts},
+        {QStringLiteral("doc_opp"),
+         Kind::Opportunity,
+         QStringLiteral("opportunity"),
+         3,
+         {},
          opportunities},
-        {QStringLiteral("doc_sch"), Kind::Task, QStringLiteral("schedule"), 32, false, {}},
+        {QStringLiteral("doc_sch"), Kind::Task, QStringLiteral("schedule"), 32, {}, {}},
     };
     def.mailPage = 43;
     // The form shows its records' pick-list values as they are; it fills no lists of its own.

@@ -6,6 +6,7 @@
 #include "core/pageregistry.h"
 #include "pages/common/boxes/recordbox.h"
 #include "pages/schedule/form_sch_left.h"
+#include "platform/db/variant.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -174,7 +175,7 @@ void form_sch_detail::ShowTask(qint32 ID, const QString& pE_Email) {
         txt_subject->setText(t.Subject);
         rtxt_description->setPlainText(t.Description);
         DT_date->setDate(t.TaskDate.date());
-        cbo_time->setEditText(t.TaskTime.time().toString(QStringLiteral("HH:mm")));
+        cbo_time->setEditText(vdate::hourMinute(t.TaskTime.time()));
         cbo_importance->setEditText(t.Important);
         cbo_tag->setEditText(t.Tag);
         cbo_type->setEditText(t.TaskType);

@@ -25,11 +25,15 @@ related::RelatedFormDef ScheduleRelatedDef() {
     def.relationType = 4;
     // Contacts and accounts are shown without a part in the item.
     def.tabs = {
-        {QStringLiteral("sch_acc"), Kind::Account, QStringLiteral("account"), 12, false, accounts},
-        {QStringLiteral("sch_con"), Kind::Contact, QStringLiteral("contact"), 22, false, contacts},
-        {QStringLiteral("sch_opp"), Kind::Opportunity, QStringLiteral("opportunity"), 3, false,
+        {QStringLiteral("sch_acc"), Kind::Account, QStringLiteral("account"), 12, {}, accounts},
+        {QStringLiteral("sch_con"), Kind::Contact, QStringLiteral("contact"), 22, {}, contacts},
+        {QStringLiteral("sch_opp"),
+         Kind::Opportunity,
+         QStringLiteral("opportunity"),
+         3,
+         {},
          opportunities},
-        {QStringLiteral("sch_doc"), Kind::Document, QStringLiteral("document"), 40, false, {}},
+        {QStringLiteral("sch_doc"), Kind::Document, QStringLiteral("document"), 40, {}, {}},
     };
     def.mailPage = 43;
     def.documentHint = true;

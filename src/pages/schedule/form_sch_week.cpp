@@ -1,6 +1,7 @@
 #include "pages/schedule/form_sch_week.h"
 
 #include "core/dispatcher.h"
+#include "platform/db/variant.h"
 #include "platform/ui/seams.h"
 
 #include <QComboBox>
@@ -59,9 +60,8 @@ void form_sch_week::FirstShow() {
 
 QString form_sch_week::LineOf(const schedule::PeriodItem& item) {
     const bool repeats = !item.again.isNull() && item.again.toLong() == 1;
-    const QString time = item.time.isNull()
-                             ? QStringLiteral("00:00")
-                             : item.time.toDate().time().toString(QStringLiteral("HH:mm"));
+    const QString time =
+        vdate::hourMinute(item.time.isNull() ? QTime(0, 0) : item.time.toDate().time());
     return (repeats ? QStringLiteral("*") : QStringLiteral(" ")) + time + QStringLiteral("    ") +
            item.subject.str();
 }

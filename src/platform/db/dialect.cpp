@@ -25,6 +25,10 @@ QString dayRange(const QString& column, const QDate& from, const QDate& to) {
         .arg(column, dateLiteral(from), dateLiteral(to.addDays(1)));
 }
 
+QString currencyUnitsSum(const QString& amount) {
+    return QStringLiteral("SUM(CAST(ROUND((%1) * 10000) AS INTEGER))").arg(amount);
+}
+
 QString isTrue(const QString& column) {
     return column + QStringLiteral(" <> 0");
 }

@@ -30,6 +30,12 @@ inline QString boolLiteral(bool b) {
     return b ? QStringLiteral("1") : QStringLiteral("0");
 }
 
+// The sum of a money expression as a whole number of ten-thousandths: each row's amount is rounded
+// to four decimals before it is added, so the sum is exact whether SQLite stored an amount as an
+// integer or as a real, and a whole amount never turns a division into an integer division.
+// Null when no row has a value.
+QString currencyUnitsSum(const QString& amount);
+
 // A LIKE pattern that matches `text` anywhere in the column. A typed keyword keeps its wildcards:
 // "%" stands for any run of characters and "_" for one character; every other character,
 // "[", "]" and the backslash among them, stands for itself. Latin letters match ignoring case.

@@ -93,6 +93,14 @@ QString longTime(const QTime& t) {
     char16_t text[8];
     return textOf(text, putTime(text, t));
 }
+QString hourMinute(const QTime& t) {
+    if (!t.isValid())
+        return QString();
+    char16_t text[5];
+    char16_t* end = putNumber(text, t.hour(), 2);
+    *end++ = u':';
+    return textOf(text, putNumber(end, t.minute(), 2));
+}
 QString toSql(const QDateTime& dt) {
     return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }

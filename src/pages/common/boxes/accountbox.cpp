@@ -30,6 +30,7 @@ AccountBox::AccountBox(QWidget* parent)
         {BOX_NO_LABEL,                 nullptr,       nullptr,         {},           BOX_MEMBER(rtxt_acc_sch),     {7080, 1515, 4515, 2040}, RowLook::History},
     });
     // clang-format on
+    setPartRow(lbl_acc_part, txt_acc_part, lbl_acc_address, txt_acc_address);
 }
 
 void AccountBox::fill(const records::Account& a) {

@@ -32,6 +32,7 @@ ContactBox::ContactBox(QWidget* parent)
     });
     // clang-format on
     rtxt_con_memo->setToolTip(QStringLiteral("联系人的简介"));
+    setPartRow(lbl_con_part, txt_con_part, lbl_con_accaddr, txt_con_accaddr);
 }
 
 void ContactBox::fill(const records::Contact& c) {

@@ -106,6 +106,27 @@ void RecordBox::finishLayout() {
     setFixedSize(used.right() + 1, used.bottom() + 1);
 }
 
+void RecordBox::setPartRow(QLabel* partLabel, QWidget* part, QLabel* addressLabel,
+                           QWidget* address) {
+    m_partLabel = partLabel;
+    m_part = part;
+    m_addressLabel = addressLabel;
+    m_address = address;
+}
+
+void RecordBox::showPartRow(const QString& caption) {
+    if (!m_part)
+        return;
+    m_addressLabel->hide();
+    m_address->hide();
+    m_partLabel->setGeometry(m_addressLabel->geometry());
+    m_part->setGeometry(m_address->geometry());
+    m_partLabel->setText(caption);
+    m_partLabel->show();
+    m_part->show();
+    finishLayout();
+}
+
 void RecordBox::applyCaptions(const std::function<QString(const QString&)>& captionOf) {
     for (const auto& [label, field] : m_captioned)
         label->setText(captionOf(field) + QStringLiteral("："));
@@ -120,12 +141,6 @@ QStringList RecordBox::captionFields() const {
 
 QString currencyText(qint64 units) {
     return Variant::currencyUnits(units).toText();
-}
-
-QString TaskTimeText(const QTime& time) {
-    if (!time.isValid())
-        return QString();
-    return QStringLiteral("%1:%2").arg(time.hour()).arg(time.minute());
 }
 
 QString probabilityText(int percent) {

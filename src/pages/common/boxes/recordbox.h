@@ -73,6 +73,11 @@ public:
     // The member id of the record shown (0 for none): what the forms read as g_AccID, g_OppID ...
     qint32 shownId() const { return m_shownId; }
 
+    // Shows the row of the record's part (its role in, or its relation to, the form's current
+    // record) with the label `caption`, in the place of the row of the account's address, which
+    // is hidden. A box without a part row ignores it.
+    void showPartRow(const QString& caption);
+
 protected:
     explicit RecordBox(QWidget* parent);
 
@@ -97,6 +102,9 @@ protected:
         finishLayout();
     }
 
+    // The box's part row, hidden until a form shows it, and the address row whose place it takes.
+    void setPartRow(QLabel* partLabel, QWidget* part, QLabel* addressLabel, QWidget* address);
+
     qint32 m_shownId = 0;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -114,12 +122,14 @@ private:
     QList<QPair<QLabel*, QString>> m_captioned;
     QList<QObject*> m_histories;
     QList<QObject*> m_pickers;
+    QLabel* m_partLabel = nullptr;
+    QWidget* m_part = nullptr;
+    QLabel* m_addressLabel = nullptr;
+    QWidget* m_address = nullptr;
 };
 
 // Texts that the boxes show.
-QString currencyText(qint64 units);      // 12.5, 0: no trailing zeros
-QString TaskTimeText(const QTime& time); // 9:5, 14:30: hour and minute without leading zero;
-                                         // empty for no time
-QString probabilityText(int percent);    // 50%
+QString currencyText(qint64 units);   // 12.5, 0: no trailing zeros
+QString probabilityText(int percent); // 50%
 
 } // namespace boxes

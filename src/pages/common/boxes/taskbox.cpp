@@ -1,5 +1,6 @@
 #include "pages/common/boxes/taskbox.h"
 
+#include "platform/db/variant.h"
 #include "platform/ui/seams.h"
 #include "records/task.h"
 
@@ -41,7 +42,7 @@ TaskBox::TaskBox(QWidget* parent)
 void TaskBox::fill(const records::Task& t) {
     txt_sch_subject->setText(t.Subject);
     DT_sch_date->setDate(t.TaskDate.date());
-    cbo_sch_time->setEditText(TaskTimeText(t.TaskTime.time()));
+    cbo_sch_time->setEditText(vdate::hourMinute(t.TaskTime.time()));
     txt_sch_outlay->setText(currencyText(t.Outlay.units));
     rtxt_sch_memo->setPlainText(t.Description);
     // Only the value 1 ticks a box.
@@ -54,7 +55,7 @@ void TaskBox::fill(const records::Task& t) {
     chk_sch_nextdate->setChecked(false);
     const QDateTime now = ui::clock().now();
     DT_sch_nextdate->setDate(now.date());
-    cbo_sch_nexttime->setEditText(TaskTimeText(now.time()));
+    cbo_sch_nexttime->setEditText(vdate::hourMinute(now.time()));
     DT_sch_nextdate->setEnabled(false);
     cbo_sch_nexttime->setEnabled(false);
     m_shownId = t.ID;

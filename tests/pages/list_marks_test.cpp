@@ -1,0 +1,63 @@
+// The mark cells of every kind's list: a click on a row's mark cell brings up the row's check box,
+// also on the first row of a freshly shown list, where the grid's current cell starts.
+#include "page_fixture.h"
+#include "pages/accounts/acckind.h"
+#include "pages/contacts/conkind.h"
+#include "pages/documents/dockind.h"
+#include "pages/opportunities/oppkind.h"
+#include "pages/schedule/schkind.h"
+#include "platform/grid/datagrid.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QMouseEvent>
+
+namespace {
+
+class ListMarkTest : public PageTest {};
+
+// A click of the left button at `pos` of `w`, as the user gives it.
+void click(QWidget* w, const QPoint& pos) {
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, QPointF(pos), QPointF(w->mapToGlobal(pos)), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    }
+}
+
+} // namespace
+
+TEST_F(ListMarkTest, ClickOnTheFirstRowsMarkCellOfAFreshListMarksIt) {
+    members({kAnna});
+    host.show();
+    for (const auto& descriptor : {AccountListKind, OpportunityListKind, DocumentListKind,
+                                   ContactListKind, ScheduleListKind}) {
+        const listpages::ListKind& k = descriptor();
+        const KindInfo& info = kindInfo(k.kind);
+        SCOPED_TRACE(info.table.toStdString());
+        if (k.kind == Kind::Task)
+            shownTask(kAnna, 1, QStringLiteral("拜访"), at(2007, 4, 11), Variant());
+        else
+            record(k.kind, kAnna, 1);
+        record(k.kind, kAnna, 2);
+
+        show(k.allPage);
+        auto& list = dynamic_cast<listpages::ListForm&>(*pageForms().form(k.listForm));
+        DataGrid& grid = *list.dg_listall;
+        ASSERT_GE(grid.model()->rowCount(), 1);
+        const QModelIndex mark = grid.model()->index(0, 1);
+        ASSERT_EQ(grid.currentIndex(), mark); // where a fresh list starts
+        click(grid.viewport(), grid.visualRect(mark).center());
+        ASSERT_FALSE(list.chk_select->isHidden());
+        EXPECT_FALSE(list.chk_select->isChecked());
+        list.chk_select->click();
+        const Variant id = list.Adodc1->recordset()->field(info.idColumn());
+        EXPECT_EQ(
+            count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 <> 0 AND %3 = ? AND %4 = ?")
+                      .arg(info.table, info.column("check"), info.emailColumn(), info.idColumn()),
+                  {kAnna, id}),
+            1);
+    }
+    EXPECT_TRUE(reportTags().isEmpty()) << reportTags().join(u'|').toStdString();
+}
