@@ -2,6 +2,7 @@
 
 #include "core/errorreport.h"
 #include "core/global.h"
+#include "core/guarded.h"
 #include "core/pagehistory.h"
 #include "core/pageregistry.h"
 #include "core/pagetable.h"
@@ -121,15 +122,10 @@ void dispatch(int pMode, int pPageNo, const QString& pStrCondition, int pRecordI
 void G_VIEW(int pMode, int pPageNo, QString pStrCondition, int pRecordID, QDateTime pDate,
             int pRelatedPage, int pSelectScope, QString pEmail) {
     const ReportsAfterLayout held;
-    try {
+    Guarded(kTag, [&] {
         dispatch(pMode, pPageNo, pStrCondition, pRecordID, pDate, pRelatedPage, pSelectScope,
                  pEmail);
-    } catch (const ComError& e) {
-        ShowError(e, kTag);
-    } catch (const std::exception& e) {
-        ShowError(ComError::ProviderError, QString::fromUtf8(e.what()), QStringLiteral("Varnel"),
-                  kTag);
-    }
+    });
 }
 
 void ShowHistoryEntry(int pMode) {

@@ -4,9 +4,9 @@
 
 #include "core/dispatcher.h"
 #include "core/global.h"
+#include "core/guarded.h"
 #include "core/pagehistory.h"
 #include "core/pageregistry.h"
-#include "pages/common/guarded.h"
 #include "pages/common/linklabel.h"
 #include "pages/common/listform.h"
 #include "platform/db/recordset.h"

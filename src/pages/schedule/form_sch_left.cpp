@@ -2,11 +2,11 @@
 
 #include "core/dispatcher.h"
 #include "core/global.h"
+#include "core/guarded.h"
 #include "core/pagehistory.h"
 #include "core/pagenumbers.h"
 #include "core/pageregistry.h"
 #include "core/schedulecondition.h"
-#include "pages/common/guarded.h"
 #include "pages/common/linklabel.h"
 #include "pages/schedule/form_sch_day.h"
 #include "pages/schedule/form_sch_top.h"
@@ -22,8 +22,6 @@
 #include <QTableView>
 #include <QTextCharFormat>
 #include <QTreeWidget>
-
-using listpages::Guarded;
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include "core/dispatcher.h"
 #include "core/global.h"
+#include "core/guarded.h"
 #include "core/pagehistory.h"
 #include "core/pageregistry.h"
 #include "core/progress.h"
 #include "core/schedulecondition.h"
-#include "pages/common/guarded.h"
 #include "pages/schedule/form_sch_day.h"
 #include "pages/schedule/form_sch_left.h"
 #include "pages/schedule/schoperations.h"
@@ -19,7 +19,6 @@
 #include <QListWidget>
 #include <QRadioButton>
 
-using listpages::Guarded;
 using ui::twips;
 
 namespace {
