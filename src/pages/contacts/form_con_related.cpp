@@ -1,5 +1,7 @@
 #include "pages/contacts/form_con_related.h"
 
+#include "core/pagenumbers.h"
+
 related::RelatedFormDef ContactRelatedDef() {
     related::HistoryBoxDef contacts{QRect(6960, 3735, 2055, 300), QRect(3030, 960, 8625, 2595),
                                     QRect(6960, 1440, 4695, 2115), QRect(9870, 3735, 1980, 315),
@@ -14,14 +16,25 @@ related::RelatedFormDef ContactRelatedDef() {
     def.errorPrefix = QStringLiteral("Contact Relatedl ");
     def.relationType = 3;
     def.tabs = {
-        {QStringLiteral("con_sch"), Kind::Task, QStringLiteral("schedule"), 32, false, {}},
+        {QStringLiteral("con_sch"),
+         Kind::Task,
+         QStringLiteral("schedule"),
+         page::ScheduleDay,
+         false,
+         {}},
         // A related contact is shown with its relation to the current contact.
-        {QStringLiteral("con_con"), Kind::Contact, QStringLiteral("contact"), 22, true, contacts},
-        {QStringLiteral("con_opp"), Kind::Opportunity, QStringLiteral("opportunity"), 3, false,
-         opportunities},
-        {QStringLiteral("con_doc"), Kind::Document, QStringLiteral("document"), 40, false, {}},
+        {QStringLiteral("con_con"), Kind::Contact, QStringLiteral("contact"), page::ConAll, true,
+         contacts},
+        {QStringLiteral("con_opp"), Kind::Opportunity, QStringLiteral("opportunity"), page::OppAll,
+         false, opportunities},
+        {QStringLiteral("con_doc"),
+         Kind::Document,
+         QStringLiteral("document"),
+         page::DocAll,
+         false,
+         {}},
     };
-    def.mailPage = 43;
+    def.mailPage = page::Mail;
     def.documentHint = true;
     return def;
 }

@@ -1,5 +1,7 @@
 #include "pages/documents/form_doc_related.h"
 
+#include "core/pagenumbers.h"
+
 related::RelatedFormDef DocumentRelatedDef() {
     // Zoom link, enlarged and restored history box, add link (twips on the tab control); the
     // memo box opens down to the history box's lower edge.
@@ -21,13 +23,20 @@ related::RelatedFormDef DocumentRelatedDef() {
     def.errorPrefix = QStringLiteral("Document Related ");
     def.relationType = 5;
     def.tabs = {
-        {QStringLiteral("doc_acc"), Kind::Account, QStringLiteral("account"), 12, false, accounts},
-        {QStringLiteral("doc_con"), Kind::Contact, QStringLiteral("contact"), 22, false, contacts},
-        {QStringLiteral("doc_opp"), Kind::Opportunity, QStringLiteral("opportunity"), 3, false,
-         opportunities},
-        {QStringLiteral("doc_sch"), Kind::Task, QStringLiteral("schedule"), 32, false, {}},
+        {QStringLiteral("doc_acc"), Kind::Account, QStringLiteral("account"), page::AccAll, false,
+         accounts},
+        {QStringLiteral("doc_con"), Kind::Contact, QStringLiteral("contact"), page::ConAll, false,
+         contacts},
+        {QStringLiteral("doc_opp"), Kind::Opportunity, QStringLiteral("opportunity"), page::OppAll,
+         false, opportunities},
+        {QStringLiteral("doc_sch"),
+         Kind::Task,
+         QStringLiteral("schedule"),
+         page::ScheduleDay,
+         false,
+         {}},
     };
-    def.mailPage = 43;
+    def.mailPage = page::Mail;
     // The form shows its records' pick-list values as they are; it fills no lists of its own.
     def.pickListsOnFocus = false;
     return def;

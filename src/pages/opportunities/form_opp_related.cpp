@@ -1,5 +1,6 @@
 #include "pages/opportunities/form_opp_related.h"
 
+#include "core/pagenumbers.h"
 #include "pages/common/boxes/accountbox.h"
 #include "pages/common/boxes/contactbox.h"
 
@@ -20,12 +21,24 @@ related::RelatedFormDef OpportunityRelatedDef() {
     def.relationType = 1;
     // The contacts' and accounts' rows carry their part in the opportunity.
     def.tabs = {
-        {QStringLiteral("opp_sch"), Kind::Task, QStringLiteral("schedule"), 32, false, {}},
-        {QStringLiteral("opp_con"), Kind::Contact, QStringLiteral("contact"), 22, true, contacts},
-        {QStringLiteral("opp_acc"), Kind::Account, QStringLiteral("account"), 12, true, accounts},
-        {QStringLiteral("opp_doc"), Kind::Document, QStringLiteral("document"), 40, false, {}},
+        {QStringLiteral("opp_sch"),
+         Kind::Task,
+         QStringLiteral("schedule"),
+         page::ScheduleDay,
+         false,
+         {}},
+        {QStringLiteral("opp_con"), Kind::Contact, QStringLiteral("contact"), page::ConAll, true,
+         contacts},
+        {QStringLiteral("opp_acc"), Kind::Account, QStringLiteral("account"), page::AccAll, true,
+         accounts},
+        {QStringLiteral("opp_doc"),
+         Kind::Document,
+         QStringLiteral("document"),
+         page::DocAll,
+         false,
+         {}},
     };
-    def.mailPage = 43;
+    def.mailPage = page::Mail;
     def.documentHint = true;
     return def;
 }
