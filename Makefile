@@ -1,4 +1,6 @@
-# Two entry points for a fresh Debian 12 machine: `make run` and `make test`.
+# Two entry points for a fresh Debian 12 machine: `make run` and `make test`. Each builds only
+# what it runs: `make run` the program, the member-file reader and the supplied database;
+# `make test` the tests and what they start; `make bench` the benchmarks. `make build` builds all.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -14,7 +16,8 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+run: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target varnel
 	@if [ -z "$${DISPLAY:-}" ] && [ -z "$${WAYLAND_DISPLAY:-}" ]; then \
 		echo "make run: no display found (DISPLAY and WAYLAND_DISPLAY are unset)."; \
 		echo "Start the program from a desktop session, or under a virtual display:"; \
@@ -23,11 +26,13 @@ run: build
 	fi
 	@$(BUILD)/src/app/varnel
 
-test: build
+test: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target varnel_tests
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # Every benchmark runs; the target fails when any of them failed (or none was built).
-bench: build
+bench: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target varnel_benchmarks
 	@status=0; ran=0; \
 	for b in $(BUILD)/bench/bench_*; do \
 		[ -f "$$b" ] && [ -x "$$b" ] || continue; \

@@ -2,6 +2,7 @@
 
 #include "core/errorreport.h"
 #include "core/global.h"
+#include "core/guarded.h"
 #include "core/pagehistory.h"
 #include "core/pageregistry.h"
 #include "core/pagetable.h"
@@ -121,15 +122,10 @@ void dispatch(int pMode, int pPageNo, const QString& pStrCondition, int pRecordI
 void G_VIEW(int pMode, int pPageNo, QString pStrCondition, int pRecordID, QDateTime pDate,
             int pRelatedPage, int pSelectScope, QString pEmail) {
     const ReportsAfterLayout held;
-    try {
+    Guarded(kTag, [&] {
         dispatch(pMode, pPageNo, pStrCondition, pRecordID, pDate, pRelatedPage, pSelectScope,
                  pEmail);
-    } catch (const ComError& e) {
-        ShowError(e, kTag);
-    } catch (const std::exception& e) {
-        ShowError(ComError::ProviderError, QString::fromUtf8(e.what()), QStringLiteral("Varnel"),
-                  kTag);
-    }
+    });
 }
 
 void ShowHistoryEntry(int pMode) {
@@ -157,21 +153,11 @@ void HideShownForms() {
 }
 
 void HideAllForms() {
-    static constexpr FormId kOrder[] = {
-        FormId::form_opp_top,     FormId::form_opp_left,    FormId::form_opp_detail,
-        FormId::form_opp_all,     FormId::form_opp_related, FormId::form_acc_top,
-        FormId::form_acc_left,    FormId::form_acc_detail,  FormId::form_acc_all,
-        FormId::form_acc_related, FormId::form_con_top,     FormId::form_con_left,
-        FormId::form_con_detail,  FormId::form_con_all,     FormId::form_con_related,
-        FormId::form_sch_top,     FormId::form_sch_left,    FormId::form_sch_detail,
-        FormId::form_sch_day,     FormId::form_sch_week,    FormId::form_sch_related,
-        FormId::form_sch_month,   FormId::form_doc_top,     FormId::form_doc_left,
-        FormId::form_doc_detail,  FormId::form_doc_all,     FormId::form_doc_related,
-        FormId::form_email,       FormId::form_dataio,      FormId::form_setting,
-    };
     PageForms& forms = pageForms();
-    for (FormId id : kOrder) {
-        if (PageForm* form = forms.form(id)) {
+    for (const FormRow& row : kForms) {
+        if (!row.hiddenAtLoad)
+            continue;
+        if (PageForm* form = forms.form(row.id)) {
             form->Hide();
             form->bShown = false;
         }
@@ -196,15 +182,8 @@ std::optional<QString> MemberScopeCondition(Kind kind) {
 }
 
 std::optional<Kind> ScopeKindOfPage(int n) {
-    if ((n >= 2 && n <= 10) || (n >= 45 && n <= 53))
-        return Kind::Opportunity;
-    if ((n >= 11 && n <= 18) || n == 20 || (n >= 54 && n <= 59))
-        return Kind::Account;
-    if ((n >= 21 && n <= 28) || n == 30 || (n >= 60 && n <= 65))
-        return Kind::Contact;
-    if (n >= 39 && n <= 41)
-        return Kind::Document;
-    return std::nullopt;
+    const PageDef* page = FindPage(n);
+    return page ? page->scopeKind : std::nullopt;
 }
 
 void SelectScope() {

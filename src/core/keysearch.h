@@ -13,7 +13,7 @@
 // Empty for a value outside the five kinds.
 QString KeySearchCondition(Kind kind, const QString& word);
 
-// The list page the search of a kind shows (3, 12, 22, 32, 40); 0 for another kind.
+// The list page the search of a kind shows (its KindInfo::searchPage); 0 for another kind.
 int KeySearchPage(Kind kind);
 
 // Shows the kind's list page (G_VIEW without a history entry, for the current query scope) with

@@ -2,6 +2,7 @@
 
 #include "core/dispatcher.h"
 #include "core/global.h"
+#include "core/pagenumbers.h"
 
 using namespace main_layout;
 
@@ -133,22 +134,22 @@ std::optional<PageRequest> ToolbarPage(const QString& key, int scope, const QStr
         return PageRequest{page, *condition, 0};
     };
     if (key == QLatin1String("pp"))
-        return PageRequest{1, QString(), -1};
+        return PageRequest{page::Home, QString(), -1};
     if (key == QLatin1String("opportunity"))
-        return scoped(3, Kind::Opportunity);
+        return scoped(page::OppAll, Kind::Opportunity);
     if (key == QLatin1String("account"))
-        return scoped(12, Kind::Account);
+        return scoped(page::AccAll, Kind::Account);
     if (key == QLatin1String("contact"))
-        return scoped(22, Kind::Contact);
+        return scoped(page::ConAll, Kind::Contact);
     if (key == QLatin1String("schedule"))
-        return PageRequest{33, QString(), 0};
+        return PageRequest{page::ScheduleWeek, QString(), 0};
     if (key == QLatin1String("document"))
-        return scoped(40, Kind::Document);
+        return scoped(page::DocAll, Kind::Document);
     if (key == QLatin1String("email"))
-        return PageRequest{43, QStringLiteral(" WHERE con_id=-1"), 0};
+        return PageRequest{page::Mail, QStringLiteral(" WHERE con_id=-1"), 0};
     if (key == QLatin1String("inout"))
-        return PageRequest{44, QString(), 0};
+        return PageRequest{page::DataIO, QString(), 0};
     if (key == QLatin1String("setting"))
-        return PageRequest{42, QString(), 0};
+        return PageRequest{page::Settings, QString(), 0};
     return std::nullopt;
 }

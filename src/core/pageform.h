@@ -3,12 +3,14 @@
 #include <QDateTime>
 #include <QString>
 #include <QWidget>
+#include <iterator>
+#include <string_view>
 
 // The page forms: child windows of the main window that the page dispatcher moves into the panes
 // (positions in twips), shows and hides. Each form registers itself under its FormId (see
 // pageregistry.h); the dispatcher only talks to it through these interfaces.
 
-// Every page form, in the order in which the page switch hides them.
+// Every page form. The window's load creates and hides them in this order (kForms below).
 enum class FormId {
     form_index,
     form_opp_top,
@@ -38,11 +40,68 @@ enum class FormId {
     form_doc_detail,
     form_doc_all,
     form_doc_related,
-    form_setting,
     form_email,
     form_dataio,
+    form_setting,
 };
-inline constexpr int kFormCount = int(FormId::form_dataio) + 1;
+
+// One row per form, in FormId order: its name, which is also its widget's objectName, and
+// whether the window's load hides it (every form but the home page, which the first page shows).
+struct FormRow {
+    FormId id;
+    std::string_view name;
+    bool hiddenAtLoad;
+};
+inline constexpr FormRow kForms[] = {
+    {FormId::form_index, "form_index", false},
+    {FormId::form_opp_top, "form_opp_top", true},
+    {FormId::form_opp_left, "form_opp_left", true},
+    {FormId::form_opp_detail, "form_opp_detail", true},
+    {FormId::form_opp_all, "form_opp_all", true},
+    {FormId::form_opp_related, "form_opp_related", true},
+    {FormId::form_acc_top, "form_acc_top", true},
+    {FormId::form_acc_left, "form_acc_left", true},
+    {FormId::form_acc_detail, "form_acc_detail", true},
+    {FormId::form_acc_all, "form_acc_all", true},
+    {FormId::form_acc_related, "form_acc_related", true},
+    {FormId::form_con_top, "form_con_top", true},
+    {FormId::form_con_left, "form_con_left", true},
+    {FormId::form_con_detail, "form_con_detail", true},
+    {FormId::form_con_all, "form_con_all", true},
+    {FormId::form_con_related, "form_con_related", true},
+    {FormId::form_sch_top, "form_sch_top", true},
+    {FormId::form_sch_left, "form_sch_left", true},
+    {FormId::form_sch_detail, "form_sch_detail", true},
+    {FormId::form_sch_day, "form_sch_day", true},
+    {FormId::form_sch_week, "form_sch_week", true},
+    {FormId::form_sch_related, "form_sch_related", true},
+    {FormId::form_sch_month, "form_sch_month", true},
+    {FormId::form_doc_top, "form_doc_top", true},
+    {FormId::form_doc_left, "form_doc_left", true},
+    {FormId::form_doc_detail, "form_doc_detail", true},
+    {FormId::form_doc_all, "form_doc_all", true},
+    {FormId::form_doc_related, "form_doc_related", true},
+    {FormId::form_email, "form_email", true},
+    {FormId::form_dataio, "form_dataio", true},
+    {FormId::form_setting, "form_setting", true},
+};
+inline constexpr int kFormCount = int(std::size(kForms));
+
+// Row i is the form whose FormId is i, and every FormId has its row: a form added to one list
+// and not the other, or in another place, stops the build.
+consteval bool formRowsFollowFormIds() {
+    for (int i = 0; i < kFormCount; ++i) {
+        if (kForms[i].id != FormId(i) || !kForms[i].name.starts_with("form_"))
+            return false;
+        for (int j = 0; j < i; ++j) {
+            if (kForms[j].name == kForms[i].name)
+                return false;
+        }
+    }
+    return kFormCount == int(FormId::form_setting) + 1;
+}
+static_assert(formRowsFollowFormIds(), "kForms must list every FormId once, in FormId order, "
+                                       "each under its own name");
 
 // The form's name, which is also its widget's objectName ("form_acc_all").
 QString FormName(FormId id);

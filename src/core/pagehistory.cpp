@@ -1,5 +1,6 @@
 #include "core/pagehistory.h"
 
+#include "core/pagenumbers.h"
 #include "platform/db/comerror.h"
 #include "platform/ui/seams.h"
 
@@ -18,7 +19,7 @@ QDateTime TodayDate() {
 }
 
 void PageHistory::Init() {
-    aPageNo = {1};
+    aPageNo = {page::Home};
     aStrCondition = {QString()};
     aRecordID = {0};
     aRecordEmail = {QString()};

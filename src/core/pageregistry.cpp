@@ -1,19 +1,8 @@
 #include "core/pageregistry.h"
 
-namespace {
-const char* const kFormNames[kFormCount] = {
-    "form_index",       "form_opp_top",     "form_opp_left",    "form_opp_detail", "form_opp_all",
-    "form_opp_related", "form_acc_top",     "form_acc_left",    "form_acc_detail", "form_acc_all",
-    "form_acc_related", "form_con_top",     "form_con_left",    "form_con_detail", "form_con_all",
-    "form_con_related", "form_sch_top",     "form_sch_left",    "form_sch_detail", "form_sch_day",
-    "form_sch_week",    "form_sch_related", "form_sch_month",   "form_doc_top",    "form_doc_left",
-    "form_doc_detail",  "form_doc_all",     "form_doc_related", "form_setting",    "form_email",
-    "form_dataio",
-};
-} // namespace
-
 QString FormName(FormId id) {
-    return QString::fromLatin1(kFormNames[int(id)]);
+    const std::string_view name = kForms[int(id)].name;
+    return QString::fromLatin1(name.data(), qsizetype(name.size()));
 }
 
 PageForm::~PageForm() {

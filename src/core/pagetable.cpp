@@ -4,19 +4,43 @@
 
 namespace {
 
-// The five forms of a record kind.
+// The five forms of a record kind, and what its list pages' View receives.
 struct KindForms {
+    Kind kind;
     FormId top, left, detail, list, related;
+    ViewCall listView;
 };
 
-constexpr KindForms kOpp{FormId::form_opp_top, FormId::form_opp_left, FormId::form_opp_detail,
-                         FormId::form_opp_all, FormId::form_opp_related};
-constexpr KindForms kAcc{FormId::form_acc_top, FormId::form_acc_left, FormId::form_acc_detail,
-                         FormId::form_acc_all, FormId::form_acc_related};
-constexpr KindForms kCon{FormId::form_con_top, FormId::form_con_left, FormId::form_con_detail,
-                         FormId::form_con_all, FormId::form_con_related};
-constexpr KindForms kDoc{FormId::form_doc_top, FormId::form_doc_left, FormId::form_doc_detail,
-                         FormId::form_doc_all, FormId::form_doc_related};
+constexpr KindForms kOpp{.kind = Kind::Opportunity,
+                         .top = FormId::form_opp_top,
+                         .left = FormId::form_opp_left,
+                         .detail = FormId::form_opp_detail,
+                         .list = FormId::form_opp_all,
+                         .related = FormId::form_opp_related,
+                         .listView = ViewCall::List};
+constexpr KindForms kAcc{.kind = Kind::Account,
+                         .top = FormId::form_acc_top,
+                         .left = FormId::form_acc_left,
+                         .detail = FormId::form_acc_detail,
+                         .list = FormId::form_acc_all,
+                         .related = FormId::form_acc_related,
+                         // The account lists receive the query scope like the other kinds: each
+                         // statistics list counts the records that its list can show.
+                         .listView = ViewCall::List};
+constexpr KindForms kCon{.kind = Kind::Contact,
+                         .top = FormId::form_con_top,
+                         .left = FormId::form_con_left,
+                         .detail = FormId::form_con_detail,
+                         .list = FormId::form_con_all,
+                         .related = FormId::form_con_related,
+                         .listView = ViewCall::List};
+constexpr KindForms kDoc{.kind = Kind::Document,
+                         .top = FormId::form_doc_top,
+                         .left = FormId::form_doc_left,
+                         .detail = FormId::form_doc_detail,
+                         .list = FormId::form_doc_all,
+                         .related = FormId::form_doc_related,
+                         .listView = ViewCall::ListWholeTeam};
 
 // A detail page: top bar and left pane, the detail form in the main area and the related form
 // positioned under it.
@@ -28,21 +52,23 @@ PageDef detailPage(const KindForms& k) {
              {k.left, Pane::Left, true},
              {k.detail, Pane::Main, true},
              {k.related, Pane::Lower, false}},
-            {k.left, k.top, k.detail, k.related}};
+            {k.left, k.top, k.detail, k.related},
+            k.kind};
 }
 
 // A list page: left pane, top bar and list shown; the detail and related forms positioned under
 // the list, where the list's View shows one of them.
-PageDef listPage(const KindForms& k, ViewCall view) {
+PageDef listPage(const KindForms& k) {
     return {k.list,
-            view,
+            k.listView,
             SchFilterReset::None,
             {{k.left, Pane::Left, true},
              {k.top, Pane::Top, true},
              {k.list, Pane::Main, true},
              {k.detail, Pane::Lower, false},
              {k.related, Pane::Lower, false}},
-            {k.left, k.top, k.list, k.detail, k.related}};
+            {k.left, k.top, k.list, k.detail, k.related},
+            k.kind};
 }
 
 // A schedule page with the calendar pane and top bar around `main`.
@@ -70,54 +96,52 @@ PageDef singlePage(FormId form, ViewCall view) {
     return {form, view, SchFilterReset::None, {{form, Pane::Left, true}}, {form}};
 }
 
+// The layout of a page shown by `main`.
+PageDef pageOf(FormId main) {
+    for (const KindForms* k : {&kOpp, &kAcc, &kCon}) {
+        if (main == k->detail)
+            return detailPage(*k);
+        if (main == k->list)
+            return listPage(*k);
+    }
+    switch (main) {
+    case FormId::form_sch_detail:
+    case FormId::form_sch_day:
+        return schedulePage(main, SchFilterReset::BeforeView, true);
+    case FormId::form_sch_week:
+        return schedulePage(main, SchFilterReset::AfterView, false);
+    case FormId::form_sch_month:
+        return schedulePage(main, SchFilterReset::BeforeView, false);
+    // The document list and detail forms place the detail and related forms themselves.
+    case FormId::form_doc_detail:
+        return {kDoc.detail,
+                ViewCall::Record,
+                SchFilterReset::None,
+                {{kDoc.left, Pane::Left, true},
+                 {kDoc.top, Pane::Top, true},
+                 {kDoc.detail, Pane::Main, true}},
+                {kDoc.left, kDoc.top, kDoc.detail, kDoc.related},
+                kDoc.kind};
+    case FormId::form_doc_all:
+        return {kDoc.list,
+                kDoc.listView,
+                SchFilterReset::None,
+                {{kDoc.left, Pane::Left, true},
+                 {kDoc.top, Pane::Top, true},
+                 {kDoc.list, Pane::Main, true}},
+                {kDoc.left, kDoc.top, kDoc.list, kDoc.detail, kDoc.related},
+                kDoc.kind};
+    case FormId::form_email:
+        return singlePage(main, ViewCall::Mail);
+    default:
+        return singlePage(main, ViewCall::None);
+    }
+}
+
 std::map<int, PageDef> buildTable() {
     std::map<int, PageDef> t;
-    auto range = [&t](int from, int to, const PageDef& p) {
-        for (int n = from; n <= to; ++n)
-            t.emplace(n, p);
-    };
-    t.emplace(1, singlePage(FormId::form_index, ViewCall::None));
-
-    t.emplace(2, detailPage(kOpp));
-    range(3, 10, listPage(kOpp, ViewCall::List));
-    range(45, 53, listPage(kOpp, ViewCall::List));
-
-    t.emplace(11, detailPage(kAcc));
-    // The account lists receive the query scope like the other kinds: each statistics list
-    // counts the records that its list can show.
-    range(12, 18, listPage(kAcc, ViewCall::List));
-    t.emplace(20, listPage(kAcc, ViewCall::List));
-    range(54, 59, listPage(kAcc, ViewCall::List));
-
-    t.emplace(21, detailPage(kCon));
-    range(22, 28, listPage(kCon, ViewCall::List));
-    t.emplace(30, listPage(kCon, ViewCall::List));
-    range(60, 65, listPage(kCon, ViewCall::List));
-
-    t.emplace(31, schedulePage(FormId::form_sch_detail, SchFilterReset::BeforeView, true));
-    t.emplace(32, schedulePage(FormId::form_sch_day, SchFilterReset::BeforeView, true));
-    t.emplace(33, schedulePage(FormId::form_sch_week, SchFilterReset::AfterView, false));
-    t.emplace(34, schedulePage(FormId::form_sch_month, SchFilterReset::BeforeView, false));
-
-    // The document list and detail forms place the detail and related forms themselves.
-    t.emplace(39, PageDef{kDoc.detail,
-                          ViewCall::Record,
-                          SchFilterReset::None,
-                          {{kDoc.left, Pane::Left, true},
-                           {kDoc.top, Pane::Top, true},
-                           {kDoc.detail, Pane::Main, true}},
-                          {kDoc.left, kDoc.top, kDoc.detail, kDoc.related}});
-    const PageDef docList{
-        kDoc.list,
-        ViewCall::ListWholeTeam,
-        SchFilterReset::None,
-        {{kDoc.left, Pane::Left, true}, {kDoc.top, Pane::Top, true}, {kDoc.list, Pane::Main, true}},
-        {kDoc.left, kDoc.top, kDoc.list, kDoc.detail, kDoc.related}};
-    range(40, 41, docList);
-
-    t.emplace(42, singlePage(FormId::form_setting, ViewCall::None));
-    t.emplace(43, singlePage(FormId::form_email, ViewCall::Mail));
-    t.emplace(44, singlePage(FormId::form_dataio, ViewCall::None));
+    for (const PageRow& row : kPages)
+        t.emplace(row.number, pageOf(row.mainForm));
     return t;
 }
 

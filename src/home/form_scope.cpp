@@ -1,11 +1,10 @@
 #include "home/form_scope.h"
 
 #include "core/dialogparts.h"
-#include "core/errorreport.h"
 #include "core/global.h"
+#include "core/guarded.h"
 #include "home/homepage.h"
 #include "home/scopechoice.h"
-#include "platform/db/comerror.h"
 #include "platform/ui/seams.h"
 
 #include <QListWidget>
@@ -14,16 +13,8 @@
 
 namespace {
 
-const QString kTag = QStringLiteral("form_scope");
-
 // No exception may leave a click: a member table that cannot be read is reported.
-template <class Body> void guarded(Body&& body) {
-    try {
-        body();
-    } catch (const ComError& e) {
-        ShowError(e, kTag);
-    }
-}
+const QString kTag = QStringLiteral("form_scope");
 
 } // namespace
 
@@ -73,7 +64,7 @@ void form_scope::Choose(QWidget* owner) {
 }
 
 void form_scope::Form_Load() {
-    guarded([this] {
+    Guarded(kTag, [this] {
         const QList<scope_choice::MemberLine> lines = scope_choice::MemberLines();
         const QSignalBlocker quiet(Lst_Employee);
         Lst_Employee->clear();
@@ -95,7 +86,7 @@ void form_scope::Form_Load() {
 }
 
 void form_scope::Opt_All_Click() {
-    guarded([] { scope_choice::ChooseWholeTeam(); });
+    Guarded(kTag, [] { scope_choice::ChooseWholeTeam(); });
     Lst_Employee->setEnabled(false);
 }
 
@@ -114,7 +105,7 @@ void form_scope::Lst_Employee_Click() {
     if (!item)
         return;
     const int id = item->data(Qt::UserRole).toInt();
-    guarded([id] { scope_choice::ChooseMember(id); });
+    Guarded(kTag, [id] { scope_choice::ChooseMember(id); });
 }
 
 void form_scope::Cmd_Exit_Click() {

@@ -3,6 +3,7 @@
 #include "core/dispatcher.h"
 #include "core/global.h"
 #include "core/pagehistory.h"
+#include "core/pagenumbers.h"
 #include "core/pageregistry.h"
 #include "platform/grid/adodc.h"
 
@@ -32,7 +33,7 @@ int StatisticPage(int index) {
     const int frame = (index - FirstStatistic) / kStatisticRows; // 0 month, 1 week, 2 day
     const int row = (index - FirstStatistic) % kStatisticRows;
     const int period = 2 - frame;
-    return 45 + 3 * row + period;
+    return page::OppAddedByDay + 3 * row + period;
 }
 
 QString StatisticCaption(int index) {

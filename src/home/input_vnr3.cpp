@@ -1,7 +1,7 @@
 #include "home/input_vnr3.h"
 
-#include "core/errorreport.h"
 #include "core/global.h"
+#include "core/guarded.h"
 #include "core/progress.h"
 #include "home/membermerge.h"
 #include "home/membertables.h"
@@ -65,16 +65,8 @@ void Input_Vnr3(const ReportImportHooks& hooks) {
         return;
     }
     Outcome outcome;
-    try {
-        outcome = importFile(path, hooks);
-    } catch (const ComError& e) {
-        ShowError(e, kErrorTag);
+    if (!Guarded(kErrorTag, [&] { outcome = importFile(path, hooks); }))
         return;
-    } catch (const std::exception& e) {
-        ShowError(ComError::ProviderError, QString::fromLocal8Bit(e.what()),
-                  QStringLiteral("Varnel"), kErrorTag);
-        return;
-    }
     if (outcome == Outcome::NoEmail) {
         say(QStringLiteral("报告文件中没有邮件作为身份识别码，请通知该报告的主人导出时要填写自己的"
                            "电子邮件"));

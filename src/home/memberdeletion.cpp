@@ -2,6 +2,7 @@
 
 #include "core/errorreport.h"
 #include "core/global.h"
+#include "core/guarded.h"
 #include "platform/db/connection.h"
 #include "platform/ui/seams.h"
 
@@ -80,18 +81,13 @@ QString DoneText(const QString& path) {
 }
 
 bool CompressData(const Hooks& hooks) {
-    try {
+    const bool compacted = Guarded(kCompressTag, [&] {
         if (hooks.closeDataControls)
             hooks.closeDataControls();
         CompactDatabase(g_ConnString);
-    } catch (const ComError& e) {
-        ShowError(e, kCompressTag);
+    });
+    if (!compacted)
         return false;
-    } catch (const std::exception& e) {
-        ShowError(ComError::ProviderError, QString::fromUtf8(e.what()), QStringLiteral("Varnel"),
-                  kCompressTag);
-        return false;
-    }
     ui::message(DoneText(g_ConnString), ui::Icon::Information, ui::Buttons::Ok, ui::defaultTitle(),
                 hooks.parent);
     return true;

@@ -6,7 +6,6 @@
 #include "samplefile.h"
 #include "vnr3reader/protocol.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -25,7 +24,8 @@
 namespace {
 
 const QString kReader = QStringLiteral(VARNEL_OUT_DIR "/varnel-vnr3-reader");
-const char kParentRoleEnv[] = "VARNEL_TEST_READER_PARENT_FIFO";
+// The program whose death a test stages: it starts the reader on a pipe nobody writes to.
+const QString kReaderParent = QStringLiteral(VARNEL_READER_PARENT);
 
 QStringList memberFolders(const QString& tempPath) {
     return QDir(tempPath).entryList({QStringLiteral("varnel-member-*")},
@@ -70,17 +70,6 @@ void setAge(const QString& path, int seconds) {
 
 } // namespace
 
-// Not a test of its own: the program whose death the next test stages. It reads a "file" that
-// is a pipe nobody writes to, so its reader waits until it is ended.
-TEST(MemberFileReaderParent, WaitsOnAReaderUntilKilled) {
-    const QByteArray fifo = qgetenv(kParentRoleEnv);
-    if (fifo.isEmpty())
-        GTEST_SKIP() << "run by ReaderEndsWithTheProgramAndLeavesNoFolder";
-    MemberFileReader reader(kReader);
-    reader.read(QString::fromLocal8Bit(fifo), QString::fromStdString(kMemberPassword),
-                {QStringLiteral("setting")});
-}
-
 TEST(MemberFileLifetime, ReaderEndsWithTheProgramAndLeavesNoFolder) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -92,13 +81,11 @@ TEST(MemberFileLifetime, ReaderEndsWithTheProgramAndLeavesNoFolder) {
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TMPDIR"), temp);
-    env.insert(QString::fromLatin1(kParentRoleEnv), fifo);
     program.setProcessEnvironment(env);
-    program.setProgram(QCoreApplication::applicationFilePath());
-    program.setArguments({QStringLiteral("--gtest_filter=MemberFileReaderParent.*")});
-    program.setStandardOutputFile(QProcess::nullDevice());
-    program.start();
+    program.start(kReaderParent, {kReader, fifo});
     ASSERT_TRUE(program.waitForStarted());
+    program.write(QByteArray::fromStdString(kMemberPassword + '\n'));
+    ASSERT_TRUE(program.waitForBytesWritten());
     const auto programPid = pid_t(program.processId());
 
     pid_t reader = 0;

@@ -2,6 +2,7 @@
 #include "app/registration.h"
 #include "core/kind.h"
 #include "core/pageregistry.h"
+#include "core/pagetable.h"
 #include "pages/accounts/acckind.h"
 #include "pages/common/listkind.h"
 #include "pages/contacts/conkind.h"
@@ -12,6 +13,7 @@
 #include <QSet>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 using listpages::ListKind;
 
@@ -201,6 +203,16 @@ TEST_F(KindDescriptorTest, DescriptorsMatchTheirKindAndRegistration) {
         }
         EXPECT_EQ(pages, row.statPages);
         EXPECT_EQ(QSet<int>(pages.begin(), pages.end()).size(), pages.size());
+
+        // The page table shows each of the kind's pages with the kind's forms.
+        const auto shownBy = [](int n) -> std::optional<FormId> {
+            const PageDef* page = FindPage(n);
+            return page ? std::optional(page->mainForm) : std::nullopt;
+        };
+        EXPECT_EQ(shownBy(k.allPage), k.listForm);
+        EXPECT_EQ(shownBy(k.detailPage), k.detailForm);
+        for (const listpages::StatPage& p : k.statPages)
+            EXPECT_EQ(shownBy(p.page), k.listForm) << p.page;
 
         // The left pane's links lead to the home page or to a list page of the kind.
         for (const listpages::PaneLink& link : k.paneLinks)

@@ -2,6 +2,7 @@
 
 #include "core/fsettings.h"
 #include "core/global.h"
+#include "core/pagenumbers.h"
 #include "core/pageregistry.h"
 #include "pages/accounts/form_acc_all.h"
 #include "pages/accounts/form_acc_detail.h"
@@ -54,8 +55,8 @@ ListKind makeKind() {
     k.listForm = FormId::form_acc_all;
     k.detailForm = FormId::form_acc_detail;
     k.relatedForm = FormId::form_acc_related;
-    k.allPage = 12;
-    k.detailPage = 11;
+    k.allPage = page::AccAll;
+    k.detailPage = page::AccDetail;
 
     using M = bool (Account::*)(int, const QString&);
     auto by = [](M m) {
@@ -63,25 +64,29 @@ ListKind makeKind() {
     };
     k.statPages = {
         statPage(
-            13, [] { return byColumn("acc_important"); }, by(&Account::CalcByImportant)),
+            page::AccByImportance, [] { return byColumn("acc_important"); },
+            by(&Account::CalcByImportant)),
         statPage(
-            14, [] { return QStringLiteral("是否存在") + g_OppCaption; },
+            page::AccByOpportunity, [] { return QStringLiteral("是否存在") + g_OppCaption; },
             by(&Account::CalcByOpportunity)),
         statPage(
-            15, [] { return byColumn("acc_relation"); }, by(&Account::CalcByRelation)),
+            page::AccByRelation, [] { return byColumn("acc_relation"); },
+            by(&Account::CalcByRelation)),
         statPage(
-            16, [] { return byColumn("acc_industry"); }, by(&Account::CalcByIndustry)),
+            page::AccByIndustry, [] { return byColumn("acc_industry"); },
+            by(&Account::CalcByIndustry)),
         statPage(
-            17, [] { return byColumn("acc_province"); }, by(&Account::CalcByProvince)),
+            page::AccByProvince, [] { return byColumn("acc_province"); },
+            by(&Account::CalcByProvince)),
         statPage(
-            18, [] { return byColumn("acc_type"); }, by(&Account::CalcByAccType)),
-        statPage(20, tagLinkCaption, by(&Account::CalcByTag)),
-        statPage(54, fixed("按天增加统计"), added(1), true),
-        statPage(55, fixed("按周增加统计"), added(7), true),
-        statPage(56, fixed("按月增加统计"), added(30), true),
-        statPage(57, fixed("按天跟进统计"), followed(1), true, true),
-        statPage(58, fixed("按周跟进统计"), followed(7), true, true),
-        statPage(59, fixed("按月跟进统计"), followed(30), true, true),
+            page::AccByType, [] { return byColumn("acc_type"); }, by(&Account::CalcByAccType)),
+        statPage(page::AccByTag, tagLinkCaption, by(&Account::CalcByTag)),
+        statPage(page::AccAddedByDay, fixed("按天增加统计"), added(1), true),
+        statPage(page::AccAddedByWeek, fixed("按周增加统计"), added(7), true),
+        statPage(page::AccAddedByMonth, fixed("按月增加统计"), added(30), true),
+        statPage(page::AccFollowedByDay, fixed("按天跟进统计"), followed(1), true, true),
+        statPage(page::AccFollowedByWeek, fixed("按周跟进统计"), followed(7), true, true),
+        statPage(page::AccFollowedByMonth, fixed("按月跟进统计"), followed(30), true, true),
     };
     auto link = [](int index, std::function<QString()> caption, int page, bool home = false) {
         PaneLink l;
@@ -93,21 +98,21 @@ ListKind makeKind() {
     };
     k.paneLinks = {
         link(
-            0, [] { return QStringLiteral("所有") + g_AccCaption; }, 12),
+            0, [] { return QStringLiteral("所有") + g_AccCaption; }, page::AccAll),
         link(
-            1, [] { return byColumn("acc_important"); }, 13),
+            1, [] { return byColumn("acc_important"); }, page::AccByImportance),
         link(
-            3, [] { return byColumn("acc_relation"); }, 15),
+            3, [] { return byColumn("acc_relation"); }, page::AccByRelation),
         link(
-            4, [] { return byColumn("acc_industry"); }, 16),
+            4, [] { return byColumn("acc_industry"); }, page::AccByIndustry),
         link(
-            5, [] { return byColumn("acc_province"); }, 17),
+            5, [] { return byColumn("acc_province"); }, page::AccByProvince),
         link(
-            6, [] { return byColumn("acc_type"); }, 18),
-        link(7, tagLinkCaption, 20),
+            6, [] { return byColumn("acc_type"); }, page::AccByType),
+        link(7, tagLinkCaption, page::AccByTag),
         link(
-            2, [] { return g_OppCaption + QStringLiteral("查询"); }, 14),
-        link(8, fixed("时间相关查询"), 1, true),
+            2, [] { return g_OppCaption + QStringLiteral("查询"); }, page::AccByOpportunity),
+        link(8, fixed("时间相关查询"), page::Home, true),
     };
 
     k.nameColumn = QStringLiteral("acc_name");

@@ -1,5 +1,7 @@
 #include "pages/accounts/form_acc_related.h"
 
+#include "core/pagenumbers.h"
+
 related::RelatedFormDef AccountRelatedDef() {
     related::HistoryBoxDef contacts{QRect(6975, 3645, 690, 300), QRect(3045, 960, 8610, 2610),
                                     QRect(6960, 1470, 4695, 2100), QRect(9690, 3645, 1980, 315),
@@ -13,17 +15,32 @@ related::RelatedFormDef AccountRelatedDef() {
     def.errorPrefix = QStringLiteral("Account Related ");
     def.relationType = 2;
     def.tabs = {
-        {QStringLiteral("acc_sch"), Kind::Task, QStringLiteral("schedule"), 32, {}, {}},
-        {QStringLiteral("acc_con"), Kind::Contact, QStringLiteral("contact"), 22, {}, contacts},
+        {QStringLiteral("acc_sch"),
+         Kind::Task,
+         QStringLiteral("schedule"),
+         page::ScheduleDay,
+         {},
+         {}},
+        {QStringLiteral("acc_con"),
+         Kind::Contact,
+         QStringLiteral("contact"),
+         page::ConAll,
+         {},
+         contacts},
         {QStringLiteral("acc_opp"),
          Kind::Opportunity,
          QStringLiteral("opportunity"),
-         3,
+         page::OppAll,
          {},
          opportunities},
-        {QStringLiteral("acc_doc"), Kind::Document, QStringLiteral("document"), 40, {}, {}},
+        {QStringLiteral("acc_doc"),
+         Kind::Document,
+         QStringLiteral("document"),
+         page::DocAll,
+         {},
+         {}},
     };
-    def.mailPage = 43;
+    def.mailPage = page::Mail;
     return def;
 }
 

@@ -1,12 +1,13 @@
 #include "pages/common/leftpane.h"
 
 #include "core/dialogparts.h"
+#include "core/pagenumbers.h"
 
 #include "core/dispatcher.h"
 #include "core/global.h"
+#include "core/guarded.h"
 #include "core/pagehistory.h"
 #include "core/pageregistry.h"
-#include "pages/common/guarded.h"
 #include "pages/common/linklabel.h"
 #include "pages/common/listform.h"
 #include "platform/db/recordset.h"
@@ -191,7 +192,8 @@ void LeftPaneForm::LinkClicked(int position) {
     const PaneLink& link = m_kind.paneLinks[position];
     g_RelatedPage = 0;
     if (link.home) {
-        G_VIEW(view_mode::Record, 1, QString(), 0, TodayDate(), -1, g_SelectScope, g_SelectEmail);
+        G_VIEW(view_mode::Record, page::Home, QString(), 0, TodayDate(), -1, g_SelectScope,
+               g_SelectEmail);
         return;
     }
     if (g_SelectScope != 0 && g_SelectScope != 1)

@@ -4,12 +4,12 @@
 
 #include "core/dispatcher.h"
 #include "core/global.h"
+#include "core/guarded.h"
 #include "core/imagelist.h"
 #include "core/listgrid.h"
 #include "core/pagehistory.h"
 #include "core/pageregistry.h"
 #include "core/progress.h"
-#include "pages/common/guarded.h"
 #include "pages/common/leftpane.h"
 #include "pages/common/linklabel.h"
 #include "pages/common/listoperations.h"

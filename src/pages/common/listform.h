@@ -158,7 +158,6 @@ private:
     void hideForm(FormId id);
     void rememberRecord();
     int rowOf(int column, qint64 id, int emailColumn, const QString& email, int from) const;
-    template <class Body> void guarded(const QString& tag, Body body);
 
     const ListKind& m_kind;
     QList<StatRow> m_statRows;

@@ -3,8 +3,8 @@
 #include "pages/common/listform.h"
 
 #include "core/global.h"
+#include "core/guarded.h"
 #include "core/listgrid.h"
-#include "pages/common/guarded.h"
 #include "pages/common/listoperations.h"
 #include "platform/db/recordset.h"
 #include "platform/grid/adodc.h"

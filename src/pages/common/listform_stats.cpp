@@ -2,9 +2,9 @@
 #include "pages/common/listform.h"
 
 #include "core/global.h"
+#include "core/guarded.h"
 #include "core/pagehistory.h"
 #include "core/progress.h"
-#include "pages/common/guarded.h"
 #include "pages/common/leftpane.h"
 #include "platform/grid/adodc.h"
 #include "platform/ui/seams.h"

@@ -2,7 +2,7 @@
 
 #include "core/dialogparts.h"
 
-#include "pages/common/guarded.h"
+#include "core/guarded.h"
 
 #include "core/appsettings.h"
 #include "core/database.h"
@@ -324,7 +324,7 @@ void RelatedRecordsForm::FirstShow() {
 
 void RelatedRecordsForm::InitInterface() {
     m_settingUp = true;
-    listpages::Guarded(tag(QStringLiteral("Err_InitInterface")), [&] {
+    Guarded(tag(QStringLiteral("Err_InitInterface")), [&] {
         AppSettings rows;
         rows.GetRelationInfo(m_def.relationType, 0);
         bool anyVisible = false;
@@ -363,11 +363,11 @@ void RelatedRecordsForm::ShowRelated() {
 }
 
 void RelatedRecordsForm::Close_Adodc() {
-    listpages::Guarded(tag(QStringLiteral("Err_Close_Adodc")), [&] { Adodc1->close(); });
+    Guarded(tag(QStringLiteral("Err_Close_Adodc")), [&] { Adodc1->close(); });
 }
 
 void RelatedRecordsForm::SSTab1_Click() {
-    listpages::Guarded(tag(QStringLiteral("Err_SStab1_Click")), [&] {
+    Guarded(tag(QStringLiteral("Err_SStab1_Click")), [&] {
         const int active = SSTab1->currentIndex();
         initTab(active);
         if (active < 0 || active >= m_tabs.size())
@@ -377,7 +377,7 @@ void RelatedRecordsForm::SSTab1_Click() {
 }
 
 void RelatedRecordsForm::initTab(int active) {
-    listpages::Guarded(tag(QStringLiteral("Err_initTab")), [&] {
+    Guarded(tag(QStringLiteral("Err_initTab")), [&] {
         const CurrentRecord current = currentRecord(m_def.owner);
         for (int k = 0; k < m_tabs.size(); ++k) {
             if (!SSTab1->isTabVisible(k))
@@ -467,7 +467,7 @@ void RelatedRecordsForm::gridInput(int t, related::GridInput input, int* keyCode
     // Only the active tab's grid shows rows: the hidden grids share its data control.
     if (t != SSTab1->currentIndex())
         return;
-    listpages::Guarded(gridTag(t, events[int(input)]), [&] {
+    Guarded(gridTag(t, events[int(input)]), [&] {
         int& flag = flagOf(m_flags, m_tabs[t].def.listed);
         const bool row = hasRow();
         const related::GridStep step = related::StepFor(input, flag, row);
@@ -481,14 +481,14 @@ void RelatedRecordsForm::gridInput(int t, related::GridInput input, int* keyCode
 }
 
 void RelatedRecordsForm::gridHeadClick(int t, int column) {
-    listpages::Guarded(gridTag(t, "HeadClick"), [&] {
+    Guarded(gridTag(t, "HeadClick"), [&] {
         const auto& rs = Adodc1->recordset();
         rs->setSort(related::NextSort(rs->sort(), rs->fieldName(column)));
     });
 }
 
 void RelatedRecordsForm::gridDblClick(int t) {
-    listpages::Guarded(gridTag(t, "DblClick"), [&] {
+    Guarded(gridTag(t, "DblClick"), [&] {
         const QString condition =
             related::JumpCondition(m_tabs[t].def.listed, Name(), currentRecord(m_def.owner));
         G_VIEW(view_mode::Record, m_tabs[t].def.jumpPage, condition, 0, TodayDate(), -1,
@@ -497,7 +497,7 @@ void RelatedRecordsForm::gridDblClick(int t) {
 }
 
 void RelatedRecordsForm::sendMail() {
-    listpages::Guarded(tag(QStringLiteral("Err_cmd_con_sendmail_Click")), [&] {
+    Guarded(tag(QStringLiteral("Err_cmd_con_sendmail_Click")), [&] {
         const QString condition =
             related::JumpCondition(Kind::Contact, Name(), currentRecord(m_def.owner));
         G_VIEW(view_mode::CopyCurrent, m_def.mailPage, condition, 0, TodayDate(), 0, g_SelectScope,

@@ -4,10 +4,10 @@
 
 #include "core/dispatcher.h"
 #include "core/global.h"
+#include "core/guarded.h"
 #include "core/imagelist.h"
 #include "core/keysearch.h"
 #include "core/pageregistry.h"
-#include "pages/common/guarded.h"
 #include "pages/common/linklabel.h"
 #include "pages/common/listform.h"
 #include "platform/ui/seams.h"

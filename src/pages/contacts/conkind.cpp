@@ -2,6 +2,7 @@
 
 #include "core/fsettings.h"
 #include "core/global.h"
+#include "core/pagenumbers.h"
 #include "core/pageregistry.h"
 #include "pages/common/statpages.h"
 #include "pages/contacts/form_con_all.h"
@@ -57,8 +58,8 @@ ListKind makeKind() {
     k.listForm = FormId::form_con_all;
     k.detailForm = FormId::form_con_detail;
     k.relatedForm = FormId::form_con_related;
-    k.allPage = 22;
-    k.detailPage = 21;
+    k.allPage = page::ConAll;
+    k.detailPage = page::ConDetail;
 
     using M = bool (Contact::*)(int, const QString&);
     auto by = [](M m) {
@@ -72,21 +73,21 @@ ListKind makeKind() {
     auto tags = fixed("标签查询");
     // The statistics lists take the captions of the links that open them.
     k.statPages = {
-        statPage(23, important, by(&Contact::CalcByImportant)),
+        statPage(page::ConByImportance, important, by(&Contact::CalcByImportant)),
         statPage(
-            24, [] { return QStringLiteral("是否存在") + g_OppCaption; },
+            page::ConByOpportunity, [] { return QStringLiteral("是否存在") + g_OppCaption; },
             by(&Contact::CalcByOpportunity)),
-        statPage(25, relation, by(&Contact::CalcByRelation)),
-        statPage(26, industry, by(&Contact::CalcByIndustry)),
-        statPage(27, province, by(&Contact::CalcByProvince)),
-        statPage(28, accType, by(&Contact::CalcByAccType)),
-        statPage(30, tags, by(&Contact::CalcByTag)),
-        statPage(60, fixed("按天增加统计"), added(1), true),
-        statPage(61, fixed("按周增加统计"), added(7), true),
-        statPage(62, fixed("按月增加统计"), added(30), true),
-        statPage(63, fixed("按天跟进统计"), followed(1), true, true),
-        statPage(64, fixed("按周跟进统计"), followed(7), true, true),
-        statPage(65, fixed("按月跟进统计"), followed(30), true, true),
+        statPage(page::ConByRelation, relation, by(&Contact::CalcByRelation)),
+        statPage(page::ConByIndustry, industry, by(&Contact::CalcByIndustry)),
+        statPage(page::ConByProvince, province, by(&Contact::CalcByProvince)),
+        statPage(page::ConByAccountType, accType, by(&Contact::CalcByAccType)),
+        statPage(page::ConByTag, tags, by(&Contact::CalcByTag)),
+        statPage(page::ConAddedByDay, fixed("按天增加统计"), added(1), true),
+        statPage(page::ConAddedByWeek, fixed("按周增加统计"), added(7), true),
+        statPage(page::ConAddedByMonth, fixed("按月增加统计"), added(30), true),
+        statPage(page::ConFollowedByDay, fixed("按天跟进统计"), followed(1), true, true),
+        statPage(page::ConFollowedByWeek, fixed("按周跟进统计"), followed(7), true, true),
+        statPage(page::ConFollowedByMonth, fixed("按月跟进统计"), followed(30), true, true),
     };
     auto link = [](int index, std::function<QString()> caption, int page, bool home = false,
                    std::function<QString()> test = {}) {
@@ -101,17 +102,18 @@ ListKind makeKind() {
     // In screen order: the opportunity link stands between the tags and the birthdays.
     k.paneLinks = {
         link(
-            0, [] { return QStringLiteral("所有") + g_ConCaption; }, 22),
-        link(1, important, 23),
-        link(3, relation, 25),
-        link(4, industry, 26),
-        link(5, province, 27),
-        link(6, accType, 28),
-        link(7, tags, 30),
+            0, [] { return QStringLiteral("所有") + g_ConCaption; }, page::ConAll),
+        link(1, important, page::ConByImportance),
+        link(3, relation, page::ConByRelation),
+        link(4, industry, page::ConByIndustry),
+        link(5, province, page::ConByProvince),
+        link(6, accType, page::ConByAccountType),
+        link(7, tags, page::ConByTag),
         link(
-            2, [] { return g_OppCaption + QStringLiteral("查询"); }, 24),
-        link(8, fixed("今天生日的人"), 22, false, [] { return BirthdayTest(ui::clock().today()); }),
-        link(9, fixed("时间相关查询"), 1, true),
+            2, [] { return g_OppCaption + QStringLiteral("查询"); }, page::ConByOpportunity),
+        link(8, fixed("今天生日的人"), page::ConAll, false,
+             [] { return BirthdayTest(ui::clock().today()); }),
+        link(9, fixed("时间相关查询"), page::Home, true),
     };
 
     k.nameColumn = QStringLiteral("con_lastname");

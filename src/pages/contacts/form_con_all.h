@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/pagenumbers.h"
 #include "pages/common/listform.h"
 
 // The contact list form (pages 22-28, 30 and 60-65, and hidden on the detail page 21). Beside
@@ -11,7 +12,7 @@ public:
 
     // Items beyond the framework's, by item data.
     enum { GroupMail = 6, PrintLabels = 7 };
-    static constexpr int kMailPage = 43;
+    static constexpr int kMailPage = page::Mail;
 
 protected:
     void onCurrentRecord(const Recordset* row) override;

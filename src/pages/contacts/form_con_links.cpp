@@ -2,6 +2,7 @@
 #include "core/dispatcher.h"
 #include "core/global.h"
 #include "core/pagehistory.h"
+#include "core/pagenumbers.h"
 #include "pages/common/tagpicker.h"
 #include "pages/contacts/form_con_detail.h"
 #include "platform/db/dialect.h"
@@ -18,8 +19,8 @@ void form_con_detail::OpenAccount() {
     const QString email = shownId() != 0 ? shownEmail() : g_CurConEmail;
     const QString condition = QStringLiteral("  WHERE acc_id = ") + QString::number(g_CurConAccID) +
                               QStringLiteral(" AND acc_e_email = ") + sql::quote(email);
-    G_VIEW(view_mode::Record, 11, condition, g_CurConAccID, TodayDate(), -1, g_SelectScope,
-           g_SelectEmail);
+    G_VIEW(view_mode::Record, page::AccDetail, condition, g_CurConAccID, TodayDate(), -1,
+           g_SelectScope, g_SelectEmail);
 }
 
 void form_con_detail::SearchName() {

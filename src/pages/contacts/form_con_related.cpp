@@ -1,5 +1,7 @@
 #include "pages/contacts/form_con_related.h"
 
+#include "core/pagenumbers.h"
+
 related::RelatedFormDef ContactRelatedDef() {
     related::HistoryBoxDef contacts{QRect(6960, 3735, 2055, 300), QRect(3030, 960, 8625, 2595),
                                     QRect(6960, 1440, 4695, 2115), QRect(9870, 3735, 1980, 315),
@@ -14,19 +16,29 @@ related::RelatedFormDef ContactRelatedDef() {
     def.errorPrefix = QStringLiteral("Contact Relatedl ");
     def.relationType = 3;
     def.tabs = {
-        {QStringLiteral("con_sch"), Kind::Task, QStringLiteral("schedule"), 32, {}, {}},
+        {QStringLiteral("con_sch"),
+         Kind::Task,
+         QStringLiteral("schedule"),
+         page::ScheduleDay,
+         {},
+         {}},
         // A related contact is shown with its relation to the current contact.
-        {QStringLiteral("con_con"), Kind::Contact, QStringLiteral("contact"), 22,
+        {QStringLiteral("con_con"), Kind::Contact, QStringLiteral("contact"), page::ConAll,
          QStringLiteral("人脉关系："), contacts},
         {QStringLiteral("con_opp"),
          Kind::Opportunity,
          QStringLiteral("opportunity"),
-         3,
+         page::OppAll,
          {},
          opportunities},
-        {QStringLiteral("con_doc"), Kind::Document, QStringLiteral("document"), 40, {}, {}},
+        {QStringLiteral("con_doc"),
+         Kind::Document,
+         QStringLiteral("document"),
+         page::DocAll,
+         {},
+         {}},
     };
-    def.mailPage = 43;
+    def.mailPage = page::Mail;
     def.documentHint = true;
     return def;
 }

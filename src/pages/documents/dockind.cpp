@@ -2,6 +2,7 @@
 
 #include "core/fsettings.h"
 #include "core/global.h"
+#include "core/pagenumbers.h"
 #include "core/pageregistry.h"
 #include "pages/documents/form_doc_all.h"
 #include "pages/documents/form_doc_detail.h"
@@ -24,12 +25,12 @@ ListKind makeKind() {
     k.listForm = FormId::form_doc_all;
     k.detailForm = FormId::form_doc_detail;
     k.relatedForm = FormId::form_doc_related;
-    k.allPage = 40;
-    k.detailPage = 39;
+    k.allPage = page::DocAll;
+    k.detailPage = page::DocDetail;
 
-    // Page 41: the documents counted by their one tag.
+    // The documents counted by their one tag.
     StatPage byTag;
-    byTag.page = 41;
+    byTag.page = page::DocByTag;
     byTag.caption = [] { return QStringLiteral("统计信息"); };
     byTag.count = [](records::StatResult& result, int scope, const QString& email) {
         records::document doc;
@@ -44,11 +45,11 @@ ListKind makeKind() {
     PaneLink all;
     all.index = 0;
     all.caption = [] { return QStringLiteral("所有") + g_DocCaption; };
-    all.page = 40;
+    all.page = page::DocAll;
     PaneLink tags;
     tags.index = 1;
     tags.caption = [] { return QStringLiteral("我的分类查询"); };
-    tags.page = 41;
+    tags.page = page::DocByTag;
     k.paneLinks = {all, tags};
 
     k.nameColumn = QStringLiteral("doc_name");

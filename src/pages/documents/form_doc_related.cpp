@@ -1,5 +1,7 @@
 #include "pages/documents/form_doc_related.h"
 
+#include "core/pagenumbers.h"
+
 related::RelatedFormDef DocumentRelatedDef() {
     // Zoom link, enlarged and restored history box, add link (twips on the tab control); the
     // memo box opens down to the history box's lower edge.
@@ -21,17 +23,32 @@ related::RelatedFormDef DocumentRelatedDef() {
     def.errorPrefix = QStringLiteral("Document Related ");
     def.relationType = 5;
     def.tabs = {
-        {QStringLiteral("doc_acc"), Kind::Account, QStringLiteral("account"), 12, {}, accounts},
-        {QStringLiteral("doc_con"), Kind::Contact, QStringLiteral("contact"), 22, {}, contacts},
+        {QStringLiteral("doc_acc"),
+         Kind::Account,
+         QStringLiteral("account"),
+         page::AccAll,
+         {},
+         accounts},
+        {QStringLiteral("doc_con"),
+         Kind::Contact,
+         QStringLiteral("contact"),
+         page::ConAll,
+         {},
+         contacts},
         {QStringLiteral("doc_opp"),
          Kind::Opportunity,
          QStringLiteral("opportunity"),
-         3,
+         page::OppAll,
          {},
          opportunities},
-        {QStringLiteral("doc_sch"), Kind::Task, QStringLiteral("schedule"), 32, {}, {}},
+        {QStringLiteral("doc_sch"),
+         Kind::Task,
+         QStringLiteral("schedule"),
+         page::ScheduleDay,
+         {},
+         {}},
     };
-    def.mailPage = 43;
+    def.mailPage = page::Mail;
     // The form shows its records' pick-list values as they are; it fills no lists of its own.
     def.pickListsOnFocus = false;
     return def;

@@ -1,5 +1,7 @@
 #include "pages/opportunities/form_opp_related.h"
 
+#include "core/pagenumbers.h"
+
 related::RelatedFormDef OpportunityRelatedDef() {
     // History boxes without the link that adds a contact record.
     related::HistoryBoxDef contacts{QRect(7035, 3735, 2055, 300), QRect(2940, 945, 8730, 2625),
@@ -15,14 +17,24 @@ related::RelatedFormDef OpportunityRelatedDef() {
     // The contacts' and accounts' rows carry their part in the opportunity, shown in the row
     // where the other forms show the address of the account.
     def.tabs = {
-        {QStringLiteral("opp_sch"), Kind::Task, QStringLiteral("schedule"), 32, {}, {}},
-        {QStringLiteral("opp_con"), Kind::Contact, QStringLiteral("contact"), 22,
+        {QStringLiteral("opp_sch"),
+         Kind::Task,
+         QStringLiteral("schedule"),
+         page::ScheduleDay,
+         {},
+         {}},
+        {QStringLiteral("opp_con"), Kind::Contact, QStringLiteral("contact"), page::ConAll,
          QStringLiteral("状态/角色："), contacts},
-        {QStringLiteral("opp_acc"), Kind::Account, QStringLiteral("account"), 12,
+        {QStringLiteral("opp_acc"), Kind::Account, QStringLiteral("account"), page::AccAll,
          QStringLiteral("状态/角色："), accounts},
-        {QStringLiteral("opp_doc"), Kind::Document, QStringLiteral("document"), 40, {}, {}},
+        {QStringLiteral("opp_doc"),
+         Kind::Document,
+         QStringLiteral("document"),
+         page::DocAll,
+         {},
+         {}},
     };
-    def.mailPage = 43;
+    def.mailPage = page::Mail;
     def.documentHint = true;
     return def;
 }

@@ -2,6 +2,7 @@
 
 #include "core/fsettings.h"
 #include "core/global.h"
+#include "core/pagenumbers.h"
 #include "core/pageregistry.h"
 #include "pages/common/statpages.h"
 #include "pages/opportunities/form_opp_all.h"
@@ -57,31 +58,33 @@ auto by(ValueMethod m) {
 }
 
 QList<StatPage> statPages() {
-    StatPage probability =
-        statPage(6, column("opp_succeed_probability"), by(&Opportunity::CalcByProbability));
+    StatPage probability = statPage(page::OppByProbability, column("opp_succeed_probability"),
+                                    by(&Opportunity::CalcByProbability));
     probability.keyTitle = QStringLiteral("可能性(%)");
     const TimeMethod added = &Opportunity::CalcByResAdd;
     const TimeMethod followed = &Opportunity::CalcByResFollow;
     const TimeMethod ending = &Opportunity::CalcByResEnd;
     return {
-        statPage(4, column("opp_important"), by(&Opportunity::CalcByImportant)),
-        statPage(5, column("opp_type"), by(&Opportunity::CalcByOppType)),
+        statPage(page::OppByImportance, column("opp_important"), by(&Opportunity::CalcByImportant)),
+        statPage(page::OppByType, column("opp_type"), by(&Opportunity::CalcByOppType)),
         probability,
-        statPage(7, column("opp_industry"), by(&Opportunity::CalcByIndustry)),
-        statPage(8, column("opp_province"), by(&Opportunity::CalcByProvince)),
-        statPage(9, column("opp_phase"), by(&Opportunity::CalcByPhase)),
-        statPage(10, column("opp_tag"), by(&Opportunity::CalcByOppTag)),
-        statPage(45, withCaption("按天增加统计"), timed(added, 1), true),
-        statPage(46, withCaption("按周增加统计"), timed(added, 7), true),
-        statPage(47, withCaption("按月增加统计"), timed(added, 30), true),
+        statPage(page::OppByIndustry, column("opp_industry"), by(&Opportunity::CalcByIndustry)),
+        statPage(page::OppByProvince, column("opp_province"), by(&Opportunity::CalcByProvince)),
+        statPage(page::OppByPhase, column("opp_phase"), by(&Opportunity::CalcByPhase)),
+        statPage(page::OppByTag, column("opp_tag"), by(&Opportunity::CalcByOppTag)),
+        statPage(page::OppAddedByDay, withCaption("按天增加统计"), timed(added, 1), true),
+        statPage(page::OppAddedByWeek, withCaption("按周增加统计"), timed(added, 7), true),
+        statPage(page::OppAddedByMonth, withCaption("按月增加统计"), timed(added, 30), true),
         // The day page of the follow-ups is headed without the display name, and the day page
         // of the ending opportunities as the day page of the new ones: so the pages are named.
-        statPage(48, fixed("按天跟进统计"), timed(followed, 1), true, true),
-        statPage(49, withCaption("按周跟进统计"), timed(followed, 7), true, true),
-        statPage(50, withCaption("按月跟进统计"), timed(followed, 30), true, true),
-        statPage(51, withCaption("按天增加统计"), timed(ending, 1), true),
-        statPage(52, withCaption("按周增加结束"), timed(ending, 7), true),
-        statPage(53, withCaption("按月增加结束"), timed(ending, 30), true),
+        statPage(page::OppFollowedByDay, fixed("按天跟进统计"), timed(followed, 1), true, true),
+        statPage(page::OppFollowedByWeek, withCaption("按周跟进统计"), timed(followed, 7), true,
+                 true),
+        statPage(page::OppFollowedByMonth, withCaption("按月跟进统计"), timed(followed, 30), true,
+                 true),
+        statPage(page::OppEndedByDay, withCaption("按天增加统计"), timed(ending, 1), true),
+        statPage(page::OppEndedByWeek, withCaption("按周增加结束"), timed(ending, 7), true),
+        statPage(page::OppEndedByMonth, withCaption("按月增加结束"), timed(ending, 30), true),
     };
 }
 
@@ -97,15 +100,15 @@ QList<PaneLink> paneLinks() {
     // In their order on the pane, top to bottom.
     return {
         link(
-            0, [] { return QStringLiteral("所有") + g_OppCaption; }, 3),
-        link(1, column("opp_phase"), 9),
-        link(4, column("opp_succeed_probability"), 6),
-        link(3, column("opp_type"), 5),
-        link(2, column("opp_important"), 4),
-        link(5, column("opp_industry"), 7),
-        link(6, column("opp_province"), 8),
-        link(7, column("opp_tag"), 10),
-        link(8, fixed("时间相关查询"), 1, true),
+            0, [] { return QStringLiteral("所有") + g_OppCaption; }, page::OppAll),
+        link(1, column("opp_phase"), page::OppByPhase),
+        link(4, column("opp_succeed_probability"), page::OppByProbability),
+        link(3, column("opp_type"), page::OppByType),
+        link(2, column("opp_important"), page::OppByImportance),
+        link(5, column("opp_industry"), page::OppByIndustry),
+        link(6, column("opp_province"), page::OppByProvince),
+        link(7, column("opp_tag"), page::OppByTag),
+        link(8, fixed("时间相关查询"), page::Home, true),
     };
 }
 
@@ -117,8 +120,8 @@ ListKind makeKind() {
     k.listForm = FormId::form_opp_all;
     k.detailForm = FormId::form_opp_detail;
     k.relatedForm = FormId::form_opp_related;
-    k.allPage = 3;
-    k.detailPage = 2;
+    k.allPage = page::OppAll;
+    k.detailPage = page::OppDetail;
     k.statPages = statPages();
     k.paneLinks = paneLinks();
     k.nameColumn = QStringLiteral("opp_subject");

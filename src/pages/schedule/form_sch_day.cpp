@@ -2,11 +2,11 @@
 
 #include "core/dispatcher.h"
 #include "core/global.h"
+#include "core/guarded.h"
 #include "core/listgrid.h"
 #include "core/pagehistory.h"
 #include "core/pageregistry.h"
 #include "pages/common/detailform.h"
-#include "pages/common/guarded.h"
 #include "pages/common/linklabel.h"
 #include "pages/schedule/form_sch_left.h"
 #include "pages/schedule/form_sch_top.h"
@@ -19,8 +19,6 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <cmath>
-
-using listpages::Guarded;
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include "core/dispatcher.h"
 #include "core/global.h"
+#include "core/guarded.h"
 #include "core/pagehistory.h"
 #include "core/pagenumbers.h"
 #include "core/pageregistry.h"
 #include "core/schedulecondition.h"
-#include "pages/common/guarded.h"
 #include "pages/common/linklabel.h"
 #include "pages/schedule/form_sch_day.h"
 #include "pages/schedule/form_sch_top.h"
@@ -22,8 +22,6 @@
 #include <QTableView>
 #include <QTextCharFormat>
 #include <QTreeWidget>
-
-using listpages::Guarded;
 
 namespace {
 
@@ -245,8 +243,8 @@ void form_sch_left::DatePicked(const QDate& day) {
     Guarded(kTag + QStringLiteral("Calendar1_AfterUpdate"), [&] {
         switch (g_PageNo) {
         case page::ScheduleDetail:
-            G_VIEW(view_mode::Record, 32, CreateDateCondition(day), 0, dayStart(day), g_RelatedPage,
-                   g_SelectScope, g_SelectEmail);
+            G_VIEW(view_mode::Record, page::ScheduleDay, CreateDateCondition(day), 0, dayStart(day),
+                   g_RelatedPage, g_SelectScope, g_SelectEmail);
             break;
         case page::ScheduleDay:
             if (auto* list = formOf<form_sch_day>(FormId::form_sch_day)) {
@@ -307,7 +305,7 @@ void form_sch_left::MonthStep(int value) {
 // Links and members
 
 void form_sch_left::LinkClicked(int index) {
-    static const int pages[] = {32, 33, 34};
+    static const int pages[] = {page::ScheduleDay, page::ScheduleWeek, page::ScheduleMonth};
     if (index < 0 || index > 2)
         return;
     const int page = pages[index];

@@ -1,5 +1,6 @@
 #include "pages/schedule/form_sch_related.h"
 
+#include "core/pagenumbers.h"
 #include "pages/common/linklabel.h"
 #include "platform/ui/seams.h"
 
@@ -25,17 +26,32 @@ related::RelatedFormDef ScheduleRelatedDef() {
     def.relationType = 4;
     // Contacts and accounts are shown without a part in the item.
     def.tabs = {
-        {QStringLiteral("sch_acc"), Kind::Account, QStringLiteral("account"), 12, {}, accounts},
-        {QStringLiteral("sch_con"), Kind::Contact, QStringLiteral("contact"), 22, {}, contacts},
+        {QStringLiteral("sch_acc"),
+         Kind::Account,
+         QStringLiteral("account"),
+         page::AccAll,
+         {},
+         accounts},
+        {QStringLiteral("sch_con"),
+         Kind::Contact,
+         QStringLiteral("contact"),
+         page::ConAll,
+         {},
+         contacts},
         {QStringLiteral("sch_opp"),
          Kind::Opportunity,
          QStringLiteral("opportunity"),
-         3,
+         page::OppAll,
          {},
          opportunities},
-        {QStringLiteral("sch_doc"), Kind::Document, QStringLiteral("document"), 40, {}, {}},
+        {QStringLiteral("sch_doc"),
+         Kind::Document,
+         QStringLiteral("document"),
+         page::DocAll,
+         {},
+         {}},
     };
-    def.mailPage = 43;
+    def.mailPage = page::Mail;
     def.documentHint = true;
     // The combos show what the records hold; the form fills no pick lists.
     def.pickListsOnFocus = false;

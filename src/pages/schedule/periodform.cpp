@@ -2,11 +2,12 @@
 
 #include "core/dispatcher.h"
 #include "core/global.h"
+#include "core/guarded.h"
 #include "core/pagehistory.h"
+#include "core/pagenumbers.h"
 #include "core/pageregistry.h"
 #include "core/progress.h"
 #include "core/schedulecondition.h"
-#include "pages/common/guarded.h"
 #include "pages/schedule/form_sch_day.h"
 #include "pages/schedule/form_sch_left.h"
 #include "pages/schedule/schoperations.h"
@@ -19,7 +20,6 @@
 #include <QListWidget>
 #include <QRadioButton>
 
-using listpages::Guarded;
 using ui::twips;
 
 namespace {
@@ -212,11 +212,11 @@ void PeriodForm::doubleClick(int box) {
     const QDate d = m_boxDates[box];
     if (selected.isEmpty()) {
         // The item page of the day in a copy of the period's entry: Back returns to the period.
-        G_VIEW(view_mode::CopyCurrent, 31, QStringLiteral("  WHERE tas_id=-1"), 0, dayStart(d), -1,
-               g_SelectScope, g_SelectEmail);
+        G_VIEW(view_mode::CopyCurrent, page::ScheduleDetail, QStringLiteral("  WHERE tas_id=-1"), 0,
+               dayStart(d), -1, g_SelectScope, g_SelectEmail);
         return;
     }
-    G_VIEW(view_mode::Record, 32, CreateDateCondition(d),
+    G_VIEW(view_mode::Record, page::ScheduleDay, CreateDateCondition(d),
            selected.front()->data(Qt::UserRole).toInt(), dayStart(d), 0, g_SelectScope,
            g_SelectEmail);
 }

@@ -1,6 +1,7 @@
 #include "pages/schedule/schkind.h"
 
 #include "core/global.h"
+#include "core/pagenumbers.h"
 #include "core/pageregistry.h"
 #include "pages/schedule/form_sch_day.h"
 #include "pages/schedule/form_sch_detail.h"
@@ -22,8 +23,8 @@ ListKind makeKind() {
     k.listForm = FormId::form_sch_day;
     k.detailForm = FormId::form_sch_detail;
     k.relatedForm = FormId::form_sch_related;
-    k.allPage = 32;
-    k.detailPage = 31;
+    k.allPage = page::ScheduleDay;
+    k.detailPage = page::ScheduleDetail;
     k.nameColumn = QStringLiteral("tas_subject");
     k.displayName = &g_SchCaption;
     k.iconKey = QStringLiteral("schedule");

@@ -3,6 +3,7 @@
 #include "core/dispatcher.h"
 #include "core/global.h"
 #include "core/pagehistory.h"
+#include "core/pagenumbers.h"
 #include "platform/ui/seams.h"
 
 #include <algorithm>
@@ -19,9 +20,9 @@ struct Target {
 
 const Target* targetOf(int itemData) {
     static const Target targets[] = {
-        {12, "acc_team_id", "que_accounts_tasks"},
-        {3, "opp_team_id", "que_opportunities_tasks"},
-        {22, "con_team_id", "que_contacts_tasks"},
+        {page::AccAll, "acc_team_id", "que_accounts_tasks"},
+        {page::OppAll, "opp_team_id", "que_opportunities_tasks"},
+        {page::ConAll, "con_team_id", "que_contacts_tasks"},
     };
     return itemData >= 0 && itemData < 3 ? &targets[itemData] : nullptr;
 }

@@ -1,8 +1,7 @@
 #include "tools/labels/form_print.h"
 
 #include "core/dialogparts.h"
-#include "core/errorreport.h"
-#include "platform/db/comerror.h"
+#include "core/guarded.h"
 #include "platform/ui/seams.h"
 
 #include <QApplication>
@@ -84,20 +83,6 @@ QFrame* addStroke(QWidget* parent, const char* name, int left, int top, int righ
     line->setPalette(pal);
     line->setAutoFillBackground(true);
     return line;
-}
-
-// No exception leaves a handler: an error is reported with the handler's tag.
-template <class Body> bool guarded(const QString& tag, Body&& body) {
-    try {
-        body();
-        return true;
-    } catch (const ComError& e) {
-        ShowError(e, tag);
-    } catch (const std::exception& e) {
-        ShowError(ComError::ProviderError, QString::fromUtf8(e.what()), QStringLiteral("Varnel"),
-                  tag);
-    }
-    return false;
 }
 
 } // namespace
@@ -222,7 +207,7 @@ void form_print::Form_Load() {
 }
 
 void form_print::Cbo_Layout_Click() {
-    guarded(kLayoutTag, [this] {
+    Guarded(kLayoutTag, [this] {
         if (auto sheet = labels::GeometryFor(Cbo_Layout->currentText()))
             m_job.sheet = std::move(*sheet);
         const double dots = labels::LabelPreview::dotsPerCm();
@@ -285,13 +270,13 @@ void form_print::PrintTestSheet() {
     if (!choosePrinter())
         return;
     lbl_status->setText(QStringLiteral(" "));
-    if (!guarded(kTestTag, [this] { labels::PrintTestSheet(*m_printer, m_job); }))
+    if (!Guarded(kTestTag, [this] { labels::PrintTestSheet(*m_printer, m_job); }))
         lbl_status->setText(kFailed);
 }
 
 void form_print::PrintLabels() {
     QList<labels::Recipient> contacts;
-    if (!guarded(kPrintTag, [&] { contacts = labels::MarkedContacts(); }))
+    if (!Guarded(kPrintTag, [&] { contacts = labels::MarkedContacts(); }))
         return;
     if (contacts.isEmpty())
         return;
@@ -299,7 +284,7 @@ void form_print::PrintLabels() {
         return;
     const int total = int(contacts.size());
     const int perPage = m_job.sheet.labelNumber;
-    const bool done = guarded(kPrintTag, [&] {
+    const bool done = Guarded(kPrintTag, [&] {
         labels::PrintLabels(*m_printer, m_job, contacts, [&](int n) {
             // Shown once a page: the run takes no input, and the text of every label would cost
             // more than its drawing.

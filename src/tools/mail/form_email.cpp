@@ -3,8 +3,8 @@
 #include "core/dialogparts.h"
 #include "core/errorreport.h"
 #include "core/global.h"
+#include "core/guarded.h"
 #include "core/softwaresetting.h"
-#include "pages/common/guarded.h"
 #include "pages/common/linklabel.h"
 #include "platform/ui/addresses.h"
 #include "platform/ui/seams.h"
@@ -21,8 +21,6 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTreeWidget>
-
-using listpages::Guarded;
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "tools/mail/form_email.h"
 
 #include "core/dialogparts.h"
-#include "pages/common/guarded.h"
+#include "core/guarded.h"
 #include "platform/ui/seams.h"
 
 #include <QFocusEvent>
@@ -11,8 +11,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTreeWidget>
-
-using listpages::Guarded;
 
 namespace {
 

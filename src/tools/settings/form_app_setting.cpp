@@ -1,9 +1,8 @@
 #include "tools/settings/form_app_setting.h"
 
 #include "core/dialogparts.h"
-#include "core/errorreport.h"
+#include "core/guarded.h"
 #include "core/varnel_main.h"
-#include "platform/db/comerror.h"
 #include "platform/ui/seams.h"
 
 #include <QCheckBox>
@@ -24,17 +23,9 @@ const QString kTag = QStringLiteral("Application Interface Setting ");
 // from the control's top.
 constexpr int kTabHeader = 360;
 
+// A handler's errors are reported under the form's tag and the procedure's name.
 template <class Body> bool guarded(const QString& procedure, Body&& body) {
-    try {
-        body();
-        return true;
-    } catch (const ComError& e) {
-        ShowError(e, kTag + procedure);
-    } catch (const std::exception& e) {
-        ShowError(ComError::ProviderError, QString::fromUtf8(e.what()), QStringLiteral("Varnel"),
-                  kTag + procedure);
-    }
-    return false;
+    return Guarded(kTag + procedure, std::forward<Body>(body));
 }
 
 void placeOnTab(QWidget* w, int left, int top, int width, int height) {

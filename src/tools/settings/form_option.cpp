@@ -1,9 +1,8 @@
 #include "tools/settings/form_option.h"
 
 #include "core/dialogparts.h"
-#include "core/errorreport.h"
 #include "core/global.h"
-#include "platform/db/comerror.h"
+#include "core/guarded.h"
 #include "platform/grid/adodc.h"
 #include "platform/grid/datagrid.h"
 #include "platform/ui/seams.h"
@@ -17,15 +16,9 @@ namespace {
 
 const QString kTag = QStringLiteral("Option Err_");
 
+// A handler's errors are reported under the form's tag and the procedure's name.
 template <class Body> void guarded(const QString& procedure, Body&& body) {
-    try {
-        body();
-    } catch (const ComError& e) {
-        ShowError(e, kTag + procedure);
-    } catch (const std::exception& e) {
-        ShowError(ComError::ProviderError, QString::fromUtf8(e.what()), QStringLiteral("Varnel"),
-                  kTag + procedure);
-    }
+    Guarded(kTag + procedure, std::forward<Body>(body));
 }
 
 QPushButton* addButton(QWidget* parent, const char* name, const QString& text, int left, int top) {

@@ -6,10 +6,9 @@
 #include <QString>
 #include <exception>
 
-namespace listpages {
-
 // An event handler's error handler: runs `body`; an error it raises is reported with `tag`, and
-// what the body did before it stays done. Returns whether the body finished.
+// what the body did before it stays done. No exception leaves it, so none leaves a Qt slot.
+// Returns whether the body finished.
 template <class Body> bool Guarded(const QString& tag, Body&& body) {
     try {
         body();
@@ -22,5 +21,3 @@ template <class Body> bool Guarded(const QString& tag, Body&& body) {
     }
     return false;
 }
-
-} // namespace listpages
