@@ -79,22 +79,37 @@ QString DoneText(const QString& path) {
            QDir::toNativeSeparators(path);
 }
 
-bool CompressData(const Hooks& hooks) {
+namespace {
+
+// Closes the data controls and compacts the team database; false after reporting a failure.
+// After a deletion the report says that the deletion itself is stored.
+bool compact(const Hooks& hooks, bool afterDeletion) {
+    const QString lead = afterDeletion ? CompactionFailedText() : QString();
     try {
         if (hooks.closeDataControls)
             hooks.closeDataControls();
         CompactDatabase(g_ConnString);
     } catch (const ComError& e) {
-        ShowError(e, kCompressTag);
+        ShowError(e.number(), lead + e.description(), e.source(), kCompressTag);
         return false;
     } catch (const std::exception& e) {
-        ShowError(ComError::ProviderError, QString::fromUtf8(e.what()), QStringLiteral("Varnel"),
-                  kCompressTag);
+        ShowError(ComError::ProviderError, lead + QString::fromUtf8(e.what()),
+                  QStringLiteral("Varnel"), kCompressTag);
         return false;
     }
     ui::message(DoneText(g_ConnString), ui::Icon::Information, ui::Buttons::Ok, ui::defaultTitle(),
                 hooks.parent);
     return true;
+}
+
+} // namespace
+
+QString CompactionFailedText() {
+    return QStringLiteral("选定员工的数据已经删除，只是随后的数据库压缩没有完成：");
+}
+
+bool CompressData(const Hooks& hooks) {
+    return compact(hooks, false);
 }
 
 Outcome DeleteCheckedMembers(const QStringList& emails, const Hooks& hooks) {
@@ -119,7 +134,7 @@ Outcome DeleteCheckedMembers(const QStringList& emails, const Hooks& hooks) {
         ShowError(*failure, kDeleteTag);
         return Outcome::DeletionFailed;
     }
-    return CompressData(hooks) ? Outcome::Done : Outcome::CompactionFailed;
+    return compact(hooks, true) ? Outcome::Done : Outcome::CompactionFailed;
 }
 
 } // namespace member_deletion
