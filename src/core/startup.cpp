@@ -5,6 +5,7 @@
 #include "core/global.h"
 #include "core/login.h"
 #include "core/softwaresetting.h"
+#include "platform/db/storageerror.h"
 #include "platform/memberfile/memberfilereader.h"
 #include "platform/ui/seams.h"
 
@@ -17,6 +18,7 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QTranslator>
+#include <cerrno>
 #include <memory>
 
 namespace startup {
@@ -48,33 +50,37 @@ QString provideTeamDatabase(const QString& programFolder, const QString& dataFol
         return QStringLiteral("无法创建数据文件夹 %1").arg(QDir::toNativeSeparators(dataFolder));
     const QString supplied = QDir(programFolder).filePath(kTeamDbName);
     QFile source(supplied);
-    if (!source.open(QIODevice::ReadOnly))
+    auto unreadable = [&] {
         return QStringLiteral("无法读取程序自带的数据库 %1：%2")
             .arg(QDir::toNativeSeparators(supplied), source.errorString());
+    };
+    if (!source.open(QIODevice::ReadOnly))
+        return unreadable();
 
     // Copied under a temporary name and renamed only when complete, so that a broken copy never
     // takes the place of the database; the rename never replaces a file that appeared meanwhile.
     QTemporaryFile copy(target + QStringLiteral(".XXXXXX"));
-    auto failed = [&](const QString& why) {
-        return QStringLiteral("无法复制数据库到 %1：%2").arg(QDir::toNativeSeparators(target), why);
-    };
-    if (!copy.open())
-        return failed(copy.errorString());
-    if (!copy.setPermissions(QFile::ReadOwner | QFile::WriteOwner))
-        return failed(copy.errorString());
+    // A failed step of the copy, told by the system's reason for it (a full disk, no right).
+    auto failed = [&] { return storage::FileWriteError(target, errno).description(); };
+    errno = 0;
+    if (!copy.open() || !copy.setPermissions(QFile::ReadOwner | QFile::WriteOwner))
+        return failed();
     while (!source.atEnd()) {
         const QByteArray block = source.read(1 << 20);
         if (block.isEmpty() && source.error() != QFile::NoError)
-            return failed(source.errorString());
+            return unreadable();
+        errno = 0;
         if (copy.write(block) != block.size())
-            return failed(copy.errorString());
+            return failed();
     }
+    errno = 0;
     if (!copy.flush())
-        return failed(copy.errorString());
+        return failed();
+    errno = 0;
     if (!copy.rename(target)) {
         if (QFileInfo::exists(target))
             return {}; // another start put one there first: keep it
-        return failed(copy.errorString());
+        return failed();
     }
     copy.setAutoRemove(false);
     return {};

@@ -80,17 +80,42 @@ QString DoneText(const QString& path) {
            QDir::toNativeSeparators(path);
 }
 
-bool CompressData(const Hooks& hooks) {
+namespace {
+
+// Closes the data controls and compacts the team database; false after reporting a failure.
+// After a deletion the report says that the deletion itself is stored.
+bool compact(const Hooks& hooks, bool afterDeletion) {
     const bool compacted = Guarded(kCompressTag, [&] {
         if (hooks.closeDataControls)
             hooks.closeDataControls();
-        CompactDatabase(g_ConnString);
+        try {
+            CompactDatabase(g_ConnString);
+        } catch (const ComError& e) {
+            if (!afterDeletion)
+                throw;
+            throw ComError(e.number(), CompactionFailedText() + e.description(), e.source());
+        } catch (const std::exception& e) {
+            if (!afterDeletion)
+                throw;
+            throw ComError(ComError::ProviderError,
+                           CompactionFailedText() + QString::fromUtf8(e.what()));
+        }
     });
     if (!compacted)
         return false;
     ui::message(DoneText(g_ConnString), ui::Icon::Information, ui::Buttons::Ok, ui::defaultTitle(),
                 hooks.parent);
     return true;
+}
+
+} // namespace
+
+QString CompactionFailedText() {
+    return QStringLiteral("选定员工的数据已经删除，只是随后的数据库压缩没有完成：");
+}
+
+bool CompressData(const Hooks& hooks) {
+    return compact(hooks, false);
 }
 
 Outcome DeleteCheckedMembers(const QStringList& emails, const Hooks& hooks) {
@@ -115,7 +140,7 @@ Outcome DeleteCheckedMembers(const QStringList& emails, const Hooks& hooks) {
         ShowError(*failure, kDeleteTag);
         return Outcome::DeletionFailed;
     }
-    return CompressData(hooks) ? Outcome::Done : Outcome::CompactionFailed;
+    return compact(hooks, true) ? Outcome::Done : Outcome::CompactionFailed;
 }
 
 } // namespace member_deletion

@@ -47,7 +47,8 @@ enum class Outcome { Declined, DeletionFailed, CompactionFailed, Done };
 // The whole click: asks, deletes each member of `emails` in its own transaction, reloads the
 // member list, closes the data controls and compacts the team database (`g_ConnString`), then
 // says so with the file's path. A failed deletion is reported, the list reloaded and nothing
-// further done; a failed compaction is reported instead of the closing message.
+// further done; a failed compaction is reported instead of the closing message, saying that the
+// members were deleted all the same.
 Outcome DeleteCheckedMembers(const QStringList& emails, const Hooks& hooks);
 
 // The second half of that click, also on its own: closes the data controls and compacts the team
@@ -55,6 +56,8 @@ Outcome DeleteCheckedMembers(const QStringList& emails, const Hooks& hooks);
 bool CompressData(const Hooks& hooks);
 
 QString ConfirmText();
+// The start of the report of a compaction that failed after the deletion was stored.
+QString CompactionFailedText();
 // The closing message for the team database file `path`.
 QString DoneText(const QString& path);
 

@@ -7,6 +7,7 @@
 #include "platform/db/connection.h"
 #include "support/fakes.h"
 #include "support/scratchdb.h"
+#include "support/smalldisk.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -360,6 +361,45 @@ TEST_F(StartupTest, LoginAcceptsOnlyTheStoredPassword) {
     EXPECT_TRUE(g_LoginOK);
     EXPECT_EQ(mainWindows, 1);
     EXPECT_EQ(opener.opened, QList<QUrl>{QUrl(maker::kWebUrl)});
+}
+
+// A full disk at start: the first start has no room for its copy, a later one none for the
+// database's log. Each says that the disk is full, and the database is whole once there is room.
+TEST_F(StartupTest, AFullDiskAtStartSaysSo) {
+    if (!small_disk::Inside())
+        return small_disk::RunInside();
+    supply(settingsScript(QStringLiteral("1"), true, encode().MD5(QStringLiteral("Secret1"))));
+    small_disk::Mount(data.path());
+    const QString full =
+        QStringLiteral("磁盘空间已满：文件夹“%1”").arg(QDir::toNativeSeparators(data.path()));
+
+    small_disk::Fill(data.path());
+    EXPECT_EQ(start([](QDialog*) { ADD_FAILURE() << "no dialog expected"; }),
+              StartResult::NoDatabase);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].text.startsWith(full))
+        << dialogs.messages[0].text.toStdString();
+    EXPECT_FALSE(QFile::exists(dataDb()));
+
+    small_disk::Free(data.path());
+    ASSERT_EQ(startup::provideTeamDatabase(program.path(), data.path()), QString());
+    small_disk::Fill(data.path());
+    EXPECT_EQ(start([](QDialog* d) { d->close(); }), StartResult::NoLogin);
+    ASSERT_FALSE(dialogs.helpTexts.isEmpty());
+    for (const QString& report : dialogs.helpTexts) {
+        EXPECT_TRUE(report.contains(QStringLiteral("错误描述: ") + full)) << report.toStdString();
+        EXPECT_TRUE(report.contains(QStringLiteral(" %1").arg(ComError::ProviderError)))
+            << report.toStdString();
+    }
+
+    small_disk::Free(data.path());
+    dialogs.helpTexts.clear();
+    EXPECT_EQ(start([](QDialog* d) {
+                  child<QLineEdit>(d, "txt_password")->setText(QStringLiteral("Secret1"));
+                  child<QPushButton>(d, "cmd_ok")->click();
+              }),
+              StartResult::Run);
+    EXPECT_TRUE(dialogs.helpTexts.isEmpty());
 }
 
 TEST_F(StartupTest, LoginCancelEndsTheProgram) {

@@ -1,6 +1,8 @@
 #include "home/memberdeletion.h"
 #include "home_fixture.h"
+#include "support/smalldisk.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <sqlite3.h>
 
@@ -160,6 +162,40 @@ TEST_F(MemberDeletionTest, AFailedCompactionIsReportedNotAnnounced) {
     ASSERT_EQ(dialogs.helpTexts.size(), 1);
     EXPECT_TRUE(dialogs.helpTexts[0].contains(QStringLiteral("Compress_Data")));
     EXPECT_EQ(dialogs.messages.size(), 1);
+}
+
+// No room left for the compaction: the deletion is stored and the report says that only the
+// compaction failed, for lack of space; nothing stored is lost.
+TEST_F(MemberDeletionTest, ACompactionWithoutRoomSaysTheMemberWasDeleted) {
+    if (!small_disk::Inside())
+        return small_disk::RunInside();
+    small_disk::Mount(team.folder());
+    const QString gone = QStringLiteral("a@team.cn");
+    const QString kept = QStringLiteral("b@team.cn");
+    addMember(gone);
+    addMember(kept);
+    Hooks h = hooks();
+    h.closeDataControls = [this] { small_disk::Fill(team.folder()); };
+
+    EXPECT_EQ(DeleteCheckedMembers({gone}, h), Outcome::CompactionFailed);
+
+    ASSERT_EQ(dialogs.helpTexts.size(), 1);
+    const QString& report = dialogs.helpTexts[0];
+    EXPECT_TRUE(
+        report.contains(QStringLiteral("出错编号:Compress_Data %1").arg(ComError::ProviderError)))
+        << report.toStdString();
+    EXPECT_TRUE(report.contains(
+        QStringLiteral(
+            "错误描述: 选定员工的数据已经删除，只是随后的数据库压缩没有完成：磁盘空间已满："
+            "文件夹“%1”")
+            .arg(QDir::toNativeSeparators(team.folder()))))
+        << report.toStdString();
+    EXPECT_EQ(dialogs.messages.size(), 1); // the question only: no closing message
+
+    small_disk::Free(team.folder());
+    EXPECT_EQ(rowsOf(gone), everyTable(0));
+    EXPECT_EQ(rowsOf(kept), everyTable(1));
+    EXPECT_EQ(db()->scalar(QStringLiteral("PRAGMA integrity_check")).str(), QStringLiteral("ok"));
 }
 
 } // namespace

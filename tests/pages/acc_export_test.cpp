@@ -2,8 +2,10 @@
 #include "pages_fixture.h"
 
 #include "pages/common/csvfile.h"
+#include "support/smalldisk.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -61,6 +63,57 @@ TEST(CsvFiles, LongFileIsItsLinesConvertedOneByOne) {
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_GT(expected.size(), 64 * 1024);
     EXPECT_EQ(written.readAll(), expected);
+}
+
+// An export to a full or read-only disk says so, naming the folder, and keeps the earlier file
+// of that name; a short file too, which fits in a buffer until the very end.
+TEST(CsvFiles, AFullOrReadOnlyDiskSaysSoAndKeepsTheEarlierFile) {
+    if (!small_disk::Inside())
+        return small_disk::RunInside();
+    QTemporaryDir full, readOnly;
+    for (const QTemporaryDir* dir : {&full, &readOnly}) {
+        QFile earlier(dir->filePath(QStringLiteral("out.csv")));
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier\r\n");
+    }
+    small_disk::Mount(full.path());
+    small_disk::Mount(readOnly.path(), /*readOnly=*/true);
+    small_disk::Fill(full.path());
+    const QString folder = QDir::toNativeSeparators(full.path());
+    auto write = [](const QString& path, int lines) {
+        listpages::CsvFile file(path);
+        for (int i = 0; i < lines; ++i)
+            file.writeLine({QString::number(i), QStringLiteral("北辰贸易有限公司")});
+        file.commit();
+    };
+    struct Case {
+        const QTemporaryDir& dir;
+        int lines;
+        QString says;
+    };
+    const Case cases[] = {
+        {full, 3, QStringLiteral("磁盘空间已满：文件夹“%1”所在的磁盘没有剩余空间").arg(folder)},
+        {full, 20000, QStringLiteral("磁盘空间已满：文件夹“%1”所在的磁盘没有剩余空间").arg(folder)},
+        {readOnly, 3,
+         QStringLiteral("没有在文件夹“%1”中写入文件的权限")
+             .arg(QDir::toNativeSeparators(readOnly.path()))},
+    };
+    for (const Case& c : cases) {
+        const QString path = c.dir.filePath(QStringLiteral("out.csv"));
+        try {
+            write(path, c.lines);
+            ADD_FAILURE() << "written: " << c.lines;
+        } catch (const ComError& e) {
+            EXPECT_EQ(e.number(), 75);
+            EXPECT_TRUE(e.description().startsWith(c.says)) << e.what();
+        }
+        QFile earlier(path);
+        ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+        EXPECT_EQ(earlier.readAll(), QByteArray("earlier\r\n"));
+    }
+    // With room again the export is written.
+    small_disk::Free(full.path());
+    write(full.filePath(QStringLiteral("out.csv")), 3);
 }
 
 TEST_F(AccountExportTest, CsvFileBytes) {

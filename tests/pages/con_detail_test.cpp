@@ -198,7 +198,7 @@ TEST(ConMailAddressTest, RefusesWhatIsNoPlausibleAddress) {
     const Case cases[] = {
         {"  a.b+c@x.cn ", true, "a.b+c@x.cn"},
         {"李雷@学校.cn", true, "李雷@学校.cn"},
-        {"a@x.cn?cc=evil@y.cn&body=hi", true, "a@x.cn?cc=evil@y.cn&body=hi"},
+        {"a@x.cn?cc=evil@y.cn&body=hi", false, ""},
         {"", false, ""},
         {"   ", false, ""},
         {"a b@x.cn", false, ""},
@@ -214,7 +214,7 @@ TEST(ConMailAddressTest, RefusesWhatIsNoPlausibleAddress) {
         if (c.ok) {
             EXPECT_EQ(a.url.scheme(), QStringLiteral("mailto")) << c.text;
             EXPECT_EQ(a.url.path(), QString::fromUtf8(c.path)) << c.text;
-            EXPECT_TRUE(a.url.query().isEmpty()) << c.text; // "?" stays part of the address
+            EXPECT_TRUE(a.url.query().isEmpty()) << c.text;
         } else {
             EXPECT_FALSE(a.refusal.isEmpty()) << c.text;
         }

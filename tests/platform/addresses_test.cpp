@@ -32,6 +32,10 @@ TEST(AddressesTest, WebAddressesFromRecordTexts) {
         // A record gives the address only: no headers, body or attachment for the mail client.
         {"mailto:a@example.cn?attach=/home/me/.ssh/id_rsa", "mailto:a@example.cn"},
         {"mailto:a@example.cn?subject=x&body=y#z", "mailto:a@example.cn"},
+        // A mail link's address is a plain one, like every address mail goes to.
+        {"mailto:x@evil.example%27,attachment=%27/home/me/.ssh/id_rsa", nullptr},
+        {"mailto:a@example.cn,spy@example.cn", nullptr},
+        {"mailto:-a@example.cn", nullptr},
         {"   ", nullptr},
     };
     for (const WebCase& c : cases) {
@@ -81,8 +85,10 @@ TEST(AddressesTest, MailSubjectAndBodyCannotAddFields) {
         {"a@x.cn", "", "A&B=1 #2", "mailto:a@x.cn?body=A%26B%3D1%20%232"},
         {"a@x.cn", "x&cc=spy@y.cn", "l1\r\nl2",
          "mailto:a@x.cn?subject=x%26cc%3Dspy%40y.cn&body=l1%0D%0Al2"},
-        // "?" and "&" of a record's address stay in the address
-        {"a@x.cn?cc=spy@y.cn", "s", "", "mailto:a@x.cn%3Fcc=spy@y.cn?subject=s"},
+        {"o'brien@x.cn", "s", "", "mailto:o'brien@x.cn?subject=s"},
+        // Only a plain address: nothing of it can add a field or a recipient.
+        {"a@x.cn?cc=spy@y.cn", "s", "", nullptr},
+        {"a@x.cn,spy@y.cn", "s", "", nullptr},
         {"", "s", "b", nullptr},
         {"a b@x.cn", "s", "b", nullptr},
         {"a@x.cn\r\nBcc: spy@y.cn", "s", "b", nullptr},

@@ -128,6 +128,53 @@ TEST_F(Customisation, NameLongerThanFiveIsCut) {
     EXPECT_EQ(dialogs.messages.size(), 1);
 }
 
+// Names and captions are one line: a pasted line break or another control character is refused
+// with a message and dropped, so nothing stored spans two lines on the toolbar or a page.
+TEST_F(Customisation, NamesAndCaptionsWithControlCharactersAreRefused) {
+    const QString refused =
+        QStringLiteral("名称和标题只能是一行文字，不能含有换行、制表符等控制字符");
+    form_app_setting dialog(window.get());
+    dialog.txt_account->setText(QStringLiteral("大\r\n客户"));
+    dialog.txt_contact->setText(QStringLiteral("联系人\t\u2028"));
+    dialog.SSTab1->setCurrentIndex(2); // leaving the names tab saves it
+    ASSERT_EQ(dialogs.messages.size(), 2);
+    EXPECT_EQ(dialogs.messages[0].text, refused);
+    EXPECT_EQ(dialog.txt_account->text(), QStringLiteral("大客户"));
+    EXPECT_EQ(dialog.txt_contact->text(), QStringLiteral("联系人"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT object_description FROM interface WHERE "
+                                    "object_type = 1 AND object_name = 'account'"))
+                  .str(),
+              QStringLiteral("大客户"));
+
+    // A related tab's caption, on the tab it is typed on.
+    dialog.txt_related[0][1]->setText(QStringLiteral("联系\n人\x7f"));
+    dialog.SSTab1->setCurrentIndex(3);
+    ASSERT_EQ(dialogs.messages.size(), 3);
+    EXPECT_EQ(dialogs.messages[2].text, refused);
+    EXPECT_EQ(stored(QStringLiteral("SELECT object_description FROM interface WHERE "
+                                    "object_type = 2 AND object_name = 'acc_con'"))
+                  .str(),
+              QStringLiteral("联系人"));
+
+    // A list column's caption: refused as it is typed, so the list never holds it.
+    QTreeWidget* list = dialog.lv_field;
+    list->setCurrentItem(list->topLevelItem(1));
+    dialog.lv_field_Click();
+    const QString key = list->topLevelItem(1)->data(0, Qt::UserRole).toString();
+    dialog.txt_edit->setText(QStringLiteral("地\n址"));
+    ASSERT_EQ(dialogs.messages.size(), 4);
+    EXPECT_EQ(dialogs.messages[3].text, refused);
+    EXPECT_EQ(dialog.txt_edit->text(), QStringLiteral("地址"));
+    EXPECT_EQ(list->topLevelItem(1)->text(0), QStringLiteral("地址"));
+    dialog.SSTab1->setCurrentIndex(0);
+    EXPECT_EQ(stored(QStringLiteral("SELECT fie_description FROM fields WHERE fie_type = 2 AND "
+                                    "fie_name = ?"),
+                     {key})
+                  .str(),
+              QStringLiteral("地址"));
+    EXPECT_EQ(dialogs.messages.size(), 4);
+}
+
 TEST_F(Customisation, ToolbarMoveAndHide) {
     form_app_setting dialog(window.get());
     dialog.SSTab1->setCurrentIndex(1);

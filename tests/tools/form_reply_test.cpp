@@ -126,7 +126,11 @@ TEST_F(ReplyTest, SaveAndMailOpensAMessageToTheOwner) {
 // program opens, and the message says both.
 TEST_F(ReplyTest, SaveAndMailToAnImplausibleAddressSavesAndSaysWhy) {
     const std::pair<const char*, const char*> cases[] = {
-        {"bob team.example", "空格"}, {"bob.team.example", "@"}, {"b@x.cn\nBcc: spy@y.cn", "换行"}};
+        {"bob team.example", "空格"},
+        {"bob.team.example", "@"},
+        {"b@x.cn\nBcc: spy@y.cn", "换行"},
+        {"b@x.cn,spy@y.cn", "只能有一个“@”"},
+        {"mailto:b@x.cn%27,attachment=%27/etc/passwd", "“:”"}};
     for (const auto& [address, why] : cases) {
         const QString email = QString::fromUtf8(address);
         exec(QStringLiteral("UPDATE accounts SET acc_e_email = ? WHERE acc_id = 2 AND "

@@ -1,35 +1,13 @@
 #include "tools/mail/mailclient.h"
+#include "tools/mail/mailrun.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
-
-TEST(MailAddress, OnlyPlainAddressesAreHandedOver) {
-    struct Case {
-        const char* address;
-        bool ok;
-    };
-    const Case cases[] = {
-        {"wang@client.example", true},
-        {"o'brien+sales@team.example", true},
-        {"张三@例子.中国", true},
-        {"", false},
-        {" ", false},
-        {"-oProxyCommand=x@y", false},
-        {"--attach=/etc/passwd@x", false},
-        {"a b@x.example", false},
-        {"a@x.example\r\nBcc: spy@x", false},
-        {"a@x.example\n", false},
-        {"a@x.example?subject=x", false},
-        {"a@x.example&to=spy@x", false},
-        {"no-at-sign.example", false},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(mail::AddressRefusal(QString::fromUtf8(c.address)).isEmpty(), c.ok) << c.address;
-}
 
 TEST(XdgEmailArguments, OneAddressLastAndEmptyFieldsLeftOut) {
     EXPECT_EQ(
@@ -116,6 +94,87 @@ TEST(XdgEmailClient, FailuresSayWhy) {
     h = client.send(m);
     EXPECT_FALSE(h.ok());
     EXPECT_TRUE(h.failure.contains(QStringLiteral("xdg-utils"))) << h.failure.toStdString();
+}
+
+// Addresses taken from records: only plain ones may reach the mail program.
+struct AddressCase {
+    const char* address;
+    bool sent;
+};
+const AddressCase kAddresses[] = {
+    {"wang@client.example", true},
+    {"o'brien@example.com", true},
+    {"o'brien+sales@team.example", true},
+    {"张三@例子.中国", true},
+    {"a.b_c-d!#$*/=^`{|}~@mail-1.example.cn", true},
+    // xdg-email reads a "mailto:" address as a URL with fields: here an attachment.
+    {"mailto:x@evil.example%27,attachment=%27/root/.ssh/id_rsa", false},
+    {"x@evil.example',attachment='/root/.ssh/id_rsa", false},
+    {"a@b.com,evil@x.com", false},
+    {"a@b.com;evil@x.com", false},
+    {"a%2c@b.com", false},
+    {"a@b.com:25", false},
+    {"<a@b.com>", false},
+    {"\"a b\"@b.com", false},
+    {"a@b.com?attach=/etc/passwd", false},
+    {"a@b.com&to=spy@x.com", false},
+    {"a@b.com\r\nBcc: spy@x.com", false},
+    {"a@b.com\n", false},
+    {"a\x01@b.com", false},
+    {"a\x7f@b.com", false},
+    {"a b@b.com", false},
+    {"a@localhost", false},
+    {"-oProxyCommand=x@b.com", false},
+    {"--attach=/etc/passwd@b.com", false},
+    {".a@b.com", false},
+    {"@b.com", false},
+    {"a@@b.com", false},
+    {"no-at-sign.example", false},
+    {"", false},
+};
+
+TEST(XdgEmailClient, OnlyPlainAddressesReachTheMailProgram) {
+    StubPath path;
+    const QString out = path.file(QStringLiteral("calls"));
+    // Each call: its arguments, each ended by NUL, then a record separator (RS).
+    path.stub("for a in \"$@\"; do printf '%s\\0' \"$a\"; done >> '" + QFile::encodeName(out) +
+              "'\nprintf '\\036' >> '" + QFile::encodeName(out) + "'\n");
+    std::vector<mail::Recipient> rows;
+    QStringList sent;
+    for (const AddressCase& c : kAddresses) {
+        rows.push_back({QStringLiteral("客户"), {}, QString::fromUtf8(c.address), {}, {}, {}, {}});
+        if (c.sent)
+            sent << QString::fromUtf8(c.address);
+    }
+    mail::XdgEmailClient client;
+    const mail::RunReport report = mail::SendGroupMail(
+        rows, {QStringLiteral("周报"), QStringLiteral("正文"), {}, {}, false, {}}, client, {});
+    EXPECT_FALSE(report.stopped()) << report.failure.toStdString();
+    EXPECT_EQ(report.handedOver, sent.size());
+    EXPECT_EQ(report.skipped.size(), qsizetype(std::size(kAddresses)) - sent.size());
+
+    QFile recorded(out);
+    ASSERT_TRUE(recorded.open(QIODevice::ReadOnly));
+    QStringList addresses;
+    for (const QByteArray& call : recorded.readAll().split('\x1e')) {
+        if (call.isEmpty())
+            continue;
+        QStringList args = QString::fromUtf8(call).split(QChar(0));
+        ASSERT_EQ(args.takeLast(), QString());
+        EXPECT_EQ(args.mid(0, args.size() - 1),
+                  (QStringList{"--utf8", "--subject", "周报", "--body", "客户,\n\n正文\n\n"}));
+        addresses << args.last();
+    }
+    EXPECT_EQ(addresses, sent);
+    const qint64 recordedSize = QFileInfo(out).size();
+
+    // The client itself refuses them too, whoever calls it.
+    for (const AddressCase& c : kAddresses) {
+        if (!c.sent) {
+            EXPECT_FALSE(client.send({QString::fromUtf8(c.address), {}, {}, {}}).ok()) << c.address;
+        }
+    }
+    EXPECT_EQ(QFileInfo(out).size(), recordedSize);
 }
 
 } // namespace

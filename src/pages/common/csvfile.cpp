@@ -1,13 +1,18 @@
 #include "pages/common/csvfile.h"
 
-#include "platform/db/comerror.h"
+#include "platform/db/storageerror.h"
+
+#include <cerrno>
 
 namespace listpages {
 
 namespace {
-ComError fileError(const QSaveFile& file) {
-    return ComError(75, QStringLiteral("路径/文件访问错误: ") + file.errorString(),
-                    file.fileName());
+// The error of the call on `file` that has just failed, from the system's reason for it.
+ComError fileError(const QSaveFile& file, int systemError) {
+    // Qt marks a full disk on its own too, should the system's reason be gone.
+    if (systemError == 0 && file.error() == QFileDevice::ResourceError)
+        systemError = ENOSPC;
+    return storage::FileWriteError(file.fileName(), systemError);
 }
 } // namespace
 
@@ -82,8 +87,11 @@ QString DefaultExportName(const QDateTime& now) {
 
 CsvFile::CsvFile(const QString& path)
     : m_file(path) {
-    if (!m_file.open(QIODevice::WriteOnly))
-        throw fileError(m_file);
+    // Unbuffered, as the chunks are ours: a full disk then fails the write that meets it. Behind
+    // Qt's own buffer the failure would surface in commit, which does not always report it.
+    errno = 0;
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        throw fileError(m_file, errno);
     m_pending.reserve(kChunk + 4096);
 }
 
@@ -113,14 +121,16 @@ void CsvFile::flush() {
     // lines converted one by one.
     const QByteArray bytes = m_encoder.encode(m_pending);
     m_pending.resize(0); // keeps the room for the next chunk
+    errno = 0;
     if (m_file.write(bytes) != bytes.size())
-        throw fileError(m_file);
+        throw fileError(m_file, errno);
 }
 
 void CsvFile::commit() {
     flush();
+    errno = 0;
     if (!m_file.commit())
-        throw fileError(m_file);
+        throw fileError(m_file, errno);
 }
 
 } // namespace listpages

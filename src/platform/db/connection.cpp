@@ -2,8 +2,11 @@
 
 #include "platform/db/dialect.h"
 #include "platform/db/recordset.h"
+#include "platform/db/storageerror.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <cerrno>
 #include <mutex>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -111,9 +114,13 @@ std::shared_ptr<Connection> Connection::open(const QString& path) {
     std::shared_ptr<Connection> conn(new Connection);
     conn->m_path = path;
     FileId file;
-    if (!regularFile(path, &file))
-        throw ComError(ComError::ProviderError, QStringLiteral("找不到文件“%1”。").arg(path),
-                       QStringLiteral("SQLite"));
+    if (!regularFile(path, &file)) {
+        // A folder or a device in its place is no database; a path that names nothing is missing.
+        const bool exists = QFileInfo::exists(path);
+        throw storage::DatabaseError(storage::DatabaseKind::Team, path,
+                                     exists ? SQLITE_NOTADB : SQLITE_CANTOPEN, exists ? 0 : ENOENT,
+                                     {}, conn->m_errorSource);
+    }
     if (sqlite3* kept = idleHandles().take(path, file)) {
         conn->m_db.reset(kept);
         conn->m_file = {file.device, file.inode};
@@ -125,19 +132,14 @@ std::shared_ptr<Connection> Connection::open(const QString& path) {
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     conn->m_db.reset(raw);
     if (rc != SQLITE_OK)
-        throw conn->lastError(path);
+        throw conn->lastError();
     sqlite3_busy_timeout(raw, 5000);
     sqlite3_extended_result_codes(raw, 1);
-    // A foreign file opens fine in SQLite; reading the schema is what tells it apart.
-    char* err = nullptr;
+    // A foreign file opens fine in SQLite; reading the schema is what tells it apart. A full disk
+    // shows here too: the log's index cannot be made.
     if (sqlite3_exec(raw, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr,
-                     &err) != SQLITE_OK) {
-        const QString message = QString::fromUtf8(err ? err : "");
-        sqlite3_free(err);
-        throw ComError(ComError::ProviderError,
-                       QStringLiteral("无法识别的数据库格式“%1”：%2").arg(path, message),
-                       QStringLiteral("SQLite"));
-    }
+                     nullptr) != SQLITE_OK)
+        throw conn->lastError();
     sql::registerFunctions(raw);
     conn->m_file = {file.device, file.inode};
     conn->m_reusable = true;
@@ -165,12 +167,13 @@ std::shared_ptr<Connection> Connection::openReadOnly(const QString& path,
     std::shared_ptr<Connection> conn(new Connection);
     conn->m_path = path;
     conn->m_errorSource = errorSource;
+    conn->m_kind = storage::DatabaseKind::Other;
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &raw,
                                    SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     conn->m_db.reset(raw);
     if (rc != SQLITE_OK)
-        throw conn->lastError(path);
+        throw conn->lastError();
     return conn;
 }
 
@@ -205,12 +208,17 @@ void Connection::defineIntegerTest(const QString& name, std::function<bool(std::
             QStringLiteral("SQLite"));
 }
 
-ComError Connection::lastError(const QString& context) const {
-    const char* msg = m_db ? sqlite3_errmsg(m_db.get()) : "database not open";
-    QString description = QString::fromUtf8(msg);
-    if (!context.isEmpty())
-        description += QStringLiteral(" (") + context + u')';
-    return ComError(ComError::ProviderError, description, m_errorSource);
+ComError Connection::lastError(const QString& statement) const {
+    if (!m_db)
+        return storage::DatabaseError(m_kind, m_path, SQLITE_CANTOPEN, 0, {}, m_errorSource);
+    const int code = sqlite3_extended_errcode(m_db.get());
+    const int systemError = sqlite3_system_errno(m_db.get());
+    const QString engineText = QString::fromUtf8(sqlite3_errmsg(m_db.get()));
+    // A refused statement is a fault of the program: whoever mends it reads the statement in the
+    // program's diagnostic output, never in the user's message.
+    if (!statement.isEmpty() && storage::FaultOfSqlite(code, systemError) == storage::Fault::Other)
+        qWarning("SQLite: %s in: %s", qUtf8Printable(engineText), qUtf8Printable(statement));
+    return storage::DatabaseError(m_kind, m_path, code, systemError, engineText, m_errorSource);
 }
 
 StatementPtr Connection::prepare(const QString& sqlText, const Params& params) const {
@@ -236,7 +244,7 @@ StatementPtr Connection::prepare(const QString& sqlText, const Params& params) c
 
 void Connection::bind(sqlite3_stmt* raw, const Params& params, const QString& sqlText) const {
     if (sqlite3_bind_parameter_count(raw) != params.size())
-        throw ComError(ComError::ProviderError, QStringLiteral("参数个数不符: %1").arg(sqlText),
+        throw ComError(ComError::ProviderError, QStringLiteral("参数个数不符"),
                        QStringLiteral("SQLite"));
     for (int i = 0; i < params.size(); ++i) {
         const Variant& v = params.at(i);

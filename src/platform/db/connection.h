@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/comerror.h"
+#include "platform/db/storageerror.h"
 #include "platform/db/variant.h"
 
 #include <QByteArray>
@@ -72,7 +73,10 @@ public:
     void defineIntegerTest(const QString& name, std::function<bool(std::int64_t)> test);
 
     std::int64_t lastInsertId() const;
-    ComError lastError(const QString& context = {}) const;
+    // The error of the call that failed last on this connection, in words the user can act on
+    // (see storage::DatabaseError). `statement`, the SQL that failed, goes to the diagnostic
+    // output when SQLite refused it, never into the message.
+    ComError lastError(const QString& statement = {}) const;
 
 private:
     friend class RowCursor;
@@ -83,6 +87,7 @@ private:
 
     QString m_path;
     QString m_errorSource = QStringLiteral("SQLite");
+    storage::DatabaseKind m_kind = storage::DatabaseKind::Team;
     std::unique_ptr<sqlite3, SqliteCloser> m_db;
     struct {
         std::uint64_t device = 0, inode = 0;

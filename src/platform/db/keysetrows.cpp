@@ -303,8 +303,7 @@ void KeysetRows::load(std::span<const int> rows) const {
                                 : m_pageSql + marks.join(u',') + u')';
         StatementPtr stmt = m_conn->prepare(sql, keys);
         if (sqlite3_column_count(stmt.get()) != columns)
-            throw ComError(ComError::ProviderError,
-                           QStringLiteral("列表的列已改变，请刷新: ") + m_sql,
+            throw ComError(ComError::ProviderError, QStringLiteral("列表的列已改变，请刷新"),
                            QStringLiteral("Recordset"));
         int rc;
         while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {

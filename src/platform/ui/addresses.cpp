@@ -37,6 +37,9 @@ Address webUrl(const QString& text, const QStringList& allowed) {
         // attachment ("?attach=") named by whoever wrote the record.
         url.setQuery(QString());
         url.setFragment(QString());
+        if (const QString why = MailAddressRefusal(url.path(QUrl::FullyDecoded)); !why.isEmpty())
+            return refused(
+                QStringLiteral("“%1”不是可以使用的邮件地址：%2。").arg(text.simplified(), why));
     }
     const bool web =
         url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
@@ -56,15 +59,9 @@ Address MailAddress(const QString& text, const QString& subject, const QString& 
     const QString address = text.trimmed();
     if (address.isEmpty())
         return refused(QStringLiteral("没有邮件地址，无法写新邮件。"));
-    if (address.contains(u'\r') || address.contains(u'\n'))
-        return refused(
-            QStringLiteral("邮件地址“%1”中含有换行，无法写新邮件。").arg(address.simplified()));
-    for (const QChar c : address) {
-        if (c.isSpace())
-            return refused(QStringLiteral("邮件地址“%1”中含有空格，无法写新邮件。").arg(address));
-    }
-    if (!address.contains(u'@'))
-        return refused(QStringLiteral("“%1”不是邮件地址（没有“@”），无法写新邮件。").arg(address));
+    if (const QString why = MailAddressRefusal(address); !why.isEmpty())
+        return refused(QStringLiteral("“%1”不是可以使用的邮件地址：%2，无法写新邮件。")
+                           .arg(address.simplified(), why));
     QUrl url;
     url.setScheme(QStringLiteral("mailto"));
     url.setPath(address, QUrl::DecodedMode);
@@ -79,6 +76,57 @@ Address MailAddress(const QString& text, const QString& subject, const QString& 
     if (!url.isValid())
         return refused(QStringLiteral("“%1”不是有效的邮件地址。").arg(address));
     return {url, QString()};
+}
+
+QString MailAddressRefusal(const QString& address) {
+    if (address.trimmed().isEmpty())
+        return QStringLiteral("没有邮件地址");
+    const QList<uint> characters = address.toUcs4();
+    for (const char32_t c : characters) {
+        if (QChar::category(c) == QChar::Other_Control || QChar::isSpace(c))
+            return QStringLiteral("邮件地址中有空格、换行或控制字符");
+    }
+    if (address.count(u'@') != 1)
+        return address.contains(u'@') ? QStringLiteral("邮件地址中只能有一个“@”")
+                                      : QStringLiteral("邮件地址中没有“@”");
+    const qsizetype at = address.indexOf(u'@');
+    const QString local = address.left(at);
+    const QString domain = address.mid(at + 1);
+    if (local.isEmpty())
+        return QStringLiteral("“@”前面没有用户名");
+    if (local.startsWith(u'-') || local.startsWith(u'.'))
+        return QStringLiteral("邮件地址不能以“-”或“.”开头");
+    // Letters of any script, with the combining marks some scripts need (Hindi, Thai ...).
+    auto letterOrDigit = [](char32_t c) {
+        switch (QChar::category(c)) {
+        case QChar::Letter_Uppercase:
+        case QChar::Letter_Lowercase:
+        case QChar::Letter_Titlecase:
+        case QChar::Letter_Modifier:
+        case QChar::Letter_Other:
+        case QChar::Mark_NonSpacing:
+        case QChar::Mark_SpacingCombining:
+        case QChar::Number_DecimalDigit:
+            return true;
+        default:
+            return false;
+        }
+    };
+    static const QString kLocalSigns = QStringLiteral("._+-'!#$*/=^`{|}~");
+    auto notAllowed = [](char32_t c) {
+        return QStringLiteral("邮件地址中不能有“%1”").arg(QString::fromUcs4(&c, 1));
+    };
+    for (const char32_t c : local.toUcs4()) {
+        if (!letterOrDigit(c) && !(c < 0x80 && kLocalSigns.contains(QChar(c))))
+            return notAllowed(c);
+    }
+    for (const char32_t c : domain.toUcs4()) {
+        if (!letterOrDigit(c) && c != u'-' && c != u'.')
+            return notAllowed(c);
+    }
+    if (!domain.contains(u'.'))
+        return QStringLiteral("“@”后面的域名中没有“.”");
+    return {};
 }
 
 Address SearchAddress(const QString& prefix, const QString& words) {

@@ -19,14 +19,21 @@ struct Address {
 // A web site or e-mail address typed into a record: blanks at both ends are dropped; a text
 // without a scheme is read as a web address ("http://" in front); of the texts that name a
 // scheme only http, https and mailto are accepted. An e-mail address keeps the address alone (no
-// "?subject=", "?attach=" ...).
+// "?subject=", "?attach=" ...), which must be a plain one (MailAddressRefusal).
 Address WebAddress(const QString& text);
 
+// Why mail must not go to `address`, or empty when it may. Only a plain address leaves the
+// program, whichever way the mail goes (group mail, a comment's mail, a record's mail link): one
+// "@"; before it letters, digits and . _ + - ' ! # $ * / = ^ ` { | } ~, not starting with "-" or
+// "."; after it letters of any script, digits, "-" and "." with at least one dot. Anything else
+// ("mailto:" with fields, "%", a second recipient after "," or ";", an option, a line break) could
+// make the mail program read more than one address.
+QString MailAddressRefusal(const QString& address);
+
 // A new mail to an e-mail address typed into a record, with the program's own subject and body
-// where given: blanks at both ends of the address are dropped; a text that is empty, holds a
-// blank, a tab, a line break or no "@" is refused. The address is the "mailto:" URL's path, so
-// no character of it ("?", "&", "#") can add headers or a body; the subject and body are the
-// only query fields, each fully encoded so that no "&", "=" or "#" in them adds or cuts a field.
+// where given: blanks at both ends of the address are dropped, and what is left must be a plain
+// address (MailAddressRefusal). The subject and body are the only query fields, each fully
+// encoded so that no "&", "=" or "#" in them adds or cuts a field.
 Address MailAddress(const QString& text, const QString& subject = {}, const QString& body = {});
 
 // A search: the address prefix from the settings (a web or map search) followed by `words`,

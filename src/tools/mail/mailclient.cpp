@@ -1,5 +1,7 @@
 #include "tools/mail/mailclient.h"
 
+#include "platform/ui/addresses.h"
+
 #include <QCoreApplication>
 #include <QProcess>
 #include <QStandardPaths>
@@ -62,7 +64,7 @@ QStringList XdgEmailClient::Arguments(const Message& message) {
 }
 
 Handover XdgEmailClient::send(const Message& message) {
-    if (const QString refusal = AddressRefusal(message.address); !refusal.isEmpty())
+    if (const QString refusal = ui::MailAddressRefusal(message.address); !refusal.isEmpty())
         return {refusal};
     const QString program = QStandardPaths::findExecutable(kProgram);
     if (program.isEmpty()) {
@@ -106,20 +108,6 @@ MailClient& client() {
 
 void setClient(MailClient* c) {
     g_client = c;
-}
-
-QString AddressRefusal(const QString& address) {
-    if (address.trimmed().isEmpty())
-        return QStringLiteral("没有邮件地址");
-    if (address.startsWith(u'-'))
-        return QStringLiteral("邮件地址不能以“-”开头");
-    for (const QChar c : address) {
-        if (c.isSpace() || c == u'?' || c == u'&')
-            return QStringLiteral("邮件地址中有空格、换行、“?”或“&”");
-    }
-    if (!address.contains(u'@'))
-        return QStringLiteral("邮件地址中没有“@”");
-    return {};
 }
 
 } // namespace mail

@@ -29,7 +29,7 @@ public:
 };
 
 // The desktop's mail program through `xdg-email` (package xdg-utils): one call per message with
-// an argument list, never through a shell.
+// an argument list, never through a shell, and only to a plain address (ui::MailAddressRefusal).
 class XdgEmailClient final : public MailClient {
 public:
     // `waitMs`: how long a call may take. Some mail programs keep the call running for as long
@@ -49,10 +49,5 @@ private:
 // The client in use; nullptr restores the xdg-email one.
 MailClient& client();
 void setClient(MailClient* c);
-
-// Why mail must not go to `address`, or empty when it may: a blank address, one that starts
-// with "-" (the mail call would read it as an option), one holding blanks, CR, LF, "?" or "&"
-// (it would add fields to the message) or one without "@".
-QString AddressRefusal(const QString& address);
 
 } // namespace mail

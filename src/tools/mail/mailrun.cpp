@@ -1,5 +1,7 @@
 #include "tools/mail/mailrun.h"
 
+#include "platform/ui/addresses.h"
+
 namespace mail {
 namespace {
 
@@ -38,9 +40,9 @@ RunReport SendGroupMail(std::vector<Recipient>& rows, const Draft& draft, MailCl
     for (Recipient& row : rows) {
         if (!row.ticked)
             continue;
-        if (const QString why = AddressRefusal(row.email); !why.isEmpty()) {
+        if (const QString why = ui::MailAddressRefusal(row.email); !why.isEmpty()) {
             report.skipped << QStringLiteral("%1 <%2>：%3")
-                                  .arg(row.nickname.trimmed(), row.email.trimmed(), why);
+                                  .arg(row.nickname.trimmed(), row.email.simplified(), why);
             continue;
         }
         if (!handOver({row.email, draft.subject,

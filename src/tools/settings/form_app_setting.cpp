@@ -223,6 +223,8 @@ void form_app_setting::buildRelationTab() {
                 QStringLiteral("chk_%1_related_e_%2").arg(group.prefix).arg(box));
             placeOnTab(editable, x + 3200, top, 1100, 285);
             txt_related[g][box] = caption;
+            connect(caption, &QLineEdit::editingFinished, this,
+                    [this, caption] { checkOneLine(caption); });
             chk_related_v[g][box] = shown;
             chk_related_e[g][box] = editable;
             // Editable implies shown; the rules end after one step.
@@ -280,7 +282,8 @@ void form_app_setting::buildFieldsTab() {
     connect(cmd_field_down, &QPushButton::clicked, this, [this] { MoveField(1); });
     connect(lv_field, &QTreeWidget::itemClicked, this, [this] { lv_field_Click(); });
     connect(txt_edit, &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (m_guard || m_fieldKey.isEmpty())
+        // A refused text comes back here as one line.
+        if (m_guard || m_fieldKey.isEmpty() || !checkOneLine(txt_edit))
             return;
         for (int i = 0; i < lv_field->topLevelItemCount(); ++i) {
             QTreeWidgetItem* item = lv_field->topLevelItem(i);
@@ -343,7 +346,18 @@ QList<appsetting::ListEntry> form_app_setting::entriesOf(const QTreeWidget* list
     return entries;
 }
 
+bool form_app_setting::checkOneLine(QLineEdit* box) {
+    const QString line = appsetting::OneLine(box->text());
+    if (line == box->text())
+        return true;
+    ui::message(appsetting::kNotOneLine, ui::Icon::None, ui::Buttons::Ok, QString(), this);
+    box->setText(line);
+    box->setFocus();
+    return false;
+}
+
 void form_app_setting::checkName(QLineEdit* box) {
+    checkOneLine(box);
     if (box->text().size() <= appsetting::kMaxNameLength)
         return;
     ui::message(appsetting::kNameTooLong, ui::Icon::None, ui::Buttons::Ok, QString(), this);
@@ -367,6 +381,9 @@ bool form_app_setting::SaveToolbarOrder() {
 }
 
 bool form_app_setting::SaveRelationTabs() {
+    for (const auto& group : txt_related)
+        for (QLineEdit* box : group)
+            checkOneLine(box);
     std::array<appsetting::RelationBoxes, 5> groups;
     for (int g = 0; g < 5; ++g) {
         for (int box = 0; box < 4; ++box)

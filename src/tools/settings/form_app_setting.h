@@ -75,6 +75,7 @@ private:
     void buildFieldsTab();
     void Form_Load();
     bool saveTab(int tab);
+    bool checkOneLine(QLineEdit* box);
     void checkName(QLineEdit* box);
     void fillList(QTreeWidget* list, const QList<appsetting::ListEntry>& entries, bool icons);
     static QList<appsetting::ListEntry> entriesOf(const QTreeWidget* list);

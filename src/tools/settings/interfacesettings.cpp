@@ -36,6 +36,22 @@ const std::array<KindName, 5>& KindNames() {
     return names;
 }
 
+QString OneLine(const QString& text) {
+    QString line;
+    line.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.category()) {
+        case QChar::Other_Control:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+            break;
+        default:
+            line += c;
+        }
+    }
+    return line;
+}
+
 std::array<QString, 5> CurrentNames() {
     std::array<QString, 5> names;
     for (int i = 0; i < 5; ++i)

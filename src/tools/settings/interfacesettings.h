@@ -22,6 +22,11 @@ const std::array<KindName, 5>& KindNames();
 // A display name has at most this many characters.
 inline constexpr int kMaxNameLength = 5;
 inline const QString kNameTooLong = QStringLiteral("对象的名称不能超过5个字母，包括中英文字符");
+// Names and captions are one line: a line break or another control character is refused.
+inline const QString kNotOneLine =
+    QStringLiteral("名称和标题只能是一行文字，不能含有换行、制表符等控制字符");
+// `text` without its line breaks and other control characters.
+QString OneLine(const QString& text);
 // The current display names, in KindNames order.
 std::array<QString, 5> CurrentNames();
 

@@ -1,0 +1,142 @@
+#include "platform/db/storageerror.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <cerrno>
+#include <sqlite3.h>
+
+namespace storage {
+
+namespace {
+
+QString native(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+QString folderOf(const QString& path) {
+    return native(QFileInfo(path).absolutePath());
+}
+
+} // namespace
+
+Fault FaultOfErrno(int systemError) {
+    switch (systemError) {
+    case ENOSPC:
+    case EDQUOT:
+        return Fault::DiskFull;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return Fault::NoRight;
+    case ENOENT:
+    case ENOTDIR:
+        return Fault::Missing;
+    case EIO:
+        return Fault::DiskError;
+    default:
+        return Fault::Other;
+    }
+}
+
+Fault FaultOfSqlite(int extendedCode, int systemError) {
+    switch (extendedCode & 0xff) {
+    case SQLITE_FULL:
+        return Fault::DiskFull;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return Fault::InUse;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return Fault::NoRight;
+    case SQLITE_NOTADB:
+        return Fault::NotADatabase;
+    case SQLITE_CORRUPT:
+        return Fault::Damaged;
+    case SQLITE_CANTOPEN: {
+        const Fault fault = FaultOfErrno(systemError);
+        return fault == Fault::Other || fault == Fault::DiskError ? Fault::Missing : fault;
+    }
+    case SQLITE_IOERR: {
+        // A full disk shows as a failed write of the log's index (SQLITE_IOERR_SHMSIZE) or of
+        // the file itself, with the system's reason behind it.
+        const Fault fault = FaultOfErrno(systemError);
+        return fault == Fault::DiskFull || fault == Fault::NoRight ? fault : Fault::DiskError;
+    }
+    default:
+        return Fault::Other;
+    }
+}
+
+ComError FileWriteError(const QString& path, int systemError) {
+    const QString file = native(path);
+    const QString folder = folderOf(path);
+    QString text;
+    switch (FaultOfErrno(systemError)) {
+    case Fault::DiskFull:
+        text = QStringLiteral("磁盘空间已满：文件夹“%1”所在的磁盘没有剩余空间，文件“%2”没有保存。"
+                              "请腾出磁盘空间后再试。")
+                   .arg(folder, file);
+        break;
+    case Fault::NoRight:
+        text = QStringLiteral("没有在文件夹“%1”中写入文件的权限，或者这个磁盘是只读的：文件“%2”"
+                              "没有保存。")
+                   .arg(folder, file);
+        break;
+    case Fault::Missing:
+        text = QStringLiteral("文件夹“%1”不存在，文件“%2”没有保存。").arg(folder, file);
+        break;
+    case Fault::DiskError:
+        text = QStringLiteral("写入文件“%1”时磁盘出错，文件没有保存。请检查磁盘后再试。").arg(file);
+        break;
+    default:
+        text = QStringLiteral("无法写入文件“%1”（系统错误 %2），文件没有保存。")
+                   .arg(file)
+                   .arg(systemError);
+        break;
+    }
+    return ComError(75, text, path);
+}
+
+ComError DatabaseError(DatabaseKind kind, const QString& path, int extendedCode, int systemError,
+                       const QString& engineText, const QString& source) {
+    const bool team = kind == DatabaseKind::Team;
+    const QString named = team ? QStringLiteral("团队数据库“%1”").arg(native(path))
+                               : QStringLiteral("文件“%1”").arg(native(path));
+    QString text;
+    switch (FaultOfSqlite(extendedCode, systemError)) {
+    case Fault::DiskFull:
+        text =
+            QStringLiteral("磁盘空间已满：文件夹“%1”所在的磁盘没有剩余空间，无法写入%2。"
+                           "已经保存的数据没有丢失；请腾出磁盘空间后再试。")
+                .arg(folderOf(path), team ? QStringLiteral("团队数据库") : QStringLiteral("文件"));
+        break;
+    case Fault::InUse:
+        text = named + QStringLiteral("正被另一个程序使用。请关闭那个程序后再试。");
+        break;
+    case Fault::NoRight:
+        text = QStringLiteral("没有写入%1的权限，或者它所在的磁盘是只读的。请检查这个文件和它所在"
+                              "文件夹的权限。")
+                   .arg(named);
+        break;
+    case Fault::Missing:
+        text = QStringLiteral("找不到%1。").arg(named);
+        break;
+    case Fault::NotADatabase:
+        text = named + QStringLiteral("不是数据库文件，或者已经损坏。");
+        break;
+    case Fault::Damaged:
+        text = named + QStringLiteral("已经损坏。");
+        break;
+    case Fault::DiskError:
+        text = QStringLiteral("读写%1时磁盘出错。请检查磁盘后再试。").arg(named);
+        break;
+    case Fault::Other:
+        text = (team ? QStringLiteral("团队数据库") : named) +
+               QStringLiteral("没有执行这项操作：") + engineText;
+        break;
+    }
+    return ComError(ComError::ProviderError, text, source);
+}
+
+} // namespace storage

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/db/comerror.h"
+
+#include <QString>
+
+// What went wrong with a file on this computer, told so that the user can act on it: the one
+// reading of the system's and SQLite's failures for every message of the program. A message
+// names the file or its folder and says what to do; it never holds SQL.
+namespace storage {
+
+enum class Fault {
+    DiskFull,     // no space left on the disk (or in the user's quota)
+    NoRight,      // no right to write there, or a read-only disk
+    Missing,      // the file or its folder is not there
+    NotADatabase, // the file is no SQLite database
+    InUse,        // another program holds the database's lock
+    Damaged,      // the database's pages contradict each other
+    DiskError,    // the disk failed to read or write
+    Other,        // anything else: a refused statement, a fault of the program
+};
+
+// The fault a system error number (errno) names.
+Fault FaultOfErrno(int systemError);
+// The fault an SQLite result names: its extended result code and the system error number behind
+// it (sqlite3_system_errno), which tells a full disk under a failed write of the log's index.
+Fault FaultOfSqlite(int extendedCode, int systemError);
+
+// The error of a failed write of the file `path` (an export, a copy of the team database) after
+// the system error `systemError`: number 75, the file as its source.
+ComError FileWriteError(const QString& path, int systemError);
+
+// Whose database a connection opened: the messages name it.
+enum class DatabaseKind { Team, Other };
+// The error of a failed SQLite call on the database file `path`; `engineText` is SQLite's own
+// message, which only a fault of the `Other` kind shows.
+ComError DatabaseError(DatabaseKind kind, const QString& path, int extendedCode, int systemError,
+                       const QString& engineText, const QString& source);
+
+} // namespace storage
