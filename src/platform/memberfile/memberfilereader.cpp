@@ -102,6 +102,15 @@ MemberFileError MemberFileError::missingTable(const QString& table) {
     return error;
 }
 
+MemberFileError MemberFileError::damaged(const QString& file, const QString& detail) {
+    MemberFileError error;
+    error.kind = MemberFileErrorKind::Damaged;
+    error.message =
+        QStringLiteral("报告文件“%1”已损坏，无法读取。").arg(QDir::toNativeSeparators(file));
+    error.detail = printableText(detail);
+    return error;
+}
+
 MemberFileSnapshot::MemberFileSnapshot() = default;
 MemberFileSnapshot::MemberFileSnapshot(MemberFileError error)
     : m_error(std::move(error)) {}
@@ -233,8 +242,7 @@ MemberFileSnapshot MemberFileReader::read(const QString& filePath, const QString
                 }
             return failure(Kind::Damaged, garbage, detail);
         case vnr3::ExitDamaged:
-            return failure(Kind::Damaged,
-                           QStringLiteral("报告文件“%1”已损坏，无法读取。").arg(shown), detail);
+            return MemberFileSnapshot(MemberFileError::damaged(filePath, detail));
         case vnr3::ExitOutputFailed:
             return failure(Kind::ReaderUnavailable,
                            QStringLiteral("读取报告文件“%1”所需的临时文件无法写入。").arg(shown),

@@ -43,6 +43,9 @@ struct MemberFileError {
     // The error for a table the file lacks, also for the caller that asked for it as optional
     // and finds it absent when it needs it.
     static MemberFileError missingTable(const QString& table);
+    // The error for a damaged member file (`file` as the user chose it), also for a caller that
+    // finds the damage in the copy.
+    static MemberFileError damaged(const QString& file, const QString& detail);
 };
 
 // The result of one read: either the temporary SQLite file with the tables, or an error. Owns
