@@ -237,6 +237,41 @@ TEST_F(MemberFileDamage, TableDefinitionsThatContradictThemselvesOrTheirRows) {
     }
 }
 
+// The checks refuse no sound definition: every column kind the writer makes, in a table with
+// both kinds of column, with fixed columns only and with variable ones only.
+TEST_F(MemberFileDamage, EveryColumnKindOfTheWriterIsSound) {
+    JetWriter w;
+    auto& all = w.addTable("setting", {{"yes", JetType::Bool},
+                                       {"byt", JetType::Byte},
+                                       {"int", JetType::Integer},
+                                       {"lng", JetType::Long},
+                                       {"cur", JetType::Currency},
+                                       {"sgl", JetType::Single},
+                                       {"dbl", JetType::Double},
+                                       {"dt", JetType::DateTime},
+                                       {"txt", JetType::Text, 20},
+                                       {"ctxt", JetType::Text, 20, true},
+                                       {"memo", JetType::Memo},
+                                       {"ole", JetType::Ole},
+                                       {"no", JetType::Bool}});
+    all.addRow({true, 1, 2, 3, JetCurrency{4}, 5.0, 6.0, jetDate(2024, 1, 2), "文本", "text",
+                "备注", nullptr, false});
+    all.addRow({nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                nullptr, nullptr, nullptr, nullptr});
+    w.addTable("fixed", {{"a", JetType::Long}, {"b", JetType::Long}, {"c", JetType::Bool}})
+        .addRow({1, 70000, true});
+    w.addTable("variable", {{"a", JetType::Text, 10}, {"b", JetType::Memo}}).addRow({"x", "y"});
+    const std::string file = m_dir.filePath(QStringLiteral("kinds.vnr3")).toStdString();
+    w.save(file, kMemberPassword);
+    const MemberFileSnapshot s = m_reader.read(
+        QString::fromStdString(file), QString::fromStdString(kMemberPassword),
+        {QStringLiteral("setting"), QStringLiteral("fixed"), QStringLiteral("variable")});
+    ASSERT_TRUE(s.isValid()) << s.error().detail.toStdString();
+    EXPECT_EQ(s.rowCount(QStringLiteral("setting")), 2);
+    EXPECT_EQ(sqliteRows(s.databasePath(), QStringLiteral("SELECT a, b, c FROM fixed")),
+              (std::vector<std::vector<QVariant>>{{qint64(1), qint64(70000), qint64(1)}}));
+}
+
 TEST_F(MemberFileDamage, TextThatDoesNotDecodeIsDamage) {
     JetWriter w;
     auto& t = w.addTable("setting", {{"set_id", JetType::Long}, {"set_value", JetType::Text, 50}});
