@@ -92,7 +92,7 @@ StartResult Main(const QString& programFolder, const QString& dataFolder,
                  const std::function<void()>& loadMainWindow) {
     const QString folder = QDir::cleanPath(dataFolder);
     // Copies of member files that an import killed mid-way left behind.
-    removeStaleMemberFolders(QDir::tempPath(), MemberFileReader::kStaleFolderAge);
+    removeStaleMemberFolders(QDir::tempPath());
     const QString problem = startup::provideTeamDatabase(programFolder, folder);
     if (!problem.isEmpty()) {
         ui::message(problem);

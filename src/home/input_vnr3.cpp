@@ -17,26 +17,19 @@ const QString kErrorTag = QStringLiteral("Update Older Version Data");
 const QString kFilter = QStringLiteral("Varnel3.0 日志报告文件( *.vnr3) (*.vnr3 *.VNR3)");
 const QString kDefaultPassword = QStringLiteral("qe7_tardwn4152_a_kx");
 
-// Every table the merge reads; the record and link tables are optional here so that a file
-// lacking one is merged up to that table, which then fails.
-QStringList tablesToRead() {
-    QStringList tables = members::fileTables();
-    for (qsizetype i = 1; i < tables.size(); ++i)
-        tables[i].prepend(u'?');
-    return tables;
-}
-
 enum class Outcome { NoEmail, Merged };
 
-// Reads the file and merges it; throws ComError. The connection, the reader's copy and the
-// merge are all released when this returns, before anything is reported.
+// Reads the file and merges it; throws ComError. The reader copies every table the merge needs
+// (a file lacking one fails there) and the copy is checked whole, all before the team database
+// changes; the merge is then one transaction. The connection, the reader's copy and the merge
+// are all released when this returns, before anything is reported.
 Outcome importFile(const QString& path, const ReportImportHooks& hooks) {
     const std::shared_ptr<Connection> team = Connection::open(g_ConnString);
     const MemberFileSnapshot snapshot =
-        hooks.reader.read(path, MemberFilePassword(*team), tablesToRead());
+        hooks.reader.read(path, MemberFilePassword(*team), members::fileTables());
     if (!snapshot.isValid())
         throw memberFileError(snapshot.error());
-    MemberMerge merge(*team, snapshot.databasePath());
+    MemberMerge merge(*team, snapshot.databasePath(), path);
     const MemberIdentity who = merge.readIdentity();
     if (!who.hasEmail())
         return Outcome::NoEmail;

@@ -20,7 +20,7 @@ struct ReportImportHooks {
 
 // The member report import: asks for a `.vnr3` file and merges the member's identity, records
 // and links into the team database. Reports everything itself, by message boxes and by the
-// error report; on an error, what was saved before it stays.
+// error report. One file is one transaction: on an error the team database stays as it was.
 void Input_Vnr3(const ReportImportHooks& hooks);
 
 // The member file password configured in the team database's settings, or the default one.

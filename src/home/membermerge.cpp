@@ -4,7 +4,7 @@
 #include "platform/db/variant.h"
 #include "platform/ui/seams.h"
 
-#include <QSet>
+#include <QHash>
 #include <cmath>
 #include <limits>
 
@@ -90,40 +90,129 @@ bool MemberIdentity::hasEmail() const {
     return !trimBlanks(email).isEmpty();
 }
 
+namespace {
+
+// The types a column of the member file may have, as the reader declares them in its copy. A
+// member id converts from a number or a text (error 13 for a text that is no number); anything
+// else means a damaged table definition.
+enum class Fit { Text, Date, Number, Id };
+
+bool fits(Fit fit, const QString& declared) {
+    static const QStringList numbers{QStringLiteral("INTEGER"), QStringLiteral("DOUBLE"),
+                                     QStringLiteral("CURRENCY"), QStringLiteral("BOOLEAN")};
+    switch (fit) {
+    case Fit::Text:
+        return declared == QLatin1String("TEXT");
+    case Fit::Date:
+        return declared == QLatin1String("DATETIME");
+    case Fit::Number:
+        return numbers.contains(declared);
+    case Fit::Id:
+        return declared == QLatin1String("TEXT") ||
+               (numbers.contains(declared) && declared != QLatin1String("BOOLEAN"));
+    }
+    return false;
+}
+
+Fit fitOf(members::Kind kind) {
+    switch (kind) {
+    case members::Kind::Text:
+    case members::Kind::LongText:
+        return Fit::Text;
+    case members::Kind::Date:
+        return Fit::Date;
+    case members::Kind::Currency:
+    case members::Kind::Long:
+    case members::Kind::Integer:
+        return Fit::Number;
+    }
+    return Fit::Text;
+}
+
+struct Needed {
+    const char* table;
+    std::vector<std::pair<QString, Fit>> columns;
+};
+
+// Every table and column the merge reads, with the types each may have.
+std::vector<Needed> neededColumns() {
+    std::vector<Needed> all;
+    all.push_back({members::kSettingTable,
+                   {{QStringLiteral("set_type"), Fit::Text},
+                    {QStringLiteral("set_key"), Fit::Text},
+                    {QStringLiteral("set_value"), Fit::Text}}});
+    for (const RecordTable& t : members::recordTables()) {
+        Needed n{t.name, {{t.idColumn(), Fit::Id}}};
+        for (const members::Column& c : t.columns)
+            n.columns.emplace_back(QLatin1String(c.name), fitOf(c.kind));
+        all.push_back(std::move(n));
+    }
+    for (const LinkTable& t : members::linkTables()) {
+        Needed n{t.name,
+                 {{QLatin1String(t.fileFirst), Fit::Id}, {QLatin1String(t.fileSecond), Fit::Id}}};
+        if (t.role)
+            n.columns.emplace_back(QLatin1String(t.role), Fit::Text);
+        all.push_back(std::move(n));
+    }
+    return all;
+}
+
+} // namespace
+
 // The reader's copy of the member file, opened read-only on a connection of its own.
 struct MemberMerge::Source {
     std::shared_ptr<Connection> db;
 
-    // Opens `table` for reading the named columns in file order; the table and every column
-    // must be there.
-    RowCursor select(const char* table, const QStringList& columns) const {
-        QSet<QString> present;
+    // The declared type of each column of `table` by lower-case name; empty for a table the
+    // copy lacks.
+    QHash<QString, QString> columns(const char* table) const {
+        QHash<QString, QString> types;
         RowCursor info(*db, QStringLiteral("PRAGMA table_info(") + quoted(table) + u')');
         while (info.next())
-            present.insert(info.text(1).toLower());
-        if (present.isEmpty())
-            throw memberFileError(MemberFileError::missingTable(QLatin1String(table)));
+            types.insert(info.text(1).toLower(), info.text(2).toUpper());
+        return types;
+    }
+
+    // Opens `table` for reading the named columns in file order (checked to be there).
+    RowCursor select(const char* table, const QStringList& columns) const {
         QStringList list;
-        for (const QString& c : columns) {
-            if (!present.contains(c.toLower()))
-                throw ComError(ComError::ItemNotFound,
-                               QStringLiteral("在对应所需名称或序数的集合中，未找到项目“%1.%2”。")
-                                   .arg(QLatin1String(table), c),
-                               kFileSource);
+        for (const QString& c : columns)
             list << quoted(c);
-        }
         return RowCursor(*db, QStringLiteral("SELECT ") + list.join(u',') +
                                   QStringLiteral(" FROM ") + quoted(table) +
                                   QStringLiteral(" ORDER BY rowid"));
     }
 };
 
-MemberMerge::MemberMerge(Connection& team, const QString& sourcePath)
+MemberMerge::MemberMerge(Connection& team, const QString& sourcePath, const QString& memberFile)
     : m_team(team)
     , m_source(std::make_unique<Source>(Source{Connection::openReadOnly(sourcePath, kFileSource)}))
-    , m_today(vdate::toSql(ui::clock().today())) {}
+    , m_memberFile(memberFile)
+    , m_today(vdate::toSql(ui::clock().today())) {
+    checkSource();
+}
 
 MemberMerge::~MemberMerge() = default;
+
+void MemberMerge::checkSource() const {
+    for (const Needed& needed : neededColumns()) {
+        const QHash<QString, QString> types = m_source->columns(needed.table);
+        if (types.isEmpty())
+            throw memberFileError(MemberFileError::missingTable(QLatin1String(needed.table)));
+        for (const auto& [column, fit] : needed.columns) {
+            const auto type = types.constFind(column.toLower());
+            if (type == types.constEnd())
+                throw ComError(ComError::ItemNotFound,
+                               QStringLiteral("在对应所需名称或序数的集合中，未找到项目“%1.%2”。")
+                                   .arg(QLatin1String(needed.table), column),
+                               kFileSource);
+            if (!fits(fit, *type))
+                throw memberFileError(MemberFileError::damaged(
+                    m_memberFile, QStringLiteral("column %1.%2 is %3")
+                                      .arg(QLatin1String(needed.table), column, *type)));
+        }
+    }
+}
 
 MemberIdentity MemberMerge::readIdentity() const {
     MemberIdentity who;
@@ -150,6 +239,8 @@ MemberIdentity MemberMerge::readIdentity() const {
 }
 
 void MemberMerge::run(const MemberIdentity& who, const std::function<void(int)>& progress) {
+    // The write lock is taken at once: the merge reads the team database before it writes.
+    Transaction whole(m_team, Transaction::Lock::AtOnce);
     mergeEmployee(who);
     progress(1);
     for (const RecordTable& table : members::recordTables()) {
@@ -161,6 +252,7 @@ void MemberMerge::run(const MemberIdentity& who, const std::function<void(int)>&
         if (table.step > 0)
             progress(table.step);
     }
+    whole.commit();
 }
 
 void MemberMerge::mergeEmployee(const MemberIdentity& who) {
@@ -224,7 +316,6 @@ void MemberMerge::mergeRecords(const RecordTable& table, const MemberIdentity& w
 
     RowCursor source = m_source->select(table.name, sourceColumns);
     const int dataColumns = int(table.columns.size());
-    RowBatch batch(m_team);
     RowWriter write(m_team, upsert);
     write.bind(1, who.email);
     write.bind(3, who.name);
@@ -235,7 +326,6 @@ void MemberMerge::mergeRecords(const RecordTable& table, const MemberIdentity& w
             write.bind(i + 4, source, i);
         write.run();
     }
-    batch.commit();
 }
 
 void MemberMerge::mergeLinks(const LinkTable& table, const QString& email) {
@@ -257,7 +347,6 @@ void MemberMerge::mergeLinks(const LinkTable& table, const QString& email) {
                  quoted(table.teamSecond), onConflict);
 
     RowCursor source = m_source->select(table.name, sourceColumns);
-    RowBatch batch(m_team);
     RowWriter write(m_team, upsert);
     write.bind(1, email);
     while (source.next()) {
@@ -268,5 +357,4 @@ void MemberMerge::mergeLinks(const LinkTable& table, const QString& email) {
             write.bind(4, source, 2);
         write.run();
     }
-    batch.commit();
 }

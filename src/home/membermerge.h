@@ -28,37 +28,41 @@ ComError memberFileError(const MemberFileError& error);
 // member e-mail and member id, then the eleven link tables by e-mail and both ids. It adds and
 // updates rows and never deletes one; team ids, marks, stars and comments stay as they are.
 //
-// Each table is merged in one transaction. When a row fails (a Null member id, a missing table
-// or column, a rejected value), that row is not written, the rows of the table before it are
-// committed and the error is thrown: everything saved before the error stays, as if each row
-// had been saved on its own, without paying a commit per row. Merging the same file again
-// completes an interrupted merge, since rows found again are updated, never added twice.
+// One file is one transaction. The copy is checked whole before the first change (every table
+// and column the merge reads is there, with a type the column can hold); then every row and the
+// member's `employees` row are written and committed once. Any failure on the way (a Null member
+// id, a rejected value, a full disk, the program killed) leaves the team database as it was.
 class MemberMerge {
 public:
-    // Opens the reader's copy read-only; `team` is the team database the rows go to. Throws
-    // ComError when the copy cannot be opened.
-    MemberMerge(Connection& team, const QString& sourcePath);
+    // Opens the reader's copy read-only and checks it whole; `team` is the team database the
+    // rows go to and `memberFile` the member report file the copy was made of, as messages name
+    // it. Throws ComError when the copy cannot be opened, lacks a table or column the merge
+    // reads, or holds a column of a type that column cannot have (a damaged file).
+    MemberMerge(Connection& team, const QString& sourcePath, const QString& memberFile = {});
     ~MemberMerge();
     MemberMerge(const MemberMerge&) = delete;
     MemberMerge& operator=(const MemberMerge&) = delete;
 
     // The organisation, title, name and e-mail of the file's personal settings; "" for a Null
-    // value or a missing key. Throws ComError when the settings table or a column is missing.
+    // value or a missing key.
     MemberIdentity readIdentity() const;
 
-    // Merges everything, calling `progress` with steps 1 to 16 of members::kSteps as the
-    // employees row and the tables are done (the last link table shows no step of its own).
-    // Throws ComError at the first failure; what was saved before it stays.
+    // Merges everything in one transaction, calling `progress` with steps
+    // 1 to 16 of members::kSteps as the employees row and the tables are done (the last link
+    // table shows no step of its own). Throws ComError at the first failure, with nothing of the
+    // file stored.
     void run(const MemberIdentity& who, const std::function<void(int step)>& progress);
-
-    void mergeEmployee(const MemberIdentity& who);
-    void mergeRecords(const members::RecordTable& table, const MemberIdentity& who);
-    void mergeLinks(const members::LinkTable& table, const QString& email);
 
 private:
     struct Source;
 
+    void checkSource() const;
+    void mergeEmployee(const MemberIdentity& who);
+    void mergeRecords(const members::RecordTable& table, const MemberIdentity& who);
+    void mergeLinks(const members::LinkTable& table, const QString& email);
+
     Connection& m_team;
     std::unique_ptr<Source> m_source;
+    QString m_memberFile;
     QString m_today; // the date a Null takes, fixed for the whole run
 };

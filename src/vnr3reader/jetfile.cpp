@@ -1,6 +1,7 @@
 #include "jetfile.h"
 
 #include "jetformat.h"
+#include "tabledef.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -84,6 +85,7 @@ struct OpenTable {
     std::unique_ptr<MdbCatalogEntry> entry;
     TableDefPtr def;
     std::vector<MdbColumn*> columns;
+    TableDef shape; // the definition as rows are split by it, checked
 };
 
 struct CatalogTable {
@@ -128,7 +130,23 @@ struct JetFile::Impl {
             damaged("the columns of table " + name + " cannot be read");
         for (guint i = 0; i < t.def->columns->len; ++i)
             t.columns.push_back(static_cast<MdbColumn*>(g_ptr_array_index(t.def->columns, i)));
+        checkDefinition(t, tdefPage);
         return t;
+    }
+
+    // The values libmdb splits rows by, checked against each other before any row is read.
+    void checkDefinition(OpenTable& t, std::uint32_t tdefPage) {
+        constexpr int kMaxColumnsOffset = 41, kVariableSlotsOffset = 43;
+        loadPage(tdefPage);
+        t.shape.name = printable(t.name);
+        t.shape.maxColumns = readU16(page() + kMaxColumnsOffset);
+        t.shape.variableSlots = readU16(page() + kVariableSlotsOffset);
+        for (const MdbColumn* col : t.columns)
+            t.shape.columns.push_back({printable(col->name), col->col_type, col->col_num,
+                                       int(col->var_col_num), col->fixed_offset, col->col_size,
+                                       col->is_fixed != 0});
+        if (const auto problem = definitionProblem(t.shape))
+            damaged(*problem);
     }
 
     // Calls fn(fields, rowStart, rowLength) for every live row, with the row's page current.
@@ -198,6 +216,8 @@ struct JetFile::Impl {
                 start &= kRowOffsetMask;
                 if (len == 0)
                     continue;
+                if (const auto problem = rowProblem(t.shape, std::span(page() + start, len)))
+                    damaged(*problem);
                 if (mdb_crack_row(t.def.get(), start, len, fields.data()) < 0)
                     damaged("row " + std::to_string(row) + " of page " + std::to_string(current) +
                             " cannot be split into its columns");

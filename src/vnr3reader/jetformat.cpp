@@ -261,6 +261,13 @@ std::optional<std::string> decodeText(std::span<const std::uint8_t> bytes) {
         for (std::size_t i = 0; i < bytes.size(); i += 2)
             text.push_back(char16_t(bytes[i] | bytes[i + 1] << 8));
     }
+    // What Jet stores is UTF-16: U+FFFF is no character and a surrogate comes in pairs.
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == 0xFFFF || isLow(text[i]))
+            return std::nullopt;
+        if (isHigh(text[i]) && !(i + 1 < text.size() && isLow(text[++i])))
+            return std::nullopt;
+    }
     return utf16ToUtf8(text);
 }
 

@@ -72,7 +72,7 @@ std::optional<std::u16string> utf8ToUtf16(std::string_view text);
 std::string printable(std::string_view utf8);
 
 // A stored Jet 4 text (plain UCS-2LE, or the compressed form that starts with FF FE) as UTF-8;
-// nullopt when the bytes cannot be a text.
+// nullopt when the bytes cannot be a text, or hold U+FFFF or a lone surrogate (damage).
 std::optional<std::string> decodeText(std::span<const std::uint8_t> bytes);
 
 // A stored date/time (days since 1899-12-30, the fraction the time of day, which counts forward

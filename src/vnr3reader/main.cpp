@@ -127,20 +127,26 @@ int run(const std::string& path, const std::string& outPath, std::vector<TableRe
 }
 
 // What the reader leaves behind when it is ended early: its output file and, when the program
-// started it, the program's temporary folder holding it (removed only when empty). Prepared
-// before the signal handlers are installed; they use nothing else.
+// that started it is gone, that program's temporary folder holding it (its owner lock, then the
+// folder, removed only when empty). Prepared before the signal handlers are installed; they use
+// nothing else.
 char g_outPath[PATH_MAX];
 char g_outDir[PATH_MAX];
+char g_ownerLock[PATH_MAX];
+pid_t g_parent = 0; // the program, when it said so
 
 void removeLeftovers() {
     if (g_outPath[0])
         ::unlink(g_outPath);
-    if (g_outDir[0])
+    // unlink, rmdir and getppid are async-signal-safe. A program still alive keeps its folder.
+    if (g_outDir[0] && g_parent != 0 && ::getppid() != g_parent) {
+        ::unlink(g_ownerLock);
         ::rmdir(g_outDir);
+    }
 }
 
 extern "C" void onEndSignal(int sig) {
-    removeLeftovers(); // unlink and rmdir are async-signal-safe
+    removeLeftovers();
     ::_exit(128 + sig);
 }
 
@@ -149,15 +155,18 @@ extern "C" void onEndSignal(int sig) {
 // the program passed on.
 void tieToParent(const char* outPath) {
     const char* parent = std::getenv(vnr3::kParentEnv);
+    if (parent)
+        g_parent = pid_t(std::atol(parent));
     if (std::strlen(outPath) < sizeof g_outPath) {
         std::strcpy(g_outPath, outPath);
-        if (parent) {
-            std::strcpy(g_outDir, outPath);
-            if (char* slash = std::strrchr(g_outDir, '/'))
-                *slash = '\0';
-            else
-                g_outDir[0] = '\0';
-        }
+        std::strcpy(g_outDir, outPath);
+        if (char* slash = std::strrchr(g_outDir, '/'))
+            *slash = '\0';
+        else
+            g_outDir[0] = '\0';
+        if (g_outDir[0] && std::snprintf(g_ownerLock, sizeof g_ownerLock, "%s/%s", g_outDir,
+                                         vnr3::kOwnerLockName) >= int(sizeof g_ownerLock))
+            g_outDir[0] = '\0';
     }
     struct sigaction action {};
     action.sa_handler = onEndSignal;
@@ -165,7 +174,7 @@ void tieToParent(const char* outPath) {
     for (int sig : {SIGTERM, SIGHUP, SIGINT})
         ::sigaction(sig, &action, nullptr);
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-    if (parent && std::to_string(::getppid()) != parent)
+    if (g_parent != 0 && ::getppid() != g_parent)
         onEndSignal(SIGTERM);
 }
 

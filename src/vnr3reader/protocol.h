@@ -22,9 +22,9 @@
 // SIGTERM, SIGHUP or SIGINT it removes <out.sqlite> before it goes. The program passes its
 // process id in the environment variable VARNEL_READER_PARENT: the reader then also ends at
 // once when its parent is another process already (the program died before the reader could
-// tie itself to it), and on an early end it removes the folder holding <out.sqlite> as well
-// when that is left empty, since the program that made it is gone.
-
+// tie itself to it). When it ends early because the program is gone, it removes the program's
+// folder holding <out.sqlite> too: the folder's owner lock (kOwnerLockName, which the program
+// holds with flock for as long as the folder is in use), then the folder if that left it empty.
 namespace vnr3 {
 
 enum ReaderExit : int {
@@ -40,6 +40,7 @@ enum ReaderExit : int {
 };
 
 inline constexpr char kParentEnv[] = "VARNEL_READER_PARENT";
+inline constexpr char kOwnerLockName[] = "owner.lock";
 inline constexpr char kOptionalPrefix = '?';
 inline constexpr char kTableSeparator = ',';
 

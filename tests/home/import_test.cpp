@@ -1,14 +1,22 @@
+#include "core/global.h"
 #include "core/progress.h"
 #include "home/input_vnr3.h"
 #include "home/membertables.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/db/rowcopy.h"
 #include "support/fakes.h"
 #include "support/memberfile.h"
 #include "support/qt_printers.h"
 
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
+#include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -160,6 +168,22 @@ protected:
         for (const auto& m : dialogs.messages)
             texts << m.text;
         return texts;
+    }
+    // Every row of every table the import writes, as text, in stored order.
+    QStringList rows() { return rows(db()); }
+    static QStringList rows(Connection& c) {
+        QStringList all;
+        for (const QString& t :
+             QStringList{QStringLiteral("employees")} + members::fileTables().mid(1)) {
+            RowCursor r(c, QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(t));
+            while (r.next()) {
+                QStringList values{t};
+                for (int i = 0; i < r.columnCount(); ++i)
+                    values << (r.isNull(i) ? QStringLiteral("Null") : r.text(i));
+                all << values.join(u'|');
+            }
+        }
+        return all;
     }
     // Every table the import writes, with its row count.
     std::map<std::string, qint64> counts() {
@@ -380,55 +404,105 @@ TEST_F(ImportTest, FileWithoutAnEmailChangesNothing) {
     }
 }
 
-TEST_F(ImportTest, NullMemberIdStopsTheImportKeepingWhatWasSaved) {
-    MemberFileData f = sampleMember();
-    auto& contacts = f.table(QStringLiteral("contacts")).rows;
-    contacts[1][0] = Variant(); // the second contact has no con_id
-    import(f);
-
-    EXPECT_TRUE(messages().isEmpty()); // no completion message
-    ASSERT_EQ(dialogs.helpTexts.size(), 1);
-    EXPECT_TRUE(dialogs.helpTexts[0].contains(kErrorTag + QStringLiteral(" 94")));
-    EXPECT_EQ(steps, (QList<int>{1, 2, 3}));
-    EXPECT_EQ(refreshed, 0);
-    EXPECT_EQ(count("employees"), 1);
-    EXPECT_EQ(count("opportunities"), 2);
-    EXPECT_EQ(count("accounts"), 2);
-    EXPECT_EQ(count("contacts"), 1); // the contact before the bad one
-    EXPECT_EQ(count("tasks") + count("documents") + count("accounts_contacts"), 0);
-
-    // The mended file completes the merge without doubling a row.
+// One file is one transaction: a file that fails anywhere, after its first table or before the
+// first change, leaves every row of the team database as it was, for a new member as for one
+// imported before.
+TEST_F(ImportTest, AFailedImportLeavesTheTeamDatabaseAsItWas) {
     import(sampleMember());
+    db().execute(QStringLiteral("UPDATE contacts SET con_my_comments = '好客户' WHERE con_id = 1"));
+    const QStringList before = rows();
+
+    struct Case {
+        const char* what;
+        std::function<void(MemberFileData&)> damage;
+        QString said; // a piece of the error report
+    };
+    const auto nullId = [](const char* table, std::size_t row) {
+        return [=](MemberFileData& f) { f.table(QLatin1String(table)).rows[row][0] = Variant(); };
+    };
+    const Case cases[] = {
+        {"a new member's accounts, after the first table", nullId("accounts", 1),
+         kErrorTag + QStringLiteral(" 94")},
+        {"a new member's last link table",
+         [](MemberFileData& f) {
+             MemberFileData::Table& links = f.table(QStringLiteral("opportunities_contacts"));
+             links.columns[1].type = JetType::Double;
+             links.rows[0][1] = 1e12; // beyond 32 bits
+         },
+         kErrorTag + QStringLiteral(" 6")},
+        {"a new member without a documents table",
+         [](MemberFileData& f) { f.dropTable(QStringLiteral("documents")); },
+         QStringLiteral("报告文件中找不到输入表“documents”")},
+        {"a new member without the last link table",
+         [](MemberFileData& f) { f.dropTable(QStringLiteral("opportunities_contacts")); },
+         QStringLiteral("opportunities_contacts")},
+        {"a new member without a column",
+         [](MemberFileData& f) {
+             f.dropColumn(QStringLiteral("contacts"), QStringLiteral("con_tag"));
+         },
+         QStringLiteral("contacts.con_tag")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemberFileData f = sampleMember(QStringLiteral("li@example.com"), QStringLiteral("李雷"));
+        c.damage(f);
+        import(f);
+        EXPECT_TRUE(messages().isEmpty()); // no completion message
+        ASSERT_EQ(dialogs.helpTexts.size(), 1);
+        EXPECT_TRUE(dialogs.helpTexts[0].contains(c.said)) << dialogs.helpTexts[0].toStdString();
+        EXPECT_EQ(rows(), before);
+    }
+    // The member imported before, with a later file that fails in its schedule items: its
+    // updated name and records before the bad row are not kept either.
+    MemberFileData later = sampleMember(kEmail, QStringLiteral("王大明"));
+    later.table(QStringLiteral("contacts")).rows[0][2] = QStringLiteral("章");
+    later.table(QStringLiteral("tasks")).rows[1][0] = Variant();
+    import(later);
+    EXPECT_EQ(dialogs.helpTexts.size(), 1);
+    EXPECT_EQ(rows(), before);
+    EXPECT_EQ(refreshed, 1);
+
+    // The mended file then merges whole.
+    import(sampleMember(QStringLiteral("li@example.com"), QStringLiteral("李雷")));
     EXPECT_EQ(steps, kAllSteps);
-    EXPECT_EQ(count("contacts"), 3);
-    EXPECT_EQ(count("opportunities"), 2);
+    EXPECT_EQ(count("contacts", "con_e_email = 'li@example.com'"), 3);
 }
 
-TEST_F(ImportTest, MissingTableOrColumnStopsTheImportWhereItIsNeeded) {
-    struct Case {
-        const char* table;
-        const char* column; // nullptr: the whole table is missing
-        QList<int> steps;
-    };
-    for (const Case& c :
-         {Case{"documents", nullptr, {1, 2, 3, 4, 5}}, Case{"contacts", "con_tag", {1, 2, 3}},
-          Case{"opportunities_contacts", nullptr, kAllSteps.mid(0, 16)}}) {
-        MemberFileData f = sampleMember(QString::fromLatin1(c.table) + QStringLiteral("@x.cn"));
-        if (c.column)
-            f.dropColumn(QLatin1String(c.table), QLatin1String(c.column));
-        else
-            f.dropTable(QLatin1String(c.table));
-        import(f);
-        EXPECT_EQ(steps, c.steps) << c.table;
-        EXPECT_TRUE(messages().isEmpty());
-        ASSERT_EQ(dialogs.helpTexts.size(), 1);
-        EXPECT_TRUE(dialogs.helpTexts[0].contains(kErrorTag));
-        EXPECT_TRUE(dialogs.helpTexts[0].contains(QLatin1String(c.column ? c.column : c.table)));
-    }
-    // The file without documents merged its schedule items, then stopped.
-    EXPECT_EQ(count("tasks", "tas_e_email = 'documents@x.cn'"), 2);
-    EXPECT_EQ(count("documents", "doc_e_email = 'documents@x.cn'"), 0);
-    EXPECT_EQ(refreshed, 0);
+TEST_F(ImportTest, AnImportKilledPartWayLeavesNothingBehind) {
+    import(sampleMember());
+    const QStringList before = rows();
+    conn.reset(); // the child writes; this process holds nothing open meanwhile
+
+    QTemporaryDir childDir;
+    ASSERT_TRUE(childDir.isValid());
+    const QString teamCopy = childDir.filePath(QStringLiteral("teamdata.vnd"));
+    ASSERT_TRUE(QFile::copy(team.path(), teamCopy));
+    sampleMember(QStringLiteral("li@example.com"), QStringLiteral("李雷"))
+        .saveVnr3(childDir.filePath(QStringLiteral("member.vnr3")));
+
+    // The child imports the member file and stops for good at step 8, with half of the
+    // member's tables merged (memberfile/test_child.cpp).
+    QProcess child;
+    child.setStandardOutputFile(QProcess::nullDevice());
+    child.start(QStringLiteral(VARNEL_TEST_CHILD),
+                {QStringLiteral("import"), QStringLiteral(VARNEL_OUT_DIR "/varnel-vnr3-reader"),
+                 childDir.path()});
+    ASSERT_TRUE(child.waitForStarted());
+    const QString marker = childDir.filePath(QStringLiteral("stopped"));
+    for (QDeadlineTimer wait(30000); !QFileInfo::exists(marker) && !wait.hasExpired();)
+        QThread::msleep(20);
+    ASSERT_TRUE(QFileInfo::exists(marker)) << "the import never reached step 8";
+    ::kill(pid_t(child.processId()), SIGKILL);
+    child.waitForFinished();
+
+    const std::shared_ptr<Connection> copy = Connection::open(teamCopy);
+    EXPECT_EQ(rows(*copy), before);
+    // The database takes the next import as if nothing had happened.
+    g_ConnString = teamCopy;
+    conn = copy;
+    import(sampleMember(QStringLiteral("li@example.com"), QStringLiteral("李雷")));
+    EXPECT_EQ(messages(), QStringList{kDone});
+    EXPECT_EQ(count("employees"), 2);
 }
 
 TEST_F(ImportTest, ForeignFileOrWrongPasswordChangesNothing) {

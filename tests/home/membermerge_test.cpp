@@ -49,7 +49,7 @@ TEST_F(MemberMergeTest, IdentityComesFromThePersonalSettingsKeys) {
     EXPECT_FALSE(blank.hasEmail());
 }
 
-TEST_F(MemberMergeTest, MemberIdsConvertToWholeNumbersOrStopTheTable) {
+TEST_F(MemberMergeTest, MemberIdsConvertToWholeNumbersOrStopTheWholeMerge) {
     struct Case {
         JetType type;
         Variant id;
@@ -67,6 +67,7 @@ TEST_F(MemberMergeTest, MemberIdsConvertToWholeNumbersOrStopTheTable) {
     };
     for (const Case& c : cases) {
         team->execute(QStringLiteral("DELETE FROM documents"));
+        team->execute(QStringLiteral("DELETE FROM employees"));
         auto& documents = file.table(QStringLiteral("documents"));
         documents.columns[0].type = c.type;
         documents.rows.clear();
@@ -75,7 +76,7 @@ TEST_F(MemberMergeTest, MemberIdsConvertToWholeNumbersOrStopTheTable) {
         file.add(documents.name, {{"doc_id", 9}, {"doc_name", "后"}});
         const auto m = merge();
         try {
-            m->mergeRecords(members::recordTables()[4], m->readIdentity());
+            m->run(m->readIdentity(), [](int) {});
             EXPECT_EQ(c.error, 0) << c.id.str().toStdString();
             EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM documents WHERE doc_id = %1 AND "
                                            "doc_name = '中'")
@@ -83,30 +84,81 @@ TEST_F(MemberMergeTest, MemberIdsConvertToWholeNumbersOrStopTheTable) {
                       1);
         } catch (const ComError& e) {
             EXPECT_EQ(e.number(), c.error) << c.id.str().toStdString();
-            // The row before the bad one stays, the bad one and those after it are not written.
-            EXPECT_EQ(team->scalar("SELECT group_concat(doc_name) FROM documents").str(),
-                      QStringLiteral("前"));
+            // Not even the row before the bad one, nor the member, is stored.
+            EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM documents")), 0);
+            EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM employees")), 0);
         }
     }
 }
 
-TEST_F(MemberMergeTest, LinkIdsOfNullAreZeroAndABadIdKeepsTheLinksBefore) {
+TEST_F(MemberMergeTest, LinkIdsOfNullAreZeroAndABadIdStoresNoLink) {
     auto& links = file.table(QStringLiteral("contacts_tasks"));
     links.columns[1].type = JetType::Double;
     file.add(links.name, {{"con_id", Variant()}, {"tas_id", Variant()}});
     file.add(links.name, {{"con_id", 5}, {"tas_id", 6.0}});
     file.add(links.name, {{"con_id", 5}, {"tas_id", 1e12}});
     file.add(links.name, {{"con_id", 8}, {"tas_id", 8}});
+    const auto stored = [&] {
+        return team
+            ->scalar("SELECT group_concat(con_id1 || ':' || tas_id1, ' ') FROM contacts_tasks "
+                     "WHERE e_email = 'zhao@example.com'")
+            .str();
+    };
     try {
-        merge()->mergeLinks(members::linkTables()[5], QStringLiteral("zhao@example.com"));
+        const auto m = merge();
+        m->run(m->readIdentity(), [](int) {});
         ADD_FAILURE() << "an id beyond 32 bits was stored";
     } catch (const ComError& e) {
         EXPECT_EQ(e.number(), 6);
     }
-    EXPECT_EQ(team->scalar("SELECT group_concat(con_id1 || ':' || tas_id1, ' ') FROM "
-                           "contacts_tasks WHERE e_email = 'zhao@example.com'")
-                  .str(),
-              QStringLiteral("0:0 5:6"));
+    EXPECT_EQ(stored(), QString());
+    links.rows.erase(links.rows.begin() + 2);
+    const auto m = merge();
+    m->run(m->readIdentity(), [](int) {});
+    EXPECT_EQ(stored(), QStringLiteral("0:0 5:6 8:8"));
+}
+
+// A column the merge reads that holds what it cannot (a blob for a text, a text for a date or a
+// number) comes from a damaged table definition: refused before anything is written.
+TEST_F(MemberMergeTest, AColumnOfAnotherTypeMakesTheFileDamaged) {
+    struct Case {
+        const char* table;
+        const char* column;
+        JetType type;
+        bool damaged;
+    };
+    const Case cases[] = {
+        {"accounts", "acc_postcode", JetType::Long, true},
+        {"accounts", "acc_description", JetType::Ole, true},
+        {"opportunities", "opp_create_date", JetType::Text, true},
+        {"contacts", "con_private", JetType::Text, true},
+        {"documents", "doc_id", JetType::Ole, true},
+        {"tasks", "tas_outlay", JetType::DateTime, true},
+        {"contacts_contacts", "con_relation", JetType::Double, true},
+        {"opportunities_tasks", "tas_id", JetType::Bool, true},
+        {"setting", "set_key", JetType::Long, true},
+        // Kinds that hold the same values stay sound.
+        {"opportunities", "opp_private", JetType::Bool, false},
+        {"tasks", "tas_outlay", JetType::Double, false},
+        {"accounts", "acc_name", JetType::Memo, false},
+        {"documents", "doc_id", JetType::Text, false},
+        {"accounts_tasks", "acc_id", JetType::Integer, false},
+    };
+    const MemberFileData sound = file;
+    for (const Case& c : cases) {
+        file = sound;
+        MemberFileData::Table& t = file.table(QLatin1String(c.table));
+        t.columns[std::size_t(t.columnIndex(QLatin1String(c.column)))].type = c.type;
+        if (QLatin1String(c.table) == QLatin1String("setting"))
+            t.rows.clear();
+        try {
+            merge();
+            EXPECT_FALSE(c.damaged) << c.column;
+        } catch (const ComError& e) {
+            EXPECT_TRUE(c.damaged) << c.column << ": " << e.what();
+            EXPECT_TRUE(e.description().contains(QStringLiteral("已损坏"))) << e.what();
+        }
+    }
 }
 
 } // namespace

@@ -163,6 +163,131 @@ TEST_F(MemberFileDamage, EveryFamilyOfLostPagesIsReportedDamaged) {
     }
 }
 
+// The 25-byte entry of a column in a table definition the writer made (no indexes, so the
+// entries start at 63; the names follow them).
+std::uint8_t* columnEntry(Bytes& bytes, Table table, const std::string& name) {
+    std::uint8_t* def = pageAt(bytes, definitionPages(bytes).at(table));
+    const int columns = jet::readU16(def + 45);
+    const std::uint8_t* names = def + 63 + 25 * columns;
+    for (int i = 0; i < columns; ++i) {
+        const int length = jet::readU16(names);
+        std::string ascii;
+        for (int k = 0; k < length; k += 2)
+            ascii += char(names[2 + k]);
+        if (ascii == name)
+            return def + 63 + 25 * i;
+        names += 2 + length;
+    }
+    ADD_FAILURE() << "no column " << name;
+    return def;
+}
+
+// A definition that contradicts itself or its rows would have libmdb read another column's
+// bytes, bytes outside the row, or a Null where the row holds a value: the file is damaged.
+// The accounts of the sample: acc_id, acc_name, acc_description (memo), acc_create_date,
+// acc_private, acc_sale, acc_tag; three variable slots.
+TEST_F(MemberFileDamage, TableDefinitionsThatContradictThemselvesOrTheirRows) {
+    const Bytes original = sampleMemberFile();
+    const auto column = [](const char* name, std::size_t at, std::vector<std::uint8_t> values) {
+        return [=](Bytes& b) {
+            std::copy(values.begin(), values.end(), columnEntry(b, Accounts, name) + at);
+        };
+    };
+    const DamageCase cases[] = {
+        {"four bytes of 0xFF over a text column's slot",
+         column("acc_tag", 7, {0xFF, 0xFF, 0xFF, 0xFF}), "has variable slot 65535"},
+        {"a fixed column moved past the end of its rows", column("acc_sale", 21, {200, 0}),
+         "column acc_sale of table accounts lies outside the fixed area of a row"},
+        {"a fixed column moved onto another", column("acc_create_date", 21, {2, 0}),
+         "overlaps another column"},
+        {"a column number repeated", column("acc_tag", 5, {1, 0}), "repeats column number 1"},
+        {"a column number beyond the table's", column("acc_tag", 5, {40, 0}),
+         "has number 40 where the table has 7"},
+        {"a variable slot repeated", column("acc_tag", 7, {0, 0}), "repeats variable slot 0"},
+        {"a type that is not Jet's", column("acc_private", 0, {0x0D}), "which is not Jet's"},
+        {"a memo stored as fixed", column("acc_description", 15, {0x03}),
+         "stored as fixed, which its type never is"},
+        {"a date stored as variable", column("acc_create_date", 15, {0x02}),
+         "stored as variable, which its type never is"},
+        {"a whole number of another size", column("acc_id", 23, {2, 0}), "has size 2"},
+        {"a text column's slot that no row holds",
+         [](Bytes& b) {
+             pageAt(b, definitionPages(b)[Accounts])[43] = 4;
+             columnEntry(b, Accounts, "acc_tag")[7] = 3;
+         },
+         "column acc_tag of table accounts has no place in a row that holds it"},
+        {"fewer variable slots than the table's columns take",
+         [](Bytes& b) { pageAt(b, definitionPages(b)[Accounts])[43] = 2; },
+         "has variable slot 2 where the table has 2"},
+        {"the catalogue's columns contradicting themselves",
+         [](Bytes& b) { pageAt(b, definitionPages(b)[Catalogue])[41] = 1; },
+         "of table MSysObjects has number"},
+    };
+    for (const DamageCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes bytes = original;
+        c.damage(bytes);
+        const MemberFileSnapshot s = read(bytes);
+        ASSERT_FALSE(s.isValid());
+        EXPECT_EQ(s.error().kind, MemberFileErrorKind::Damaged);
+        EXPECT_TRUE(s.error().message.contains(QStringLiteral("已损坏")))
+            << s.error().message.toStdString();
+        EXPECT_TRUE(s.error().detail.contains(QLatin1String(c.detail)))
+            << s.error().detail.toStdString();
+    }
+}
+
+// The checks refuse no sound definition: every column kind the writer makes, in a table with
+// both kinds of column, with fixed columns only and with variable ones only.
+TEST_F(MemberFileDamage, EveryColumnKindOfTheWriterIsSound) {
+    JetWriter w;
+    auto& all = w.addTable("setting", {{"yes", JetType::Bool},
+                                       {"byt", JetType::Byte},
+                                       {"int", JetType::Integer},
+                                       {"lng", JetType::Long},
+                                       {"cur", JetType::Currency},
+                                       {"sgl", JetType::Single},
+                                       {"dbl", JetType::Double},
+                                       {"dt", JetType::DateTime},
+                                       {"txt", JetType::Text, 20},
+                                       {"ctxt", JetType::Text, 20, true},
+                                       {"memo", JetType::Memo},
+                                       {"ole", JetType::Ole},
+                                       {"no", JetType::Bool}});
+    all.addRow({true, 1, 2, 3, JetCurrency{4}, 5.0, 6.0, jetDate(2024, 1, 2), "文本", "text",
+                "备注", nullptr, false});
+    all.addRow({nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                nullptr, nullptr, nullptr, nullptr});
+    w.addTable("fixed", {{"a", JetType::Long}, {"b", JetType::Long}, {"c", JetType::Bool}})
+        .addRow({1, 70000, true});
+    w.addTable("variable", {{"a", JetType::Text, 10}, {"b", JetType::Memo}}).addRow({"x", "y"});
+    const std::string file = m_dir.filePath(QStringLiteral("kinds.vnr3")).toStdString();
+    w.save(file, kMemberPassword);
+    const MemberFileSnapshot s = m_reader.read(
+        QString::fromStdString(file), QString::fromStdString(kMemberPassword),
+        {QStringLiteral("setting"), QStringLiteral("fixed"), QStringLiteral("variable")});
+    ASSERT_TRUE(s.isValid()) << s.error().detail.toStdString();
+    EXPECT_EQ(s.rowCount(QStringLiteral("setting")), 2);
+    EXPECT_EQ(sqliteRows(s.databasePath(), QStringLiteral("SELECT a, b, c FROM fixed")),
+              (std::vector<std::vector<QVariant>>{{qint64(1), qint64(70000), qint64(1)}}));
+}
+
+TEST_F(MemberFileDamage, TextThatDoesNotDecodeIsDamage) {
+    JetWriter w;
+    auto& t = w.addTable("setting", {{"set_id", JetType::Long}, {"set_value", JetType::Text, 50}});
+    t.addRow({1, "sound"});
+    t.addRow({2, "no \xEF\xBF\xBF character"}); // U+FFFF
+    const std::string file = m_dir.filePath(QStringLiteral("ffff.vnr3")).toStdString();
+    w.save(file, kMemberPassword);
+    const MemberFileSnapshot s =
+        m_reader.read(QString::fromStdString(file), QString::fromStdString(kMemberPassword),
+                      {QStringLiteral("setting")});
+    ASSERT_FALSE(s.isValid());
+    EXPECT_EQ(s.error().kind, MemberFileErrorKind::Damaged);
+    EXPECT_TRUE(s.error().detail.contains(QStringLiteral("a value of column set_value is no text")))
+        << s.error().detail.toStdString();
+}
+
 // Pages that hold no rows of any table may sit in a page map without loss; a genuine file's
 // map is not trusted to hold data pages alone.
 TEST_F(MemberFileDamage, ALongValuePageInAPageMapIsPassedOver) {

@@ -1,6 +1,6 @@
 // A member-file read leaves nothing behind: the reader ends with the program that started it,
 // its temporary folder is the user's alone and goes on every way out, and folders left by a
-// crash are removed at the next start.
+// program that was killed are removed at the next start of any instance, at once.
 
 #include "platform/memberfile/memberfilereader.h"
 #include "samplefile.h"
@@ -16,7 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <fstream>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -24,8 +26,8 @@
 namespace {
 
 const QString kReader = QStringLiteral(VARNEL_OUT_DIR "/varnel-vnr3-reader");
-// The program whose death a test stages: it starts the reader on a pipe nobody writes to.
-const QString kReaderParent = QStringLiteral(VARNEL_READER_PARENT);
+// The program whose death a test stages (memberfile/test_child.cpp).
+const QString kChild = QStringLiteral(VARNEL_TEST_CHILD);
 
 QStringList memberFolders(const QString& tempPath) {
     return QDir(tempPath).entryList({QStringLiteral("varnel-member-*")},
@@ -82,7 +84,7 @@ TEST(MemberFileLifetime, ReaderEndsWithTheProgramAndLeavesNoFolder) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TMPDIR"), temp);
     program.setProcessEnvironment(env);
-    program.start(kReaderParent, {kReader, fifo});
+    program.start(kChild, {QStringLiteral("reader-parent"), kReader, fifo});
     ASSERT_TRUE(program.waitForStarted());
     program.write(QByteArray::fromStdString(kMemberPassword + '\n'));
     ASSERT_TRUE(program.waitForBytesWritten());
@@ -160,28 +162,37 @@ TEST(MemberFileLifetime, ASuccessfulReadsCopyIsTheUsersAloneAndGoesWithItsSnapsh
     EXPECT_FALSE(QFileInfo::exists(folder));
 }
 
-TEST(MemberFileLifetime, StartUpRemovesOnlyOurStaleFolders) {
+// Folders whose program is gone go at once, whatever their age; a folder in use stays.
+TEST(MemberFileLifetime, StartUpRemovesOnlyOurFoldersWhoseProgramIsGone) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString temp = dir.path();
-    constexpr int kOld = 7 * 3600, kLimit = 6 * 3600;
-    auto folder = [&](const QString& name, int age, bool withCopy = true, int copyAge = -1) {
+    constexpr int kOld = 7 * 3600;
+    auto folder = [&](const QString& name, int age, bool withLock = true) {
         const QString path = temp + u'/' + name;
         EXPECT_TRUE(QDir().mkpath(path));
-        if (withCopy) {
-            QFile copy(path + QStringLiteral("/member.sqlite"));
-            EXPECT_TRUE(copy.open(QIODevice::WriteOnly));
-            copy.write("x");
-            copy.close();
-            setAge(copy.fileName(), copyAge < 0 ? age : copyAge);
+        QFile copy(path + QStringLiteral("/member.sqlite"));
+        EXPECT_TRUE(copy.open(QIODevice::WriteOnly));
+        copy.write("x");
+        copy.close();
+        if (withLock) {
+            QFile lock(path + u'/' + QString::fromLatin1(vnr3::kOwnerLockName));
+            EXPECT_TRUE(lock.open(QIODevice::WriteOnly));
         }
         setAge(path, age);
         return path;
     };
-    const QString stale = folder(QStringLiteral("varnel-member-AbC123"), kOld);
-    const QString staleEmpty = folder(QStringLiteral("varnel-member-Zz0000"), kOld, false);
-    const QString fresh = folder(QStringLiteral("varnel-member-XyZ789"), 60);
-    const QString stillWritten = folder(QStringLiteral("varnel-member-Wr1ten"), kOld, true, 5);
+    const QString ownerGone = folder(QStringLiteral("varnel-member-AbC123"), 0);
+    const QString ownerGoneLongAgo = folder(QStringLiteral("varnel-member-Old123"), kOld);
+    const QString inUse = folder(QStringLiteral("varnel-member-XyZ789"), kOld);
+    // Held through a descriptor of its own, as another program would hold it.
+    const int held = ::open(
+        QFile::encodeName(inUse + u'/' + QString::fromLatin1(vnr3::kOwnerLockName)).constData(),
+        O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    const QString unlockedOld = folder(QStringLiteral("varnel-member-Zz0000"), kOld, false);
+    const QString beingMade = folder(QStringLiteral("varnel-member-New000"), 5, false);
     const QString otherName = folder(QStringLiteral("varnel-member-old"), kOld);
     const QString otherFolder = folder(QStringLiteral("someone-else-AbC123"), kOld);
     // A link under our name leads elsewhere: neither it nor what it leads to is ours to remove.
@@ -199,14 +210,54 @@ TEST(MemberFileLifetime, StartUpRemovesOnlyOurStaleFolders) {
         setAge(foreign, kOld);
     }
 
-    EXPECT_EQ(removeStaleMemberFolders(temp, std::chrono::seconds(kLimit)), 2);
-    EXPECT_FALSE(QFileInfo::exists(stale));
-    EXPECT_FALSE(QFileInfo::exists(staleEmpty));
-    for (const QString& kept : {fresh, stillWritten, otherName, otherFolder, target})
+    EXPECT_EQ(removeStaleMemberFolders(temp), 3);
+    for (const QString& gone : {ownerGone, ownerGoneLongAgo, unlockedOld})
+        EXPECT_FALSE(QFileInfo::exists(gone)) << gone.toStdString();
+    for (const QString& kept : {inUse, beingMade, otherName, otherFolder, target})
         EXPECT_TRUE(QFileInfo::exists(kept)) << kept.toStdString();
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     if (!foreign.isEmpty()) {
         EXPECT_TRUE(QFileInfo::exists(foreign));
     }
-    EXPECT_EQ(std::chrono::seconds(MemberFileReader::kStaleFolderAge).count(), kLimit);
+    ::close(held);
+    EXPECT_EQ(removeStaleMemberFolders(temp), 1);
+    EXPECT_FALSE(QFileInfo::exists(inUse));
+}
+
+TEST(MemberFileLifetime, AFolderIsRemovedAtOnceWhenItsProgramIsKilled) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString temp = dir.filePath(QStringLiteral("tmp"));
+    ASSERT_TRUE(QDir().mkpath(temp));
+    const QString file = dir.filePath(QStringLiteral("member.vnr3"));
+    {
+        const auto bytes = sampleMemberFile();
+        std::ofstream(file.toStdString(), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TMPDIR"), temp);
+    program.setProcessEnvironment(env);
+    program.setStandardOutputFile(QProcess::nullDevice());
+    // It reads the file and holds the copy, as an import does while it merges, until killed.
+    program.start(kChild, {QStringLiteral("hold"), kReader, file});
+    ASSERT_TRUE(program.waitForStarted());
+    program.write(QByteArray::fromStdString(kMemberPassword + '\n'));
+    ASSERT_TRUE(program.waitForBytesWritten());
+    const QString holding = file + QStringLiteral(".holding");
+    for (QDeadlineTimer wait(20000); !QFileInfo::exists(holding) && !wait.hasExpired();)
+        QThread::msleep(20);
+    ASSERT_TRUE(QFileInfo::exists(holding)) << "the copy was never made";
+    ASSERT_EQ(memberFolders(temp).size(), 1);
+
+    // A start-up of another instance meanwhile leaves the live copy alone.
+    EXPECT_EQ(removeStaleMemberFolders(temp), 0);
+    EXPECT_EQ(memberFolders(temp).size(), 1);
+
+    ::kill(pid_t(program.processId()), SIGKILL);
+    program.waitForFinished();
+    EXPECT_EQ(memberFolders(temp).size(), 1) << "a killed program removes nothing itself";
+    EXPECT_EQ(removeStaleMemberFolders(temp), 1);
+    EXPECT_EQ(memberFolders(temp), QStringList());
 }

@@ -33,7 +33,7 @@ protected:
 
 TEST_F(RowCopyTest, ValuesCrossAsStoredAndSharedParametersAreBoundOnce) {
     RowCursor rows(*source, QStringLiteral("SELECT id, v FROM s WHERE id <= ? ORDER BY id"), {4});
-    RowBatch batch(*target);
+    Transaction batch(*target);
     RowWriter write(*target, QStringLiteral("INSERT INTO t (tag, id, v) VALUES (?1, ?2, ?3)"));
     write.bind(1, QStringLiteral("甲"));
     const RowCursor::Storage kinds[] = {RowCursor::Storage::Integer, RowCursor::Storage::Text,
@@ -90,10 +90,10 @@ TEST_F(RowCopyTest, RerunStartsAgainWithNewValuesFinishedOrNot) {
     EXPECT_THROW(rows.rerun({1, 2, 3}), ComError);
 }
 
-TEST_F(RowCopyTest, ARefusedRowKeepsTheRowsBeforeItAndEndsTheTransaction) {
+TEST_F(RowCopyTest, ARefusedRowLeavesTheWriterReadyForTheNextTransaction) {
     RowWriter write(*target, QStringLiteral("INSERT INTO t (id, v) VALUES (?, ?)"));
     try {
-        RowBatch batch(*target);
+        Transaction batch(*target, Transaction::Lock::AtOnce);
         const char* values[] = {"a", "b", "stop", "c"};
         for (int i = 0; i < 4; ++i) {
             write.bind(1, std::int64_t(i));
@@ -106,14 +106,14 @@ TEST_F(RowCopyTest, ARefusedRowKeepsTheRowsBeforeItAndEndsTheTransaction) {
         EXPECT_EQ(e.source(), QStringLiteral("SQLite"));
         EXPECT_TRUE(e.description().contains(QStringLiteral("CHECK"))) << e.what();
     }
-    EXPECT_EQ(stored(QStringLiteral("v")), QStringLiteral("a b"));
-    // The writer is ready again and no transaction is left open.
-    RowBatch again(*target);
+    // The transaction went back whole: not even the rows before the refused one stay.
+    EXPECT_EQ(stored(QStringLiteral("v")), QString());
+    Transaction again(*target, Transaction::Lock::AtOnce);
     write.bind(1, std::int64_t(9));
     write.bind(2, QStringLiteral("z"));
     write.run();
     again.commit();
-    EXPECT_EQ(stored(QStringLiteral("v")), QStringLiteral("a b z"));
+    EXPECT_EQ(stored(QStringLiteral("v")), QStringLiteral("z"));
 }
 
 TEST_F(RowCopyTest, MisuseAndReadOnlyFilesAreErrorsOfTheirSource) {

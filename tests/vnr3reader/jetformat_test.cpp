@@ -114,9 +114,16 @@ TEST(JetFormat, DecodesPlainAndCompressedText) {
     EXPECT_EQ(jet::decodeText(bytes({'a', 0, 0x2D, 0x4E})), "a中");
     EXPECT_EQ(jet::decodeText({}), "");
     EXPECT_EQ(jet::decodeText(bytes({0xFF, 0xFE})), "");
-    // A character outside the BMP (U+20000) as a surrogate pair; a lone surrogate is replaced.
+    // A character outside the BMP (U+20000) as a surrogate pair; U+FFFF and a lone surrogate,
+    // plain or compressed, are damage.
     EXPECT_EQ(jet::decodeText(bytes({0x40, 0xD8, 0x00, 0xDC})), "\xF0\xA0\x80\x80");
-    EXPECT_EQ(jet::decodeText(bytes({0x40, 0xD8, 'x', 0})), "\xEF\xBF\xBDx");
+    EXPECT_EQ(jet::decodeText(bytes({0x40, 0xD8, 'x', 0})), std::nullopt);
+    EXPECT_EQ(jet::decodeText(bytes({'x', 0, 0x40, 0xD8})), std::nullopt);
+    EXPECT_EQ(jet::decodeText(bytes({0x00, 0xDC, 0x40, 0xD8})), std::nullopt);
+    EXPECT_EQ(jet::decodeText(bytes({'a', 0, 0xFF, 0xFF})), std::nullopt);
+    EXPECT_EQ(jet::decodeText(bytes({0xFF, 0xFE, 'a', 0x00, 0xFF, 0xFF})), std::nullopt);
+    EXPECT_EQ(jet::decodeText(bytes({0xFF, 0xFE, 'a', 0x00, 0x01, 0xD8})), std::nullopt);
+    EXPECT_EQ(jet::decodeText(bytes({0xFE, 0xFF})), "\xEF\xBF\xBE"); // U+FFFE is kept
     EXPECT_EQ(jet::decodeText(bytes({'a', 0, 'b'})), std::nullopt);
     EXPECT_EQ(jet::decodeText(bytes({0xFF, 0xFE, 0x00, 0x2D})), std::nullopt);
 }

@@ -393,9 +393,10 @@ Variant storedValue(ColumnKind kind, int type, std::int64_t integer, double real
     return Variant(QString::fromUtf8(text, bytes));
 }
 
-Transaction::Transaction(Connection& conn)
+Transaction::Transaction(Connection& conn, Lock lock)
     : m_conn(conn) {
-    m_conn.execute(QStringLiteral("BEGIN"));
+    m_conn.execute(lock == Lock::AtOnce ? QStringLiteral("BEGIN IMMEDIATE")
+                                        : QStringLiteral("BEGIN"));
 }
 
 Transaction::~Transaction() {

@@ -110,10 +110,12 @@ Variant columnValue(sqlite3_stmt* stmt, int i, ColumnKind kind);
 Variant storedValue(ColumnKind kind, int type, std::int64_t integer, double real, const char* text,
                     int bytes);
 
-// A transaction that rolls back unless committed.
+// A transaction that rolls back unless committed. `AtOnce` takes the write lock when it begins,
+// so that a writer that reads first cannot find another writer's commit in its way later.
 class Transaction {
 public:
-    explicit Transaction(Connection& conn);
+    enum class Lock { OnFirstWrite, AtOnce };
+    explicit Transaction(Connection& conn, Lock lock = Lock::OnFirstWrite);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;

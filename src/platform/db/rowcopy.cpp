@@ -121,23 +121,3 @@ void RowWriter::run() {
     }
     sqlite3_reset(stmt);
 }
-
-RowBatch::RowBatch(Connection& conn)
-    : m_conn(conn) {
-    m_conn.execute(QStringLiteral("BEGIN IMMEDIATE"));
-}
-
-RowBatch::~RowBatch() {
-    if (!m_open)
-        return;
-    sqlite3* db = m_conn.handle();
-    // A disk or memory failure may have rolled the transaction back already.
-    if (!sqlite3_get_autocommit(db) &&
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-}
-
-void RowBatch::commit() {
-    m_conn.execute(QStringLiteral("COMMIT"));
-    m_open = false;
-}

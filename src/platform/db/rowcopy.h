@@ -7,8 +7,8 @@
 #include <string_view>
 
 // Copying many rows without holding them: a cursor steps the source rows one at a time straight
-// from SQLite, a writer runs one prepared statement per row, and a batch holds the writes in one
-// transaction. Every handle is released when its object goes.
+// from SQLite, and a writer runs one prepared statement per row (inside a Transaction of the
+// caller's). Every handle is released when its object goes.
 
 // The rows of one query, read one at a time. The statement stays open (and holds its read on the
 // database) while the cursor lives, so a cursor is kept for one copy, or one series of look-ups
@@ -72,24 +72,4 @@ private:
     Connection& m_conn;
     QString m_sql;
     StatementPtr m_stmt;
-};
-
-// A transaction for rows that each stand on their own: commit() ends it. When it ends without a
-// commit (an error on the way), the rows written before the error are committed too, as if each
-// had been saved alone, without paying a commit per row; only when that commit fails is
-// everything rolled back.
-class RowBatch {
-public:
-    // Begins an immediate transaction (the write lock is taken at once); throws ComError.
-    explicit RowBatch(Connection& conn);
-    ~RowBatch();
-    RowBatch(const RowBatch&) = delete;
-    RowBatch& operator=(const RowBatch&) = delete;
-
-    // Commits; throws ComError.
-    void commit();
-
-private:
-    Connection& m_conn;
-    bool m_open = true;
 };

@@ -6,14 +6,17 @@
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <stdexcept>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -66,8 +69,61 @@ QString printableText(const QString& text) {
     return out;
 }
 
-int removeStaleMemberFolders(const QString& tempPath, std::chrono::seconds olderThan) {
-    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-olderThan.count());
+// A temporary folder's owner lock: flock on a file inside it, held for as long as the folder
+// is in use. The kernel lets go of it when the program ends, however it ends, so a folder whose
+// lock can be taken belongs to no running program.
+class MemberFolderLock {
+public:
+    // Creates the lock file in `folder` and locks it; nullptr when that fails.
+    static std::unique_ptr<MemberFolderLock> take(const QString& folder) {
+        const QByteArray path = QFile::encodeName(folder + u'/' + lockName());
+        const int fd =
+            ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0)
+            return nullptr;
+        auto lock = std::unique_ptr<MemberFolderLock>(new MemberFolderLock(fd));
+        // A start-up of another instance may have found the file before it was locked and
+        // removed the folder: the lock is then on a file no longer there.
+        struct stat held {
+        }, named{};
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &held) != 0 ||
+            ::lstat(path.constData(), &named) != 0 || held.st_ino != named.st_ino ||
+            held.st_dev != named.st_dev)
+            return nullptr;
+        return lock;
+    }
+
+    // Who owns an existing folder: a running program holds its lock, or the lock is taken here
+    // (its owner is gone; `held` keeps the lock), or the folder has no lock file.
+    enum class Owner { Running, Gone, Unknown };
+    static Owner ownerOf(const QString& folder, std::unique_ptr<MemberFolderLock>& held) {
+        const QByteArray path = QFile::encodeName(folder + u'/' + lockName());
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0)
+            return errno == ENOENT ? Owner::Unknown : Owner::Running;
+        held.reset(new MemberFolderLock(fd));
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return Owner::Gone;
+        held.reset();
+        return Owner::Running;
+    }
+
+    ~MemberFolderLock() { ::close(m_fd); }
+    MemberFolderLock(const MemberFolderLock&) = delete;
+    MemberFolderLock& operator=(const MemberFolderLock&) = delete;
+
+    static QString lockName() { return QString::fromLatin1(vnr3::kOwnerLockName); }
+
+private:
+    explicit MemberFolderLock(int fd)
+        : m_fd(fd) {}
+    int m_fd;
+};
+
+int removeStaleMemberFolders(const QString& tempPath) {
+    // A folder without a lock is either left by a program killed before it locked it, or being
+    // made right now by another one.
+    const QDateTime makingSince = QDateTime::currentDateTimeUtc().addSecs(-60);
     const QRegularExpression ours(QRegularExpression::anchoredPattern(
         QRegularExpression::escape(kFolderPrefix) + QStringLiteral("[A-Za-z0-9]{6}")));
     int removed = 0;
@@ -77,16 +133,11 @@ int removeStaleMemberFolders(const QString& tempPath, std::chrono::seconds older
         if (!ours.match(entry.fileName()).hasMatch() || entry.isSymLink() ||
             entry.ownerId() != ::geteuid())
             continue;
-        // The newest time inside counts: a folder whose copy is still being written or read
-        // by an import of another instance is not stale.
-        QDateTime newest = entry.lastModified();
-        QDirIterator it(entry.filePath(),
-                        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-        while (it.hasNext()) {
-            const QFileInfo inner(it.next());
-            newest = std::max(newest, inner.lastModified());
-        }
-        if (newest >= before)
+        // The lock is held while the folder goes, so that no program takes it meanwhile.
+        std::unique_ptr<MemberFolderLock> lock;
+        const auto owner = MemberFolderLock::ownerOf(entry.filePath(), lock);
+        if (owner == MemberFolderLock::Owner::Running ||
+            (owner == MemberFolderLock::Owner::Unknown && entry.lastModified() >= makingSince))
             continue;
         if (QDir(entry.filePath()).removeRecursively())
             ++removed;
@@ -99,6 +150,15 @@ MemberFileError MemberFileError::missingTable(const QString& table) {
     error.kind = MemberFileErrorKind::MissingTable;
     error.message = QStringLiteral("报告文件中找不到输入表“%1”。").arg(table);
     error.table = table;
+    return error;
+}
+
+MemberFileError MemberFileError::damaged(const QString& file, const QString& detail) {
+    MemberFileError error;
+    error.kind = MemberFileErrorKind::Damaged;
+    error.message =
+        QStringLiteral("报告文件“%1”已损坏，无法读取。").arg(QDir::toNativeSeparators(file));
+    error.detail = printableText(detail);
     return error;
 }
 
@@ -146,8 +206,8 @@ MemberFileSnapshot MemberFileReader::read(const QString& filePath, const QString
         return failure(Kind::ReaderUnavailable, QStringLiteral("找不到报告文件读取程序“%1”。")
                                                     .arg(QDir::toNativeSeparators(m_program)));
     // The copy holds a member's data: a folder for the user alone (mkdtemp's 0700, made sure
-    // of), removed with the snapshot, by the reader when this program dies first, or by the
-    // next start after a crash.
+    // of), marked as this program's by its owner lock, and removed with the snapshot, by the
+    // reader when this program dies first, or by the next start of any instance after a crash.
     auto dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + u'/' + kFolderPrefix +
                                                QStringLiteral("XXXXXX"));
     if (!dir->isValid() ||
@@ -155,6 +215,11 @@ MemberFileSnapshot MemberFileReader::read(const QString& filePath, const QString
         return failure(Kind::ReaderUnavailable,
                        QStringLiteral("无法建立读取报告文件所需的临时文件夹。"),
                        dir->errorString());
+    auto lock = MemberFolderLock::take(dir->path());
+    if (!lock)
+        return failure(Kind::ReaderUnavailable,
+                       QStringLiteral("无法建立读取报告文件所需的临时文件夹。"),
+                       QStringLiteral("the folder's owner lock cannot be taken"));
     const QString databasePath = dir->filePath(QStringLiteral("member.sqlite"));
 
     QProcess process;
@@ -233,8 +298,7 @@ MemberFileSnapshot MemberFileReader::read(const QString& filePath, const QString
                 }
             return failure(Kind::Damaged, garbage, detail);
         case vnr3::ExitDamaged:
-            return failure(Kind::Damaged,
-                           QStringLiteral("报告文件“%1”已损坏，无法读取。").arg(shown), detail);
+            return MemberFileSnapshot(MemberFileError::damaged(filePath, detail));
         case vnr3::ExitOutputFailed:
             return failure(Kind::ReaderUnavailable,
                            QStringLiteral("读取报告文件“%1”所需的临时文件无法写入。").arg(shown),
@@ -272,6 +336,7 @@ MemberFileSnapshot MemberFileReader::read(const QString& filePath, const QString
     }
     if (!QFileInfo(databasePath).isFile())
         return failure(Kind::Damaged, garbage);
+    snapshot.m_lock = std::move(lock);
     snapshot.m_dir = std::move(dir);
     snapshot.m_databasePath = databasePath;
     return snapshot;

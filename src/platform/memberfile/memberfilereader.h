@@ -21,6 +21,7 @@
 #include <memory>
 
 class QTemporaryDir;
+class MemberFolderLock;
 
 enum class MemberFileErrorKind {
     None,
@@ -43,10 +44,13 @@ struct MemberFileError {
     // The error for a table the file lacks, also for the caller that asked for it as optional
     // and finds it absent when it needs it.
     static MemberFileError missingTable(const QString& table);
+    // The error for a damaged member file (`file` as the user chose it), also for a caller that
+    // finds the damage in the copy.
+    static MemberFileError damaged(const QString& file, const QString& detail);
 };
 
 // The result of one read: either the temporary SQLite file with the tables, or an error. Owns
-// the temporary file and removes it when it dies.
+// the temporary folder, holds its owner lock while it lives and removes it when it dies.
 class MemberFileSnapshot {
 public:
     MemberFileSnapshot();
@@ -65,6 +69,8 @@ public:
 private:
     friend class MemberFileReader;
     MemberFileError m_error;
+    // The folder's owner lock, released after the folder is gone.
+    std::unique_ptr<MemberFolderLock> m_lock;
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_databasePath;
     QHash<QString, qint64> m_rows; // by lower-case name
@@ -75,17 +81,15 @@ private:
 // character becomes U+FFFD.
 QString printableText(const QString& text);
 
-// Removes the temporary folders of member-file reads left in `tempPath` by a program that
-// died mid-import: folders named as ours, owned by this user, with nothing in them newer than
-// `olderThan`. Returns how many were removed.
-int removeStaleMemberFolders(const QString& tempPath, std::chrono::seconds olderThan);
+// Removes the temporary folders of member-file reads in `tempPath` whose program is gone,
+// whatever their age: folders named as ours, owned by this user, whose owner lock no running
+// program holds. A folder in use by a running program (its lock held) stays, and so does one
+// without a lock that was touched within the last minute, which another program may be making
+// right now. Returns how many were removed.
+int removeStaleMemberFolders(const QString& tempPath);
 
 class MemberFileReader {
 public:
-    // Far beyond the longest import: the reader's time limit and the merge of the largest
-    // member file together take minutes.
-    static constexpr std::chrono::hours kStaleFolderAge{6};
-
     static constexpr std::chrono::milliseconds kDefaultTimeLimit{60000};
 
     MemberFileReader(); // the reader program beside the executable

@@ -1,0 +1,81 @@
+// The programs whose death the lifetime and import tests stage (a program of its own, not a
+// test, so that no test run lists them):
+//   varnel-test-child reader-parent READER FILE  starts the reader on FILE, a pipe nobody writes
+//                                                to, so that the reader waits until it is ended
+//   varnel-test-child hold READER FILE           reads FILE and holds its copy, as an import does
+//                                                while it merges; FILE.holding says it is held
+//   varnel-test-child import READER FOLDER       imports FOLDER/member.vnr3 into
+//                                                FOLDER/teamdata.vnd and stops for good at step 8;
+//                                                FOLDER/stopped says it has stopped
+// The member-file password of the first two comes on the standard input.
+
+#include "core/global.h"
+#include "core/progress.h"
+#include "home/input_vnr3.h"
+#include "platform/memberfile/memberfilereader.h"
+#include "support/fakes.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTextStream>
+#include <QThread>
+
+namespace {
+
+[[noreturn]] void waitForTheEnd() {
+    for (;;)
+        QThread::sleep(1);
+}
+
+QString readPassword() {
+    QTextStream in(stdin);
+    return in.readLine();
+}
+
+int importUntilStep8(const QString& reader, const QDir& dir) {
+    g_ConnString = dir.filePath(QStringLiteral("teamdata.vnd"));
+    FakeDialogs dialogs;
+    dialogs.fileNames.push_back(dir.filePath(QStringLiteral("member.vnr3")));
+    struct Stop : ProgressDisplay {
+        QString marker;
+        void ShowStatus(int, int index) override {
+            if (index < 8)
+                return;
+            QFile(marker).open(QIODevice::WriteOnly);
+            waitForTheEnd();
+        }
+    } stop;
+    stop.marker = dir.filePath(QStringLiteral("stopped"));
+    setProgressDisplay(&stop);
+    ReportImportHooks hooks;
+    hooks.reader = MemberFileReader(reader);
+    Input_Vnr3(hooks);
+    return 3; // the import ended before it was killed
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc != 4)
+        return 2;
+    const QString role = QString::fromLocal8Bit(argv[1]);
+    const QString reader = QString::fromLocal8Bit(argv[2]);
+    const QString file = QString::fromLocal8Bit(argv[3]);
+    if (role == QLatin1String("reader-parent")) {
+        MemberFileReader(reader).read(file, readPassword(), {QStringLiteral("setting")});
+        return 0;
+    }
+    if (role == QLatin1String("hold")) {
+        const MemberFileSnapshot held =
+            MemberFileReader(reader).read(file, readPassword(), {QStringLiteral("setting")});
+        if (!held.isValid())
+            return 3;
+        QFile(file + QStringLiteral(".holding")).open(QIODevice::WriteOnly);
+        waitForTheEnd();
+    }
+    if (role == QLatin1String("import"))
+        return importUntilStep8(reader, QDir(file));
+    return 2;
+}
