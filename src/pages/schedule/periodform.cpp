@@ -144,6 +144,7 @@ void PeriodForm::SetQuery(const QDate& day) {
         Connection& conn = connection();
         const std::vector<schedule::PeriodItem> items =
             schedule::PeriodItems(conn, g_SelectEmail, first, last, g_SchFilter);
+        form_sch_day::ShowFilter(Opt_Filter, g_SchFilter);
         std::vector<qint64> shown;
         for (const schedule::PeriodItem& item : items)
             shown.push_back(item.teamId);
