@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
     // The data folder is named after the application: ~/.local/share/Varnel.
     QCoreApplication::setApplicationName(QStringLiteral("Varnel"));
     startup::installFontSubstitutes();
+    startup::useChineseLocale();
     startup::installQtTranslations();
     RegisterPageForms();
 

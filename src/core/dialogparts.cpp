@@ -4,10 +4,12 @@
 
 #include <QDialog>
 #include <QEvent>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScreen>
+#include <algorithm>
 
 using ui::twips;
 
@@ -61,6 +63,49 @@ QLabel* addLabel(QWidget* parent, const QString& objectName, const QString& text
     label->setWordWrap(true);
     placeTwips(label, left, top, width, height);
     return label;
+}
+
+int inkExtent(const QFontMetrics& metrics, const QString& text) {
+    // A full-width colon's right half is blank: what counts is where the strokes end.
+    return text.isEmpty() ? 0 : metrics.boundingRect(text).right() + 1;
+}
+
+void growToText(QLabel* label) {
+    if (label->wordWrap()) {
+        label->resize(label->width(),
+                      std::max(label->height(), label->heightForWidth(label->width())));
+    } else {
+        label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
+    }
+}
+
+void setFittedText(QLabel* label, const QString& text) {
+    int room = label->width();
+    if (const QWidget* parent = label->parentWidget()) {
+        const QRect area = label->geometry();
+        for (const QWidget* other : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            const QRect at = other->geometry();
+            if (other != label && !other->isHidden() && at.left() > area.left() &&
+                at.intersects(area))
+                room = std::min(room, at.left() - area.left() - 1);
+        }
+    }
+    const QFontMetrics metrics = label->fontMetrics();
+    const bool whole = inkExtent(metrics, text) <= room;
+    label->setText(whole ? text : metrics.elidedText(text, Qt::ElideRight, room));
+    label->setToolTip(whole ? QString() : text);
+}
+
+void captionOnBorder(QGroupBox* frame) {
+    // The border runs through the middle of the caption's line; the caption, on the frame's own
+    // background, breaks it.
+    frame->setStyleSheet(QStringLiteral("QGroupBox { border: 1px solid palette(mid); "
+                                        "margin-top: %1px; } "
+                                        "QGroupBox::title { subcontrol-origin: margin; "
+                                        "subcontrol-position: top left; left: 8px; "
+                                        "padding: 0px 1px; background: %2; }")
+                             .arg(frame->fontMetrics().height() / 2)
+                             .arg(frame->palette().color(frame->backgroundRole()).name()));
 }
 
 namespace {

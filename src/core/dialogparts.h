@@ -6,6 +6,8 @@
 #include <QUrl>
 
 class QDialog;
+class QFontMetrics;
+class QGroupBox;
 class QLabel;
 class QWidget;
 
@@ -27,6 +29,20 @@ void setUpFixedDialog(QDialog* dialog, const QString& objectName, const QString&
 // A label with an object name, placed in twips; multi-line texts wrap at its width.
 QLabel* addLabel(QWidget* parent, const QString& objectName, const QString& text, int left, int top,
                  int width, int height);
+
+// Room for texts in the font in use; each control keeps its place (left and top).
+
+// Where the strokes of `text` end, in pixels from its start.
+int inkExtent(const QFontMetrics& metrics, const QString& text);
+// Grows `label` to what its text needs: a word-wrapped label in height at its width, another in
+// width. A size that holds the text already stays.
+void growToText(QLabel* label);
+// Shows `text` in `label`, whose room is fixed by the controls around it: whole when it fits, else
+// cut with "…" and whole in the label's tooltip. The room is the label's width, up to a pixel
+// before a shown sibling that stands in the label's rectangle (an icon beside a caption).
+void setFittedText(QLabel* label, const QString& text);
+// Draws `frame`'s caption on its top border, the frame line broken behind the caption.
+void captionOnBorder(QGroupBox* frame);
 
 // Every text box within `root` (the edit parts of combos and date pickers too) shows the beginning
 // of its text, as a fresh box does, not the end where setting a text leaves the cursor.

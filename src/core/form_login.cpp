@@ -39,7 +39,7 @@ form_login::form_login(QWidget* parent)
     Label1->setWordWrap(false);
     Label1->setStyleSheet(QStringLiteral("color: blue;"));
     // The address is ours to choose: the label grows to show it whole.
-    Label1->resize(std::max(Label1->width(), Label1->sizeHint().width()), Label1->height());
+    growToText(Label1);
     openOnClick(Label1, QUrl(maker::kWebUrl));
 
     Label5 = addLabel(this, QStringLiteral("Label5"), QStringLiteral("登陆密码："), 285, 1380, 1635,

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QTranslator>
@@ -29,8 +30,31 @@ void installFontSubstitutes() {
     QFont::insertSubstitution(QStringLiteral("Arial"), cjk);
 }
 
+namespace {
+
+// Qt's catalogue files the file dialogs' file types ("Folder", "%1 File") under the dialog, while
+// the dialogs ask for them under their icon provider.
+class QtTexts final : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+
+    QString translate(const char* context, const char* sourceText, const char* disambiguation,
+                      int n) const override {
+        QString text = QTranslator::translate(context, sourceText, disambiguation, n);
+        if (text.isEmpty() && qstrcmp(context, "QAbstractFileIconProvider") == 0)
+            text = QTranslator::translate("QFileDialog", sourceText, nullptr, n);
+        return text;
+    }
+};
+
+} // namespace
+
+void useChineseLocale() {
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+}
+
 QTranslator* installQtTranslations() {
-    auto translator = std::make_unique<QTranslator>(QCoreApplication::instance());
+    auto translator = std::make_unique<QtTexts>(QCoreApplication::instance());
     if (!translator->load(QStringLiteral("qtbase_zh_CN"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
         !QCoreApplication::installTranslator(translator.get()))

@@ -25,6 +25,10 @@ inline const QString kTeamDbName = QStringLiteral("teamdata.vnd");
 // The forms name the Windows fonts "宋体" and "Arial"; both are drawn with the packaged CJK font.
 void installFontSubstitutes();
 
+// The program speaks Chinese whatever the machine's locale: numbers, dates and sizes that Qt
+// writes (calendars, date pickers, file dialogs) follow the Chinese locale.
+void useChineseLocale();
+
 // Qt's own texts (standard buttons, file dialogs) in Chinese, from Qt's translation catalogue
 // qtbase_zh_CN. The translator belongs to the application; null when the catalogue is not
 // installed (the texts then stay in English). Call once the application object exists.

@@ -13,8 +13,9 @@
 namespace {
 
 const QString kErrorTag = QStringLiteral("Update Older Version Data");
-// Qt filters match case-sensitively on Linux, so the upper-case extension is named as well.
-const QString kFilter = QStringLiteral("Varnel3.0 日志报告文件( *.vnr3) (*.vnr3 *.VNR3)");
+// Qt filters match case-sensitively on Linux, so the upper-case extension is named as well; the
+// dialog shows the patterns after the name.
+const QString kFilter = QStringLiteral("Varnel3.0 日志报告文件 (*.vnr3 *.VNR3)");
 const QString kDefaultPassword = QStringLiteral("qe7_tardwn4152_a_kx");
 
 enum class Outcome { NoEmail, Merged };

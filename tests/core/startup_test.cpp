@@ -5,12 +5,14 @@
 #include "core/login.h"
 #include "core/startup.h"
 #include "platform/db/connection.h"
+#include "platform/ui/seams.h"
 #include "support/fakes.h"
 #include "support/scratchdb.h"
 #include "support/smalldisk.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -26,6 +28,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTranslator>
+#include <QTreeView>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -488,4 +491,48 @@ TEST(QtTranslations, StandardButtonsAndFileDialogsAreChinese) {
 
     QCoreApplication::removeTranslator(translator);
     delete translator;
+}
+
+// Whatever the machine's locale (the tests run in C), a file dialog's list writes its folders'
+// type, its dates and its sizes in Chinese.
+TEST(QtTranslations, FileDialogListsAreChineseWhateverTheMachinesLocale) {
+    startup::useChineseLocale();
+    QTranslator* translator = startup::installQtTranslations();
+    ASSERT_NE(translator, nullptr);
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+    QFile file(dir.filePath(QStringLiteral("a.vnr3")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(2048, 'x'));
+    file.close();
+
+    QFileDialog dialog(nullptr, QString(), dir.path());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    ui::localiseFileColumns(dialog);
+    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(view, nullptr);
+    const QAbstractItemModel* list = view->model();
+    const auto cell = [&](int row, int column) {
+        return list->index(row, column, view->rootIndex()).data().toString();
+    };
+    QHash<QString, int> rows;
+    // The list is read in the background; the folder's type comes last.
+    for (QDeadlineTimer deadline(10000);
+         !deadline.hasExpired() && !rows.contains(QStringLiteral("sub"));) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        for (int r = 0; r < list->rowCount(view->rootIndex()); ++r) {
+            if (!cell(r, 2).isEmpty())
+                rows.insert(cell(r, 0), r);
+        }
+    }
+    ASSERT_TRUE(rows.contains(QStringLiteral("sub")) && rows.contains(QStringLiteral("a.vnr3")));
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    const int sub = rows[QStringLiteral("sub")], a = rows[QStringLiteral("a.vnr3")];
+    EXPECT_EQ(cell(sub, 2), QStringLiteral("文件夹"));
+    EXPECT_EQ(cell(a, 3), chinese.toString(QFileInfo(file).lastModified(), QLocale::ShortFormat));
+    EXPECT_EQ(cell(a, 1), chinese.formattedDataSize(2048));
+
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
+    QLocale::setDefault(QLocale::system());
 }

@@ -210,8 +210,9 @@ const QList<int> kAllSteps{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16
 TEST_F(ImportTest, DialogOffersMemberFilesAndStopsQuietlyOnCancelOrMissingFile) {
     Input_Vnr3(hooks); // no file name queued: cancelled
     ASSERT_EQ(dialogs.fileFilters.size(), 1);
-    EXPECT_TRUE(dialogs.fileFilters[0].contains(QStringLiteral("*.vnr3")));
-    EXPECT_TRUE(dialogs.fileFilters[0].contains(QStringLiteral("*.VNR3")));
+    // Each pattern once: the dialog shows them after the name.
+    EXPECT_EQ(dialogs.fileFilters[0].count(QStringLiteral("*.vnr3")), 1);
+    EXPECT_EQ(dialogs.fileFilters[0].count(QStringLiteral("*.VNR3")), 1);
     EXPECT_TRUE(dialogs.messages.isEmpty());
 
     importPath(dir.filePath(QStringLiteral("gone.vnr3")));

@@ -4,13 +4,17 @@
 #include "core/pageregistry.h"
 #include "core/pagetable.h"
 #include "pages/accounts/acckind.h"
+#include "pages/common/linklabel.h"
 #include "pages/common/listkind.h"
 #include "pages/contacts/conkind.h"
 #include "pages/documents/dockind.h"
 #include "pages/opportunities/oppkind.h"
 #include "pages/schedule/schkind.h"
 
+#include <QCoreApplication>
+#include <QEnterEvent>
 #include <QSet>
+#include <QTreeWidget>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
@@ -29,6 +33,7 @@ struct KindRow {
     QList<int> statPages;  // in the descriptor's order
     const char* tagPrefix; // every error tag of the kind's list pages starts with it
     const char* caption;   // the list form's control carrying the kind's name
+    QColor paneColor;      // the left pane's, which tells the user which kind they are on
     // Tags that the kind's Parts give without its prefix.
     QStringList otherTags = {};
     // Whether the kind's detail and related forms are built yet.
@@ -49,7 +54,8 @@ const QList<KindRow>& rows() {
          11,
          {13, 14, 15, 16, 17, 18, 20, 54, 55, 56, 57, 58, 59},
          "Account ",
-         "lbl_account"},
+         "lbl_account",
+         QColor(0xCE, 0xE7, 0xFF)},
         {"opportunities",
          OpportunityListKind,
          Kind::Opportunity,
@@ -63,6 +69,7 @@ const QList<KindRow>& rows() {
          {4, 5, 6, 7, 8, 9, 10, 45, 46, 47, 48, 49, 50, 51, 52, 53},
          "Opportunity  Err_",
          "lbl_opportunity",
+         QColor(255, 255, 192),
          {QStringLiteral("Account Functions Selection")}},
         {"documents",
          DocumentListKind,
@@ -76,7 +83,8 @@ const QList<KindRow>& rows() {
          39,
          {41},
          "Document ",
-         "lbl_document"},
+         "lbl_document",
+         QColor(215, 230, 196)},
         {"contacts",
          ContactListKind,
          Kind::Contact,
@@ -90,6 +98,7 @@ const QList<KindRow>& rows() {
          {23, 24, 25, 26, 27, 28, 30, 60, 61, 62, 63, 64, 65},
          "Contact ",
          "lbl_contact",
+         QColor(109, 186, 154),
          {QStringLiteral("Account Functions Selection"),
           QStringLiteral("Err_cbo_search_KeyPress")}},
         // The schedule's statistics are its week and month views, which are no list pages.
@@ -105,7 +114,8 @@ const QList<KindRow>& rows() {
          31,
          {},
          "Schedule  Err_",
-         "lbl_schedule"},
+         "lbl_schedule",
+         QColor(0xC0, 0xC0, 0xFF)},
     };
     return all;
 }
@@ -225,6 +235,7 @@ TEST_F(KindDescriptorTest, DescriptorsMatchTheirKindAndRegistration) {
         const QStringList tags = tagsOf(k.tags);
         EXPECT_EQ(QSet<QString>(tags.begin(), tags.end()).size(), tags.size());
         EXPECT_EQ(k.names.caption, QLatin1String(row.caption));
+        EXPECT_EQ(k.paneColor, row.paneColor);
         for (const QString& name : {k.names.currentName, k.names.detailLink, k.names.relatedLink,
                                     k.names.icon, k.names.selectLabel})
             EXPECT_FALSE(name.isEmpty());
@@ -235,6 +246,35 @@ TEST_F(KindDescriptorTest, DescriptorsMatchTheirKindAndRegistration) {
         EXPECT_EQ(&k.current(), &currentRecord(row.kind));
         EXPECT_EQ(k.fields(), info.fields);
         EXPECT_NE(k.fields(), nullptr);
+    }
+}
+
+// What the user sees of each left pane, drawn: its background, its links (and the one under the
+// mouse in the desktop colour) and, on the list kinds' panes, its member list.
+TEST_F(KindDescriptorTest, EachLeftPaneIsDrawnInItsKindsColour) {
+    const auto pixel = [](QWidget* w, QPoint at) { return QColor(w->grab().toImage().pixel(at)); };
+    for (const KindRow& row : rows()) {
+        SCOPED_TRACE(row.name);
+        auto* pane = dynamic_cast<QWidget*>(pageForms().form(row.leftForm));
+        ASSERT_NE(pane, nullptr);
+        pane->resize(pane->width(), 700);
+        EXPECT_EQ(pixel(pane, {pane->width() - 2, 2}), row.paneColor);
+        const QList<LinkLabel*> links = pane->findChildren<LinkLabel*>();
+        ASSERT_FALSE(links.isEmpty());
+        for (LinkLabel* link : links) {
+            const QPoint free(link->width() - 2, link->height() / 2); // right of the caption
+            EXPECT_EQ(pixel(link, free), row.paneColor) << link->objectName().toStdString();
+            QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+            QCoreApplication::sendEvent(link, &enter);
+            EXPECT_EQ(pixel(link, free), LinkLabel::desktopColor());
+            link->setNormal();
+        }
+        if (row.kind != Kind::Task) { // the schedule's member list is a plain list
+            auto* members = pane->findChild<QTreeWidget*>(QStringLiteral("lv_name"));
+            ASSERT_NE(members, nullptr);
+            members->show();
+            EXPECT_EQ(pixel(members, {members->width() / 2, members->height() / 2}), row.paneColor);
+        }
     }
 }
 

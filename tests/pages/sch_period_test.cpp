@@ -2,6 +2,7 @@
 // the day list, the marks, the cost, the cells and the double clicks.
 #include "sch_fixture.h"
 
+#include "core/keysearch.h"
 #include "pages/schedule/form_sch_month.h"
 #include "pages/schedule/form_sch_week.h"
 #include "pages/schedule/periodquery.h"
@@ -10,6 +11,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QRadioButton>
 #include <QScrollBar>
 
 namespace {
@@ -297,6 +299,64 @@ TEST_F(SchedulePeriodTest, TheViewsOperationsActOnTheItemsShown) {
     week().OperationChosen(schedule::LinkedAccounts);
     EXPECT_EQ(g_PageNo, 12);
     EXPECT_EQ(listed(), QStringList({kAnna + QStringLiteral("/1"), kAnna + QStringLiteral("/2")}));
+}
+
+// The filter options show the filter that the list applies. A member click, a keyword search and
+// Back list every item again (the filter goes back to all items), and "全部" then stands chosen.
+TEST_F(SchedulePeriodTest, TheFilterOptionsShowTheFilterTheListApplies) {
+    exec(QStringLiteral("UPDATE tasks SET tas_closed = 1 WHERE tas_e_email = ? AND tas_id = 17"),
+         {kAnna});
+    const auto chosen = [](QRadioButton* const(&options)[3]) {
+        int at = -1;
+        for (int i = 0; i < 3; ++i) {
+            if (options[i]->isChecked())
+                at = at < 0 ? i : 9; // 9: more than one
+        }
+        return at;
+    };
+    const auto back = [] {
+        g_History.MovePrevious();
+        ShowHistoryEntry(view_mode::Show);
+    };
+    const QDate day16(2008, 1, 16); // items 11 (daily, open) and 17 (done)
+
+    openDay(day16);
+    day().FilterChosen(2);
+    EXPECT_EQ(annasIds(), QList<int>({17}));
+    EXPECT_EQ(chosen(day().Opt_Filter), 2);
+    pane().MemberClicked(0); // anna again: the day listed afresh
+    EXPECT_EQ(annasIds().size(), 2);
+    EXPECT_EQ(chosen(day().Opt_Filter), 0);
+    day().FilterChosen(1);
+    Key_Search(Kind::Task, QStringLiteral("item 1"));
+    EXPECT_GT(annasIds().size(), 2);
+    EXPECT_EQ(chosen(day().Opt_Filter), 0);
+    day().FilterChosen(2);
+    pane().LinkClicked(1); // the week, and Back to the day list
+    back();
+    EXPECT_EQ(g_PageNo, 32);
+    EXPECT_EQ(chosen(day().Opt_Filter), 0);
+
+    for (int page : {33, 34}) {
+        SCOPED_TRACE(page);
+        PeriodForm& view = page == 33 ? static_cast<PeriodForm&>(week()) : month();
+        const int day16Box = page == 33 ? 2 : 16; // January 2008 begins on a Tuesday
+        showPage(page, day16);
+        view.FilterChosen(2);
+        EXPECT_EQ(lines(view.lst_listall[day16Box]).size(), 1);
+        EXPECT_EQ(chosen(view.Opt_Filter), 2);
+        pane().MemberClicked(0);
+        EXPECT_EQ(lines(view.lst_listall[day16Box]).size(), 2);
+        EXPECT_EQ(chosen(view.Opt_Filter), 0);
+        view.FilterChosen(1);
+        EXPECT_EQ(chosen(view.Opt_Filter), 1);
+        pane().LinkClicked(0); // the day list, and Back to the view
+        back();
+        EXPECT_EQ(g_PageNo, page);
+        EXPECT_EQ(lines(view.lst_listall[day16Box]).size(), 2);
+        EXPECT_EQ(chosen(view.Opt_Filter), 0);
+    }
+    EXPECT_TRUE(reportTags().isEmpty());
 }
 
 } // namespace

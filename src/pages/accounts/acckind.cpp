@@ -119,6 +119,7 @@ ListKind makeKind() {
     k.displayName = &g_AccCaption;
     k.queryProgress = true;
     k.iconKey = QStringLiteral("account");
+    k.paneColor = QColor(0xCE, 0xE7, 0xFF); // light blue
     k.names = {QStringLiteral("lbl_account"),   QStringLiteral("txt_account"),
                QStringLiteral("lbl_accdetail"), QStringLiteral("lbl_accrelated"),
                QStringLiteral("img_acc"),       QStringLiteral("Lbl_select_label")};

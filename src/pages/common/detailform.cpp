@@ -233,9 +233,10 @@ void RecordDetailForm::captionFrom(QLabel* label, const QString& field) {
 
 void RecordDetailForm::applyCaptions() {
     const FSettings* fields = kindInfo(m_def.kind).fields;
+    // A caption renamed longer than its room is cut, whole in its tooltip.
     for (const auto& [label, field] : m_captioned)
-        label->setText((fields ? fields->FindCaption(field) : QStringLiteral("无")) +
-                       QStringLiteral("："));
+        setFittedText(label, (fields ? fields->FindCaption(field) : QStringLiteral("无")) +
+                                 QStringLiteral("："));
 }
 
 bool RecordDetailForm::eventFilter(QObject* watched, QEvent* event) {

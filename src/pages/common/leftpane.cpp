@@ -23,8 +23,6 @@ namespace listpages {
 
 namespace {
 
-const QColor kDesktopColor(0x3A, 0x6E, 0xA5);
-
 constexpr int kFirstLinkTop = 765, kLinkStep = 315;
 
 } // namespace
@@ -48,12 +46,12 @@ LeftPaneForm::LeftPaneForm(QWidget* parent, const ListKind& kind)
     title.setBold(true);
     lbl_title->setFont(title);
     QPalette titlePal = lbl_title->palette();
-    titlePal.setColor(QPalette::WindowText, kDesktopColor);
+    titlePal.setColor(QPalette::WindowText, LinkLabel::desktopColor());
     lbl_title->setPalette(titlePal);
     lbl_title->hide();
 
-    const LinkLabel::Colors normal{palette().color(QPalette::ButtonText), kind.paneColor};
-    const LinkLabel::Colors hover{Qt::white, kDesktopColor};
+    const LinkLabel::Colors normal = LinkLabel::paneNormal(this, kind.paneColor);
+    const LinkLabel::Colors hover = LinkLabel::paneHover();
     for (int pos = 0; pos < kind.paneLinks.size(); ++pos) {
         const PaneLink& link = kind.paneLinks[pos];
         auto* label = new LinkLabel(QStringLiteral("lbl_com_%1").arg(link.index), link.caption(),

@@ -14,6 +14,15 @@ public:
     // Blue text; red under the mouse.
     static Colors blue() { return {Qt::blue, {}}; }
     static Colors red() { return {Qt::red, {}}; }
+    // The system desktop colour: the left panes' titles and the background of the pane link under
+    // the mouse.
+    static QColor desktopColor() { return {0x3A, 0x6E, 0xA5}; }
+    // A left pane's link: button text on the pane's colour; white on the desktop colour under the
+    // mouse.
+    static Colors paneNormal(const QWidget* pane, const QColor& paneColor) {
+        return {pane->palette().color(QPalette::ButtonText), paneColor};
+    }
+    static Colors paneHover() { return {Qt::white, desktopColor()}; }
 
     LinkLabel(const QString& objectName, const QString& text, QWidget* parent,
               Colors normal = blue(), Colors hover = red(), bool underline = true);

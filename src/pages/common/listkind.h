@@ -118,7 +118,9 @@ struct ListKind {
     bool operations = true;     // the operation combo for the marked records
     bool recordLinks = true;    // the top bar's comment and follow-star links
     bool captionAlways = false; // the list's name line shows the kind's name also without rows
-    QColor paneColor = QColor(0xCE, 0xE7, 0xFF); // the left pane's background
+    // The left pane's background, behind its links and member list: it tells the user which kind
+    // they are on, so every kind sets its own.
+    QColor paneColor;
 
     int code() const { return int(kind); }
     const KindInfo& info() const { return kindInfo(kind); }

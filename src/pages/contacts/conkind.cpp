@@ -120,6 +120,7 @@ ListKind makeKind() {
     k.displayName = &g_ConCaption;
     k.queryProgress = false;
     k.iconKey = QStringLiteral("contact");
+    k.paneColor = QColor(109, 186, 154); // green
     k.names = {QStringLiteral("lbl_contact"),   QStringLiteral("txt_contact"),
                QStringLiteral("lbl_condetail"), QStringLiteral("lbl_conrelated"),
                QStringLiteral("img_con"),       QStringLiteral("lbl_select_label")};

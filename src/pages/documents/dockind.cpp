@@ -59,7 +59,7 @@ ListKind makeKind() {
     k.operations = false;
     k.recordLinks = false;
     k.captionAlways = true;
-    k.paneColor = QColor(215, 230, 196);
+    k.paneColor = QColor(215, 230, 196); // light green
     k.names = {QStringLiteral("lbl_document"),  QStringLiteral("txt_document"),
                QStringLiteral("lbl_docdetail"), QStringLiteral("lbl_docrelated"),
                QStringLiteral("img_document"),  QStringLiteral("lbl_select_label")};

@@ -128,6 +128,7 @@ ListKind makeKind() {
     k.displayName = &g_OppCaption;
     k.queryProgress = false;
     k.iconKey = QStringLiteral("opportunity");
+    k.paneColor = QColor(255, 255, 192); // light yellow
     k.names = {QStringLiteral("lbl_opportunity"), QStringLiteral("txt_opportunity"),
                QStringLiteral("lbl_oppdetail"),   QStringLiteral("lbl_opprelated"),
                QStringLiteral("img_opp"),         QStringLiteral("Lbl_select_label")};

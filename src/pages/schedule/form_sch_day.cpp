@@ -147,6 +147,11 @@ void form_sch_day::applyFilter() {
     rs->setFilter(QString());
     if (!filter.isEmpty())
         rs->setFilter(filter);
+    ShowFilter(Opt_Filter, g_SchFilter);
+}
+
+void form_sch_day::ShowFilter(QRadioButton* const (&options)[3], int filter) {
+    options[filter >= 0 && filter < 3 ? filter : 0]->setChecked(true);
 }
 
 qint64 form_sch_day::DayOutlay() const {
@@ -198,7 +203,7 @@ void form_sch_day::FilterChosen(int index) {
         }
         ShowDetailOrRelated(g_RelatedPage);
     });
-    Opt_Filter[index >= 0 && index < 3 ? index : 0]->setChecked(true);
+    ShowFilter(Opt_Filter, index);
 }
 
 QStringList form_sch_day::operationItems() const {

@@ -40,6 +40,9 @@ public:
 
     // The filter options (0 all items, 1 open items, 2 done items), also callable from tests.
     void FilterChosen(int index);
+    // Shows `filter` as the chosen option, as a list of the day, the week or the month applies
+    // it: a new page or member resets the filter to all items.
+    static void ShowFilter(QRadioButton* const (&options)[3], int filter);
 
     // Controls beyond the list framework's.
     QLabel* lbl_fee = nullptr;

@@ -37,9 +37,11 @@ DetailFormDef scheduleDetailDef() {
     return s;
 }
 
-// Two columns of fields right of the description: label and box each.
-constexpr int kLabelLeft[] = {6480, 9420};
-constexpr int kBoxLeft[] = {7380, 10290};
+// Two columns of fields right of the description: label and box each, a label with room for five
+// characters ("重复截止：").
+constexpr int kLabelLeft[] = {6360, 9450};
+constexpr int kBoxLeft[] = {7425, 10515};
+constexpr int kLabelWidth = kBoxLeft[0] - kLabelLeft[0] - 15;
 constexpr int kRowTop[] = {105, 540, 975, 1410, 1845, 2280};
 
 } // namespace
@@ -59,9 +61,9 @@ form_sch_detail::form_sch_detail(QWidget* parent)
     placeTwips(rtxt_description, 240, 540, 6030, 3300);
     addField(rtxt_description);
 
-    lbl_date = fieldLabel("lbl_date", "tas_date", kLabelLeft[0], kRowTop[0] + 30, 900);
+    lbl_date = fieldLabel("lbl_date", "tas_date", kLabelLeft[0], kRowTop[0] + 30, kLabelWidth);
     DT_date = datePicker("DT_date", kBoxLeft[0], kRowTop[0]);
-    lbl_time = fieldLabel("lbl_time", "tas_time", kLabelLeft[1], kRowTop[0] + 30, 870);
+    lbl_time = fieldLabel("lbl_time", "tas_time", kLabelLeft[1], kRowTop[0] + 30, kLabelWidth);
     cbo_time = new QComboBox(this);
     cbo_time->setObjectName(QStringLiteral("cbo_time"));
     cbo_time->setEditable(true);
@@ -70,15 +72,16 @@ form_sch_detail::form_sch_detail(QWidget* parent)
     addField(cbo_time);
 
     lbl_importance =
-        fieldLabel("lbl_importance", "tas_important", kLabelLeft[0], kRowTop[1] + 30, 900);
+        fieldLabel("lbl_importance", "tas_important", kLabelLeft[0], kRowTop[1] + 30, kLabelWidth);
     cbo_importance = optionCombo("cbo_importance", "importance", kBoxLeft[0], kRowTop[1]);
-    lbl_outlay = fieldLabel("lbl_outlay", "tas_outlay", kLabelLeft[1], kRowTop[1] + 30, 870);
+    lbl_outlay =
+        fieldLabel("lbl_outlay", "tas_outlay", kLabelLeft[1], kRowTop[1] + 30, kLabelWidth);
     txt_outlay = textBox("txt_outlay", kBoxLeft[1], kRowTop[1], 1935, 315, 0);
     txt_outlay->installEventFilter(this);
 
-    lbl_tag = fieldLabel("lbl_tag", "tas_tag", kLabelLeft[0], kRowTop[2] + 30, 900);
+    lbl_tag = fieldLabel("lbl_tag", "tas_tag", kLabelLeft[0], kRowTop[2] + 30, kLabelWidth);
     cbo_tag = optionCombo("cbo_tag", "tag", kBoxLeft[0], kRowTop[2]);
-    lbl_type = fieldLabel("lbl_type", "tas_type", kLabelLeft[1], kRowTop[2] + 30, 870);
+    lbl_type = fieldLabel("lbl_type", "tas_type", kLabelLeft[1], kRowTop[2] + 30, kLabelWidth);
     cbo_type = optionCombo("cbo_type", "type", kBoxLeft[1], kRowTop[2]);
 
     chk_remind = checkBox("chk_remind", QStringLiteral("提醒"), kLabelLeft[0], kRowTop[3], 900);
@@ -89,7 +92,7 @@ form_sch_detail::form_sch_detail(QWidget* parent)
         checkBox("chk_repeat", QStringLiteral("重复执行的日程"), kLabelLeft[0], kRowTop[4], 2400);
     connect(chk_repeat, &QCheckBox::clicked, this, [this](bool on) { repeatShown(on); });
 
-    lbl_repeat = fieldLabel("lbl_repeat", "tas_cycle", kLabelLeft[0], kRowTop[5] + 30, 900);
+    lbl_repeat = fieldLabel("lbl_repeat", "tas_cycle", kLabelLeft[0], kRowTop[5] + 30, kLabelWidth);
     cbo_repeat = new QComboBox(this);
     cbo_repeat->setObjectName(QStringLiteral("cbo_repeat"));
     cbo_repeat->setEditable(true);
@@ -99,7 +102,7 @@ form_sch_detail::form_sch_detail(QWidget* parent)
     placeTwips(cbo_repeat, kBoxLeft[0], kRowTop[5], 1935, 315);
     addField(cbo_repeat);
     lbl_date_close =
-        fieldLabel("lbl_date_close", "tas_closedate", kLabelLeft[1], kRowTop[5] + 30, 870);
+        fieldLabel("lbl_date_close", "tas_closedate", kLabelLeft[1], kRowTop[5] + 30, kLabelWidth);
     DT_date_close = datePicker("DT_date_close", kBoxLeft[1], kRowTop[5]);
 
     // A repetition never closes before it starts.

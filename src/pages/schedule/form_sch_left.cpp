@@ -10,6 +10,7 @@
 #include "pages/common/linklabel.h"
 #include "pages/schedule/form_sch_day.h"
 #include "pages/schedule/form_sch_top.h"
+#include "pages/schedule/schkind.h"
 #include "pages/schedule/schviews.h"
 #include "platform/db/recordset.h"
 #include "records/dbread.h"
@@ -25,8 +26,6 @@
 
 namespace {
 
-const QColor kPaneColor(0xC0, 0xC0, 0xFF);
-const QColor kDesktopColor(0x3A, 0x6E, 0xA5);
 const QString kTag = QStringLiteral("Schedule Left Err_");
 
 QLabel* label(QWidget* parent, const char* name, const QString& text, QRect at) {
@@ -104,7 +103,8 @@ void refreshTopBar() {
 form_sch_left::form_sch_left(QWidget* parent)
     : PageWidget<PageForm>(parent, FormId::form_sch_left, 2565, 9480) {
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, kPaneColor);
+    const QColor paneColor = ScheduleListKind().paneColor;
+    pal.setColor(QPalette::Window, paneColor);
     setPalette(pal);
     setAutoFillBackground(true);
     QFont song(QStringLiteral("宋体"));
@@ -117,7 +117,7 @@ form_sch_left::form_sch_left(QWidget* parent)
     title.setBold(true);
     lbl_schedule->setFont(title);
     QPalette titlePal = lbl_schedule->palette();
-    titlePal.setColor(QPalette::WindowText, kDesktopColor);
+    titlePal.setColor(QPalette::WindowText, LinkLabel::desktopColor());
     lbl_schedule->setPalette(titlePal);
 
     QFont bold = song;
@@ -163,8 +163,8 @@ form_sch_left::form_sch_left(QWidget* parent)
     connect(Calendar1, &QCalendarWidget::currentPageChanged, this, [this] { showDate(); });
 
     const char* links[] = {"按天显示", "按周显示", "按月显示"};
-    const LinkLabel::Colors normal{palette().color(QPalette::ButtonText), kPaneColor};
-    const LinkLabel::Colors hover{Qt::white, kDesktopColor};
+    const LinkLabel::Colors normal = LinkLabel::paneNormal(this, paneColor);
+    const LinkLabel::Colors hover = LinkLabel::paneHover();
     for (int i = 0; i < 3; ++i) {
         auto* link = new LinkLabel(QStringLiteral("lbl_com_%1").arg(i), QString::fromUtf8(links[i]),
                                    this, normal, hover, false);

@@ -1,5 +1,6 @@
 #include "pages/schedule/form_sch_month.h"
 
+#include "core/dialogparts.h"
 #include "core/dispatcher.h"
 #include "core/pagehistory.h"
 #include "core/schedulecondition.h"
@@ -14,10 +15,6 @@
 using ui::twips;
 
 namespace {
-
-void placeTwips(QWidget* w, int l, int t, int width, int height) {
-    w->setGeometry(twips(l), twips(t), twips(width), twips(height));
-}
 
 constexpr int kCells = 42;
 constexpr int kShownItems = 4;

@@ -1,21 +1,15 @@
 #include "pages/schedule/form_sch_week.h"
 
+#include "core/dialogparts.h"
 #include "core/dispatcher.h"
 #include "platform/db/variant.h"
-#include "platform/ui/seams.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QRadioButton>
 
-using ui::twips;
-
 namespace {
-
-void placeTwips(QWidget* w, int l, int t, int width, int height) {
-    w->setGeometry(twips(l), twips(t), twips(width), twips(height));
-}
 
 QString longDay(const QDate& d) {
     return QStringLiteral("%1年%2月%3日").arg(d.year()).arg(d.month()).arg(d.day());

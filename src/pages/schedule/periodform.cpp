@@ -1,5 +1,6 @@
 #include "pages/schedule/periodform.h"
 
+#include "core/dialogparts.h"
 #include "core/dispatcher.h"
 #include "core/global.h"
 #include "core/guarded.h"
@@ -24,13 +25,11 @@ using ui::twips;
 
 namespace {
 
-void placeTwips(QWidget* w, int l, int t, int width, int height) {
-    w->setGeometry(twips(l), twips(t), twips(width), twips(height));
-}
-
 form_sch_left* leftPane() {
     return dynamic_cast<form_sch_left*>(pageForms().form(FormId::form_sch_left));
 }
+
+constexpr int kCostGap = 60; // twips between the cost caption and the total
 
 QDateTime dayStart(const QDate& d) {
     return QDateTime(d, QTime(0, 0), Qt::UTC);
@@ -103,6 +102,10 @@ void PeriodForm::addBox(int labelLeft, int labelTop, int boxLeft, int boxTop, in
 }
 
 void PeriodForm::FirstShow() {
+    // The cost caption whole in the font in use, the total clear of its colon.
+    growToText(lbl_fee);
+    const int clear = lbl_fee->geometry().right() + 1 + twips(kCostGap);
+    lbl_outlay->move(std::max(lbl_outlay->x(), clear), lbl_outlay->y());
     for (QWidget* w :
          std::initializer_list<QWidget*>{lbl_filter, Opt_Filter[0], Opt_Filter[1], Opt_Filter[2],
                                          Cbo_Operation, lbl_fee, lbl_outlay})
@@ -144,6 +147,7 @@ void PeriodForm::SetQuery(const QDate& day) {
         Connection& conn = connection();
         const std::vector<schedule::PeriodItem> items =
             schedule::PeriodItems(conn, g_SelectEmail, first, last, g_SchFilter);
+        form_sch_day::ShowFilter(Opt_Filter, g_SchFilter);
         std::vector<qint64> shown;
         for (const schedule::PeriodItem& item : items)
             shown.push_back(item.teamId);

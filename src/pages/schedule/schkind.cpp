@@ -28,6 +28,7 @@ ListKind makeKind() {
     k.nameColumn = QStringLiteral("tas_subject");
     k.displayName = &g_SchCaption;
     k.iconKey = QStringLiteral("schedule");
+    k.paneColor = QColor(0xC0, 0xC0, 0xFF); // lilac
     k.endsLeaveNoRecord = true;
     k.names = {QStringLiteral("lbl_schedule"),   QStringLiteral("txt_schedule"),
                QStringLiteral("lbl_sch_detail"), QStringLiteral("lbl_sch_related"),

@@ -4,12 +4,34 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QGridLayout>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QSpacerItem>
 
 namespace ui {
 namespace {
+
+// The size and date columns of a file dialog in the program's locale: Qt writes them in the
+// machine's.
+class LocalFileColumns final : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (files && role == Qt::DisplayRole && (index.column() == 1 || index.column() == 3)) {
+            const QModelIndex source = mapToSource(index);
+            if (index.column() == 3)
+                return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+            if (!files->isDir(source))
+                return QLocale().formattedDataSize(files->size(source));
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
 
 class WidgetDialogs final : public Dialogs {
 public:
@@ -64,13 +86,26 @@ public:
     }
     QString openFileName(QWidget* parent, const QString& caption, const QString& dir,
                          const QString& filter) override {
-        return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+        return fileName(parent, caption, dir, filter, QFileDialog::AcceptOpen);
     }
     QString saveFileName(QWidget* parent, const QString& caption, const QString& dir,
                          const QString& filter) override {
-        return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+        return fileName(parent, caption, dir, filter, QFileDialog::AcceptSave);
     }
     int exec(QDialog* dialog) override { return dialog->exec(); }
+
+private:
+    static QString fileName(QWidget* parent, const QString& caption, const QString& dir,
+                            const QString& filter, QFileDialog::AcceptMode mode) {
+        QFileDialog dialog(parent, caption, dir, filter);
+        dialog.setAcceptMode(mode);
+        dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                           : QFileDialog::AnyFile);
+        localiseFileColumns(dialog);
+        if (dialog.exec() != QDialog::Accepted)
+            return {};
+        return dialog.selectedFiles().value(0);
+    }
 };
 
 class SystemClock final : public Clock {
@@ -97,6 +132,10 @@ const Clock* g_clock = &g_systemClock;
 UrlOpener* g_opener = &g_desktopOpener;
 
 } // namespace
+
+void localiseFileColumns(QFileDialog& dialog) {
+    dialog.setProxyModel(new LocalFileColumns(&dialog));
+}
 
 Dialogs& dialogs() {
     return *g_dialogs;

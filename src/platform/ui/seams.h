@@ -5,6 +5,7 @@
 #include <QUrl>
 
 class QDialog;
+class QFileDialog;
 class QMessageBox;
 class QWidget;
 
@@ -60,6 +61,10 @@ Answer message(const QString& text, Icon icon = Icon::Information, Buttons butto
 // Widens a message box, once its texts, icon and buttons are set, so that a window manager's
 // title bar shows its whole title beside the bar's own buttons.
 void fitTitle(QMessageBox& box);
+
+// Writes the sizes and dates of a file dialog's list in the default locale, as the rest of the
+// dialog speaks (Qt writes them in the machine's locale).
+void localiseFileColumns(QFileDialog& dialog);
 
 // Sizes in the layout tables are twips; 15 twips make one pixel.
 constexpr int twips(int t) {

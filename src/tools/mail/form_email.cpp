@@ -165,6 +165,7 @@ form_email::form_email(QWidget* parent)
     Fra_Sign->setObjectName(QStringLiteral("Fra_Sign"));
     placeTwips(Fra_Sign, 4710, 3075, 6525, 3225);
     Fra_Sign->setAutoFillBackground(true);
+    captionOnBorder(Fra_Sign);
     txt_sign = new QPlainTextEdit(Fra_Sign);
     txt_sign->setObjectName(QStringLiteral("txt_sign"));
     txt_sign->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
