@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <span>
 
 namespace {
 
@@ -53,6 +54,12 @@ void put32(std::uint8_t* p, std::uint32_t v) {
         p[i] = std::uint8_t(v >> (8 * i));
 }
 
+struct DamageCase {
+    const char* name;
+    std::function<void(Bytes&)> damage;
+    const char* detail; // a piece of the reader's words: which table, what is wrong
+};
+
 class MemberFileDamage : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
@@ -64,18 +71,29 @@ protected:
         return m_reader.read(path, QString::fromStdString(kMemberPassword), m_tables);
     }
 
+    // Each case's damage, done to its own copy of `original`, makes the file "damaged" with the
+    // case's words in the detail.
+    void expectDamaged(const Bytes& original, std::span<const DamageCase> cases) {
+        for (const DamageCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            Bytes bytes = original;
+            c.damage(bytes);
+            const MemberFileSnapshot s = read(bytes);
+            ASSERT_FALSE(s.isValid());
+            EXPECT_EQ(s.error().kind, MemberFileErrorKind::Damaged);
+            EXPECT_TRUE(s.error().message.contains(QStringLiteral("已损坏")))
+                << s.error().message.toStdString();
+            EXPECT_TRUE(s.error().detail.contains(QLatin1String(c.detail)))
+                << s.error().detail.toStdString();
+        }
+    }
+
     QTemporaryDir m_dir;
     int m_files = 0;
     MemberFileReader m_reader{QStringLiteral(VARNEL_OUT_DIR "/varnel-vnr3-reader")};
     QStringList m_tables{QStringLiteral("setting"),           QStringLiteral("accounts"),
                          QStringLiteral("contacts"),          QStringLiteral("accounts_contacts"),
                          QStringLiteral("contacts_contacts"), QStringLiteral("?documents")};
-};
-
-struct DamageCase {
-    const char* name;
-    std::function<void(Bytes&)> damage;
-    const char* detail; // a piece of the reader's words: which table, what is wrong
 };
 
 } // namespace
@@ -149,18 +167,7 @@ TEST_F(MemberFileDamage, EveryFamilyOfLostPagesIsReportedDamaged) {
          },
          "table accounts_contacts holds 40 rows where its definition counts 39"},
     };
-    for (const DamageCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        Bytes bytes = original;
-        c.damage(bytes);
-        const MemberFileSnapshot s = read(bytes);
-        ASSERT_FALSE(s.isValid());
-        EXPECT_EQ(s.error().kind, MemberFileErrorKind::Damaged);
-        EXPECT_TRUE(s.error().message.contains(QStringLiteral("已损坏")))
-            << s.error().message.toStdString();
-        EXPECT_TRUE(s.error().detail.contains(QLatin1String(c.detail)))
-            << s.error().detail.toStdString();
-    }
+    expectDamaged(original, cases);
 }
 
 // The 25-byte entry of a column in a table definition the writer made (no indexes, so the
@@ -223,18 +230,7 @@ TEST_F(MemberFileDamage, TableDefinitionsThatContradictThemselvesOrTheirRows) {
          [](Bytes& b) { pageAt(b, definitionPages(b)[Catalogue])[41] = 1; },
          "of table MSysObjects has number"},
     };
-    for (const DamageCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        Bytes bytes = original;
-        c.damage(bytes);
-        const MemberFileSnapshot s = read(bytes);
-        ASSERT_FALSE(s.isValid());
-        EXPECT_EQ(s.error().kind, MemberFileErrorKind::Damaged);
-        EXPECT_TRUE(s.error().message.contains(QStringLiteral("已损坏")))
-            << s.error().message.toStdString();
-        EXPECT_TRUE(s.error().detail.contains(QLatin1String(c.detail)))
-            << s.error().detail.toStdString();
-    }
+    expectDamaged(original, cases);
 }
 
 // The checks refuse no sound definition: every column kind the writer makes, in a table with
