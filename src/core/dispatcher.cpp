@@ -48,10 +48,6 @@ void callView(const PageDef& page, PageForm* form, int pPageNo, const QString& p
         viewOf<ListViewForm>(form, page.mainForm)
             .View(pPageNo, pStrCondition, pRecordID, pDate, pRelatedPage, pSelectScope, pEmail);
         break;
-    case ViewCall::ListWholeTeam:
-        viewOf<ListViewForm>(form, page.mainForm)
-            .View(pPageNo, pStrCondition, pRecordID, pDate, pRelatedPage, 0, QString());
-        break;
     case ViewCall::Record:
         viewOf<RecordViewForm>(form, page.mainForm)
             .View(pStrCondition, pRecordID, pDate, pRelatedPage);

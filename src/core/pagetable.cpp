@@ -4,11 +4,11 @@
 
 namespace {
 
-// The five forms of a record kind, and what its list pages' View receives.
+// The five forms of a record kind. Its list pages' View receives the query scope, so that each
+// statistics list counts the records that its list can show.
 struct KindForms {
     Kind kind;
     FormId top, left, detail, list, related;
-    ViewCall listView;
 };
 
 constexpr KindForms kOpp{.kind = Kind::Opportunity,
@@ -16,31 +16,25 @@ constexpr KindForms kOpp{.kind = Kind::Opportunity,
                          .left = FormId::form_opp_left,
                          .detail = FormId::form_opp_detail,
                          .list = FormId::form_opp_all,
-                         .related = FormId::form_opp_related,
-                         .listView = ViewCall::List};
+                         .related = FormId::form_opp_related};
 constexpr KindForms kAcc{.kind = Kind::Account,
                          .top = FormId::form_acc_top,
                          .left = FormId::form_acc_left,
                          .detail = FormId::form_acc_detail,
                          .list = FormId::form_acc_all,
-                         .related = FormId::form_acc_related,
-                         // The account lists receive the query scope like the other kinds: each
-                         // statistics list counts the records that its list can show.
-                         .listView = ViewCall::List};
+                         .related = FormId::form_acc_related};
 constexpr KindForms kCon{.kind = Kind::Contact,
                          .top = FormId::form_con_top,
                          .left = FormId::form_con_left,
                          .detail = FormId::form_con_detail,
                          .list = FormId::form_con_all,
-                         .related = FormId::form_con_related,
-                         .listView = ViewCall::List};
+                         .related = FormId::form_con_related};
 constexpr KindForms kDoc{.kind = Kind::Document,
                          .top = FormId::form_doc_top,
                          .left = FormId::form_doc_left,
                          .detail = FormId::form_doc_detail,
                          .list = FormId::form_doc_all,
-                         .related = FormId::form_doc_related,
-                         .listView = ViewCall::ListWholeTeam};
+                         .related = FormId::form_doc_related};
 
 // A detail page: top bar and left pane, the detail form in the main area and the related form
 // positioned under it.
@@ -60,7 +54,7 @@ PageDef detailPage(const KindForms& k) {
 // the list, where the list's View shows one of them.
 PageDef listPage(const KindForms& k) {
     return {k.list,
-            k.listView,
+            ViewCall::List,
             SchFilterReset::None,
             {{k.left, Pane::Left, true},
              {k.top, Pane::Top, true},
@@ -124,7 +118,7 @@ PageDef pageOf(FormId main) {
                 kDoc.kind};
     case FormId::form_doc_all:
         return {kDoc.list,
-                kDoc.listView,
+                ViewCall::List,
                 SchFilterReset::None,
                 {{kDoc.left, Pane::Left, true},
                  {kDoc.top, Pane::Top, true},

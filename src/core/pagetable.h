@@ -23,11 +23,10 @@ struct Placement {
 
 // Which arguments the main form's View receives.
 enum class ViewCall {
-    None,          // the page has no View
-    List,          // (pPageNo, pStrCondition, pRecordID, pDate, pRelatedPage, scope, e-mail)
-    ListWholeTeam, // as List, but with scope 0 and no e-mail: statistics of the whole team
-    Record,        // (pStrCondition, pRecordID, pDate, pRelatedPage)
-    Mail,          // (pPageNo, pStrCondition, pRecordID, pDate, pRelatedPage)
+    None,   // the page has no View
+    List,   // (pPageNo, pStrCondition, pRecordID, pDate, pRelatedPage, scope, e-mail)
+    Record, // (pStrCondition, pRecordID, pDate, pRelatedPage)
+    Mail,   // (pPageNo, pStrCondition, pRecordID, pDate, pRelatedPage)
 };
 
 // When a schedule page resets g_SchFilter around its View.

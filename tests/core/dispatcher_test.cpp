@@ -91,7 +91,7 @@ TEST_F(DispatcherTest, EachPageCallsItsViewWithItsArguments) {
         {33, "form_sch_week.View( WHERE c,42,2024-5-6,1)"},
         {34, "form_sch_month.View( WHERE c,42,2024-5-6,1)"},
         {39, "form_doc_detail.View( WHERE c,42,2024-5-6,1)"},
-        {41, "form_doc_all.View(41, WHERE c,42,2024-5-6,1,0,)"},
+        {41, "form_doc_all.View(41, WHERE c,42,2024-5-6,1,1,li@team.cn)"}, // the scope's tags
         {43, "form_email.View(43, WHERE c,42,2024-5-6,1)"},
         {1, nullptr},
         {42, nullptr},

@@ -113,15 +113,19 @@ TEST_F(DocListTest, OneMembersScopeNarrowsTheTagClickAndHidesTheMemberList) {
     g_SelectScope = 1;
     g_SelectEmail = kBob;
     show(41, QStringLiteral(" WHERE doc_e_email= 'o''brien@team.example'"));
-    // The tag counts cover every member's documents; the grid lists bob's.
+    // The tag counts cover bob's documents, as the grid lists them: each row as many as its
+    // click lists.
     EXPECT_EQ(listed().size(), 3);
     int tagA = -1;
+    qint64 total = 0;
     for (int r = 0; r < int(list().statRows().size()); ++r) {
         if (list().statRows()[r].text == QLatin1String("A"))
             tagA = r;
+        total += list().statRows()[r].count;
     }
     ASSERT_GE(tagA, 0);
-    EXPECT_EQ(list().statRows()[tagA].count, 3);
+    EXPECT_EQ(list().statRows()[tagA].count, 2);
+    EXPECT_EQ(total, 3);
     list().StatRowClicked(tagA);
     EXPECT_EQ(listed(), QStringList({kBob + "/1", kBob + "/3"}));
     EXPECT_FALSE(left().MemberListShown());
