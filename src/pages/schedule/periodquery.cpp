@@ -40,13 +40,10 @@ std::vector<PeriodItem> PeriodItems(Connection& conn, const QString& email, cons
         const Variant v = rs->field(field);
         return v.isNull() ? std::nullopt : std::optional(v.str().toUtf8());
     };
-    std::vector<PeriodItem> items;
+    std::vector<std::pair<PeriodItem, ScheduleRepeat>> read;
     for (; !rs->eof(); rs->moveNext()) {
         const Variant cycle = rs->field(6);
         const double whole = cycle.isNumeric() ? cycle.toDouble() : 0.5;
-        const ScheduleRepeat repeat(std::trunc(whole) == whole ? std::optional(qint64(whole))
-                                                               : std::nullopt,
-                                    stored(7), stored(8));
         PeriodItem item;
         item.teamId = rs->field(0).toLong();
         item.id = rs->field(1).isNull() ? 0 : rs->field(1).toInt();
@@ -54,17 +51,23 @@ std::vector<PeriodItem> PeriodItems(Connection& conn, const QString& email, cons
         item.time = rs->field(3);
         item.again = rs->field(4);
         item.outlay = rs->field(5);
-        for (const ScheduleDay& day : days) {
+        read.emplace_back(
+            std::move(item),
+            ScheduleRepeat(std::trunc(whole) == whole ? std::optional(qint64(whole)) : std::nullopt,
+                           stored(7), stored(8)));
+    }
+    // Day by day, each day's in the order of their member ids.
+    std::stable_sort(read.begin(), read.end(),
+                     [](const auto& a, const auto& b) { return a.first.id < b.first.id; });
+    std::vector<PeriodItem> items;
+    for (const ScheduleDay& day : days) {
+        for (const auto& [item, repeat] : read) {
             if (repeat.fallsOn(day)) {
-                item.day = day.date;
                 items.push_back(item);
+                items.back().day = day.date;
             }
         }
     }
-    // Day by day, each day's in the order of their member ids.
-    std::stable_sort(items.begin(), items.end(), [](const PeriodItem& a, const PeriodItem& b) {
-        return a.day != b.day ? a.day < b.day : a.id < b.id;
-    });
     return items;
 }
 
