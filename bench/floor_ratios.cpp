@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <iostream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -28,14 +29,14 @@ std::vector<std::string> selected(const std::string& filter) {
     std::ostringstream names;
     benchmark::ConsoleReporter lister;
     lister.SetOutputStream(&names);
-    lister.SetErrorStream(&names);
+    lister.SetErrorStream(&std::cerr); // a filter that matches nothing says so
     setFlag("--benchmark_list_tests=true");
     benchmark::RunSpecifiedBenchmarks(&lister, filter);
     setFlag("--benchmark_list_tests=false");
     std::vector<std::string> listed;
     std::istringstream lines(names.str());
     for (std::string line; std::getline(lines, line);) {
-        if (!line.empty() && line.find(' ') == std::string::npos) // not a complaint
+        if (!line.empty())
             listed.push_back(line);
     }
     return listed;
@@ -87,6 +88,22 @@ double medianOf(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const std::size_t n = values.size();
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The 95% interval of the median of n sorted values: the indexes of its ends, from the binomial
+// distribution of the values below the median. For n < 6 it is the whole range.
+std::pair<int, int> medianInterval(int n) {
+    // The largest k with P(X < k) <= 2.5% for X ~ Binomial(n, 1/2): the median lies between the
+    // k-th smallest and the k-th largest value 95% of the time.
+    double below = 0;
+    double term = std::pow(0.5, n); // P(X = 0)
+    int k = 0;
+    while (k < n / 2 && below + term <= 0.025) {
+        below += term;
+        term = term * double(n - k) / double(k + 1);
+        ++k;
+    }
+    return k == 0 ? std::pair(0, n - 1) : std::pair(k - 1, n - k);
 }
 
 } // namespace
@@ -176,20 +193,6 @@ void FloorRatios::compare(std::string measure, std::string floor, double goal) {
 void FloorRatios::figure(std::string measure, std::string unit, double goal,
                          std::function<double()> value) {
     m_figures.push_back({std::move(measure), std::move(unit), goal, std::move(value)});
-}
-
-std::pair<int, int> FloorRatios::medianInterval(int n) {
-    // The largest k with P(X < k) <= 2.5% for X ~ Binomial(n, 1/2): the median lies between the
-    // k-th smallest and the k-th largest value 95% of the time.
-    double below = 0;
-    double term = std::pow(0.5, n); // P(X = 0)
-    int k = 0;
-    while (k < n / 2 && below + term <= 0.025) {
-        below += term;
-        term = term * double(n - k) / double(k + 1);
-        ++k;
-    }
-    return k == 0 ? std::pair(0, n - 1) : std::pair(k - 1, n - k);
 }
 
 void FloorRatios::runPair(Recorder& recorder, Pair& pair, const std::string& measure,

@@ -21,10 +21,10 @@
 //
 // A ratio is the median of paired ratios: the measure runs, then its floor, then the measure
 // again, then the floor …, each pair on the same database state and within a fraction of a second
-// of each other, so that a slow spell of a busy machine slows both sides of a pair alike. Pairs are
-// added until the median is known to a few hundredths (its 95% interval at most kSettled wide on
-// each side), within a time budget per measure; a line before the closing lines gives each
-// median's interval and the range of its paired ratios:
+// of each other, so that a slow spell of a busy machine slows both sides of a pair alike. At least
+// seven pairs run, and more until the median is known to a few hundredths (its 95% interval at
+// most kSettled wide on each side) or the measure's 25 seconds are spent. When a measure's pairs
+// end, a line gives its median times, the median ratio's interval and the range of the ratios:
 //
 //   BM_ShowMonth: 15 pairs, 12.1 ms / 9.02 ms, median 1.34× (95% 1.32–1.36×, all 1.21–1.52×)
 //
@@ -59,10 +59,6 @@ public:
     // runs where its first benchmark stands; then prints the closing lines and returns the exit
     // code for main.
     int run();
-
-    // The 95% interval of the median of `sorted` values: the indexes of its ends, from the
-    // binomial distribution of the values below the median. For n < 6 it is the whole range.
-    static std::pair<int, int> medianInterval(int n);
 
 private:
     struct Pair {
