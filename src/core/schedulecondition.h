@@ -5,7 +5,7 @@
 #include <QString>
 #include <optional>
 
-// The schedule's repeat rule, written once: whether a schedule item falls on a day. A one-off
+// The schedule's repeat rule: whether a schedule item falls on a day. A one-off
 // item (tas_cycle 0) falls on the day of its tas_date; a daily (1), weekly (7), monthly (30) or
 // yearly (365) item falls on the days from its first day (tas_date) to its closing day
 // (tas_closedate) that repeat it: every day, the same weekday, the same day of the month, the
