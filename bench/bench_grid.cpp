@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sqlite3.h>
@@ -103,11 +102,6 @@ const BenchDb& benchDb() {
     return db;
 }
 
-// The quickest repetition: on a busy machine the least disturbed one.
-double fastest(const std::vector<double>& v) {
-    return *std::min_element(v.begin(), v.end());
-}
-
 void stepFloor(benchmark::State& state, const QByteArray& sql) {
     const QByteArray path = benchDb().path().toUtf8();
     for (auto _ : state) {
@@ -128,19 +122,13 @@ void stepFloor(benchmark::State& state, const QByteArray& sql) {
 void BM_SqliteStepFloor(benchmark::State& state) {
     stepFloor(state, kSelect);
 }
-BENCHMARK(BM_SqliteStepFloor)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->ComputeStatistics("min", fastest);
+BENCHMARK(BM_SqliteStepFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The floor of a header click: the same SELECT sorted by sqlite.
 void BM_SqliteSortedFloor(benchmark::State& state) {
     stepFloor(state, QByteArray(kSelect) + "ORDER BY opp_subject");
 }
-BENCHMARK(BM_SqliteSortedFloor)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->ComputeStatistics("min", fastest);
+BENCHMARK(BM_SqliteSortedFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A figure of the process's /proc status, in MB.
 double statusMegabytes(const char* field) {
@@ -194,10 +182,7 @@ void BM_GridBindAndFirstPaint(benchmark::State& state) {
     }
     state.counters["list_MB"] = g_listMegabytes;
 }
-BENCHMARK(BM_GridBindAndFirstPaint)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->ComputeStatistics("min", fastest);
+BENCHMARK(BM_GridBindAndFirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A header click on the bound list: the recordset sorts itself by one column.
 void BM_GridHeaderSort(benchmark::State& state) {
@@ -216,10 +201,7 @@ void BM_GridHeaderSort(benchmark::State& state) {
         benchmark::DoNotOptimize(grid.grab().cacheKey());
     }
 }
-BENCHMARK(BM_GridHeaderSort)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->ComputeStatistics("min", fastest);
+BENCHMARK(BM_GridHeaderSort)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
@@ -228,7 +210,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchDb();
-    bench::initializeRepeated(&argc, argv);
+    bench::initialize(&argc, argv);
     bench::FloorRatios ratios;
     ratios.compare("BM_GridBindAndFirstPaint", "BM_SqliteStepFloor", 1.5);
     ratios.compare("BM_GridHeaderSort", "BM_SqliteSortedFloor", 1.5);

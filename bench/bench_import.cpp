@@ -1,8 +1,8 @@
 // The member report import against its floor: a member file of 100,000 records and links is
 // imported into a fresh team database, and, for comparison in the same run, the same file's
 // tables are exported by mdb-export and loaded into an empty SQLite database in one transaction.
-// The goal is an import within twice the floor; the import benchmarks report the ratio as the
-// counter "x_floor" and in the closing lines.
+// The goal is an import within twice the floor. An import lasts seconds, so each run is one
+// import or one floor, paired as every measure is (floor_ratios.h).
 
 #include "floor_ratios.h"
 
@@ -14,7 +14,6 @@
 #include "support/membergen.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -37,8 +36,6 @@ MemberFile& memberFile() {
     return file;
 }
 
-double g_floorSeconds = 0; // mean of the floor benchmark, measured first
-
 QByteArray run(const QString& program, const QStringList& args) {
     QProcess p;
     p.start(program, args);
@@ -60,11 +57,8 @@ void execAll(sqlite3* db, const QByteArray& sql) {
 void BM_Floor_MdbExportIntoSqlite(benchmark::State& state) {
     MemberFile& file = memberFile();
     const QString target = file.dir.filePath(QStringLiteral("floor.sqlite"));
-    double total = 0;
     for (auto _ : state) {
         QFile::remove(target);
-        QElapsedTimer timer;
-        timer.start();
         sqlite3* db = nullptr;
         sqlite3_open(target.toUtf8().constData(), &db);
         try {
@@ -82,9 +76,7 @@ void BM_Floor_MdbExportIntoSqlite(benchmark::State& state) {
             return;
         }
         sqlite3_close(db);
-        total += timer.nsecsElapsed() / 1e9;
     }
-    g_floorSeconds = total / double(state.iterations());
     state.counters["rows"] = kRows;
 }
 
@@ -95,7 +87,6 @@ void importInto(benchmark::State& state, const QString& startDb) {
     FakeDialogs dialogs;
     ReportImportHooks hooks;
     hooks.reader = MemberFileReader(QStringLiteral(VARNEL_OUT_DIR "/varnel-vnr3-reader"));
-    double total = 0;
     for (auto _ : state) {
         state.PauseTiming();
         QFile::remove(team.path());
@@ -107,19 +98,13 @@ void importInto(benchmark::State& state, const QString& startDb) {
         dialogs.fileNames.push_back(file.path);
         state.ResumeTiming();
 
-        QElapsedTimer timer;
-        timer.start();
         Input_Vnr3(hooks);
-        total += timer.nsecsElapsed() / 1e9;
 
         if (dialogs.messages.size() != 1 || !dialogs.helpTexts.isEmpty()) {
             state.SkipWithError("the import did not complete");
             return;
         }
     }
-    const double mean = total / double(state.iterations());
-    if (g_floorSeconds > 0)
-        state.counters["x_floor"] = mean / g_floorSeconds;
     state.counters["rows"] = kRows;
 }
 
@@ -162,15 +147,15 @@ void BM_Merge_FromReaderCopy(benchmark::State& state) {
 BENCHMARK(BM_Floor_MdbExportIntoSqlite)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(3);
+    ->Iterations(1);
 BENCHMARK(BM_Import_IntoEmptyTeamDatabase)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(3);
+    ->Iterations(1);
 BENCHMARK(BM_Import_AgainOverTheSameMember)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(3);
+    ->Iterations(1);
 BENCHMARK(BM_Merge_FromReaderCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace
@@ -179,7 +164,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    bench::initialize(&argc, argv);
     bench::FloorRatios ratios;
     ratios.compare("BM_Import_IntoEmptyTeamDatabase", "BM_Floor_MdbExportIntoSqlite", 2);
     ratios.compare("BM_Import_AgainOverTheSameMember", "BM_Floor_MdbExportIntoSqlite", 2);

@@ -1,7 +1,7 @@
 // Printing address labels for 1,000 marked contacts to a PDF file through the label dialog (the
 // marked contacts read from the team database, every line placed and measured, the progress
 // text), measured against the floor of a bare QPdfWriter drawing the same strings at the same
-// positions with no database and no dialog. The last line gives the ratio of the quickest runs.
+// positions with no database and no dialog.
 #include "floor_ratios.h"
 
 #include "core/global.h"
@@ -97,7 +97,7 @@ void BM_LabelDialogToPdf(benchmark::State& state) {
         form.Cmd_Print->click();
     state.counters["labels"] = kContacts;
 }
-BENCHMARK(BM_LabelDialogToPdf)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_LabelDialogToPdf)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 struct Placed {
     int page;
@@ -157,7 +157,7 @@ void BM_BareQPdfWriterFloor(benchmark::State& state) {
     }
     state.counters["labels"] = kContacts;
 }
-BENCHMARK(BM_BareQPdfWriterFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_BareQPdfWriterFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
@@ -166,7 +166,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     data();
-    bench::initializeRepeated(&argc, argv);
+    bench::initialize(&argc, argv);
     bench::FloorRatios ratios;
     ratios.compare("BM_LabelDialogToPdf", "BM_BareQPdfWriterFloor", kGoal);
     const int status = ratios.run();

@@ -187,7 +187,7 @@ int main(int argc, char** argv) {
     BenchDb db;
     auto owned = std::make_unique<Program>();
     g_program = owned.get();
-    bench::initializeRepeated(&argc, argv);
+    bench::initialize(&argc, argv);
     bench::FloorRatios ratios;
     ratios.compare("BM_KeystrokeCommon", "BM_KeystrokeCommonFloor", kGoal);
     ratios.compare("BM_KeystrokeNoMatch", "BM_KeystrokeNoMatchFloor", kGoal);

@@ -323,7 +323,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     static BenchDb db;
     program();
-    bench::initializeRepeated(&argc, argv);
+    bench::initialize(&argc, argv);
     bench::FloorRatios ratios;
     ratios.compare("BM_ShowDayList", "BM_DaySelectFloor", 1.5);
     ratios.compare("BM_Step30Dates", "BM_StepSelectsFloor", 1.5);

@@ -13,11 +13,9 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <random>
 #include <sqlite3.h>
-#include <vector>
 
 namespace {
 
@@ -219,15 +217,10 @@ void BM_FollowMonthFormerQuery(benchmark::State& state) {
     }
 }
 
-// The quickest repetition: on a busy machine the least disturbed one.
-double fastest(const std::vector<double>& v) {
-    return *std::min_element(v.begin(), v.end());
-}
-
 void pages(benchmark::internal::Benchmark* b) {
     for (int p = AddDay; p <= FollowMonth; ++p)
         b->Arg(p);
-    b->Unit(benchmark::kMillisecond)->UseRealTime()->ComputeStatistics("min", fastest);
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
 } // namespace
@@ -235,13 +228,10 @@ void pages(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_StatisticsRun)->Apply(pages);
 BENCHMARK(BM_GroupedQueryFloor)->Apply(pages);
 BENCHMARK(BM_GroupedQueryFloorFreshConnection)->Apply(pages);
-BENCHMARK(BM_FollowMonthFormerQuery)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->ComputeStatistics("min", fastest);
+BENCHMARK(BM_FollowMonthFormerQuery)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
-    bench::initializeRepeated(&argc, argv);
+    bench::initialize(&argc, argv);
     bench::FloorRatios ratios;
     // Every statistics run opens a connection of its own, as its floor does.
     for (int p = AddDay; p <= FollowMonth; ++p)

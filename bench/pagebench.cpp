@@ -413,7 +413,7 @@ int runPageBench(int argc, char** argv, const std::function<void(GeneratedDb&)>&
     fill(db);
     db.finish();
     g_program = std::make_unique<Program>();
-    initializeRepeated(&argc, argv);
+    initialize(&argc, argv);
     FloorRatios ratios;
     compare(ratios);
     int status = ratios.run();

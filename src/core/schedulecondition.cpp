@@ -4,6 +4,7 @@
 #include "core/global.h"
 #include "platform/db/comerror.h"
 #include "platform/db/dialect.h"
+#include "platform/db/variant.h"
 
 #include <QStringList>
 
@@ -29,6 +30,45 @@ QString ScheduleRepeatTest(const ScheduleDayTerms& d) {
     for (const QString& t : tests)
         repeats << u'(' + t + u')';
     return u'(' + repeats.join(QStringLiteral(" OR ")) + u')';
+}
+
+ScheduleDay::ScheduleDay(const QDate& day)
+    : date(day)
+    , start(vdate::toSql(day).toUtf8())
+    , next(vdate::toSql(day.addDays(1)).toUtf8()) {}
+
+ScheduleRepeat::ScheduleRepeat(std::optional<qint64> cycle, std::optional<QByteArray> date,
+                               std::optional<QByteArray> closeDate)
+    : m_cycle(cycle)
+    , m_date(std::move(date))
+    , m_closeDate(std::move(closeDate)) {
+    if (m_date) {
+        const Variant first = Variant::dateFromSql(QString::fromUtf8(*m_date));
+        if (!first.isNull())
+            m_first = first.toDate().date();
+    }
+}
+
+bool ScheduleRepeat::fallsOn(const ScheduleDay& d) const {
+    if (!m_cycle || !m_date)
+        return false;
+    if (*m_cycle == 0)
+        return *m_date >= d.start && *m_date < d.next;
+    const bool running = *m_date < d.next && m_closeDate && *m_closeDate >= d.start;
+    if (!running)
+        return false;
+    switch (*m_cycle) {
+    case 1:
+        return true;
+    case 7:
+        return m_first && m_first->dayOfWeek() == d.date.dayOfWeek();
+    case 30:
+        return m_first && m_first->day() == d.date.day();
+    case 365:
+        return m_first && m_first->month() == d.date.month() && m_first->day() == d.date.day();
+    default:
+        return false;
+    }
 }
 
 QString CreateDateCondition(const QDate& day, const QString& memberEmail) {

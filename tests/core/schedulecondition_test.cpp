@@ -5,6 +5,7 @@
 #include "support/fakes.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -40,6 +41,27 @@ protected:
         return ids;
     }
 
+    // The same, by the rule's C++ form over the member's items as stored.
+    QList<int> itemsByRepeat(const QDate& day, const QString& email = QStringLiteral("me@x")) {
+        QList<int> ids;
+        auto rs = conn->query(QStringLiteral("SELECT tas_id, tas_cycle, CAST(tas_date AS TEXT), "
+                                             "CAST(tas_closedate AS TEXT) FROM tasks WHERE "
+                                             "tas_e_email = ? ORDER BY tas_id"),
+                              {email});
+        auto stored = [&](int field) -> std::optional<QByteArray> {
+            const Variant v = rs->field(field);
+            return v.isNull() ? std::nullopt : std::optional(v.str().toUtf8());
+        };
+        for (; !rs->eof(); rs->moveNext()) {
+            const ScheduleRepeat repeat(
+                rs->field(1).isNull() ? std::nullopt : std::optional(rs->field(1).toLong()),
+                stored(2), stored(3));
+            if (repeat.fallsOn(ScheduleDay(day)))
+                ids << rs->field(0).toInt();
+        }
+        return ids;
+    }
+
     TeamDbFixture team;
     FakeDialogs dialogs;
     std::shared_ptr<Connection> conn = Connection::open(g_ConnString);
@@ -70,8 +92,10 @@ TEST_F(DateConditionTest, EachRepeatCycleFallsOnItsDays) {
         {QDate(2007, 6, 3), {10}}, // closing day with a time of day
         {QDate(2007, 6, 4), {}},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(itemsOn(c.day), c.ids) << c.day.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(itemsByRepeat(c.day), c.ids) << c.day.toString(Qt::ISODate).toStdString();
+    }
     EXPECT_TRUE(dialogs.helpTexts.isEmpty());
 }
 

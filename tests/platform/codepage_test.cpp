@@ -39,6 +39,12 @@ TEST(CodePage, UnconvertibleCharactersAreReportedAndSubstituted) {
                          [](QStringView, qsizetype) { return QByteArray(10, 'x'); })
                   .size(),
               50000);
+    // Nor does a substitute followed by a long text of plain letters, or a lone surrogate
+    // between them.
+    EXPECT_EQ(toCodePage(QChar(0x20A9) + QString(5000, u'a'), CodePage::CP936,
+                         [](QStringView, qsizetype) { return QByteArray(100000, 'x'); }),
+              QByteArray(100000, 'x') + QByteArray(5000, 'a'));
+    EXPECT_EQ(toCodePage(u'a' + QString(QChar(0xD800)) + u'b', CodePage::CP936), QByteArray("a?b"));
 }
 
 TEST(CodePage, OneEncoderConvertsManyTexts) {

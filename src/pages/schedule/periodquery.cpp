@@ -4,74 +4,100 @@
 #include "platform/db/connection.h"
 #include "platform/db/dialect.h"
 #include "platform/db/recordset.h"
+#include "platform/db/rowcopy.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <optional>
 
 namespace schedule {
 
 std::vector<PeriodItem> PeriodItems(Connection& conn, const QString& email, const QDate& first,
                                     const QDate& last, int filter) {
-    // The days of the range as a table whose columns name each day for the repeat rule.
-    QStringList days;
-    for (QDate d = first; d <= last; d = d.addDays(1)) {
-        const ScheduleDayTerms t = ScheduleDayLiterals(d);
-        days << QStringLiteral("(%1, %2, %3, %4, %5)")
-                    .arg(t.start, t.next, t.weekday, t.day, t.month);
-    }
-    if (days.isEmpty())
+    std::vector<ScheduleDay> days;
+    for (QDate d = first; d <= last; d = d.addDays(1))
+        days.emplace_back(d);
+    if (days.empty())
         return {};
-    const QString test = ScheduleRepeatTest({QStringLiteral("sch_start"),
-                                             QStringLiteral("sch_next"), QStringLiteral("sch_wd"),
-                                             QStringLiteral("sch_dm"), QStringLiteral("sch_m")});
     QString closed;
     if (filter == 1)
         closed = QStringLiteral(" AND tas_closed = 0");
     else if (filter == 2)
         closed = QStringLiteral(" AND tas_closed = 1");
-    // The member's items that may reach the range come first (CROSS JOIN keeps that order), so
-    // each is tested against the range's days rather than every item against each day; the
-    // first test is implied by the repeat rule and only narrows the work.
+    // The member's items that may reach the range, read once; each is placed on the days of the
+    // range that the repeat rule gives it. The condition is implied by the rule and only narrows
+    // the read. The dates come as stored, for the rule to compare.
     const QString sql =
         QStringLiteral(
-            "WITH sch_days (sch_start, sch_next, sch_wd, sch_dm, sch_m) AS (VALUES %1) "
-            "SELECT sch_start, tas_team_id, tas_id, tas_subject, tas_time, tas_again, tas_outlay "
-            "FROM tasks CROSS JOIN sch_days WHERE tas_e_email = ? AND tas_date < %2 AND "
-            "((tas_cycle = 0 AND tas_date >= %3) OR tas_closedate >= %3) AND %4%5 "
-            "ORDER BY sch_start, tas_id")
-            .arg(days.join(u','), sql::dateLiteral(last.addDays(1)), sql::dateLiteral(first), test,
-                 closed);
+            "SELECT tas_team_id, tas_id, tas_subject, tas_time, tas_again, tas_outlay, tas_cycle, "
+            "CAST(tas_date AS TEXT), CAST(tas_closedate AS TEXT) FROM tasks WHERE tas_e_email = ? "
+            "AND tas_date < %1 AND ((tas_cycle = 0 AND tas_date >= %2) OR tas_closedate >= %2)%3")
+            .arg(sql::dateLiteral(last.addDays(1)), sql::dateLiteral(first), closed);
     const auto rs = conn.query(sql, {email});
-    std::vector<PeriodItem> items;
+    auto stored = [&](int field) -> std::optional<QByteArray> {
+        const Variant v = rs->field(field);
+        return v.isNull() ? std::nullopt : std::optional(v.str().toUtf8());
+    };
+    std::vector<std::pair<PeriodItem, ScheduleRepeat>> read;
     for (; !rs->eof(); rs->moveNext()) {
+        const Variant cycle = rs->field(6);
+        const double whole = cycle.isNumeric() ? cycle.toDouble() : 0.5;
         PeriodItem item;
-        item.day = QDate::fromString(rs->field(0).str().left(10), Qt::ISODate);
-        item.teamId = rs->field(1).toLong();
-        item.id = rs->field(2).isNull() ? 0 : rs->field(2).toInt();
-        item.subject = rs->field(3);
-        item.time = rs->field(4);
-        item.again = rs->field(5);
-        item.outlay = rs->field(6);
-        items.push_back(std::move(item));
+        item.teamId = rs->field(0).toLong();
+        item.id = rs->field(1).isNull() ? 0 : rs->field(1).toInt();
+        item.subject = rs->field(2);
+        item.time = rs->field(3);
+        item.again = rs->field(4);
+        item.outlay = rs->field(5);
+        read.emplace_back(
+            std::move(item),
+            ScheduleRepeat(std::trunc(whole) == whole ? std::optional(qint64(whole)) : std::nullopt,
+                           stored(7), stored(8)));
+    }
+    // Day by day, each day's in the order of their member ids.
+    std::stable_sort(read.begin(), read.end(),
+                     [](const auto& a, const auto& b) { return a.first.id < b.first.id; });
+    std::vector<PeriodItem> items;
+    for (const ScheduleDay& day : days) {
+        for (const auto& [item, repeat] : read) {
+            if (repeat.fallsOn(day)) {
+                items.push_back(item);
+                items.back().day = day.date;
+            }
+        }
     }
     return items;
 }
 
 void MarkOnly(Connection& conn, const std::vector<qint64>& teamIds) {
-    QStringList ids;
-    for (qint64 id : teamIds)
-        ids << QString::number(id);
-    const QString list = ids.join(u',');
+    std::vector<qint64> wanted(teamIds);
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
     Transaction tx(conn);
-    if (ids.isEmpty()) {
-        conn.execute(QStringLiteral("UPDATE tasks SET tas_check = 0 WHERE tas_check <> 0"));
-    } else {
-        conn.execute(QStringLiteral("UPDATE tasks SET tas_check = 0 WHERE tas_check <> 0 AND "
-                                    "tas_team_id NOT IN (%1)")
-                         .arg(list));
-        conn.execute(QStringLiteral("UPDATE tasks SET tas_check = 1 WHERE tas_team_id IN (%1) "
-                                    "AND (tas_check IS NULL OR tas_check = 0)")
-                         .arg(list));
+    // The marked rows come from the marks' own index; only the rows whose mark changes are
+    // written, so showing the same items again writes nothing.
+    std::vector<qint64> marked;
+    for (RowCursor rows(conn, QStringLiteral("SELECT tas_team_id FROM tasks WHERE tas_check <> 0"));
+         rows.next();)
+        marked.push_back(rows.integer(0));
+    std::sort(marked.begin(), marked.end());
+    std::vector<qint64> cleared, set;
+    std::set_difference(marked.begin(), marked.end(), wanted.begin(), wanted.end(),
+                        std::back_inserter(cleared));
+    std::set_difference(wanted.begin(), wanted.end(), marked.begin(), marked.end(),
+                        std::back_inserter(set));
+    if (!cleared.empty() || !set.empty()) {
+        RowWriter mark(conn,
+                       QStringLiteral("UPDATE tasks SET tas_check = ? WHERE tas_team_id = ?"));
+        for (const auto& [ids, value] : {std::pair(&cleared, 0), std::pair(&set, 1)}) {
+            mark.bind(1, std::int64_t(value));
+            for (qint64 id : *ids) {
+                mark.bind(2, std::int64_t(id));
+                mark.run();
+            }
+        }
     }
     tx.commit();
 }

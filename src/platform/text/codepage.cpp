@@ -57,30 +57,44 @@ QByteArray CodePageEncoder::encode(QStringView text, const Substitute& substitut
     };
 
     const char* const begin = reinterpret_cast<const char*>(text.utf16());
-    char* in = const_cast<char*>(begin);
-    size_t inLeft = size_t(text.size()) * 2;
-    while (inLeft > 0) {
-        char* outPtr = out.data() + used;
-        size_t outLeft = size_t(out.size() - used);
-        const size_t done = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
-        const int error = errno;
-        used = outPtr - out.data();
-        if (done != size_t(-1))
-            continue; // all converted: inLeft is 0
-        if (error == E2BIG) {
-            reserve(out.size());
-            continue;
+    qsizetype at = 0;
+    while (at < text.size()) {
+        // ASCII is the same single byte in both code pages: copied, not converted (most of an
+        // export's text is digits, dates and separators).
+        char* const bytes = out.data();
+        for (; at < text.size() && text[at].unicode() < 0x80; ++at)
+            bytes[used++] = char(text[at].unicode());
+        qsizetype end = at;
+        while (end < text.size() && text[end].unicode() >= 0x80)
+            ++end;
+        char* in = const_cast<char*>(begin) + at * 2;
+        size_t inLeft = size_t(end - at) * 2;
+        while (inLeft > 0) {
+            char* outPtr = out.data() + used;
+            size_t outLeft = size_t(out.size() - used);
+            const size_t done = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+            const int error = errno;
+            used = outPtr - out.data();
+            if (done != size_t(-1))
+                continue; // all converted: inLeft is 0
+            if (error == E2BIG) {
+                reserve(out.size());
+                continue;
+            }
+            // EILSEQ: a character the code page cannot hold; EINVAL: a lone surrogate at the
+            // end of the run.
+            const qsizetype position = (in - begin) / 2;
+            const qsizetype length = std::min(characterLength(text, position), end - position);
+            const QByteArray stand =
+                substitute ? substitute(text.mid(position, length), position) : QByteArray("?");
+            reserve(stand.size());
+            std::copy(stand.begin(), stand.end(), out.data() + used);
+            used += stand.size();
+            in += length * 2;
+            inLeft -= size_t(length) * 2;
         }
-        // EILSEQ: a character the code page cannot hold; EINVAL: a lone surrogate at the end.
-        const qsizetype position = (in - begin) / 2;
-        const qsizetype length = characterLength(text, position);
-        const QByteArray stand =
-            substitute ? substitute(text.mid(position, length), position) : QByteArray("?");
-        reserve(stand.size());
-        std::copy(stand.begin(), stand.end(), out.data() + used);
-        used += stand.size();
-        in += length * 2;
-        inLeft -= size_t(length) * 2;
+        at = end;
+        reserve(text.size() - at + 16); // the ASCII that may follow, a byte a unit
     }
     out.truncate(used);
     return out;

@@ -47,22 +47,36 @@ void LabelPainter::draw(const LabelJob& job, const Recipient& recipient, double 
         if (!job.choice.print[i] || texts[i].isEmpty())
             continue; // an empty line keeps its place and draws nothing
         const Line line = Line(i);
-        const double room = LineRoom(line, width) * m_dotsPerCm;
-        double dots = widthOf(texts[i]);
-        const QString text = dots <= room ? texts[i] : CutToWidth(texts[i], m_metrics, room, &dots);
-        const double w = dots / m_dotsPerCm;
-        const double left = LineLeft(line, x, width, w) * m_dotsPerCm;
+        const Shaped& shaped = shape(texts[i], LineRoom(line, width) * m_dotsPerCm);
+        const double left = LineLeft(line, x, width, shaped.dots / m_dotsPerCm) * m_dotsPerCm;
         const double top = (y + job.offsets[i]) * m_dotsPerCm;
-        m_painter.drawText(QPointF(left, top + m_ascent), text);
+        // The layout's line stands with its ascent above the baseline, as drawText's text does.
+        shaped.layout->draw(&m_painter, QPointF(left, top + m_ascent - shaped.ascent));
     }
 }
 
-double LabelPainter::widthOf(const QString& text) {
-    if (const auto it = m_widths.constFind(text); it != m_widths.constEnd())
-        return *it;
-    if (m_widths.size() >= 64)
-        m_widths.clear(); // the recipients' own lines seldom repeat
-    return *m_widths.insert(text, m_metrics.horizontalAdvance(text));
+const LabelPainter::Shaped& LabelPainter::shape(const QString& text, double room) {
+    const std::pair<QString, double> key(text, room);
+    if (const auto it = m_shaped.find(key); it != m_shaped.end())
+        return it->second;
+    if (m_shaped.size() >= 64)
+        m_shaped.clear(); // the recipients' own lines seldom repeat
+    auto layout = std::make_unique<QTextLayout>(text, m_painter.font(), m_painter.device());
+    layout->setCacheEnabled(true);
+    double dots = layOut(*layout);
+    if (dots > room) {
+        layout->setText(CutToWidth(text, m_metrics, room, &dots));
+        dots = layOut(*layout);
+    }
+    const double ascent = layout->lineAt(0).ascent();
+    return m_shaped.emplace(key, Shaped{std::move(layout), dots, ascent}).first->second;
+}
+
+double LabelPainter::layOut(QTextLayout& layout) {
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    return line.isValid() ? line.horizontalAdvance() : 0;
 }
 
 QFont PrintFont() {

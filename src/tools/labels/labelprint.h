@@ -4,10 +4,12 @@
 
 #include <QFont>
 #include <QFontMetricsF>
-#include <QHash>
 #include <QList>
+#include <QTextLayout>
 #include <array>
 #include <functional>
+#include <map>
+#include <memory>
 
 class QPainter;
 class QPrinter;
@@ -41,15 +43,23 @@ public:
     void draw(const LabelJob& job, const Recipient& recipient, double x, double y);
 
 private:
-    // The width of `text` in dots: the sender's lines are the same on every label, and measuring
-    // a text costs about as much as drawing it.
-    double widthOf(const QString& text);
+    // A line's text shaped once, measured from that shape and drawn from it (shaping costs about
+    // as much as drawing), cut to its room when wider.
+    struct Shaped {
+        std::unique_ptr<QTextLayout> layout;
+        double dots;   // its width
+        double ascent; // of its line
+    };
+    // `text` shaped for a line of `room` dots; the sender's lines are the same on every label.
+    const Shaped& shape(const QString& text, double room);
+    // Lays out `layout`'s text on one line; its width in dots.
+    static double layOut(QTextLayout& layout);
 
     QPainter& m_painter;
     double m_dotsPerCm;
     QFontMetricsF m_metrics; // of the painter's font on its device
     double m_ascent;
-    QHash<QString, double> m_widths;
+    std::map<std::pair<QString, double>, Shaped> m_shaped;
 };
 
 // The font of printed labels: 10 points of the program's usual face.
