@@ -29,7 +29,9 @@ form_help::form_help(QWidget* owner)
     : QDialog(owner ? owner : QApplication::activeWindow()) {
     setObjectName(QStringLiteral("form_help"));
     setWindowTitle(QStringLiteral("Varnel帮助提示信息"));
-    setFixedSize(twips(7245), twips(4950) - twips(400)); // client area below the title bar
+    // The layout's size is the inside size, as for every fixed dialog: the link line and the
+    // button reach 4815 twips down, so no title bar comes off it.
+    setFixedSize(twips(7245), twips(4950));
     setStyleSheet(QStringLiteral("form_help { background: white; }"));
     setAutoFillBackground(true);
     QPalette pal = palette();

@@ -129,6 +129,22 @@ TEST(ErrorReportTest, ReportTextAndHelpWindow) {
     EXPECT_EQ(link, QStringLiteral("https://a.example/"));
 }
 
+TEST(ErrorReportTest, HelpWindowShowsEveryControlWhole) {
+    FakeDialogs dialogs;
+    QStringList outside;
+    dialogs.onExec = [&](QDialog* d) {
+        const QRect inside = d->rect();
+        for (const QWidget* control : d->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!inside.contains(control->geometry()))
+                outside << control->objectName();
+        return 0;
+    };
+    ShowError(-2147467259, QStringLiteral("报告文件已损坏，无法读取。").repeated(40),
+              QStringLiteral("MemberFile\n").repeated(30), QStringLiteral("G_VIEW"));
+    ASSERT_EQ(dialogs.helpTexts.size(), 1);
+    EXPECT_EQ(outside, QStringList()); // the 确定 button and the link line included
+}
+
 TEST(ErrorReportTest, CheckNumber) {
     FakeDialogs dialogs;
     EXPECT_TRUE(CheckNumber(QStringLiteral("  -12.5 ")));

@@ -4,15 +4,19 @@
 #include "core/pageregistry.h"
 #include "core/pagetable.h"
 #include "pages/accounts/acckind.h"
+#include "pages/common/leftpane.h"
 #include "pages/common/linklabel.h"
 #include "pages/common/listkind.h"
 #include "pages/contacts/conkind.h"
 #include "pages/documents/dockind.h"
 #include "pages/opportunities/oppkind.h"
 #include "pages/schedule/schkind.h"
+#include "platform/ui/seams.h"
 
 #include <QCoreApplication>
 #include <QEnterEvent>
+#include <QLabel>
+#include <QPoint>
 #include <QSet>
 #include <QTreeWidget>
 #include <functional>
@@ -34,7 +38,9 @@ struct KindRow {
     const char* tagPrefix; // every error tag of the kind's list pages starts with it
     const char* caption;   // the list form's control carrying the kind's name
     QColor paneColor;      // the left pane's, which tells the user which kind they are on
-    // Tags that the kind's Parts give without its prefix.
+    // Where the left pane's first link sits (left, top) in twips; none for a pane of its own.
+    std::optional<QPoint> firstLink;
+    // Tags that the kind spells without its prefix.
     QStringList otherTags = {};
     // Whether the kind's detail and related forms are built yet.
     bool lowerForms = true;
@@ -55,7 +61,8 @@ const QList<KindRow>& rows() {
          {13, 14, 15, 16, 17, 18, 20, 54, 55, 56, 57, 58, 59},
          "Account ",
          "lbl_account",
-         QColor(0xCE, 0xE7, 0xFF)},
+         QColor(0xCE, 0xE7, 0xFF),
+         QPoint(105, 765)},
         {"opportunities",
          OpportunityListKind,
          Kind::Opportunity,
@@ -70,6 +77,7 @@ const QList<KindRow>& rows() {
          "Opportunity  Err_",
          "lbl_opportunity",
          QColor(255, 255, 192),
+         QPoint(105, 825),
          {QStringLiteral("Account Functions Selection")}},
         {"documents",
          DocumentListKind,
@@ -84,7 +92,8 @@ const QList<KindRow>& rows() {
          {41},
          "Document ",
          "lbl_document",
-         QColor(215, 230, 196)},
+         QColor(215, 230, 196),
+         QPoint(120, 900)},
         {"contacts",
          ContactListKind,
          Kind::Contact,
@@ -99,6 +108,7 @@ const QList<KindRow>& rows() {
          "Contact ",
          "lbl_contact",
          QColor(109, 186, 154),
+         QPoint(120, 795),
          {QStringLiteral("Account Functions Selection"),
           QStringLiteral("Err_cbo_search_KeyPress")}},
         // The schedule's statistics are its week and month views, which are no list pages.
@@ -115,7 +125,8 @@ const QList<KindRow>& rows() {
          {},
          "Schedule  Err_",
          "lbl_schedule",
-         QColor(0xC0, 0xC0, 0xFF)},
+         QColor(0xC0, 0xC0, 0xFF),
+         std::nullopt},
     };
     return all;
 }
@@ -274,6 +285,31 @@ TEST_F(KindDescriptorTest, EachLeftPaneIsDrawnInItsKindsColour) {
             ASSERT_NE(members, nullptr);
             members->show();
             EXPECT_EQ(pixel(members, {members->width() / 2, members->height() / 2}), row.paneColor);
+        }
+    }
+}
+
+// The left pane's links stand one under another between the pane's title and the member list's
+// headings, none over another, the first where its kind puts it.
+TEST_F(KindDescriptorTest, LeftPaneLinksStandOneUnderAnother) {
+    for (const KindRow& row : rows()) {
+        if (!row.firstLink)
+            continue;
+        SCOPED_TRACE(row.name);
+        auto* pane = dynamic_cast<listpages::LeftPaneForm*>(pageForms().form(row.leftForm));
+        ASSERT_NE(pane, nullptr);
+        ASSERT_EQ(pane->lbl_com.size(), row.descriptor().paneLinks.size());
+        ASSERT_FALSE(pane->lbl_com.isEmpty());
+        EXPECT_EQ(pane->lbl_com.first()->x(), ui::twips(row.firstLink->x()));
+        EXPECT_EQ(pane->lbl_com.first()->y(), ui::twips(row.firstLink->y()));
+        const QWidget* above = pane->lbl_title;
+        for (const LinkLabel* link : pane->lbl_com) {
+            EXPECT_GT(link->y(), above->geometry().bottom()) << link->objectName().toStdString();
+            above = link;
+        }
+        for (const QLabel* heading : {pane->lbl_fname1, pane->lbl_fname2}) {
+            EXPECT_GT(heading->y(), above->geometry().bottom());
+            EXPECT_LT(heading->geometry().bottom(), pane->lv_name->y());
         }
     }
 }

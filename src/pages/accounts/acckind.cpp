@@ -88,9 +88,11 @@ ListKind makeKind() {
         statPage(page::AccFollowedByWeek, fixed("按周跟进统计"), followed(7), true, true),
         statPage(page::AccFollowedByMonth, fixed("按月跟进统计"), followed(30), true, true),
     };
-    auto link = [](int index, std::function<QString()> caption, int page, bool home = false) {
+    auto link = [](int index, int top, std::function<QString()> caption, int page,
+                   bool home = false) {
         PaneLink l;
         l.index = index;
+        l.top = top;
         l.caption = std::move(caption);
         l.page = page;
         l.home = home;
@@ -98,21 +100,21 @@ ListKind makeKind() {
     };
     k.paneLinks = {
         link(
-            0, [] { return QStringLiteral("所有") + g_AccCaption; }, page::AccAll),
+            0, 765, [] { return QStringLiteral("所有") + g_AccCaption; }, page::AccAll),
         link(
-            1, [] { return byColumn("acc_important"); }, page::AccByImportance),
+            1, 1080, [] { return byColumn("acc_important"); }, page::AccByImportance),
         link(
-            3, [] { return byColumn("acc_relation"); }, page::AccByRelation),
+            3, 1395, [] { return byColumn("acc_relation"); }, page::AccByRelation),
         link(
-            4, [] { return byColumn("acc_industry"); }, page::AccByIndustry),
+            4, 1710, [] { return byColumn("acc_industry"); }, page::AccByIndustry),
         link(
-            5, [] { return byColumn("acc_province"); }, page::AccByProvince),
+            5, 2025, [] { return byColumn("acc_province"); }, page::AccByProvince),
         link(
-            6, [] { return byColumn("acc_type"); }, page::AccByType),
-        link(7, tagLinkCaption, page::AccByTag),
+            6, 2340, [] { return byColumn("acc_type"); }, page::AccByType),
+        link(7, 2655, tagLinkCaption, page::AccByTag),
         link(
-            2, [] { return g_OppCaption + QStringLiteral("查询"); }, page::AccByOpportunity),
-        link(8, fixed("时间相关查询"), page::Home, true),
+            2, 2970, [] { return g_OppCaption + QStringLiteral("查询"); }, page::AccByOpportunity),
+        link(8, 3300, fixed("时间相关查询"), page::Home, true),
     };
 
     k.nameColumn = QStringLiteral("acc_name");

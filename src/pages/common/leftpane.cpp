@@ -21,12 +21,6 @@ using ui::twips;
 
 namespace listpages {
 
-namespace {
-
-constexpr int kFirstLinkTop = 765, kLinkStep = 315;
-
-} // namespace
-
 LeftPaneForm::LeftPaneForm(QWidget* parent, const ListKind& kind)
     : PageWidget<PageForm>(parent, kind.leftForm, 2565, 9480)
     , m_kind(kind) {
@@ -40,7 +34,7 @@ LeftPaneForm::LeftPaneForm(QWidget* parent, const ListKind& kind)
     lbl_title = new QLabel(this);
     lbl_title->setObjectName(kind.paneTitleName.isEmpty() ? kind.names.caption
                                                           : kind.paneTitleName);
-    placeTwips(lbl_title, 240, 120, 2175, 525);
+    placeTwips(lbl_title, 240, 120, 2175, kind.pane.titleHeight);
     QFont title = pageFont();
     title.setPointSizeF(21.75);
     title.setBold(true);
@@ -56,7 +50,7 @@ LeftPaneForm::LeftPaneForm(QWidget* parent, const ListKind& kind)
         const PaneLink& link = kind.paneLinks[pos];
         auto* label = new LinkLabel(QStringLiteral("lbl_com_%1").arg(link.index), link.caption(),
                                     this, normal, hover, false);
-        placeTwips(label, 105, kFirstLinkTop + kLinkStep * pos, 2085, 255);
+        placeTwips(label, kind.pane.linkLeft, link.top, 2085, 255);
         label->hide();
         connect(label, &LinkLabel::clicked, this, [this, pos] { LinkClicked(pos); });
         connect(label, &LinkLabel::hovered, this, [this, label] {
@@ -70,11 +64,11 @@ LeftPaneForm::LeftPaneForm(QWidget* parent, const ListKind& kind)
 
     lbl_fname1 = new QLabel(QStringLiteral("员工姓名"), this);
     lbl_fname1->setObjectName(QStringLiteral("lbl_fname1"));
-    placeTwips(lbl_fname1, 45, 4740, 1200, 255);
+    placeTwips(lbl_fname1, kind.pane.nameHeadingLeft, kind.pane.headingTop, 1200, 255);
     lbl_fname1->hide();
     lbl_fname2 = new QLabel(QStringLiteral("记录数量"), this);
     lbl_fname2->setObjectName(QStringLiteral("lbl_fname2"));
-    placeTwips(lbl_fname2, 1215, 4740, 1200, 255);
+    placeTwips(lbl_fname2, kind.pane.countHeadingLeft, kind.pane.headingTop, 1200, 255);
     lbl_fname2->hide();
 
     lv_name = new QTreeWidget(this);

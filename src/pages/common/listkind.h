@@ -51,12 +51,24 @@ struct StatPage {
 // One classification link of the left pane, in screen order.
 struct PaneLink {
     int index = 0; // the link's number in its control array (lbl_com_<index>)
+    int top = 0;   // in twips; each kind spaces its links in its own way
     std::function<QString()> caption;
     int page = 0;
     bool home = false; // the home page: whatever the scope, lower-area choice -1
     // What the page lists beyond the query scope's member test (without "WHERE"); none: every
     // record of the scope.
     std::function<QString()> test;
+};
+
+// Where a kind's left pane places its controls, in twips: the kinds differ by a few twips; the
+// defaults are the account pane's.
+struct PaneLayout {
+    int titleHeight = 525; // the title at 240,120, 2175 wide
+    int linkLeft = 105;    // each link 2085 x 255, at its own top (PaneLink::top)
+    // The headings above the member list's name and count columns, each 1200 x 255.
+    int headingTop = 4740;
+    int nameHeadingLeft = 45;
+    int countHeadingLeft = 1215;
 };
 
 // Object names of the list form's controls that carry the kind's name.
@@ -93,6 +105,7 @@ struct ListKind {
     int detailPage = 0; // the detail page that pages through the list
     QList<StatPage> statPages;
     QList<PaneLink> paneLinks;
+    PaneLayout pane;
 
     // The column shown as the record's name.
     QString nameColumn;

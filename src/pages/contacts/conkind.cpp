@@ -89,10 +89,11 @@ ListKind makeKind() {
         statPage(page::ConFollowedByWeek, fixed("按周跟进统计"), followed(7), true, true),
         statPage(page::ConFollowedByMonth, fixed("按月跟进统计"), followed(30), true, true),
     };
-    auto link = [](int index, std::function<QString()> caption, int page, bool home = false,
-                   std::function<QString()> test = {}) {
+    auto link = [](int index, int top, std::function<QString()> caption, int page,
+                   bool home = false, std::function<QString()> test = {}) {
         PaneLink l;
         l.index = index;
+        l.top = top;
         l.caption = std::move(caption);
         l.page = page;
         l.home = home;
@@ -102,19 +103,20 @@ ListKind makeKind() {
     // In screen order: the opportunity link stands between the tags and the birthdays.
     k.paneLinks = {
         link(
-            0, [] { return QStringLiteral("所有") + g_ConCaption; }, page::ConAll),
-        link(1, important, page::ConByImportance),
-        link(3, relation, page::ConByRelation),
-        link(4, industry, page::ConByIndustry),
-        link(5, province, page::ConByProvince),
-        link(6, accType, page::ConByAccountType),
-        link(7, tags, page::ConByTag),
+            0, 795, [] { return QStringLiteral("所有") + g_ConCaption; }, page::ConAll),
+        link(1, 1095, important, page::ConByImportance),
+        link(3, 1395, relation, page::ConByRelation),
+        link(4, 1680, industry, page::ConByIndustry),
+        link(5, 1980, province, page::ConByProvince),
+        link(6, 2295, accType, page::ConByAccountType),
+        link(7, 2595, tags, page::ConByTag),
         link(
-            2, [] { return g_OppCaption + QStringLiteral("查询"); }, page::ConByOpportunity),
-        link(8, fixed("今天生日的人"), page::ConAll, false,
+            2, 2910, [] { return g_OppCaption + QStringLiteral("查询"); }, page::ConByOpportunity),
+        link(8, 3195, fixed("今天生日的人"), page::ConAll, false,
              [] { return BirthdayTest(ui::clock().today()); }),
-        link(9, fixed("时间相关查询"), page::Home, true),
+        link(9, 3495, fixed("时间相关查询"), page::Home, true),
     };
+    k.pane = {.titleHeight = 510, .linkLeft = 120, .nameHeadingLeft = 30, .countHeadingLeft = 1230};
 
     k.nameColumn = QStringLiteral("con_lastname");
     k.displayName = &g_ConCaption;

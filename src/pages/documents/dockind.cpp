@@ -44,13 +44,20 @@ ListKind makeKind() {
 
     PaneLink all;
     all.index = 0;
+    all.top = 900;
     all.caption = [] { return QStringLiteral("所有") + g_DocCaption; };
     all.page = page::DocAll;
     PaneLink tags;
     tags.index = 1;
+    tags.top = 1215;
     tags.caption = [] { return QStringLiteral("我的分类查询"); };
     tags.page = page::DocByTag;
     k.paneLinks = {all, tags};
+    k.pane = {.titleHeight = 735,
+              .linkLeft = 120,
+              .headingTop = 4755,
+              .nameHeadingLeft = 30,
+              .countHeadingLeft = 1230};
 
     k.nameColumn = QStringLiteral("doc_name");
     k.displayName = &g_DocCaption;

@@ -89,9 +89,11 @@ QList<StatPage> statPages() {
 }
 
 QList<PaneLink> paneLinks() {
-    auto link = [](int index, std::function<QString()> caption, int page, bool home = false) {
+    auto link = [](int index, int top, std::function<QString()> caption, int page,
+                   bool home = false) {
         PaneLink l;
         l.index = index;
+        l.top = top;
         l.caption = std::move(caption);
         l.page = page;
         l.home = home;
@@ -100,15 +102,15 @@ QList<PaneLink> paneLinks() {
     // In their order on the pane, top to bottom.
     return {
         link(
-            0, [] { return QStringLiteral("所有") + g_OppCaption; }, page::OppAll),
-        link(1, column("opp_phase"), page::OppByPhase),
-        link(4, column("opp_succeed_probability"), page::OppByProbability),
-        link(3, column("opp_type"), page::OppByType),
-        link(2, column("opp_important"), page::OppByImportance),
-        link(5, column("opp_industry"), page::OppByIndustry),
-        link(6, column("opp_province"), page::OppByProvince),
-        link(7, column("opp_tag"), page::OppByTag),
-        link(8, fixed("时间相关查询"), page::Home, true),
+            0, 825, [] { return QStringLiteral("所有") + g_OppCaption; }, page::OppAll),
+        link(1, 1170, column("opp_phase"), page::OppByPhase),
+        link(4, 1485, column("opp_succeed_probability"), page::OppByProbability),
+        link(3, 1785, column("opp_type"), page::OppByType),
+        link(2, 2070, column("opp_important"), page::OppByImportance),
+        link(5, 2385, column("opp_industry"), page::OppByIndustry),
+        link(6, 2685, column("opp_province"), page::OppByProvince),
+        link(7, 3000, column("opp_tag"), page::OppByTag),
+        link(8, 3330, fixed("时间相关查询"), page::Home, true),
     };
 }
 
@@ -124,6 +126,7 @@ ListKind makeKind() {
     k.detailPage = page::OppDetail;
     k.statPages = statPages();
     k.paneLinks = paneLinks();
+    k.pane = {.headingTop = 4755, .nameHeadingLeft = 75, .countHeadingLeft = 1245};
     k.nameColumn = QStringLiteral("opp_subject");
     k.displayName = &g_OppCaption;
     k.queryProgress = false;

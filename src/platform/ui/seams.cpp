@@ -6,10 +6,15 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLocale>
 #include <QMessageBox>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSpacerItem>
+#include <QTimer>
+#include <QTreeView>
 
 namespace ui {
 namespace {
@@ -102,6 +107,7 @@ private:
         dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                            : QFileDialog::AnyFile);
         localiseFileColumns(dialog);
+        fitFileColumns(dialog);
         if (dialog.exec() != QDialog::Accepted)
             return {};
         return dialog.selectedFiles().value(0);
@@ -135,6 +141,66 @@ UrlOpener* g_opener = &g_desktopOpener;
 
 void localiseFileColumns(QFileDialog& dialog) {
     dialog.setProxyModel(new LocalFileColumns(&dialog));
+}
+
+namespace {
+enum FileColumn { kName, kSize, kType, kDate };
+
+// What a column of the file list needs: its widest text shown, or `sample` when wider (a text the
+// folder may not hold yet), and the header's caption.
+int columnNeed(const QTreeView& view, int column, const QString& sample = QString()) {
+    // QTreeView hides its override; the item view's own is the same call.
+    const QAbstractItemView& items = view;
+    int need = std::max(items.sizeHintForColumn(column), view.header()->sectionSizeHint(column));
+    if (!sample.isEmpty()) {
+        // A cell's text sits between the item's margins, as in sizeHintForColumn.
+        const int margins = 2 * (view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+        need = std::max(need, view.fontMetrics().horizontalAdvance(sample) + margins);
+    }
+    return need;
+}
+
+void fitColumns(QFileDialog& dialog, QTreeView& view) {
+    const QLocale locale;
+    QHeaderView* header = view.header();
+    const int size =
+        columnNeed(view, kSize, locale.formattedDataSize(Q_INT64_C(1023) * 1024 * 1024 + 1013));
+    const int type = columnNeed(view, kType);
+    const int date = columnNeed(
+        view, kDate,
+        locale.toString(QDateTime(QDate(2028, 12, 28), QTime(23, 59, 59)), QLocale::ShortFormat));
+    for (const auto& [column, need] : {std::pair{kSize, size}, {kType, type}, {kDate, date}})
+        if (header->sectionSize(column) < need)
+            header->resizeSection(column, need);
+    // The dialog grows until the list holds every column beside a vertical scroll bar.
+    const int missing = header->length() - (view.maximumViewportSize().width() -
+                                            view.verticalScrollBar()->sizeHint().width());
+    if (missing <= 0)
+        return;
+    int width = dialog.width() + missing;
+    if (const QScreen* screen = dialog.screen())
+        width = std::min(width, screen->availableGeometry().width());
+    dialog.resize(width, dialog.height());
+}
+} // namespace
+
+void fitFileColumns(QFileDialog& dialog) {
+    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!view || !view->model())
+        return; // the desktop's own dialog
+    // Once the dialog is shown and after each change of the list, when the list is laid out.
+    auto* refit = new QTimer(&dialog);
+    refit->setSingleShot(true);
+    refit->setInterval(0);
+    QObject::connect(refit, &QTimer::timeout, &dialog,
+                     [&dialog, view] { fitColumns(dialog, *view); });
+    const QAbstractItemModel* list = view->model();
+    const auto later = [refit] { refit->start(); };
+    QObject::connect(list, &QAbstractItemModel::rowsInserted, refit, later);
+    QObject::connect(list, &QAbstractItemModel::dataChanged, refit, later);
+    QObject::connect(list, &QAbstractItemModel::layoutChanged, refit, later);
+    QObject::connect(list, &QAbstractItemModel::modelReset, refit, later);
+    refit->start();
 }
 
 Dialogs& dialogs() {

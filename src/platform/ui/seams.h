@@ -66,6 +66,12 @@ void fitTitle(QMessageBox& box);
 // dialog speaks (Qt writes them in the machine's locale).
 void localiseFileColumns(QFileDialog& dialog);
 
+// Widens a file dialog's size, type and date columns to what their texts need in the font in use,
+// and the dialog with them (Qt measures them on short English samples and cuts Chinese dates and
+// sizes with "…"), once the dialog shows and again whenever its list changes. A column the user
+// made wider stays so.
+void fitFileColumns(QFileDialog& dialog);
+
 // Sizes in the layout tables are twips; 15 twips make one pixel.
 constexpr int twips(int t) {
     return (t >= 0 ? t + 7 : t - 7) / 15;
