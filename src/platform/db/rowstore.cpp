@@ -290,9 +290,14 @@ void RowStore::replace(int row, const std::vector<Variant>& values) {
 }
 
 const RowStore::Byte* RowStore::cell(int row, int column) const {
-    const Byte* p = m_rows[size_t(row)];
-    for (int i = 0; i < column; ++i)
+    const Byte* start = m_rows[size_t(row)];
+    // A row's cells are mostly read left to right (a grid's row, an export's line): the walk
+    // goes on from the cell read last rather than from the row's start.
+    const bool onward = m_last.row == start && m_last.column <= column;
+    const Byte* p = onward ? m_last.cell : start;
+    for (int i = onward ? m_last.column : 0; i < column; ++i)
         p = skipCell(p);
+    m_last = {start, column, p};
     return p;
 }
 
@@ -312,7 +317,11 @@ void RowStore::appendText(int row, int column, QString& out) const {
         if (kind == ColumnKind::Date)
             break;
         p = getVarint(p + 1, &n);
-        out += QString::fromUtf8(reinterpret_cast<const char*>(p), qsizetype(n));
+        // ASCII (codes, numbers kept as text) is appended as it is, without a string between.
+        if (std::all_of(p, p + n, [](Byte b) { return b < 0x80; }))
+            out += QLatin1StringView(reinterpret_cast<const char*>(p), qsizetype(n));
+        else
+            out += QString::fromUtf8(reinterpret_cast<const char*>(p), qsizetype(n));
         return;
     case TagInteger:
         if (kind != ColumnKind::Plain)
