@@ -47,6 +47,14 @@ TEST(RowStoreTest, SnapshotGivesBackWhatTheStatementGives) {
         ++row;
     }
     EXPECT_EQ(row, rs->recordCount());
+    // Cells read right to left and across rows find the same values as read in order.
+    for (int r = rs->recordCount() - 1; r >= 0; --r) {
+        for (int c = rs->fieldCount() - 1; c >= 0; --c) {
+            QString appended;
+            rs->appendText(r, c, appended);
+            EXPECT_EQ(appended, rs->value(r, c).str()) << "row " << r << " column " << c;
+        }
+    }
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 #include "platform/db/rowstore.h"
 
+#include "platform/db/datetext.h"
+
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <sqlite3.h>
 #include <utility>
@@ -75,9 +78,15 @@ void unpackDate(std::uint64_t v, char* t) {
 }
 
 // The date and time of a packed "yyyy-MM-dd HH:mm:ss" (either may be invalid).
+// The fields of a packed date: year, month, day, hour, minute, second.
+std::array<int, 6> packedFields(std::uint64_t n) {
+    return {int(n / 10000000000ULL), int(n / 100000000 % 100), int(n / 1000000 % 100),
+            int(n / 10000 % 100),    int(n / 100 % 100),       int(n % 100)};
+}
+
 std::pair<QDate, QTime> packedDateTime(std::uint64_t n) {
-    return {QDate(int(n / 10000000000ULL), int(n / 100000000 % 100), int(n / 1000000 % 100)),
-            QTime(int(n / 10000 % 100), int(n / 100 % 100), int(n % 100))};
+    const auto [year, month, day, hour, minute, second] = packedFields(n);
+    return {QDate(year, month, day), QTime(hour, minute, second)};
 }
 
 const Byte* skipCell(const Byte* p) {
@@ -331,10 +340,10 @@ void RowStore::appendText(int row, int column, QString& out) const {
         return;
     case TagDate: {
         getVarint(p + 1, &n);
-        const auto [date, time] = packedDateTime(n);
-        if (!date.isValid() || !time.isValid())
+        const auto [year, month, day, hour, minute, second] = packedFields(n);
+        if (!QDate::isValid(year, month, day) || !QTime::isValid(hour, minute, second))
             break;
-        out += vdate::generalDate(date, time);
+        vdate::appendGeneralDate(out, year, month, day, hour, minute, second);
         return;
     }
     default:
