@@ -2,6 +2,7 @@
 
 #include "platform/db/datetext.h"
 
+#include <QStringDecoder>
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -326,11 +327,19 @@ void RowStore::appendText(int row, int column, QString& out) const {
         if (kind == ColumnKind::Date)
             break;
         p = getVarint(p + 1, &n);
-        // ASCII (codes, numbers kept as text) is appended as it is, without a string between.
-        if (std::all_of(p, p + n, [](Byte b) { return b < 0x80; }))
+        // Decoded straight into `out`, without a string between, as QString::fromUtf8 decodes
+        // (a leading byte-order mark dropped, a broken sequence a replacement character). ASCII
+        // (codes, numbers kept as text) is appended as it is.
+        if (std::all_of(p, p + n, [](Byte b) { return b < 0x80; })) {
             out += QLatin1StringView(reinterpret_cast<const char*>(p), qsizetype(n));
-        else
-            out += QString::fromUtf8(reinterpret_cast<const char*>(p), qsizetype(n));
+        } else {
+            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            const qsizetype start = out.size();
+            out.resize(start + qsizetype(n)); // a byte gives at most one unit
+            const QChar* end = utf8.appendToBuffer(
+                out.data() + start, QByteArrayView(reinterpret_cast<const char*>(p), qsizetype(n)));
+            out.truncate(end - out.constData());
+        }
         return;
     case TagInteger:
         if (kind != ColumnKind::Plain)
