@@ -22,7 +22,8 @@ INSERT INTO v (plain, flag, day, money) VALUES
   ('北京 '' "quoted"', 1, 'not a date', NULL),
   (x'00ff', 1, 39184.5, 7),
   ('2007-04-11 10:20:30', '2007-04-11 10:20:30', '0000-01-01 00:00:00', '12.5'),
-  (x'e4b8', 'true', '2007-04-11 00:00:00 ', x'c0af');
+  (x'e4b8', 'true', '2007-04-11 00:00:00 ', x'c0af'),
+  (x'efbbbfe4b8ad', x'e4b8ade4', x'c0afe4b8ad', x'efbbbf');
 )";
 
 TEST(RowStoreTest, SnapshotGivesBackWhatTheStatementGives) {
@@ -47,6 +48,14 @@ TEST(RowStoreTest, SnapshotGivesBackWhatTheStatementGives) {
         ++row;
     }
     EXPECT_EQ(row, rs->recordCount());
+    // Cells read right to left and across rows find the same values as read in order.
+    for (int r = rs->recordCount() - 1; r >= 0; --r) {
+        for (int c = rs->fieldCount() - 1; c >= 0; --c) {
+            QString appended;
+            rs->appendText(r, c, appended);
+            EXPECT_EQ(appended, rs->value(r, c).str()) << "row " << r << " column " << c;
+        }
+    }
 }
 
 } // namespace

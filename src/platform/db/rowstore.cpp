@@ -1,6 +1,10 @@
 #include "platform/db/rowstore.h"
 
+#include "platform/db/datetext.h"
+
+#include <QStringDecoder>
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <sqlite3.h>
 #include <utility>
@@ -75,9 +79,15 @@ void unpackDate(std::uint64_t v, char* t) {
 }
 
 // The date and time of a packed "yyyy-MM-dd HH:mm:ss" (either may be invalid).
+// The fields of a packed date: year, month, day, hour, minute, second.
+std::array<int, 6> packedFields(std::uint64_t n) {
+    return {int(n / 10000000000ULL), int(n / 100000000 % 100), int(n / 1000000 % 100),
+            int(n / 10000 % 100),    int(n / 100 % 100),       int(n % 100)};
+}
+
 std::pair<QDate, QTime> packedDateTime(std::uint64_t n) {
-    return {QDate(int(n / 10000000000ULL), int(n / 100000000 % 100), int(n / 1000000 % 100)),
-            QTime(int(n / 10000 % 100), int(n / 100 % 100), int(n % 100))};
+    const auto [year, month, day, hour, minute, second] = packedFields(n);
+    return {QDate(year, month, day), QTime(hour, minute, second)};
 }
 
 const Byte* skipCell(const Byte* p) {
@@ -290,9 +300,14 @@ void RowStore::replace(int row, const std::vector<Variant>& values) {
 }
 
 const RowStore::Byte* RowStore::cell(int row, int column) const {
-    const Byte* p = m_rows[size_t(row)];
-    for (int i = 0; i < column; ++i)
+    const Byte* start = m_rows[size_t(row)];
+    // A row's cells are mostly read left to right (a grid's row, an export's line): the walk
+    // goes on from the cell read last rather than from the row's start.
+    const bool onward = m_last.row == start && m_last.column <= column;
+    const Byte* p = onward ? m_last.cell : start;
+    for (int i = onward ? m_last.column : 0; i < column; ++i)
         p = skipCell(p);
+    m_last = {start, column, p};
     return p;
 }
 
@@ -312,7 +327,19 @@ void RowStore::appendText(int row, int column, QString& out) const {
         if (kind == ColumnKind::Date)
             break;
         p = getVarint(p + 1, &n);
-        out += QString::fromUtf8(reinterpret_cast<const char*>(p), qsizetype(n));
+        // Decoded straight into `out`, without a string between, as QString::fromUtf8 decodes
+        // (a leading byte-order mark dropped, a broken sequence a replacement character). ASCII
+        // (codes, numbers kept as text) is appended as it is.
+        if (std::all_of(p, p + n, [](Byte b) { return b < 0x80; })) {
+            out += QLatin1StringView(reinterpret_cast<const char*>(p), qsizetype(n));
+        } else {
+            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            const qsizetype start = out.size();
+            out.resize(start + qsizetype(n)); // a byte gives at most one unit
+            const QChar* end = utf8.appendToBuffer(
+                out.data() + start, QByteArrayView(reinterpret_cast<const char*>(p), qsizetype(n)));
+            out.truncate(end - out.constData());
+        }
         return;
     case TagInteger:
         if (kind != ColumnKind::Plain)
@@ -322,10 +349,10 @@ void RowStore::appendText(int row, int column, QString& out) const {
         return;
     case TagDate: {
         getVarint(p + 1, &n);
-        const auto [date, time] = packedDateTime(n);
-        if (!date.isValid() || !time.isValid())
+        const auto [year, month, day, hour, minute, second] = packedFields(n);
+        if (!QDate::isValid(year, month, day) || !QTime::isValid(hour, minute, second))
             break;
-        out += vdate::generalDate(date, time);
+        vdate::appendGeneralDate(out, year, month, day, hour, minute, second);
         return;
     }
     default:

@@ -15,7 +15,7 @@ struct sqlite3_stmt;
 // tag per cell followed by the stored value (small whole numbers in one or two bytes, texts as
 // their UTF-8 bytes, dates in the stored text form packed into a number). Values become Variants
 // only when asked for, under the column's declared kind, so a snapshot costs about what its
-// stored bytes cost.
+// stored bytes cost. A store is read on one thread: it remembers the cell it found last.
 class RowStore final : public RowSource {
 public:
     explicit RowStore(std::vector<ColumnKind> kinds);
@@ -50,4 +50,12 @@ private:
     Byte* m_free = nullptr;
     std::size_t m_freeBytes = 0;
     std::vector<const Byte*> m_rows;
+    // The cell `cell` found last: column `column` of the row whose bytes start at `row` (bytes
+    // that a replaced row leaves behind stay in the arena, so a replaced row never matches).
+    struct LastCell {
+        const Byte* row = nullptr;
+        int column = 0;
+        const Byte* cell = nullptr;
+    };
+    mutable LastCell m_last;
 };

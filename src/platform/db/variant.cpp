@@ -1,6 +1,7 @@
 #include "platform/db/variant.h"
 
 #include "platform/db/comerror.h"
+#include "platform/db/datetext.h"
 
 #include <cmath>
 
@@ -60,21 +61,27 @@ namespace {
 bool plainYear(const QDate& d) {
     return d.isValid() && d.year() >= 1 && d.year() <= 9999;
 }
+char16_t* putDate(char16_t* out, int year, int month, int day) {
+    out = putNumber(out, std::uint64_t(year), 4);
+    *out++ = u'-';
+    out = putNumber(out, std::uint64_t(month), 1);
+    *out++ = u'-';
+    return putNumber(out, std::uint64_t(day), 1);
+}
 char16_t* putDate(char16_t* out, const QDate& d) {
     int year = 0, month = 0, day = 0;
     d.getDate(&year, &month, &day);
-    out = putNumber(out, year, 4);
-    *out++ = u'-';
-    out = putNumber(out, month, 1);
-    *out++ = u'-';
-    return putNumber(out, day, 1);
+    return putDate(out, year, month, day);
+}
+char16_t* putTime(char16_t* out, int hour, int minute, int second) {
+    out = putNumber(out, std::uint64_t(hour), 1);
+    *out++ = u':';
+    out = putNumber(out, std::uint64_t(minute), 2);
+    *out++ = u':';
+    return putNumber(out, std::uint64_t(second), 2);
 }
 char16_t* putTime(char16_t* out, const QTime& t) {
-    out = putNumber(out, t.hour(), 1);
-    *out++ = u':';
-    out = putNumber(out, t.minute(), 2);
-    *out++ = u':';
-    return putNumber(out, t.second(), 2);
+    return putTime(out, t.hour(), t.minute(), t.second());
 }
 QString textOf(const char16_t* text, const char16_t* end) {
     return QString(reinterpret_cast<const QChar*>(text), int(end - text));
@@ -122,11 +129,27 @@ QString generalDate(const QDate& d, const QTime& t) {
         return shortDate(d);
     if (!plainYear(d) || !t.isValid())
         return shortDate(d) + u' ' + longTime(t);
+    int year = 0, month = 0, day = 0;
+    d.getDate(&year, &month, &day);
+    QString text;
+    appendGeneralDate(text, year, month, day, t.hour(), t.minute(), t.second());
+    return text;
+}
+
+void appendGeneralDate(QString& out, int year, int month, int day, int hour, int minute,
+                       int second) {
     // One buffer for both halves: lists and exports write a date for every row.
     char16_t text[19];
-    char16_t* end = putDate(text, d);
-    *end++ = u' ';
-    return textOf(text, putTime(end, t));
+    char16_t* end = text;
+    if (year != 1899 || month != 12 || day != 30) { // the zero date: the time alone
+        end = putDate(end, year, month, day);
+        if (hour == 0 && minute == 0 && second == 0) { // midnight: the date alone
+            out.append(QStringView(text, end));
+            return;
+        }
+        *end++ = u' ';
+    }
+    out.append(QStringView(text, putTime(end, hour, minute, second)));
 }
 } // namespace vdate
 

@@ -2,7 +2,7 @@
 
 #include <QSysInfo>
 #include <algorithm>
-#include <cerrno>
+#include <atomic>
 #include <iconv.h>
 #include <stdexcept>
 
@@ -42,11 +42,71 @@ CodePageEncoder::CodePageEncoder(CodePage codePage) {
     if (cd == reinterpret_cast<iconv_t>(-1))
         throw std::runtime_error(std::string("no conversion into ") + iconvName(codePage));
     m_cd.reset(cd);
+    m_codePage = codePage;
 }
+
+namespace {
+
+// The bytes of the characters of one block of 256 units (U+xx00 to U+xxFF) in a code page, read
+// from iconv one character at a time when a text first holds one of them. Length 0: the code
+// page has no bytes for it (or it is a surrogate), and it goes through iconv with its text.
+struct Block {
+    struct Bytes {
+        unsigned char length = 0;
+        char bytes[4] = {};
+    };
+    Bytes units[256];
+};
+
+// Every block of a code page, each made once and then read without a lock: most of a Chinese
+// text's characters lie in a few dozen blocks, so a character costs a look-up, not an iconv call.
+class BlockTable {
+public:
+    ~BlockTable() {
+        for (auto& block : m_blocks)
+            delete block.load(std::memory_order_relaxed);
+    }
+
+    const Block& block(iconv_t cd, char16_t unit) {
+        std::atomic<Block*>& slot = m_blocks[unit >> 8];
+        if (const Block* made = slot.load(std::memory_order_acquire))
+            return *made;
+        auto* fresh = new Block;
+        for (int i = 0; i < 256; ++i) {
+            const char16_t u = char16_t((unit & 0xFF00) | i);
+            if (u < 0x80 || QChar::isSurrogate(u))
+                continue;
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+            char* in = reinterpret_cast<char*>(const_cast<char16_t*>(&u));
+            size_t inLeft = 2;
+            Block::Bytes& b = fresh->units[i];
+            char* out = b.bytes;
+            size_t outLeft = sizeof b.bytes;
+            if (iconv(cd, &in, &inLeft, &out, &outLeft) != size_t(-1) && inLeft == 0)
+                b.length = static_cast<unsigned char>(out - b.bytes);
+        }
+        Block* expected = nullptr;
+        if (!slot.compare_exchange_strong(expected, fresh, std::memory_order_acq_rel)) {
+            delete fresh; // another thread made it first
+            return *expected;
+        }
+        return *fresh;
+    }
+
+private:
+    std::atomic<Block*> m_blocks[256] = {};
+};
+
+BlockTable& blocksOf(CodePage codePage) {
+    static BlockTable cp936, gb18030;
+    return codePage == CodePage::GB18030 ? gb18030 : cp936;
+}
+
+} // namespace
 
 QByteArray CodePageEncoder::encode(QStringView text, const Substitute& substitute) {
     auto cd = static_cast<iconv_t>(m_cd.get());
-    iconv(cd, nullptr, nullptr, nullptr, nullptr); // both code pages are stateless: a formality
+    BlockTable& blocks = blocksOf(m_codePage);
 
     // Four bytes per unit hold every GB18030 character; substitutes may ask for more.
     QByteArray out(text.size() * 4 + 16, Qt::Uninitialized);
@@ -59,42 +119,42 @@ QByteArray CodePageEncoder::encode(QStringView text, const Substitute& substitut
     const char* const begin = reinterpret_cast<const char*>(text.utf16());
     qsizetype at = 0;
     while (at < text.size()) {
-        // ASCII is the same single byte in both code pages: copied, not converted (most of an
-        // export's text is digits, dates and separators).
-        char* const bytes = out.data();
-        for (; at < text.size() && text[at].unicode() < 0x80; ++at)
-            bytes[used++] = char(text[at].unicode());
-        qsizetype end = at;
-        while (end < text.size() && text[end].unicode() >= 0x80)
-            ++end;
-        char* in = const_cast<char*>(begin) + at * 2;
-        size_t inLeft = size_t(end - at) * 2;
-        while (inLeft > 0) {
-            char* outPtr = out.data() + used;
-            size_t outLeft = size_t(out.size() - used);
-            const size_t done = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
-            const int error = errno;
-            used = outPtr - out.data();
-            if (done != size_t(-1))
-                continue; // all converted: inLeft is 0
-            if (error == E2BIG) {
-                reserve(out.size());
+        const char16_t unit = text[at].unicode();
+        // ASCII is the same single byte in both code pages (most of an export's text is digits,
+        // dates and separators); other characters of the basic plane come from their block.
+        if (unit < 0x80) {
+            out.data()[used++] = char(unit);
+            ++at;
+            continue;
+        }
+        if (!QChar::isSurrogate(unit)) {
+            const Block::Bytes& b = blocks.block(cd, unit).units[unit & 0xFF];
+            if (b.length > 0) {
+                std::copy(b.bytes, b.bytes + b.length, out.data() + used);
+                used += b.length;
+                ++at;
                 continue;
             }
-            // EILSEQ: a character the code page cannot hold; EINVAL: a lone surrogate at the
-            // end of the run.
-            const qsizetype position = (in - begin) / 2;
-            const qsizetype length = std::min(characterLength(text, position), end - position);
+        }
+        // A character beyond the basic plane, a lone surrogate, or one the code page cannot
+        // hold: iconv converts it or tells why not.
+        const qsizetype length = characterLength(text, at);
+        iconv(cd, nullptr, nullptr, nullptr, nullptr); // both code pages are stateless: a formality
+        char* in = const_cast<char*>(begin) + at * 2;
+        size_t inLeft = size_t(length) * 2;
+        char* outPtr = out.data() + used;
+        size_t outLeft = size_t(out.size() - used);
+        const size_t done = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+        used = outPtr - out.data();
+        if (done == size_t(-1) || inLeft > 0) {
+            // EILSEQ: a character the code page cannot hold; EINVAL: a lone surrogate.
             const QByteArray stand =
-                substitute ? substitute(text.mid(position, length), position) : QByteArray("?");
-            reserve(stand.size());
+                substitute ? substitute(text.mid(at, length), at) : QByteArray("?");
+            reserve(stand.size() + (text.size() - at) * 4);
             std::copy(stand.begin(), stand.end(), out.data() + used);
             used += stand.size();
-            in += length * 2;
-            inLeft -= size_t(length) * 2;
         }
-        at = end;
-        reserve(text.size() - at + 16); // the ASCII that may follow, a byte a unit
+        at += length;
     }
     out.truncate(used);
     return out;

@@ -33,6 +33,7 @@ private:
         void operator()(void* cd) const;
     };
     std::unique_ptr<void, Closer> m_cd;
+    CodePage m_codePage;
 };
 
 // One text converted on its own; see CodePageEncoder::encode.
