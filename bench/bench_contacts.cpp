@@ -10,6 +10,7 @@
 // and the accounts' member key already serve that join, each contact costing three index seeks.
 #include "pagebench.h"
 
+#include "core/global.h"
 #include "pages/contacts/form_con_all.h"
 #include "platform/grid/adodc.h"
 
@@ -80,6 +81,14 @@ void open(int page) {
     program().open(page, list());
 }
 
+// The page for a run of clicks: opened unless it is on screen already. A click changes no data,
+// so the runs of a click and of its floor need not open the page again, which takes longer than
+// the run itself and left the follow-up pairs too few to hold their median still.
+void onPage(int page) {
+    if (g_PageNo != page)
+        open(page);
+}
+
 // A statistics row clicked, and the list's first screen.
 void click(int row) {
     list().StatRowClicked(row);
@@ -92,7 +101,7 @@ QByteArray listSql() {
 
 // The statement a page's statistics row lists.
 QByteArray rowStatement(int page, int row) {
-    open(page);
+    onPage(page);
     click(row);
     return listSql();
 }
@@ -122,7 +131,7 @@ BENCHMARK(BM_ContactsTableAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A click on a classification row: its member counts, the list narrowed to it.
 void BM_ClickImportanceRow(benchmark::State& state) {
-    open(23);
+    onPage(23);
     for (auto _ : state)
         click(kImportanceRow);
     state.counters["rows"] = list().GetListCount();
@@ -137,7 +146,7 @@ BENCHMARK(BM_ClickImportanceRowFloor)->Unit(benchmark::kMillisecond)->UseRealTim
 // This week's row of the weekly follow-up page: every member's count, the contacts with an item
 // dated in the week listed.
 void BM_ClickFollowUpWeekRow(benchmark::State& state) {
-    open(64);
+    onPage(64);
     for (auto _ : state)
         click(kFollowUpRow);
     state.counters["rows"] = list().GetListCount();
