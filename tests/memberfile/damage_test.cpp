@@ -71,6 +71,15 @@ protected:
         return m_reader.read(path, QString::fromStdString(kMemberPassword), m_tables);
     }
 
+    // The file `w` writes, saved as `name` and read back with the member-file password.
+    MemberFileSnapshot readWritten(const JetWriter& w, const QString& name,
+                                   const QStringList& tables = {QStringLiteral("setting")}) {
+        const std::string file = m_dir.filePath(name).toStdString();
+        w.save(file, kMemberPassword);
+        return m_reader.read(QString::fromStdString(file), QString::fromStdString(kMemberPassword),
+                             tables);
+    }
+
     // Each case's damage, done to its own copy of `original`, makes the file "damaged" with the
     // case's words in the detail.
     void expectDamaged(const Bytes& original, std::span<const DamageCase> cases) {
@@ -257,10 +266,8 @@ TEST_F(MemberFileDamage, EveryColumnKindOfTheWriterIsSound) {
     w.addTable("fixed", {{"a", JetType::Long}, {"b", JetType::Long}, {"c", JetType::Bool}})
         .addRow({1, 70000, true});
     w.addTable("variable", {{"a", JetType::Text, 10}, {"b", JetType::Memo}}).addRow({"x", "y"});
-    const std::string file = m_dir.filePath(QStringLiteral("kinds.vnr3")).toStdString();
-    w.save(file, kMemberPassword);
-    const MemberFileSnapshot s = m_reader.read(
-        QString::fromStdString(file), QString::fromStdString(kMemberPassword),
+    const MemberFileSnapshot s = readWritten(
+        w, QStringLiteral("kinds.vnr3"),
         {QStringLiteral("setting"), QStringLiteral("fixed"), QStringLiteral("variable")});
     ASSERT_TRUE(s.isValid()) << s.error().detail.toStdString();
     EXPECT_EQ(s.rowCount(QStringLiteral("setting")), 2);
@@ -273,11 +280,7 @@ TEST_F(MemberFileDamage, TextThatDoesNotDecodeIsDamage) {
     auto& t = w.addTable("setting", {{"set_id", JetType::Long}, {"set_value", JetType::Text, 50}});
     t.addRow({1, "sound"});
     t.addRow({2, "no \xEF\xBF\xBF character"}); // U+FFFF
-    const std::string file = m_dir.filePath(QStringLiteral("ffff.vnr3")).toStdString();
-    w.save(file, kMemberPassword);
-    const MemberFileSnapshot s =
-        m_reader.read(QString::fromStdString(file), QString::fromStdString(kMemberPassword),
-                      {QStringLiteral("setting")});
+    const MemberFileSnapshot s = readWritten(w, QStringLiteral("ffff.vnr3"));
     ASSERT_FALSE(s.isValid());
     EXPECT_EQ(s.error().kind, MemberFileErrorKind::Damaged);
     EXPECT_TRUE(s.error().detail.contains(QStringLiteral("a value of column set_value is no text")))
@@ -315,11 +318,7 @@ TEST_F(MemberFileDamage, ControlCharactersOfNamesReachNeitherTheCopyNorAMessage)
                                          {"set\fkey", JetType::Text, 50},
                                          {"set\x1Bvalue\x7F", JetType::Text, 50}});
         t.addRow({1, "personal", "tab\tand\r\nline end"});
-        const std::string file = m_dir.filePath(QStringLiteral("names.vnr3")).toStdString();
-        w.save(file, kMemberPassword);
-        const MemberFileSnapshot s =
-            m_reader.read(QString::fromStdString(file), QString::fromStdString(kMemberPassword),
-                          {QStringLiteral("setting")});
+        const MemberFileSnapshot s = readWritten(w, QStringLiteral("names.vnr3"));
         ASSERT_TRUE(s.isValid()) << s.error().detail.toStdString();
         const auto columns =
             sqliteRows(s.databasePath(), QStringLiteral("SELECT name FROM pragma_table_info("
@@ -336,11 +335,7 @@ TEST_F(MemberFileDamage, ControlCharactersOfNamesReachNeitherTheCopyNorAMessage)
         // Two names alike but for their control characters: the error quotes the name.
         JetWriter w;
         w.addTable("setting", {{"a\fb", JetType::Long}, {"a\vb", JetType::Long}});
-        const std::string file = m_dir.filePath(QStringLiteral("twice.vnr3")).toStdString();
-        w.save(file, kMemberPassword);
-        const MemberFileSnapshot s =
-            m_reader.read(QString::fromStdString(file), QString::fromStdString(kMemberPassword),
-                          {QStringLiteral("setting")});
+        const MemberFileSnapshot s = readWritten(w, QStringLiteral("twice.vnr3"));
         ASSERT_FALSE(s.isValid());
         EXPECT_EQ(s.error().kind, MemberFileErrorKind::Damaged);
         EXPECT_TRUE(s.error().detail.contains(QStringLiteral("a\uFFFDb")))
