@@ -10,7 +10,10 @@
 #include <QHash>
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -248,10 +251,30 @@ void countByOpportunity(StatResult& r, Kind kind, const QString& oppCaption, int
     r.arrCondition[1] = both(QStringLiteral("NOT ") + linked, member);
 }
 
+// The first of the buckets (given by their first days, latest first) that a date reaches:
+// dates are text of one fixed form, compared as SQLite compares them (bytewise).
+std::optional<std::size_t> bucketOfDate(std::string_view date,
+                                        const std::vector<QByteArray>& firstDays) {
+    for (std::size_t i = 0; i < firstDays.size(); ++i) {
+        if (date >= std::string_view(firstDays[i].constData(), std::size_t(firstDays[i].size())))
+            return i;
+    }
+    return std::nullopt;
+}
+
+// How many distinct records each bucket has, from (bucket, record's team id) pairs.
+std::vector<qint64> distinctPerBucket(std::vector<std::pair<std::size_t, qint64>>& seen,
+                                      std::size_t buckets) {
+    std::sort(seen.begin(), seen.end());
+    seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
+    std::vector<qint64> counts(buckets);
+    for (const auto& [bucket, record] : seen)
+        ++counts[bucket];
+    return counts;
+}
+
 // The distinct records per bucket of `query`'s rows (a date, a record's team id), the buckets given
-// by their first days, latest first. A date counts in the first bucket whose first day it
-// reaches: dates are text of one fixed form, compared as SQLite compares them (bytewise), and
-// only text passes the query's own date range.
+// by their first days, latest first. Only text passes the query's own date range.
 std::vector<qint64> followedUpRecords(const QString& query, const Params& params,
                                       const std::vector<QByteArray>& firstDays, bool wide) {
     const auto conn = Connection::open(g_ConnString);
@@ -265,21 +288,127 @@ std::vector<qint64> followedUpRecords(const QString& query, const Params& params
     while (rows.next()) {
         if (rows.storage(0) != RowCursor::Storage::Text || rows.isNull(1))
             continue;
-        const std::string_view date = rows.utf8(0);
-        for (std::size_t i = 0; i < firstDays.size(); ++i) {
-            if (date >=
-                std::string_view(firstDays[i].constData(), std::size_t(firstDays[i].size()))) {
-                seen.emplace_back(i, rows.integer(1));
-                break;
-            }
+        if (const auto bucket = bucketOfDate(rows.utf8(0), firstDays))
+            seen.emplace_back(*bucket, rows.integer(1));
+    }
+    return distinctPerBucket(seen, firstDays.size());
+}
+
+// Member addresses as the database compares them (NOCASE): ASCII letters without regard to
+// case, every other byte as it is.
+char foldedAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+struct FoldedHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const {
+        std::size_t h = 14695981039346656037ull; // FNV-1a
+        for (const char c : s)
+            h = (h ^ static_cast<unsigned char>(foldedAscii(c))) * 1099511628211ull;
+        return h;
+    }
+};
+struct FoldedEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const {
+        return a.size() == b.size() &&
+               std::equal(a.begin(), a.end(), b.begin(),
+                          [](char x, char y) { return foldedAscii(x) == foldedAscii(y); });
+    }
+};
+
+// A record or schedule item by its member (numbered as met) and its number in the member's file.
+struct MemberKey {
+    std::int64_t member;
+    std::int64_t id;
+    bool operator==(const MemberKey&) const = default;
+};
+size_t qHash(const MemberKey& k, size_t seed) {
+    return qHashMulti(seed, k.member, k.id);
+}
+
+class MemberNumbers {
+public:
+    std::int64_t of(std::string_view email) {
+        // Rows read in index order come member by member.
+        if (email == m_last)
+            return m_lastNumber;
+        auto it = m_numbers.find(email);
+        if (it == m_numbers.end())
+            it = m_numbers.emplace(std::string(email), std::int64_t(m_numbers.size())).first;
+        m_last = it->first; // the key's own bytes live as long as the map
+        m_lastNumber = it->second;
+        return m_lastNumber;
+    }
+
+private:
+    std::unordered_map<std::string, std::int64_t, FoldedHash, FoldedEqual> m_numbers;
+    std::string_view m_last;
+    std::int64_t m_lastNumber = 0;
+};
+
+// The same count as followedUpRecords over the kind's join of records, links and schedule items,
+// by one pass over each of the three tables, joined here by member and number. Over many months
+// of items this reads each table once in index order, where the join looks up every item's link
+// and record. Numbers are whole numbers in every table; another value matches nothing.
+std::vector<qint64> followedUpByPasses(Kind kind, const QString& itemRange, int scope,
+                                       const QString& email,
+                                       const std::vector<QByteArray>& firstDays) {
+    using Storage = RowCursor::Storage;
+    const KindInfo& k = kindInfo(kind);
+    const KindLink link = kindLink(kind, Kind::Task);
+    const Params params = memberParams(scope, email);
+    const auto conn = Connection::open(g_ConnString);
+    MemberNumbers members;
+
+    QHash<MemberKey, std::size_t> itemBuckets;
+    {
+        RowCursor rows(*conn,
+                       QStringLiteral("SELECT tas_e_email, tas_id, tas_date FROM tasks WHERE %1%2")
+                           .arg(itemRange, memberFilter(QStringLiteral("tas_e_email"), scope,
+                                                        QStringLiteral(" AND "))),
+                       params);
+        while (rows.next()) {
+            if (rows.storage(1) != Storage::Integer || rows.storage(2) != Storage::Text)
+                continue;
+            if (const auto bucket = bucketOfDate(rows.utf8(2), firstDays))
+                itemBuckets.insert(MemberKey{members.of(rows.utf8(0)), rows.integer(1)}, *bucket);
         }
     }
-    std::sort(seen.begin(), seen.end());
-    seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
-    std::vector<qint64> counts(firstDays.size());
-    for (const auto& [bucket, record] : seen)
-        ++counts[bucket];
-    return counts;
+    QHash<MemberKey, qint64> recordIds;
+    {
+        RowCursor rows(*conn,
+                       QStringLiteral("SELECT %1, %2, %3 FROM %4%5 ORDER BY %1")
+                           .arg(k.emailColumn(), k.idColumn(), k.teamIdColumn(), k.table,
+                                memberFilter(k.emailColumn(), scope)),
+                       params);
+        recordIds.reserve(itemBuckets.size());
+        while (rows.next()) {
+            if (rows.storage(1) == Storage::Integer && rows.storage(2) == Storage::Integer &&
+                rows.integer(2) > 0)
+                recordIds.insert(MemberKey{members.of(rows.utf8(0)), rows.integer(1)},
+                                 rows.integer(2));
+        }
+    }
+    std::vector<std::pair<std::size_t, qint64>> seen;
+    seen.reserve(itemBuckets.size());
+    RowCursor rows(*conn,
+                   QStringLiteral("SELECT e_email, %1, %2 FROM %3%4 ORDER BY e_email")
+                       .arg(link.secondColumn, link.firstColumn, link.table,
+                            memberFilter(QStringLiteral("e_email"), scope)),
+                   params);
+    while (rows.next()) {
+        if (rows.storage(1) != Storage::Integer || rows.storage(2) != Storage::Integer)
+            continue;
+        const std::int64_t member = members.of(rows.utf8(0));
+        const auto item = itemBuckets.constFind({member, rows.integer(1)});
+        if (item == itemBuckets.cend())
+            continue;
+        const auto record = recordIds.constFind({member, rows.integer(2)});
+        if (record != recordIds.cend())
+            seen.emplace_back(*item, *record);
+    }
+    return distinctPerBucket(seen, firstDays.size());
 }
 
 void countByTime(StatResult& r, Kind kind, TimeCount what, int cycle, int scope,
@@ -332,9 +461,15 @@ void countByTime(StatResult& r, Kind kind, TimeCount what, int cycle, int scope,
         for (int i = 0; i < n; ++i)
             firstDays[std::size_t(i)] =
                 sql::dateLiteral(r.arrFirstDay[i].toDate().date()).mid(1).chopped(1).toUtf8();
-        const auto buckets = followedUpRecords(
-            QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4").arg(column, team, source, span),
-            memberParams(scope, email), firstDays, spanFirst.daysTo(spanLast) > 62);
+        // Over half a year and more, nearly every item of the team is in the span: a pass over
+        // each table costs less than looking up each item's link and record.
+        const qint64 days = spanFirst.daysTo(spanLast);
+        const auto buckets =
+            days > 183 ? followedUpByPasses(kind, sql::dayRange(column, spanFirst, spanLast), scope,
+                                            email, firstDays)
+                       : followedUpRecords(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4")
+                                               .arg(column, team, source, span),
+                                           memberParams(scope, email), firstDays, days > 62);
         for (int i = 0; i < n; ++i)
             byBucket.insert(i, buckets[std::size_t(i)]);
     } else {

@@ -5,6 +5,7 @@
 #include "records_fixture.h"
 
 #include <functional>
+#include <map>
 
 using namespace records;
 
@@ -177,6 +178,48 @@ TEST_F(StatisticsTest, TimeCountsCoverWholeDaysAndFollowUpsCountOncePerBucket) {
     Opportunity o;
     ASSERT_TRUE(o.CalcByResEnd(7, 0, {}));
     EXPECT_EQ(o.arrValue()[9].toLong(), 1); // the week of 4-30, three weeks ahead
+    expectCountsMatchTheirRows(Kind::Opportunity, o.statistics());
+}
+
+// Over months every item of the span is counted in passes over the three tables: the same
+// records as the join of records, links and items, addresses matched without regard to case.
+TEST_F(StatisticsTest, MonthFollowUpsCountTheRecordsTheJoinFinds) {
+    account(kAnna, 1, {}, {});
+    account(kAnna, 2, {}, {});
+    account(kBob, 1, {}, {}); // the same number as Anna's first
+    account(kBob, 3, {}, {});
+    follow(Kind::Account, kAnna, 1, 1, QStringLiteral("2007-04-02 08:00:00"));
+    follow(Kind::Account, kAnna, 1, 2, QStringLiteral("2007-04-30 23:59:59")); // same month: once
+    follow(Kind::Account, kAnna, 1, 3, QStringLiteral("2007-09-30 23:59:59")); // first bucket
+    follow(Kind::Account, kAnna, 1, 4, QStringLiteral("2007-10-01 00:00:00")); // after the span
+    follow(Kind::Account, kAnna, 1, 5, QStringLiteral("2006-03-31 23:59:59")); // before it
+    task(kAnna, 6, QStringLiteral("2006-04-01 00:00:00"));                     // last bucket
+    insert(QStringLiteral("accounts_tasks"),
+           {{"e_email", kAnna.toUpper()}, {"acc_id1", 2}, {"tas_id1", 6}});
+    follow(Kind::Account, kAnna, 9, 7, QStringLiteral("2007-04-05 10:00:00")); // no account 9
+    insert(QStringLiteral("accounts_tasks"), {{"e_email", kAnna}, {"acc_id1", 2}, {"tas_id1", 99}});
+    follow(Kind::Account, kBob, 1, 1, QStringLiteral("2007-04-20 10:00:00"));
+    follow(Kind::Account, kBob, 3, 2, QStringLiteral("2007-05-20 10:00:00"));
+    struct Case {
+        int scope;
+        std::map<int, qint64> counts; // bucket -> records; every other bucket 0
+    };
+    const Case cases[] = {{0, {{0, 1}, {4, 1}, {5, 2}, {17, 1}}}, {1, {{0, 1}, {5, 1}, {17, 1}}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scope);
+        Account a;
+        ASSERT_TRUE(a.CalcByResFollow(30, c.scope, kAnna));
+        ASSERT_EQ(a.statistics().rowCount(), 18);
+        for (int i = 0; i < 18; ++i)
+            EXPECT_EQ(a.arrValue()[i].toLong(), c.counts.count(i) ? c.counts.at(i) : 0) << i;
+        expectCountsMatchTheirRows(Kind::Account, a.statistics());
+    }
+
+    insert(QStringLiteral("opportunities"), {{"opp_e_email", kBob}, {"opp_id", 3}});
+    follow(Kind::Opportunity, kBob, 3, 8, QStringLiteral("2007-01-15 10:00:00"));
+    Opportunity o;
+    ASSERT_TRUE(o.CalcByResFollow(30, 0, {}));
+    EXPECT_EQ(o.arrValue()[8].toLong(), 1); // 2007-1
     expectCountsMatchTheirRows(Kind::Opportunity, o.statistics());
 }
 
