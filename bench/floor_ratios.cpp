@@ -223,7 +223,11 @@ void FloorRatios::runPair(Recorder& recorder, Pair& pair, const std::string& mea
         const double median = sorted[n / 2];
         const bool settled = std::max(median - sorted[lo], sorted[hi] - median) <= kSettled;
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        if (settled || seconds >= m_seconds || n >= m_mostPairs)
+        // A long measure gets a few pairs within its seconds: it goes on to enough pairs for a
+        // median that a second run repeats, within a longer limit.
+        const bool spent =
+            seconds >= m_seconds && (n >= m_pairsWhenSpent || seconds >= m_mostSeconds);
+        if (settled || spent || n >= m_mostPairs)
             break;
     }
     const int n = int(sorted.size());
