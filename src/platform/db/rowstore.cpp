@@ -50,18 +50,15 @@ std::int64_t unzigzag(std::uint64_t v) {
 
 // The stored date text as YYYYMMDDHHMMSS, or false when the text has another shape.
 bool packDate(const char* t, int n, std::uint64_t* out) {
-    static constexpr char kShape[] = "dddd-dd-dd dd:dd:dd";
-    if (n != 19)
+    if (n != 19 || t[4] != '-' || t[7] != '-' || t[10] != ' ' || t[13] != ':' || t[16] != ':')
         return false;
+    static constexpr int kDigits[] = {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18};
     std::uint64_t v = 0;
-    for (int i = 0; i < 19; ++i) {
-        if (kShape[i] == 'd') {
-            if (t[i] < '0' || t[i] > '9')
-                return false;
-            v = v * 10 + std::uint64_t(t[i] - '0');
-        } else if (t[i] != kShape[i]) {
+    for (const int i : kDigits) {
+        const auto digit = unsigned(t[i] - '0');
+        if (digit > 9)
             return false;
-        }
+        v = v * 10 + digit;
     }
     *out = v;
     return true;
