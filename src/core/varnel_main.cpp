@@ -143,13 +143,17 @@ void varnel_main::ShowStatus(int pTotal, int pIndex) {
     }
     const ProgressStep step = ProgressStepFor(pTotal, pIndex);
     QLabel* picture = m_panels[2];
-    picture->setVisible(true);
-    if (step.picture != 0 && step.picture != m_statusPicture) {
+    const bool shownBefore = !picture->isHidden();
+    const bool newPicture = step.picture != 0 && step.picture != m_statusPicture;
+    if (newPicture) {
         picture->setPixmap(ImgList_Status.Pixmap(ProgressPictureKey(step.picture)));
         m_statusPicture = step.picture;
     }
-    if (step.hide)
-        picture->setVisible(false);
+    picture->setVisible(!step.hide);
+    // A long operation reports every row, while the bar changes a few times in all: it is drawn
+    // again only when its picture or the picture's showing changed.
+    if (!newPicture && shownBefore != step.hide)
+        return;
     // Long operations keep the event loop waiting: lay the bar out and paint it now.
     QCoreApplication::sendPostedEvents(statusBar(), QEvent::LayoutRequest);
     statusBar()->repaint();

@@ -277,12 +277,11 @@ std::vector<qint64> distinctPerBucket(std::vector<std::pair<std::size_t, qint64>
 // by their first days, latest first. Only text passes the query's own date range.
 std::vector<qint64> followedUpRecords(const QString& query, const Params& params,
                                       const std::vector<QByteArray>& firstDays, bool wide) {
-    const auto conn = Connection::open(g_ConnString);
     // Over months the join reads three indexes of about the table's size nearly whole: reading
-    // them through a memory map saves copying pages again and again into a small page cache
-    // (for this read-only connection alone). Over days the default cache is enough.
-    if (wide)
-        conn->execute(QStringLiteral("PRAGMA mmap_size = 268435456"));
+    // them through a memory map saves copying pages again and again into a small page cache.
+    // Over days the default cache is enough.
+    const auto conn = Connection::open(g_ConnString, wide ? Connection::Reading::MemoryMap
+                                                          : Connection::Reading::PageCache);
     RowCursor rows(*conn, query, params);
     std::vector<std::pair<std::size_t, qint64>> seen;
     while (rows.next()) {

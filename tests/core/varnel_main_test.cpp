@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QStatusBar>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -189,6 +190,29 @@ TEST_F(MainWindowTest, ProgressPicturesAndTheirPanel) {
     EXPECT_TRUE(dialogs.helpTexts.first().contains(QStringLiteral("ShowStatus 11")));
     EXPECT_TRUE(panel->isHidden());
     EXPECT_EQ(window->StatusPicture(), 1);
+}
+
+// A long operation reports every row; the status bar is drawn again only when its picture or
+// the picture's showing changes: ten pictures and the hiding at the end.
+TEST_F(MainWindowTest, ProgressDrawsTheBarOnlyWhenItChanges) {
+    load();
+    window->showNormal();
+    QCoreApplication::processEvents();
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            paints += event->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+    } counter;
+    window->statusBar()->installEventFilter(&counter);
+    for (int i = 1; i <= 1000; ++i)
+        ShowStatus(1000, i);
+    EXPECT_GE(counter.paints, 10);
+    EXPECT_LE(counter.paints, 11);
+    EXPECT_TRUE(window->Panel(3)->isHidden());
+    EXPECT_EQ(window->StatusPicture(), 10);
+    window->statusBar()->removeEventFilter(&counter);
 }
 
 TEST_F(MainWindowTest, ToolbarButtonsOfPagesNotBuiltDoNothing) {

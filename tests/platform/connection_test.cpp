@@ -22,4 +22,21 @@ TEST(ConnectionTest, IntegerTestFunctionPassesWholeNumbersThroughTheTest) {
                  ComError);
 }
 
+// A memory-mapped connection's handle, kept when it closes, serves the next mapped connection
+// and never a plain one, which reads through the page cache alone.
+TEST(ConnectionTest, KeptHandlesServeConnectionsOfTheirOwnReading) {
+    ScratchDb db(QStringLiteral("CREATE TABLE t (v); INSERT INTO t VALUES (1);"));
+    const QString mapSize = QStringLiteral("PRAGMA mmap_size");
+    {
+        const auto mapped = Connection::open(db.path(), Connection::Reading::MemoryMap);
+        EXPECT_EQ(mapped->scalar(QStringLiteral("SELECT v FROM t")).toLong(), 1);
+    }
+    for (int i = 0; i < 2; ++i) {
+        const auto plain = Connection::open(db.path());
+        EXPECT_EQ(plain->scalar(mapSize).toLong(), 0);
+    }
+    const auto mapped = Connection::open(db.path(), Connection::Reading::MemoryMap);
+    EXPECT_GT(mapped->scalar(mapSize).toLong(), 0);
+}
+
 } // namespace

@@ -7,8 +7,9 @@
 
 namespace {
 
-// Awkward stored values in every declared kind (broken UTF-8 and date-shaped texts too); the
-// compact snapshot must hand back exactly what reading the statement directly gives.
+// Awkward stored values in every declared kind (broken, overlong and surrogate UTF-8, characters
+// beyond the basic plane, byte-order marks and date-shaped texts too); the compact snapshot must
+// hand back exactly what reading the statement directly gives.
 const char* kScript = R"(
 CREATE TABLE v (id INTEGER PRIMARY KEY, plain, flag BOOLEAN, day DATETIME, money CURRENCY);
 INSERT INTO v (plain, flag, day, money) VALUES
@@ -23,7 +24,10 @@ INSERT INTO v (plain, flag, day, money) VALUES
   (x'00ff', 1, 39184.5, 7),
   ('2007-04-11 10:20:30', '2007-04-11 10:20:30', '0000-01-01 00:00:00', '12.5'),
   (x'e4b8', 'true', '2007-04-11 00:00:00 ', x'c0af'),
-  (x'efbbbfe4b8ad', x'e4b8ade4', x'c0afe4b8ad', x'efbbbf');
+  (x'efbbbfe4b8ad', x'e4b8ade4', x'c0afe4b8ad', x'efbbbf'),
+  (x'c3a9c2804142', x'c080', x'e08080', x'eda080'),
+  (x'f09f9880e4b8ad', x'41efbbbf42', x'efbfbfefbfbe', x'ed9fbfee8080'),
+  (x'e4b841', x'c3', x'41e4', x'dfbfe0a080');
 )";
 
 TEST(RowStoreTest, SnapshotGivesBackWhatTheStatementGives) {

@@ -22,8 +22,9 @@ QString CsvText(const Variant& value) {
 
 namespace {
 bool needsQuotes(QStringView text) {
+    // The four characters lie below '-': most characters are passed with one comparison.
     for (const QChar c : text) {
-        if (c == u',' || c == u'"' || c == u'\r' || c == u'\n')
+        if (c < u'-' && (c == u',' || c == u'"' || c == u'\r' || c == u'\n'))
             return true;
     }
     return false;

@@ -90,13 +90,11 @@ void WriteExport(const ListKind& kind, Recordset& marked, bool revenue, const QS
     file.writeLine(ExportHeader(kind, revenue));
     std::shared_ptr<Connection> conn;
     QHash<qint64, QStringList> sums; // of a kind's own export, read at once
-    if (revenue) {
-        conn = Connection::open(g_ConnString);
-        // The sums join the marked records' links and schedule items spread over tables of the
-        // whole team: read through a memory map, their pages are not copied again and again
-        // into the small page cache.
-        conn->execute(QStringLiteral("PRAGMA mmap_size = 268435456"));
-    }
+    // The sums join the marked records' links and schedule items spread over tables of the
+    // whole team: read through a memory map, their pages are not copied again and again into
+    // the small page cache.
+    if (revenue)
+        conn = Connection::open(g_ConnString, Connection::Reading::MemoryMap);
     if (revenue && kind.sumsExport)
         sums = kind.sumsExport->sums(*conn);
     const int total = marked.recordCount();
@@ -106,21 +104,24 @@ void WriteExport(const ListKind& kind, Recordset& marked, bool revenue, const QS
         // straight into the file's line.
         for (int c = 3; c < marked.fieldCount(); ++c)
             file.addField([&](QString& out) { marked.appendText(row, c, out); });
-        QStringList sumFields;
         if (revenue && kind.sumsExport) {
+            // The row's fields are read where they are kept, not copied for every line.
+            const QStringList* fields = &kind.sumsExport->none;
             const Variant key = marked.value(row, 0);
-            sumFields = key.isNull() ? kind.sumsExport->none
-                                     : sums.value(key.toLong(), kind.sumsExport->none);
+            if (!key.isNull()) {
+                const auto found = sums.constFind(key.toLong());
+                if (found != sums.cend())
+                    fields = &*found;
+            }
+            for (const QString& field : *fields)
+                file.addField(field);
         } else if (revenue) {
             const Variant id = marked.field(kind.info().idColumn());
             const RevenueSums sums = RevenueOf(*conn, kind, id.isNull() ? 0 : id.toInt(),
                                                marked.field(kind.info().emailColumn()).str());
-            sumFields << Variant::currencyUnits(sums.outlay).str()
-                      << Variant::currencyUnits(sums.sales).str()
-                      << Variant::currencyUnits(sums.weighted).str();
+            for (const qint64 units : {sums.outlay, sums.sales, sums.weighted})
+                file.addField(Variant::currencyUnits(units).str());
         }
-        for (const QString& field : sumFields)
-            file.addField(field);
         file.endLine();
         ShowStatus(total, row + 1);
     }

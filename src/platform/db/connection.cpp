@@ -44,31 +44,32 @@ bool regularFile(const QString& path, FileId* id) {
 // opened last keeps handles, and only a few: more are open at once only while nested work runs.
 class IdleHandles {
 public:
-    sqlite3* take(const QString& path, const FileId& file) {
+    sqlite3* take(const QString& path, const FileId& file, Connection::Reading reading) {
         std::lock_guard lock(m_mutex);
         if (m_closed || path != m_path || !(file == m_file))
             return nullptr;
-        if (m_handles.empty())
+        std::vector<sqlite3*>& kept = m_handles[index(reading)];
+        if (kept.empty())
             return nullptr;
-        sqlite3* db = m_handles.back();
-        m_handles.pop_back();
+        sqlite3* db = kept.back();
+        kept.pop_back();
         return db;
     }
 
-    // Keeps `db` when it is as a fresh connection leaves it; closes it otherwise.
-    void give(const QString& path, const FileId& file, sqlite3* db) {
+    // Keeps `db` when it is as a fresh connection of its kind leaves it; closes it otherwise.
+    void give(const QString& path, const FileId& file, Connection::Reading reading, sqlite3* db) {
         const bool clean = sqlite3_get_autocommit(db) != 0 && !sqlite3_next_stmt(db, nullptr);
         std::vector<sqlite3*> closing;
         {
             std::lock_guard lock(m_mutex);
             if (clean && (path != m_path || !(file == m_file))) {
-                closing.swap(m_handles);
+                closing = takeAll();
                 m_path = path;
                 m_file = file;
             }
-            if (clean && !m_closed && m_handles.size() < kKept && path == m_path &&
-                file == m_file) {
-                m_handles.push_back(db);
+            std::vector<sqlite3*>& kept = m_handles[index(reading)];
+            if (clean && !m_closed && kept.size() < kKept && path == m_path && file == m_file) {
+                kept.push_back(db);
                 db = nullptr;
             }
         }
@@ -82,7 +83,7 @@ public:
         std::vector<sqlite3*> closing;
         {
             std::lock_guard lock(m_mutex);
-            closing.swap(m_handles);
+            closing = takeAll();
             m_closed = true;
         }
         for (sqlite3* h : closing)
@@ -90,11 +91,23 @@ public:
     }
 
 private:
+    static std::size_t index(Connection::Reading reading) {
+        return reading == Connection::Reading::MemoryMap ? 1 : 0;
+    }
+    std::vector<sqlite3*> takeAll() {
+        std::vector<sqlite3*> all;
+        for (std::vector<sqlite3*>& kept : m_handles) {
+            all.insert(all.end(), kept.begin(), kept.end());
+            kept.clear();
+        }
+        return all;
+    }
+
     static constexpr std::size_t kKept = 4;
     std::mutex m_mutex;
     QString m_path;
     FileId m_file;
-    std::vector<sqlite3*> m_handles;
+    std::vector<sqlite3*> m_handles[2]; // by Reading
     bool m_closed = false;
 };
 
@@ -110,9 +123,10 @@ IdleHandles& idleHandles() {
 
 } // namespace
 
-std::shared_ptr<Connection> Connection::open(const QString& path) {
+std::shared_ptr<Connection> Connection::open(const QString& path, Reading reading) {
     std::shared_ptr<Connection> conn(new Connection);
     conn->m_path = path;
+    conn->m_reading = reading;
     FileId file;
     if (!regularFile(path, &file)) {
         // A folder or a device in its place is no database; a path that names nothing is missing.
@@ -121,7 +135,7 @@ std::shared_ptr<Connection> Connection::open(const QString& path) {
                                      exists ? SQLITE_NOTADB : SQLITE_CANTOPEN, exists ? 0 : ENOENT,
                                      {}, conn->m_errorSource);
     }
-    if (sqlite3* kept = idleHandles().take(path, file)) {
+    if (sqlite3* kept = idleHandles().take(path, file, reading)) {
         conn->m_db.reset(kept);
         conn->m_file = {file.device, file.inode};
         conn->m_reusable = true;
@@ -140,6 +154,10 @@ std::shared_ptr<Connection> Connection::open(const QString& path) {
     if (sqlite3_exec(raw, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr,
                      nullptr) != SQLITE_OK)
         throw conn->lastError();
+    // A map of up to 256 MB; the handle keeps it while it is kept for the next connection.
+    if (reading == Reading::MemoryMap &&
+        sqlite3_exec(raw, "PRAGMA mmap_size = 268435456;", nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw conn->lastError();
     sql::registerFunctions(raw);
     conn->m_file = {file.device, file.inode};
     conn->m_reusable = true;
@@ -154,7 +172,7 @@ Connection::~Connection() {
     for (const QByteArray& name : m_defined)
         sqlite3_create_function_v2(db, name.constData(), 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
                                    nullptr, nullptr, nullptr, nullptr, nullptr);
-    idleHandles().give(m_path, {dev_t(m_file.device), ino_t(m_file.inode)}, db);
+    idleHandles().give(m_path, {dev_t(m_file.device), ino_t(m_file.inode)}, m_reading, db);
 }
 
 bool Connection::pathNamesItsFile() const {

@@ -33,8 +33,15 @@ using StatementPtr = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 // handle: those may have changed how it behaves.
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
+    // How a connection reads the file's pages: through SQLite's small page cache, or through a
+    // memory map of the file, for statements that read large tables or indexes nearly whole
+    // (their pages are not copied again and again into the cache). A kept handle serves the next
+    // connection of its own kind, its map still in place.
+    enum class Reading { PageCache, MemoryMap };
+
     // Opens an existing database read-write; throws ComError when it cannot.
-    static std::shared_ptr<Connection> open(const QString& path);
+    static std::shared_ptr<Connection> open(const QString& path,
+                                            Reading reading = Reading::PageCache);
     // Opens an existing database of another program read-only, as it is (no journal change, no
     // functions of ours). Its errors, and those of statements on it, carry `errorSource`. Throws
     // ComError when it cannot be opened.
@@ -93,7 +100,8 @@ private:
         std::uint64_t device = 0, inode = 0;
     } m_file;                        // the file opened, as the path named it then
     mutable bool m_reusable = false; // the handle may serve the next connection
-    QList<QByteArray> m_defined;     // functions defined on this connection
+    Reading m_reading = Reading::PageCache;
+    QList<QByteArray> m_defined; // functions defined on this connection
 };
 
 // The value kind a column's declared type gives: dates, Yes/No and currency are stored as text or

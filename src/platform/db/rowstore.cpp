@@ -5,6 +5,7 @@
 #include <QStringDecoder>
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstring>
 #include <sqlite3.h>
 #include <utility>
@@ -49,18 +50,15 @@ std::int64_t unzigzag(std::uint64_t v) {
 
 // The stored date text as YYYYMMDDHHMMSS, or false when the text has another shape.
 bool packDate(const char* t, int n, std::uint64_t* out) {
-    static constexpr char kShape[] = "dddd-dd-dd dd:dd:dd";
-    if (n != 19)
+    if (n != 19 || t[4] != '-' || t[7] != '-' || t[10] != ' ' || t[13] != ':' || t[16] != ':')
         return false;
+    static constexpr int kDigits[] = {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18};
     std::uint64_t v = 0;
-    for (int i = 0; i < 19; ++i) {
-        if (kShape[i] == 'd') {
-            if (t[i] < '0' || t[i] > '9')
-                return false;
-            v = v * 10 + std::uint64_t(t[i] - '0');
-        } else if (t[i] != kShape[i]) {
+    for (const int i : kDigits) {
+        const auto digit = unsigned(t[i] - '0');
+        if (digit > 9)
             return false;
-        }
+        v = v * 10 + digit;
     }
     *out = v;
     return true;
@@ -88,6 +86,45 @@ std::array<int, 6> packedFields(std::uint64_t n) {
 std::pair<QDate, QTime> packedDateTime(std::uint64_t n) {
     const auto [year, month, day, hour, minute, second] = packedFields(n);
     return {QDate(year, month, day), QTime(hour, minute, second)};
+}
+
+// Appends the `n` bytes of UTF-8 at `p` when they are well formed, of the basic plane and open
+// with no byte-order mark: a cell's usual text, decoded here without a converter for each cell.
+// Qt's decoder gives the same characters. False, with `out` as it was, for any other text.
+bool appendPlainUtf8(QString& out, const Byte* p, std::uint64_t n) {
+    if (n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF)
+        return false;
+    const qsizetype start = out.size();
+    out.resize(start + qsizetype(n)); // a byte gives at most one unit
+    char16_t* const begin = reinterpret_cast<char16_t*>(out.data());
+    char16_t* to = begin + start;
+    const Byte* const end = p + n;
+    while (p < end) {
+        const Byte b = *p;
+        if (b < 0x80) {
+            *to++ = b;
+            ++p;
+            continue;
+        }
+        const std::ptrdiff_t left = end - p;
+        if (b >= 0xC2 && b < 0xE0 && left >= 2 && (p[1] & 0xC0) == 0x80) {
+            *to++ = char16_t(((b & 0x1F) << 6) | (p[1] & 0x3F));
+            p += 2;
+            continue;
+        }
+        if (b >= 0xE0 && b < 0xF0 && left >= 3 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
+            const auto c = char16_t(((b & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
+            if (c >= 0x800 && !QChar::isSurrogate(c)) {
+                *to++ = c;
+                p += 3;
+                continue;
+            }
+        }
+        out.truncate(start);
+        return false;
+    }
+    out.truncate(to - begin);
+    return true;
 }
 
 const Byte* skipCell(const Byte* p) {
@@ -218,20 +255,22 @@ int RowStore::readFrom(sqlite3_stmt* stmt) {
         for (int i = 0; i < n; ++i) {
             Pending& c = cells[size_t(i)];
             c = Pending{};
-            switch (sqlite3_column_type(stmt, i)) {
+            // The cell's value is looked up once; its type, number or text are read from it.
+            sqlite3_value* value = sqlite3_column_value(stmt, i);
+            switch (sqlite3_value_type(value)) {
             case SQLITE_NULL:
                 break;
             case SQLITE_INTEGER:
                 c.tag = TagInteger;
-                c.number = zigzag(sqlite3_column_int64(stmt, i));
+                c.number = zigzag(sqlite3_value_int64(value));
                 break;
             case SQLITE_FLOAT:
                 c.tag = TagReal;
-                c.real = sqlite3_column_double(stmt, i);
+                c.real = sqlite3_value_double(value);
                 break;
             default: {
-                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-                setText(c, m_kinds[size_t(i)], text, std::size_t(sqlite3_column_bytes(stmt, i)));
+                const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+                setText(c, m_kinds[size_t(i)], text, std::size_t(sqlite3_value_bytes(value)));
                 break;
             }
             }
@@ -328,11 +367,8 @@ void RowStore::appendText(int row, int column, QString& out) const {
             break;
         p = getVarint(p + 1, &n);
         // Decoded straight into `out`, without a string between, as QString::fromUtf8 decodes
-        // (a leading byte-order mark dropped, a broken sequence a replacement character). ASCII
-        // (codes, numbers kept as text) is appended as it is.
-        if (std::all_of(p, p + n, [](Byte b) { return b < 0x80; })) {
-            out += QLatin1StringView(reinterpret_cast<const char*>(p), qsizetype(n));
-        } else {
+        // (a leading byte-order mark dropped, a broken sequence a replacement character).
+        if (!appendPlainUtf8(out, p, n)) {
             QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
             const qsizetype start = out.size();
             out.resize(start + qsizetype(n)); // a byte gives at most one unit
@@ -345,7 +381,11 @@ void RowStore::appendText(int row, int column, QString& out) const {
         if (kind != ColumnKind::Plain)
             break;
         getVarint(p + 1, &n);
-        out += QString::number(unzigzag(n));
+        {
+            char digits[24]; // QString::number's text, without a string of its own
+            const auto end = std::to_chars(digits, digits + sizeof digits, unzigzag(n)).ptr;
+            out += QLatin1StringView(digits, end);
+        }
         return;
     case TagDate: {
         getVarint(p + 1, &n);

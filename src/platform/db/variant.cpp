@@ -61,12 +61,21 @@ namespace {
 bool plainYear(const QDate& d) {
     return d.isValid() && d.year() >= 1 && d.year() <= 9999;
 }
+// A field of a valid date or time (0 to 99): one digit or two, or always two for `width` 2.
+// Dates are written for every row of a list or an export: no division loop for them.
+char16_t* putField(char16_t* out, int v, int width) {
+    if (v >= 10 || width == 2)
+        *out++ = char16_t(u'0' + v / 10);
+    *out++ = char16_t(u'0' + v % 10);
+    return out;
+}
+
 char16_t* putDate(char16_t* out, int year, int month, int day) {
     out = putNumber(out, std::uint64_t(year), 4);
     *out++ = u'-';
-    out = putNumber(out, std::uint64_t(month), 1);
+    out = putField(out, month, 1);
     *out++ = u'-';
-    return putNumber(out, std::uint64_t(day), 1);
+    return putField(out, day, 1);
 }
 char16_t* putDate(char16_t* out, const QDate& d) {
     int year = 0, month = 0, day = 0;
@@ -74,11 +83,11 @@ char16_t* putDate(char16_t* out, const QDate& d) {
     return putDate(out, year, month, day);
 }
 char16_t* putTime(char16_t* out, int hour, int minute, int second) {
-    out = putNumber(out, std::uint64_t(hour), 1);
+    out = putField(out, hour, 1);
     *out++ = u':';
-    out = putNumber(out, std::uint64_t(minute), 2);
+    out = putField(out, minute, 2);
     *out++ = u':';
-    return putNumber(out, std::uint64_t(second), 2);
+    return putField(out, second, 2);
 }
 char16_t* putTime(char16_t* out, const QTime& t) {
     return putTime(out, t.hour(), t.minute(), t.second());

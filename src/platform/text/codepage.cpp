@@ -110,52 +110,53 @@ QByteArray CodePageEncoder::encode(QStringView text, const Substitute& substitut
 
     // Four bytes per unit hold every GB18030 character; substitutes may ask for more.
     QByteArray out(text.size() * 4 + 16, Qt::Uninitialized);
-    qsizetype used = 0;
-    auto reserve = [&](qsizetype more) {
-        if (out.size() - used < more)
-            out.resize(std::max(out.size() * 2, used + more));
-    };
-
-    const char* const begin = reinterpret_cast<const char*>(text.utf16());
-    qsizetype at = 0;
-    while (at < text.size()) {
-        const char16_t unit = text[at].unicode();
+    char* to = out.data(); // detached once: the loops write through it
+    const char16_t* from = text.utf16();
+    const char16_t* const end = from + text.size();
+    const Block* block = nullptr; // the block of the character before, the likeliest of the next
+    char16_t blockHigh = 0;
+    while (from < end) {
         // ASCII is the same single byte in both code pages (most of an export's text is digits,
         // dates and separators); other characters of the basic plane come from their block.
-        if (unit < 0x80) {
-            out.data()[used++] = char(unit);
-            ++at;
-            continue;
-        }
+        while (from < end && *from < 0x80)
+            *to++ = char(*from++);
+        if (from == end)
+            break;
+        const char16_t unit = *from;
         if (!QChar::isSurrogate(unit)) {
-            const Block::Bytes& b = blocks.block(cd, unit).units[unit & 0xFF];
+            if (!block || (unit >> 8) != blockHigh) {
+                block = &blocks.block(cd, unit);
+                blockHigh = char16_t(unit >> 8);
+            }
+            const Block::Bytes& b = block->units[unit & 0xFF];
             if (b.length > 0) {
-                std::copy(b.bytes, b.bytes + b.length, out.data() + used);
-                used += b.length;
-                ++at;
+                to = std::copy(b.bytes, b.bytes + b.length, to);
+                ++from;
                 continue;
             }
         }
         // A character beyond the basic plane, a lone surrogate, or one the code page cannot
         // hold: iconv converts it or tells why not.
+        const qsizetype at = from - text.utf16();
         const qsizetype length = characterLength(text, at);
         iconv(cd, nullptr, nullptr, nullptr, nullptr); // both code pages are stateless: a formality
-        char* in = const_cast<char*>(begin) + at * 2;
+        char* in = reinterpret_cast<char*>(const_cast<char16_t*>(from));
         size_t inLeft = size_t(length) * 2;
-        char* outPtr = out.data() + used;
-        size_t outLeft = size_t(out.size() - used);
-        const size_t done = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
-        used = outPtr - out.data();
+        size_t outLeft = size_t(out.size() - (to - out.constData()));
+        const size_t done = iconv(cd, &in, &inLeft, &to, &outLeft);
         if (done == size_t(-1) || inLeft > 0) {
             // EILSEQ: a character the code page cannot hold; EINVAL: a lone surrogate.
             const QByteArray stand =
                 substitute ? substitute(text.mid(at, length), at) : QByteArray("?");
-            reserve(stand.size() + (text.size() - at) * 4);
-            std::copy(stand.begin(), stand.end(), out.data() + used);
-            used += stand.size();
+            const qsizetype used = to - out.constData();
+            const qsizetype more = stand.size() + (text.size() - at) * 4;
+            if (out.size() - used < more)
+                out.resize(std::max(out.size() * 2, used + more));
+            to = std::copy(stand.begin(), stand.end(), out.data() + used);
         }
-        at += length;
+        from += length;
     }
+    const qsizetype used = to - out.constData();
     out.truncate(used);
     return out;
 }
