@@ -5,6 +5,7 @@
 #include "core/fsettings.h"
 #include "core/global.h"
 #include "core/pagehistory.h"
+#include "platform/db/connection.h"
 #include "platform/db/dialect.h"
 
 #include <QAbstractTableModel>
@@ -167,11 +168,13 @@ void Program::paint(QWidget& shown) {
 namespace {
 std::unique_ptr<Program> g_program;
 
-// A connection of the floor's own, with the functions the program's SQL calls.
+// A connection of the floor's own, with the functions the program's SQL calls, reading the file
+// as the program's lists and exports read it: through a memory map.
 sqlite3* openFloorConnection() {
     sqlite3* db = nullptr;
     sqlite3_open_v2(g_ConnString.toUtf8().constData(), &db,
                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite3_exec(db, Connection::kMapStatement, nullptr, nullptr, nullptr);
     sql::registerFunctions(db);
     return db;
 }

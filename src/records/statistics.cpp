@@ -357,7 +357,8 @@ std::vector<qint64> followedUpByPasses(Kind kind, const QString& itemRange, int 
     const KindInfo& k = kindInfo(kind);
     const KindLink link = kindLink(kind, Kind::Task);
     const Params params = memberParams(scope, email);
-    const auto conn = Connection::open(g_ConnString);
+    // Each pass reads a table or index whole.
+    const auto conn = Connection::open(g_ConnString, Connection::Reading::MemoryMap);
     MemberNumbers members;
 
     QHash<MemberKey, std::size_t> itemBuckets;

@@ -28,13 +28,10 @@ void Adodc::setRecordset(std::shared_ptr<Recordset> rs) {
 
 void Adodc::refresh() {
     try {
-        if (!m_connection) {
-            m_connection = Connection::open(m_connectionString);
-            // Every refresh steps the list's query over its whole table: read through a memory
-            // map, its pages are not copied again and again into the small page cache. The
-            // connection is the control's own for as long as it is bound to this file.
-            m_connection->execute(QStringLiteral("PRAGMA mmap_size = 268435456"));
-        }
+        // Every refresh steps the list's query over its whole table: read through a memory
+        // map, its pages are not copied again and again into the small page cache.
+        if (!m_connection)
+            m_connection = Connection::open(m_connectionString, Connection::Reading::MemoryMap);
         if (m_recordSource.trimmed().isEmpty())
             throw ComError(ComError::ProviderError, QStringLiteral("命令文本没有设置为命令对象。"),
                            QStringLiteral("Adodc"));
