@@ -57,13 +57,17 @@ void open(int page) {
     program().open(page, list());
 }
 
+void onPage(int page) {
+    program().onPage(page, list());
+}
+
 QByteArray listSql() {
     return list().Adodc1->recordSource().toUtf8();
 }
 
 // The statements a page's statistics rows list, clicked one after another.
 QList<QByteArray> rowStatements(int page, const QList<int>& rows) {
-    open(page);
+    onPage(page);
     QList<QByteArray> statements;
     for (int row : rows) {
         list().StatRowClicked(row);
@@ -73,7 +77,7 @@ QList<QByteArray> rowStatements(int page, const QList<int>& rows) {
 }
 
 QList<int> everyRow(int page) {
-    open(page);
+    onPage(page);
     QList<int> rows;
     for (int i = 0; i < int(list().statRows().size()); ++i)
         rows << i;
@@ -98,7 +102,6 @@ BENCHMARK(BM_OpenAllAccountsPageFloor)->Unit(benchmark::kMillisecond)->UseRealTi
 // iterations (the rows' lists differ in cost).
 void BM_ClickImportanceRow(benchmark::State& state) {
     const QList<int> rows = everyRow(13);
-    open(13);
     for (auto _ : state) {
         for (int row : rows) {
             list().StatRowClicked(row);
@@ -117,7 +120,7 @@ BENCHMARK(BM_ClickImportanceRowFloor)->Unit(benchmark::kMillisecond)->UseRealTim
 // A click on this week's row of the follow-up page: every member's count, the followed-up
 // accounts listed.
 void BM_ClickFollowUpWeekRow(benchmark::State& state) {
-    open(58);
+    onPage(58);
     for (auto _ : state) {
         list().StatRowClicked(3);
         bench::Program::paint(list());
@@ -133,7 +136,7 @@ BENCHMARK(BM_ClickFollowUpWeekRowFloor)->Unit(benchmark::kMillisecond)->UseRealT
 
 // A click on a tag row: whole-tag matching over every account's tag list.
 void BM_ClickTagRow(benchmark::State& state) {
-    open(20);
+    onPage(20);
     for (auto _ : state) {
         list().StatRowClicked(0);
         bench::Program::paint(list());

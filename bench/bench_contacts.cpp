@@ -81,12 +81,8 @@ void open(int page) {
     program().open(page, list());
 }
 
-// The page for a run of clicks: opened unless it is on screen already. A click changes no data,
-// so the runs of a click and of its floor need not open the page again, which takes longer than
-// the run itself and left the follow-up pairs too few to hold their median still.
 void onPage(int page) {
-    if (g_PageNo != page)
-        open(page);
+    program().onPage(page, list());
 }
 
 // A statistics row clicked, and the list's first screen.

@@ -108,8 +108,6 @@ void stepFloor(benchmark::State& state, const QByteArray& sql) {
         sqlite3* db = nullptr;
         sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
                         nullptr);
-        // Read as the data control reads.
-        sqlite3_exec(db, Connection::kMapStatement, nullptr, nullptr, nullptr);
         sqlite3_stmt* stmt = nullptr;
         sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr);
         int rows = 0;

@@ -23,7 +23,6 @@
 #include "pages/schedule/form_sch_left.h"
 #include "pages/schedule/periodform.h"
 #include "pages/schedule/schkind.h"
-#include "platform/db/connection.h"
 #include "platform/db/dialect.h"
 #include "support/fakes.h"
 
@@ -173,14 +172,12 @@ QByteArray daySelect(const QDate& day) {
     return listpages::ListQuery(ScheduleListKind(), CreateDateCondition(day, kMember)).toUtf8();
 }
 
-// The floor's connection, kept open and reading through a memory map like the list's data
-// control's own.
+// The floor's connection, kept open like the list's data control keeps its own.
 sqlite3* floorDb() {
     static sqlite3* db = [] {
         sqlite3* opened = nullptr;
         sqlite3_open_v2(g_ConnString.toUtf8().constData(), &opened,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-        sqlite3_exec(opened, Connection::kMapStatement, nullptr, nullptr, nullptr);
         sql::registerFunctions(opened);
         return opened;
     }();

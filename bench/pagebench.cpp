@@ -5,7 +5,6 @@
 #include "core/fsettings.h"
 #include "core/global.h"
 #include "core/pagehistory.h"
-#include "platform/db/connection.h"
 #include "platform/db/dialect.h"
 
 #include <QAbstractTableModel>
@@ -161,6 +160,11 @@ void Program::open(int page, QWidget& shown) {
     paint(shown);
 }
 
+void Program::onPage(int page, QWidget& shown) {
+    if (g_PageNo != page)
+        open(page, shown);
+}
+
 void Program::paint(QWidget& shown) {
     benchmark::DoNotOptimize(shown.grab().cacheKey());
 }
@@ -168,13 +172,11 @@ void Program::paint(QWidget& shown) {
 namespace {
 std::unique_ptr<Program> g_program;
 
-// A connection of the floor's own, with the functions the program's SQL calls, reading the file
-// as the program's lists and exports read it: through a memory map.
+// A connection of the floor's own, with the functions the program's SQL calls.
 sqlite3* openFloorConnection() {
     sqlite3* db = nullptr;
     sqlite3_open_v2(g_ConnString.toUtf8().constData(), &db,
                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    sqlite3_exec(db, Connection::kMapStatement, nullptr, nullptr, nullptr);
     sql::registerFunctions(db);
     return db;
 }

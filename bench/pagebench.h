@@ -108,6 +108,10 @@ struct Program {
     }
     // A page as the toolbar shows it, and `shown`'s first screen painted.
     void open(int page, QWidget& shown);
+    // The page for a run of clicks: opened as above unless it is on screen already. A click
+    // changes no data, so the runs of a click and of its floor need not open the page again,
+    // which takes longer than a run and leaves a measure's 25 seconds too few pairs.
+    void onPage(int page, QWidget& shown);
     static void paint(QWidget& shown);
 
     FakeDialogs dialogs;
@@ -120,7 +124,10 @@ struct Program {
 Program& program();
 
 // The floor of a measure: each iteration steps every one of `statements` to its end, on one
-// connection of its own with the dialect's functions, as the sqlite3 library alone would.
+// connection of its own with the dialect's functions, as the sqlite3 library alone would with its
+// defaults (pages read into its page cache). The program's lists and exports read the file
+// through a memory map (Connection::Reading::MemoryMap), which saves the copies a default
+// connection makes: their ratios count that saving as well as the program's own work.
 // `andThen`, when given, runs after the statements in each iteration (the bare drawing of what
 // the measure paints).
 void stepFloor(benchmark::State& state, const QList<QByteArray>& statements,

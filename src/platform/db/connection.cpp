@@ -154,9 +154,9 @@ std::shared_ptr<Connection> Connection::open(const QString& path, Reading readin
     if (sqlite3_exec(raw, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr,
                      nullptr) != SQLITE_OK)
         throw conn->lastError();
-    // The handle keeps its map while it is kept for the next connection.
+    // A map of up to 256 MB; the handle keeps it while it is kept for the next connection.
     if (reading == Reading::MemoryMap &&
-        sqlite3_exec(raw, kMapStatement, nullptr, nullptr, nullptr) != SQLITE_OK)
+        sqlite3_exec(raw, "PRAGMA mmap_size = 268435456;", nullptr, nullptr, nullptr) != SQLITE_OK)
         throw conn->lastError();
     sql::registerFunctions(raw);
     conn->m_file = {file.device, file.inode};

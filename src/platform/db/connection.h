@@ -38,8 +38,6 @@ public:
     // (their pages are not copied again and again into the cache). A kept handle serves the next
     // connection of its own kind, its map still in place.
     enum class Reading { PageCache, MemoryMap };
-    // What sets up a memory-mapped handle: a map of up to 256 MB of the file.
-    static constexpr const char* kMapStatement = "PRAGMA mmap_size = 268435456;";
 
     // Opens an existing database read-write; throws ComError when it cannot.
     static std::shared_ptr<Connection> open(const QString& path,
