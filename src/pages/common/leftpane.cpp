@@ -152,8 +152,12 @@ void LeftPaneForm::Set_NameList(int pPageNo, const Recordset* shown) {
             m_members = TableMemberCounts(m_kind);
         }
     }
+    // One insertion for every row: the list lays itself out once, not once per member.
+    QList<QTreeWidgetItem*> rows;
+    rows.reserve(m_members.size());
     for (const MemberCount& m : m_members)
-        lv_name->addTopLevelItem(new QTreeWidgetItem({m.email, m.name, QString::number(m.count)}));
+        rows << new QTreeWidgetItem({m.email, m.name, QString::number(m.count)});
+    lv_name->addTopLevelItems(rows);
 }
 
 void LeftPaneForm::MemberClicked(int row) {
