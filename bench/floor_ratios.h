@@ -23,9 +23,9 @@
 // again, then the floor …, each pair on the same database state and within a fraction of a second
 // of each other, so that a slow spell of a busy machine slows both sides of a pair alike. At least
 // seven pairs run, and more until the median is known to a few hundredths (its 95% interval at
-// most kSettled wide on each side) or the measure's 25 seconds are spent; a measure of seconds a
-// run takes at least 15 pairs, within 60 seconds. When a measure's pairs
-// end, a line gives its median times, the median ratio's interval and the range of the ratios:
+// most kSettled wide on each side) or the measure's 25 seconds are spent; a measure whose runs
+// take seconds goes on to at least 15 pairs, within 60 seconds. When a measure's pairs end, a
+// line gives its median times, the median ratio's interval and the range of the ratios:
 //
 //   BM_ShowMonth: 15 pairs, 12.1 ms / 9.02 ms, median 1.34× (95% 1.32–1.36×, all 1.21–1.52×)
 //

@@ -293,17 +293,13 @@ std::vector<qint64> followedUpRecords(const QString& query, const Params& params
     return distinctPerBucket(seen, firstDays.size());
 }
 
-// Member addresses as the database compares them (NOCASE): ASCII letters without regard to
-// case, every other byte as it is.
-char foldedAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
+// Member addresses hashed and compared as the database compares them (NOCASE).
 struct FoldedHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view s) const {
         std::size_t h = 14695981039346656037ull; // FNV-1a
         for (const char c : s)
-            h = (h ^ static_cast<unsigned char>(foldedAscii(c))) * 1099511628211ull;
+            h = (h ^ static_cast<unsigned char>(sql::nocaseFolded(c))) * 1099511628211ull;
         return h;
     }
 };
@@ -311,8 +307,9 @@ struct FoldedEqual {
     using is_transparent = void;
     bool operator()(std::string_view a, std::string_view b) const {
         return a.size() == b.size() &&
-               std::equal(a.begin(), a.end(), b.begin(),
-                          [](char x, char y) { return foldedAscii(x) == foldedAscii(y); });
+               std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+                   return sql::nocaseFolded(x) == sql::nocaseFolded(y);
+               });
     }
 };
 

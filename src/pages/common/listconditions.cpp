@@ -5,6 +5,7 @@
 #include "platform/db/comerror.h"
 #include "platform/db/commitwatch.h"
 #include "platform/db/connection.h"
+#include "platform/db/dialect.h"
 #include "platform/db/recordset.h"
 #include "platform/db/rowcopy.h"
 
@@ -189,8 +190,7 @@ struct ReadState {
 QByteArray foldedEmail(const QString& email) {
     QByteArray k = email.toUtf8();
     for (char& c : k)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
+        c = sql::nocaseFolded(c);
     return k;
 }
 

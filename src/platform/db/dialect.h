@@ -50,6 +50,12 @@ QString hasTag(const QString& column, const QString& tag);
 // full-width comma are allowed; letters compare ignoring case). The SQL function HASTAG uses it.
 bool tagListHas(const QString& list, const QString& tag);
 
+// A byte of UTF-8 text as the NOCASE collation compares it: ASCII letters folded to lower case,
+// every other byte as it is.
+constexpr char nocaseFolded(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
 // Registers WEEKDAY (Sunday = 1), DAY, MONTH, YEAR, FIRST, LAST and HASTAG on a connection.
 void registerFunctions(sqlite3* db);
 
