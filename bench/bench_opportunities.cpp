@@ -84,6 +84,10 @@ void open(int page) {
     program().open(page, list());
 }
 
+void onPage(int page) {
+    program().onPage(page, list());
+}
+
 QByteArray listSql(const QString& condition) {
     return listpages::ListQuery(OpportunityListKind(), condition).toUtf8();
 }
@@ -97,7 +101,7 @@ QByteArray memberCountSql(const QString& condition) {
 
 // The condition of statistics row `row` of page `page`.
 QString rowCondition(int page, int row) {
-    open(page);
+    onPage(page);
     return QStringLiteral(" WHERE ") + list().statRows()[row].condition;
 }
 
@@ -151,7 +155,7 @@ BENCHMARK(BM_ClickPage4RowFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A click on a classification row: its member counts, the list narrowed to it, painted.
 void BM_ClickPage4Row(benchmark::State& state) {
-    open(4);
+    onPage(4);
     for (auto _ : state) {
         list().StatRowClicked(kImportanceRow);
         paintClicked();
@@ -167,7 +171,7 @@ BENCHMARK(BM_ClickPage45RowFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A click on today's row of the page of new opportunities by day.
 void BM_ClickPage45Row(benchmark::State& state) {
-    open(45);
+    onPage(45);
     for (auto _ : state) {
         list().StatRowClicked(kTodayRow);
         paintClicked();
