@@ -3,8 +3,8 @@
 // 32 through the dispatcher: member list, marks cleared, the list bound, its subtotal and grid
 // layout, the current item) and stepping the calendar through 30 dates, each beside its floor:
 // the same SELECT under the same date condition stepped by the sqlite3 library alone on a
-// connection kept open and reading through a memory map, as the list's data control keeps and
-// reads its own. The goal is each within 1.5 times its floor.
+// connection kept open, as the list's data control keeps its own. The goal is each within 1.5
+// times its floor.
 //
 // The week and month views of a member (pages 33 and 34 through the dispatcher: member list,
 // every item of each day by the repeat rule, the marks set on exactly those items, the boxes and
@@ -23,7 +23,6 @@
 #include "pages/schedule/form_sch_left.h"
 #include "pages/schedule/periodform.h"
 #include "pages/schedule/schkind.h"
-#include "platform/db/connection.h"
 #include "platform/db/dialect.h"
 #include "support/fakes.h"
 
@@ -173,25 +172,21 @@ QByteArray daySelect(const QDate& day) {
     return listpages::ListQuery(ScheduleListKind(), CreateDateCondition(day, kMember)).toUtf8();
 }
 
-// The floors' connections, kept open as the list's data control keeps its own. `reading` is how
-// the measured page reads the file: the day list's data control reads through a memory map, the
-// week and month views through the page cache. A day's SELECT visits the member's items scattered
-// over the table; copying their pages into a default connection's small cache is most of its
-// time, and a time that swung by a quarter from run to run while the mapped list's held still.
-std::map<Connection::Reading, std::shared_ptr<Connection>>& floorConnections() {
-    static std::map<Connection::Reading, std::shared_ptr<Connection>> open;
-    return open;
-}
-sqlite3* floorDb(Connection::Reading reading) {
-    auto& conn = floorConnections()[reading];
-    if (!conn)
-        conn = Connection::open(g_ConnString, reading);
-    return conn->handle();
+// The floor's connection, kept open like the list's data control keeps its own.
+sqlite3* floorDb() {
+    static sqlite3* db = [] {
+        sqlite3* opened = nullptr;
+        sqlite3_open_v2(g_ConnString.toUtf8().constData(), &opened,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        sql::registerFunctions(opened);
+        return opened;
+    }();
+    return db;
 }
 
 // The floor: each SELECT prepared and stepped to its end.
-int stepSelects(const QList<QByteArray>& selects, Connection::Reading reading) {
-    sqlite3* db = floorDb(reading);
+int stepSelects(const QList<QByteArray>& selects) {
+    sqlite3* db = floorDb();
     int rows = 0;
     for (const QByteArray& sql : selects) {
         sqlite3_stmt* stmt = nullptr;
@@ -214,7 +209,7 @@ void BM_DaySelectFloor(benchmark::State& state) {
     const QList<QByteArray> selects{daySelect(kShownDay)};
     int rows = 0;
     for (auto _ : state)
-        rows = stepSelects(selects, Connection::Reading::MemoryMap);
+        rows = stepSelects(selects);
     state.counters["rows"] = rows;
 }
 BENCHMARK(BM_DaySelectFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -236,7 +231,7 @@ void BM_StepSelectsFloor(benchmark::State& state) {
         selects << daySelect(d);
     int rows = 0;
     for (auto _ : state)
-        rows = stepSelects(selects, Connection::Reading::MemoryMap);
+        rows = stepSelects(selects);
     state.counters["rows"] = rows;
 }
 BENCHMARK(BM_StepSelectsFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -285,7 +280,7 @@ void periodFloor(benchmark::State& state, const std::pair<QDate, QDate>& range) 
     const QList<QByteArray> selects{periodSelect(range)};
     int rows = 0;
     for (auto _ : state)
-        rows = stepSelects(selects, Connection::Reading::PageCache);
+        rows = stepSelects(selects);
     state.counters["rows"] = rows;
 }
 
@@ -343,6 +338,6 @@ int main(int argc, char** argv) {
     pageForms().clear();
     delete programPtr();
     programPtr() = nullptr;
-    floorConnections().clear();
+    sqlite3_close(floorDb());
     return status == 0 && reports.isEmpty() ? 0 : 1;
 }

@@ -125,9 +125,9 @@ Program& program();
 
 // The floor of a measure: each iteration steps every one of `statements` to its end, on one
 // connection of its own with the dialect's functions, as the sqlite3 library alone would with its
-// defaults (pages read into its page cache). The program's lists and exports read the file
-// through a memory map (Connection::Reading::MemoryMap), which saves the copies a default
-// connection makes: their ratios count that saving as well as the program's own work.
+// defaults (pages read into its page cache), as the program's lists read it. The cost export
+// reads its sums through a memory map (Connection::Reading::MemoryMap): its ratio counts the
+// copies that saves as well as the program's own work.
 // `andThen`, when given, runs after the statements in each iteration (the bare drawing of what
 // the measure paints).
 void stepFloor(benchmark::State& state, const QList<QByteArray>& statements,

@@ -28,10 +28,10 @@ void Adodc::setRecordset(std::shared_ptr<Recordset> rs) {
 
 void Adodc::refresh() {
     try {
-        // Every refresh steps the list's query over its whole table: read through a memory
-        // map, its pages are not copied again and again into the small page cache.
+        // Read through the page cache: a map's page faults cost what the system's memory
+        // management makes them, which swung a list's open from 56 to 75 ms between runs.
         if (!m_connection)
-            m_connection = Connection::open(m_connectionString, Connection::Reading::MemoryMap);
+            m_connection = Connection::open(m_connectionString);
         if (m_recordSource.trimmed().isEmpty())
             throw ComError(ComError::ProviderError, QStringLiteral("命令文本没有设置为命令对象。"),
                            QStringLiteral("Adodc"));

@@ -14,9 +14,9 @@
 // page or a refresh made it.
 //
 // The control keeps one connection of its own, opened at the first refresh and kept while the
-// connection string stays the same, which reads the file through a memory map; statements run on
-// `activeConnection()` are seen by the next refresh. A list whose first column is its table's key
-// binds in about the time its query takes, however long it is (see Recordset::listFromStatement).
+// connection string stays the same; statements run on `activeConnection()` are seen by the next
+// refresh. A list whose first column is its table's key binds in about the time its query takes,
+// however long it is (see Recordset::listFromStatement).
 class Adodc : public QObject {
     Q_OBJECT
 public:
