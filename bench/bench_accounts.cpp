@@ -2,11 +2,13 @@
 // (member counts, marks cleared, the list bound, its first screen painted) and clicking a
 // statistics row (member counts of the row, the list narrowed to it, painted), each measured
 // beside its own floor: the very SELECT its list ran, stepped to its end by the sqlite3 library
-// alone. The goal is every open and click within 1.5 times its floor.
+// alone, and the page as the measure leaves it painted by Qt alone (bench::BarePage). The goal is
+// every open and click within 1.5 times its floor.
 #include "pagebench.h"
 
 #include "pages/accounts/form_acc_all.h"
 #include "platform/grid/adodc.h"
+#include "platform/grid/datagrid.h"
 
 namespace {
 
@@ -76,6 +78,14 @@ QList<QByteArray> rowStatements(int page, const QList<int>& rows) {
     return statements;
 }
 
+// The floor of clicks on `rows` of `page`: their lists' statements, and the page as the last
+// click leaves it drawn once per click.
+void clickFloor(benchmark::State& state, int page, const QList<int>& rows) {
+    const QList<QByteArray> statements = rowStatements(page, rows);
+    bench::Program::paint(list());
+    bench::stepDrawnFloor(state, statements, list(), *list().dg_listall, int(rows.size()));
+}
+
 QList<int> everyRow(int page) {
     onPage(page);
     QList<int> rows;
@@ -93,7 +103,7 @@ BENCHMARK(BM_OpenAllAccountsPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_OpenAllAccountsPageFloor(benchmark::State& state) {
     open(12);
-    bench::stepFloor(state, {listSql()});
+    bench::stepDrawnFloor(state, {listSql()}, list(), *list().dg_listall);
 }
 BENCHMARK(BM_OpenAllAccountsPageFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -113,7 +123,7 @@ void BM_ClickImportanceRow(benchmark::State& state) {
 BENCHMARK(BM_ClickImportanceRow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ClickImportanceRowFloor(benchmark::State& state) {
-    bench::stepFloor(state, rowStatements(13, everyRow(13)));
+    clickFloor(state, 13, everyRow(13));
 }
 BENCHMARK(BM_ClickImportanceRowFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -130,7 +140,7 @@ void BM_ClickFollowUpWeekRow(benchmark::State& state) {
 BENCHMARK(BM_ClickFollowUpWeekRow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ClickFollowUpWeekRowFloor(benchmark::State& state) {
-    bench::stepFloor(state, rowStatements(58, {3}));
+    clickFloor(state, 58, {3});
 }
 BENCHMARK(BM_ClickFollowUpWeekRowFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -146,7 +156,7 @@ void BM_ClickTagRow(benchmark::State& state) {
 BENCHMARK(BM_ClickTagRow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ClickTagRowFloor(benchmark::State& state) {
-    bench::stepFloor(state, rowStatements(20, {0}));
+    clickFloor(state, 20, {0});
 }
 BENCHMARK(BM_ClickTagRowFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -3,8 +3,9 @@
 // (member counts, marks cleared, the list bound, its first screen painted), clicking a row of the
 // importance page and a row of the weekly follow-up page (member counts of the row, the list
 // narrowed to it, painted). Each is compared with its floor in the same run: the list's SELECT
-// under the same condition stepped to its end by the sqlite3 library alone. The goal is every
-// open and click within 1.5 times its floor.
+// under the same condition stepped to its end by the sqlite3 library alone, and the page as the
+// measure leaves it painted by Qt alone (bench::BarePage). The goal is every open and click
+// within 1.5 times its floor.
 // The view's join to each contact's lowest linked account is most of every floor (stepping the
 // contacts table alone takes about a tenth of it); the link index on (e_email, con_id1, acc_id1)
 // and the accounts' member key already serve that join, each contact costing three index seeks.
@@ -13,6 +14,7 @@
 #include "core/global.h"
 #include "pages/contacts/form_con_all.h"
 #include "platform/grid/adodc.h"
+#include "platform/grid/datagrid.h"
 
 namespace {
 
@@ -95,11 +97,12 @@ QByteArray listSql() {
     return list().Adodc1->recordSource().toUtf8();
 }
 
-// The statement a page's statistics row lists.
-QByteArray rowStatement(int page, int row) {
+// The floor of a click on statistics row `row` of `page`: the statement it lists, and the page
+// as the click leaves it drawn.
+void clickFloor(benchmark::State& state, int page, int row) {
     onPage(page);
     click(row);
-    return listSql();
+    bench::stepDrawnFloor(state, {listSql()}, list(), *list().dg_listall);
 }
 
 constexpr int kImportanceRow = 1;
@@ -114,7 +117,7 @@ BENCHMARK(BM_OpenAllContactsPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_OpenAllContactsPageFloor(benchmark::State& state) {
     open(22);
-    bench::stepFloor(state, {listSql()});
+    bench::stepDrawnFloor(state, {listSql()}, list(), *list().dg_listall);
 }
 BENCHMARK(BM_OpenAllContactsPageFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -135,7 +138,7 @@ void BM_ClickImportanceRow(benchmark::State& state) {
 BENCHMARK(BM_ClickImportanceRow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ClickImportanceRowFloor(benchmark::State& state) {
-    bench::stepFloor(state, {rowStatement(23, kImportanceRow)});
+    clickFloor(state, 23, kImportanceRow);
 }
 BENCHMARK(BM_ClickImportanceRowFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -150,7 +153,7 @@ void BM_ClickFollowUpWeekRow(benchmark::State& state) {
 BENCHMARK(BM_ClickFollowUpWeekRow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ClickFollowUpWeekRowFloor(benchmark::State& state) {
-    bench::stepFloor(state, {rowStatement(64, kFollowUpRow)});
+    clickFloor(state, 64, kFollowUpRow);
 }
 BENCHMARK(BM_ClickFollowUpWeekRowFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 

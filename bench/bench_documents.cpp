@@ -2,14 +2,16 @@
 // marks cleared, the list bound, its first screen painted), clicking a tag row of page 41 (the
 // list narrowed to the tag, the member counts of its rows, painted) and a keyword search over the
 // names and descriptions (page 40 under the search's condition). Each is measured beside its
-// floor: the SQL of the list it shows, stepped to its end by the sqlite3 library alone. The last
-// lines give each measure against its floor.
+// floor: the SQL of the list it shows, stepped to its end by the sqlite3 library alone, and the
+// page as the measure leaves it painted by Qt alone (bench::BarePage). The last lines give each
+// measure against its floor.
 #include "pagebench.h"
 
 #include "core/keysearch.h"
 #include "pages/documents/form_doc_all.h"
 #include "pages/documents/form_doc_top.h"
 #include "platform/grid/adodc.h"
+#include "platform/grid/datagrid.h"
 
 #include <QComboBox>
 
@@ -73,14 +75,17 @@ int tagRow() {
     return 0;
 }
 
-// The list query that an action left bound.
-QByteArray listSqlAfter(const std::function<void()>& action) {
+// The floor of a measure that shows what `action` shows: the list query it left bound, and the
+// page as it leaves it drawn.
+void drawnFloorAfter(benchmark::State& state, const std::function<void()>& action) {
     action();
-    return list().Adodc1->recordSource().toUtf8();
+    paint();
+    bench::stepDrawnFloor(state, {list().Adodc1->recordSource().toUtf8()}, list(),
+                          *list().dg_listall);
 }
 
 void BM_AllDocumentsFloor(benchmark::State& state) {
-    bench::stepFloor(state, {listSqlAfter([] { open(40); })});
+    drawnFloorAfter(state, [] { open(40); });
 }
 BENCHMARK(BM_AllDocumentsFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -92,10 +97,10 @@ void BM_OpenAllDocumentsPage(benchmark::State& state) {
 BENCHMARK(BM_OpenAllDocumentsPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_TagRowFloor(benchmark::State& state) {
-    bench::stepFloor(state, {listSqlAfter([] {
-                         open(41);
-                         list().StatRowClicked(tagRow());
-                     })});
+    drawnFloorAfter(state, [] {
+        open(41);
+        list().StatRowClicked(tagRow());
+    });
 }
 BENCHMARK(BM_TagRowFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -111,7 +116,7 @@ void BM_ClickTagRow(benchmark::State& state) {
 BENCHMARK(BM_ClickTagRow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_KeywordFloor(benchmark::State& state) {
-    bench::stepFloor(state, {listSqlAfter([] { Key_Search(Kind::Document, kKeyword); })});
+    drawnFloorAfter(state, [] { Key_Search(Kind::Document, kKeyword); });
 }
 BENCHMARK(BM_KeywordFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -133,11 +133,7 @@ constexpr int kTodayRow = 0;
 void BM_OpenPage3Floor(benchmark::State& state) {
     const QList<QByteArray> sql{listSql(QString()), memberCountSql(QString())};
     open(3);
-    bench::BarePage bare(list());
-    bench::stepFloor(state, sql, [&] {
-        bare.reset(*list().dg_listall);
-        bare.paint();
-    });
+    bench::stepDrawnFloor(state, sql, list(), *list().dg_listall);
 }
 BENCHMARK(BM_OpenPage3Floor)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -224,6 +224,17 @@ void stepFloor(benchmark::State& state, const QList<QByteArray>& statements,
     }
 }
 
+void stepDrawnFloor(benchmark::State& state, const QList<QByteArray>& statements, QWidget& page,
+                    const QAbstractItemView& list, int draws) {
+    BarePage bare(page);
+    stepFloor(state, statements, [&] {
+        for (int i = 0; i < draws; ++i) {
+            bare.reset(list);
+            bare.paint();
+        }
+    });
+}
+
 // ---------------------------------------------------------------------------------------------
 
 namespace {

@@ -133,6 +133,12 @@ Program& program();
 void stepFloor(benchmark::State& state, const QList<QByteArray>& statements,
                const std::function<void()>& andThen = {});
 
+// The floor of a measure that shows a list and paints its page: `statements` stepped as above,
+// then the page as the measure leaves it (on screen now) drawn by Qt alone (BarePage), `list`
+// shown anew, `draws` times per iteration (once for every list the measure shows).
+void stepDrawnFloor(benchmark::State& state, const QList<QByteArray>& statements, QWidget& page,
+                    const QAbstractItemView& list, int draws = 1);
+
 // The bare library's drawing of what a page shows, for the floor of a measure that paints the
 // page: a plain window of the page's size with, in the places of the page's item views, a plain
 // QTableView or QTreeView over a model of the cells those views show now (their texts,
