@@ -79,6 +79,33 @@ TEST_F(DialectDbTest, JetFunctions) {
     EXPECT_TRUE(ids(sql::hasTag(QStringLiteral("s"), QStringLiteral("AB"))).isEmpty());
 }
 
+// HASTAG over stored lists: Chinese items, a list longer than any kept on the stack, Null and a
+// number, each row against the same tag of the statement.
+TEST(DialectTagTest, StoredListsInSql) {
+    QString longList;
+    for (int i = 0; i < 400; ++i)
+        longList += QStringLiteral("标签%1，").arg(i);
+    longList += QStringLiteral(" 重点客户 ");
+    ScratchDb db(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, s TEXT);"
+                                "INSERT INTO t VALUES (1, '大客户,重点客户'), (2, '重点客户甲'),"
+                                " (3, NULL), (4, 12), (5, '%1');")
+                     .arg(longList));
+    const auto conn = Connection::open(db.path());
+    const auto ids = [&](const QString& tag) {
+        QList<qint64> out;
+        for (auto rs = conn->query(QStringLiteral("SELECT id FROM t WHERE ") +
+                                   sql::hasTag(QStringLiteral("s"), tag) +
+                                   QStringLiteral(" ORDER BY id"));
+             !rs->eof(); rs->moveNext())
+            out << rs->field(0).toLong();
+        return out;
+    };
+    EXPECT_EQ(ids(QStringLiteral("重点客户")), (QList<qint64>{1, 5}));
+    EXPECT_EQ(ids(QStringLiteral("12")), (QList<qint64>{4}));
+    EXPECT_EQ(ids(QStringLiteral("标签399")), (QList<qint64>{5}));
+    EXPECT_TRUE(ids(QStringLiteral("客户")).isEmpty());
+}
+
 TEST(DialectTagTest, WholeItemsOnly) {
     struct Case {
         const char* list;

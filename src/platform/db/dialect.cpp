@@ -2,7 +2,9 @@
 
 #include "platform/db/variant.h"
 
+#include <QStringDecoder>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <sqlite3.h>
 
 namespace sql {
@@ -53,13 +55,13 @@ QString hasTag(const QString& column, const QString& tag) {
     return QStringLiteral("HASTAG(%1, %2) <> 0").arg(column, quote(tag));
 }
 
-bool tagListHas(const QString& list, const QString& tag) {
-    const QStringView wanted = QStringView(tag).trimmed();
+bool tagListHas(QStringView list, QStringView tag) {
+    const QStringView wanted = tag.trimmed();
     if (wanted.isEmpty())
         return false;
     // Items end at a comma or a full-width comma. Views, not copies: conditions call this for
     // every row of a table.
-    const QStringView items(list);
+    const QStringView items = list;
     qsizetype start = 0;
     for (qsizetype i = 0; i <= items.size(); ++i) {
         if (i < items.size() && items[i] != u',' && items[i] != QChar(0xFF0C))
@@ -110,14 +112,44 @@ int yearOf(const QDate& d) {
     return d.year();
 }
 
+// The UTF-8 bytes of a text argument as stored: sqlite3_value_text would copy a column's text to
+// end it with a zero byte. Null for a Null argument.
+const char* argBytes(sqlite3_value* v, qsizetype* size) {
+    if (sqlite3_value_type(v) == SQLITE_NULL)
+        return nullptr;
+    const auto* bytes = static_cast<const char*>(sqlite3_value_blob(v));
+    *size = sqlite3_value_bytes(v);
+    return bytes ? bytes : "";
+}
+
+void deleteString(void* text) {
+    delete static_cast<QString*>(text);
+}
+
+// HASTAG runs for every row of a table: it allocates nothing per row. The tag, the same for
+// every row of a statement, is decoded once and kept with it; the list is decoded on the stack.
 void hasTagFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    const auto* list = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-    const auto* tag = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+    qsizetype listSize = 0;
+    qsizetype tagSize = 0;
+    const char* list = argBytes(argv[0], &listSize);
+    const char* tag = argBytes(argv[1], &tagSize);
     if (!list || !tag) {
         sqlite3_result_int(ctx, 0);
         return;
     }
-    sqlite3_result_int(ctx, tagListHas(QString::fromUtf8(list), QString::fromUtf8(tag)) ? 1 : 0);
+    const auto* kept = static_cast<const QString*>(sqlite3_get_auxdata(ctx, 1));
+    QString decodedTag;
+    if (!kept) {
+        decodedTag = QString::fromUtf8(tag, tagSize);
+        sqlite3_set_auxdata(ctx, 1, new QString(decodedTag), deleteString);
+    }
+    // A UTF-8 byte makes at most one UTF-16 unit.
+    QVarLengthArray<QChar, 256> room(listSize);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                     QStringDecoder::Flag::ConvertInitialBom);
+    const QChar* end = decoder.appendToBuffer(room.data(), QByteArrayView(list, listSize));
+    const QStringView items(room.data(), end - room.data());
+    sqlite3_result_int(ctx, tagListHas(items, kept ? QStringView(*kept) : decodedTag) ? 1 : 0);
 }
 
 // FIRST and LAST keep a copy of the first or the latest value of the group.

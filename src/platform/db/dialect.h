@@ -48,7 +48,7 @@ QString hasTag(const QString& column, const QString& tag);
 
 // True when the comma-separated list holds `tag` as one of its items (blanks around items and the
 // full-width comma are allowed; letters compare ignoring case). The SQL function HASTAG uses it.
-bool tagListHas(const QString& list, const QString& tag);
+bool tagListHas(QStringView list, QStringView tag);
 
 // A byte of UTF-8 text as the NOCASE collation compares it: ASCII letters folded to lower case,
 // every other byte as it is.
