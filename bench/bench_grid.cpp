@@ -158,6 +158,7 @@ struct ShownList {
         grid.column(12).setFormat(CellFormat::Percent);
         const QPixmap firstScreen = grid.grab();
         benchmark::DoNotOptimize(firstScreen.cacheKey());
+        bench::clearVectorState();
     }
 };
 
@@ -199,6 +200,7 @@ void BM_GridHeaderSort(benchmark::State& state) {
                                               : QStringLiteral("opp_subject ASC"));
         descending = !descending;
         benchmark::DoNotOptimize(grid.grab().cacheKey());
+        bench::clearVectorState();
     }
 }
 BENCHMARK(BM_GridHeaderSort)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -126,6 +126,15 @@ void initialize(int* argc, char** argv) {
     *argc = count;
 }
 
+void clearVectorState() {
+#if defined(__x86_64__) || defined(__i386__)
+    // vzeroupper keeps the lower halves that compiled code may hold values in.
+    static const bool hasAvx = __builtin_cpu_supports("avx");
+    if (hasAvx)
+        asm volatile("vzeroupper");
+#endif
+}
+
 // Runs one benchmark at a time and keeps its time per iteration; shows Google Benchmark's table
 // for the runs that are not quiet (a benchmark in no pair), its context once.
 class FloorRatios::Recorder : public benchmark::ConsoleReporter {
@@ -141,6 +150,7 @@ public:
         m_seconds = 0;
         m_runs = 0;
         m_error = false;
+        clearVectorState();
         benchmark::RunSpecifiedBenchmarks(this, exactly(name));
         std::fflush(stdout);
         if (m_error || m_runs == 0)

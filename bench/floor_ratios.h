@@ -47,6 +47,14 @@ namespace bench {
 // command line wins.
 void initialize(int* argc, char** argv);
 
+// Clears the upper halves of the processor's vector registers, where the processor has them.
+// Qt's raster drawing leaves them in use, and until some code clears them the SSE code that
+// follows (SQLite's, the program's) runs about a quarter slower: one statement stepped 58 ms
+// before a QImage fill and 76 ms after it, for as long as the run went on. Whether a measure or
+// its floor ran in that state depended on what ran last, which split pairs into two speeds. Each
+// benchmark run starts clean, and so does the code after every paint of the page benchmarks.
+void clearVectorState();
+
 class FloorRatios {
 public:
     // `measure` is to take at most `goal` times as long as `floor`.

@@ -167,6 +167,7 @@ void Program::onPage(int page, QWidget& shown) {
 
 void Program::paint(QWidget& shown) {
     benchmark::DoNotOptimize(shown.grab().cacheKey());
+    clearVectorState();
 }
 
 namespace {
@@ -409,6 +410,7 @@ BarePage::~BarePage() = default;
 
 void BarePage::paint() {
     benchmark::DoNotOptimize(m_window->grab().cacheKey());
+    clearVectorState();
 }
 
 void BarePage::reset(const QAbstractItemView& view) {
