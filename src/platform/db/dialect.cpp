@@ -61,12 +61,11 @@ bool tagListHas(QStringView list, QStringView tag) {
         return false;
     // Items end at a comma or a full-width comma. Views, not copies: conditions call this for
     // every row of a table.
-    const QStringView items = list;
     qsizetype start = 0;
-    for (qsizetype i = 0; i <= items.size(); ++i) {
-        if (i < items.size() && items[i] != u',' && items[i] != QChar(0xFF0C))
+    for (qsizetype i = 0; i <= list.size(); ++i) {
+        if (i < list.size() && list[i] != u',' && list[i] != QChar(0xFF0C))
             continue;
-        if (items.sliced(start, i - start).trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
+        if (list.sliced(start, i - start).trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
             return true;
         start = i + 1;
     }
