@@ -82,7 +82,6 @@ QList<QByteArray> rowStatements(int page, const QList<int>& rows) {
 // click leaves it drawn once per click.
 void clickFloor(benchmark::State& state, int page, const QList<int>& rows) {
     const QList<QByteArray> statements = rowStatements(page, rows);
-    bench::Program::paint(list());
     bench::stepDrawnFloor(state, statements, list(), *list().dg_listall, int(rows.size()));
 }
 

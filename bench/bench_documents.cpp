@@ -79,7 +79,6 @@ int tagRow() {
 // page as it leaves it drawn.
 void drawnFloorAfter(benchmark::State& state, const std::function<void()>& action) {
     action();
-    paint();
     bench::stepDrawnFloor(state, {list().Adodc1->recordSource().toUtf8()}, list(),
                           *list().dg_listall);
 }

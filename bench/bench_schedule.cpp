@@ -11,6 +11,7 @@
 // the cost), each beside one SELECT of that member's items that may fall in the range, stepped by
 // sqlite alone; the goal is each within 2 times its floor.
 #include "floor_ratios.h"
+#include "pagebench.h"
 
 #include "core/dispatcher.h"
 #include "core/fsettings.h"
@@ -174,13 +175,7 @@ QByteArray daySelect(const QDate& day) {
 
 // The floor's connection, kept open like the list's data control keeps its own.
 sqlite3* floorDb() {
-    static sqlite3* db = [] {
-        sqlite3* opened = nullptr;
-        sqlite3_open_v2(g_ConnString.toUtf8().constData(), &opened,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-        sql::registerFunctions(opened);
-        return opened;
-    }();
+    static sqlite3* const db = bench::openFloorConnection();
     return db;
 }
 

@@ -170,10 +170,6 @@ void Program::paint(QWidget& shown) {
     clearVectorState();
 }
 
-namespace {
-std::unique_ptr<Program> g_program;
-
-// A connection of the floor's own, with the functions the program's SQL calls.
 sqlite3* openFloorConnection() {
     sqlite3* db = nullptr;
     sqlite3_open_v2(g_ConnString.toUtf8().constData(), &db,
@@ -181,6 +177,9 @@ sqlite3* openFloorConnection() {
     sql::registerFunctions(db);
     return db;
 }
+
+namespace {
+std::unique_ptr<Program> g_program;
 
 struct CloseFloorConnection {
     void operator()(sqlite3* db) const { sqlite3_close(db); }
@@ -227,6 +226,7 @@ void stepFloor(benchmark::State& state, const QList<QByteArray>& statements,
 
 void stepDrawnFloor(benchmark::State& state, const QList<QByteArray>& statements, QWidget& page,
                     const QAbstractItemView& list, int draws) {
+    Program::paint(page); // laid out as the measure leaves it
     BarePage bare(page);
     stepFloor(state, statements, [&] {
         for (int i = 0; i < draws; ++i) {

@@ -123,6 +123,10 @@ struct Program {
 // the application object.
 Program& program();
 
+// A connection of a floor's own to the program's database, with the functions the program's SQL
+// calls and the library's defaults otherwise; the caller closes it.
+sqlite3* openFloorConnection();
+
 // The floor of a measure: each iteration steps every one of `statements` to its end, on one
 // connection of its own with the dialect's functions, as the sqlite3 library alone would with its
 // defaults (pages read into its page cache), as the program's lists read it. The cost export
@@ -134,8 +138,9 @@ void stepFloor(benchmark::State& state, const QList<QByteArray>& statements,
                const std::function<void()>& andThen = {});
 
 // The floor of a measure that shows a list and paints its page: `statements` stepped as above,
-// then the page as the measure leaves it (on screen now) drawn by Qt alone (BarePage), `list`
-// shown anew, `draws` times per iteration (once for every list the measure shows).
+// then the page as the measure leaves it (as it shows now, painted first) drawn by Qt alone
+// (BarePage), `list` shown anew, `draws` times per iteration (once for every list the measure
+// shows).
 void stepDrawnFloor(benchmark::State& state, const QList<QByteArray>& statements, QWidget& page,
                     const QAbstractItemView& list, int draws = 1);
 
