@@ -17,9 +17,9 @@
 #include "pages/common/topbar.h"
 #include "platform/db/recordset.h"
 #include "platform/grid/adodc.h"
+#include "platform/grid/cellcheckbox.h"
 #include "platform/grid/datagrid.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QLabel>
@@ -107,16 +107,16 @@ ListForm::ListForm(QWidget* parent, const ListKind& kind)
         if (index.column() == 1)
             rowColChange();
     });
-    connect(dg_listall, &DataGrid::scrolled, this, [this] { chk_select->hide(); });
     connect(Adodc1, &Adodc::moveComplete, this, [this] { moveComplete(); });
 
-    chk_select = new QCheckBox(this);
+    // The row mark's box: it hides by itself whenever the list is bound, sorted or scrolled, or the
+    // form hidden, so it never stands over another row than the one it was placed on.
+    chk_select = new CellCheckBox(dg_listall, this);
     chk_select->setObjectName(QStringLiteral("chk_select"));
     chk_select->setGeometry(257, 6, 14, 17);
     QFont big = pageFont();
     big.setPointSizeF(11.25);
     chk_select->setFont(big);
-    chk_select->installEventFilter(this);
     chk_select->hide();
     connect(chk_select, &QCheckBox::clicked, this, [this](bool on) { checkBoxClicked(on); });
 
@@ -488,21 +488,19 @@ void ListForm::rowColChange() {
         const int row = dg_listall->currentRow();
         if (row < 0 || !rs->isOpen() || rs->recordCount() <= 0)
             return;
-        const QRect cell = dg_listall->visualRect(dg_listall->model()->index(row, 1));
-        const QPoint at = dg_listall->viewport()->mapTo(this, cell.topLeft());
-        chk_select->move(at.x() + 3, at.y() + 2);
-        if (dg_listall->currentColumn() == 1) {
-            chk_select->setChecked(rs->field(m_kind.column("check")).toBool());
-            chk_select->show();
-            chk_select->raise();
-        } else {
+        if (dg_listall->currentColumn() == 1)
+            chk_select->showOver(row, 1, rs->field(m_kind.column("check")).toBool());
+        else
             chk_select->hide();
-        }
     });
 }
 
 void ListForm::checkBoxClicked(bool checked) {
     Guarded(m_kind.tags.chkSelectClick, [&] {
+        // The mark goes to the row the box is drawn on, which a move without the row follow may
+        // have left as the list's current row.
+        if (!chk_select->makeRowCurrent())
+            return;
         const auto& rs = Adodc1->recordset();
         rs->setField(m_kind.column("check"), checked);
         rs->update();
@@ -510,8 +508,6 @@ void ListForm::checkBoxClicked(bool checked) {
 }
 
 bool ListForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == chk_select && event->type() == QEvent::FocusOut)
-        chk_select->hide();
     // Operations are chosen with the mouse; keys neither move nor choose.
     if (watched == Cbo_Operation && event->type() == QEvent::KeyPress)
         return true;

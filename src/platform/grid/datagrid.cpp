@@ -48,23 +48,28 @@ void DataGrid::setDataSource(Adodc* adodc) {
         disconnect(m_adodc, nullptr, this, nullptr);
     m_adodc = adodc;
     m_widths.clear();
-    if (!adodc)
+    if (!adodc) {
+        Q_EMIT rowsReset();
         return;
+    }
     m_model = new RecordsetModel(adodc, this);
     setModel(m_model);
     connect(m_model, &RecordsetModel::columnsRebuilt, this, [this] {
         m_widths.assign(size_t(m_model->columnCount()), kDefaultColumnWidth);
         applyAllWidths();
         followRecordset();
+        Q_EMIT rowsReset();
     });
     connect(m_model, &RecordsetModel::rowsRebuilt, this, [this] {
         applyAllWidths();
         followRecordset();
+        Q_EMIT rowsReset();
     });
     connect(adodc, &Adodc::moveComplete, this, [this] { followRecordset(); });
     m_widths.assign(size_t(m_model->columnCount()), kDefaultColumnWidth);
     applyAllWidths();
     followRecordset();
+    Q_EMIT rowsReset();
 }
 
 int DataGrid::columnCount() const {
