@@ -3,6 +3,7 @@
 #include "core/dialogparts.h"
 #include "core/errorreport.h"
 #include "core/global.h"
+#include "core/guarded.h"
 #include "core/progress.h"
 #include "core/varnel_main.h"
 #include "home/employees.h"
@@ -239,12 +240,10 @@ void form_index::ShowForm() {
 void form_index::FirstShow() {
     for (QWidget* w : m_firstShown)
         w->show();
-    try {
+    Guarded(QStringLiteral(" Index ShowForm"), [&] {
         InitInterface();
         InitSoftware2();
-    } catch (const ComError& e) {
-        ShowError(e, QStringLiteral(" Index ShowForm"));
-    }
+    });
 }
 
 void form_index::EveryShow() {
@@ -266,19 +265,17 @@ void form_index::InitInterface() {
 }
 
 void form_index::InitSoftware2() {
-    try {
+    Guarded(QStringLiteral("Index Initsoftware"), [&] {
         home_settings::LoadSharedValues();
         home_settings::ShowUpdateNotice(window());
-    } catch (const ComError& e) {
-        ShowError(e, QStringLiteral("Index Initsoftware"));
-    }
+    });
 }
 
 void form_index::List_Employee() {
     lv_today->clear();
     // The rows take the height of the main window's line-height pictures.
     const int rowHeight = varnel_main::Imglist_LineHeight.ImageSize().height();
-    try {
+    Guarded(QStringLiteral("List_Employee"), [&] {
         for (const EmployeeRow& row : ReadEmployees()) {
             auto* item =
                 new QTreeWidgetItem(lv_today, {row.email, row.name, row.title, row.account});
@@ -288,9 +285,7 @@ void form_index::List_Employee() {
             item->setToolTip(0, row.email);
             item->setSizeHint(0, QSize(0, rowHeight));
         }
-    } catch (const ComError& e) {
-        ShowError(e, QStringLiteral("List_Employee"));
-    }
+    });
 }
 
 QStringList form_index::CheckedEmails() const {

@@ -1,6 +1,7 @@
 #include "records/contact.h"
 
 #include "core/global.h"
+#include "core/guarded.h"
 #include "records/dbread.h"
 #include "records/taskhistory.h"
 
@@ -32,21 +33,19 @@ bool Contact::GetByIdEx(qint32 otherId, int linkKind, const QString& email) {
         return false;
     if (!Found() || (linkKind != 1 && linkKind != 3))
         return true;
-    try {
-        const QString sql =
-            linkKind == 1
-                ? QStringLiteral("SELECT con_part_in_opp FROM opportunities_contacts WHERE "
-                                 "con_id1=%1 AND opp_id1=%2 AND e_email = ?")
-                : QStringLiteral("SELECT con_relation FROM contacts_contacts WHERE "
-                                 "((con_id1=%1 AND con_id2=%2) OR (con_id1=%2 AND con_id2=%1)) "
-                                 "AND e_email = ?");
-        const auto rs = readRows(sql.arg(id).arg(otherId), {email});
-        PartInOpp = rs->eof() ? QString() : rs->field(0).str();
-        return true;
-    } catch (const ComError& e) {
-        report(e, QStringLiteral("GetByIdEx"));
-        return false;
-    }
+    return GuardedWith(
+        [&](const ComError& e) { report(e, QStringLiteral("GetByIdEx")); },
+        [&] {
+            const QString sql =
+                linkKind == 1
+                    ? QStringLiteral("SELECT con_part_in_opp FROM opportunities_contacts WHERE "
+                                     "con_id1=%1 AND opp_id1=%2 AND e_email = ?")
+                    : QStringLiteral("SELECT con_relation FROM contacts_contacts WHERE "
+                                     "((con_id1=%1 AND con_id2=%2) OR (con_id1=%2 AND con_id2=%1)) "
+                                     "AND e_email = ?");
+            const auto rs = readRows(sql.arg(id).arg(otherId), {email});
+            PartInOpp = rs->eof() ? QString() : rs->field(0).str();
+        });
 }
 
 void Contact::InitContact(qint32 id, const QString& email, bool bRelOpp) {

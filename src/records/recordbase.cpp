@@ -1,6 +1,7 @@
 #include "records/recordbase.h"
 
 #include "core/errorreport.h"
+#include "core/guarded.h"
 #include "platform/ui/seams.h"
 #include "records/dbread.h"
 
@@ -15,22 +16,20 @@ void RecordBase::AddErrMsg(const QString& text) {
 
 bool RecordBase::lookup(qint32 id, const QString& email) {
     empty();
-    try {
-        const KindInfo& k = kindInfo(m_kind);
-        const auto rs = readRows(QStringLiteral("SELECT * FROM %1 WHERE %2=%3 AND %4 = ?")
-                                     .arg(k.listSource, k.idColumn())
-                                     .arg(id)
-                                     .arg(k.emailColumn()),
-                                 {email});
-        if (rs->eof())
-            return true;
-        m_found = true;
-        LoadFromRs(*rs);
-        return true;
-    } catch (const ComError& e) {
-        report(e, QStringLiteral("GetById"));
-        return false;
-    }
+    return GuardedWith([&](const ComError& e) { report(e, QStringLiteral("GetById")); },
+                       [&] {
+                           const KindInfo& k = kindInfo(m_kind);
+                           const auto rs =
+                               readRows(QStringLiteral("SELECT * FROM %1 WHERE %2=%3 AND %4 = ?")
+                                            .arg(k.listSource, k.idColumn())
+                                            .arg(id)
+                                            .arg(k.emailColumn()),
+                                        {email});
+                           if (rs->eof())
+                               return;
+                           m_found = true;
+                           LoadFromRs(*rs);
+                       });
 }
 
 QString RecordBase::errorTag(const QString& method) const {

@@ -1,4 +1,5 @@
 #include "accrel_fixture.h"
+#include "pages/accounts/form_acc_all.h"
 #include "pages/accounts/form_acc_detail.h"
 #include "pages/accounts/form_acc_related.h"
 #include "pages/accounts/form_acc_top.h"
@@ -20,6 +21,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <new>
+#include <stdexcept>
 
 namespace {
 
@@ -334,6 +337,34 @@ TEST_F(AccDetailPageTest, TagPickerBuildsTheTextFromTheTicks) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM accounts WHERE acc_tag = 'b,c'")), 0);
     Q_EMIT f.pagingLinks[Next]->clicked();
     EXPECT_EQ(f.txt_tag->text(), QStringLiteral("a,b"));
+}
+
+// The account list with a move that fails with an error that is not a data error.
+class FailingList : public form_acc_all {
+public:
+    using form_acc_all::form_acc_all;
+    void MoveNext() override { throw std::invalid_argument("坏的参数"); }
+};
+
+// An error of any kind raised in a handler of the detail form or of its tag picker is reported
+// with the handler's tag, and the handler returns to the event loop.
+TEST_F(AccDetailPageTest, ErrorsOfEveryKindInTheFormsHandlersAreReported) {
+    pageForms().add<FormId::form_acc_all, FailingList>();
+    form_acc_detail& f = page11(QStringLiteral(" WHERE acc_e_email = ") + sql::quote(kAnna));
+    ASSERT_TRUE(reportTags().isEmpty());
+
+    click(Next, f);
+    EXPECT_EQ(reportTags(), QStringList{QStringLiteral("Account Detail  Err_lbl_MoveNext_Click")});
+    ASSERT_FALSE(dialogs.helpTexts.isEmpty());
+    EXPECT_TRUE(dialogs.helpTexts.last().contains(QStringLiteral("坏的参数")));
+    EXPECT_EQ(f.lbl_index->text(), QStringLiteral("No. 1/3")); // the page stays as it was
+
+    SetOptionEditor(
+        [](QWidget*, const QString&, const QString&, const QString&) { throw std::bad_alloc(); });
+    f.tagPicker()->editOptions();
+    SetOptionEditor({});
+    EXPECT_EQ(reportTags(), (QStringList{QStringLiteral("Account Detail  Err_lbl_MoveNext_Click"),
+                                         QStringLiteral("Account Detail  Err_Img_tag_Click")}));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "core/dialogparts.h"
 #include "core/errorreport.h"
 #include "core/fsettings.h"
+#include "core/guarded.h"
 #include "core/pagehistory.h"
 #include "core/pageregistry.h"
 #include "core/picklists.h"
@@ -102,11 +103,7 @@ PagedList* RecordDetailForm::list() const {
 }
 
 void RecordDetailForm::reportIn(const QString& procedure, const std::function<void()>& work) {
-    try {
-        work();
-    } catch (const ComError& e) {
-        ShowError(e, m_def.errorPrefix + QStringLiteral("Err_") + procedure);
-    }
+    Guarded(m_def.errorPrefix + QStringLiteral("Err_") + procedure, work);
 }
 
 void RecordDetailForm::View(const QString& pStrCondition, int pRecordID, const QDateTime&, int) {

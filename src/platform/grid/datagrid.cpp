@@ -188,13 +188,13 @@ void DataGrid::followRecordset() {
 void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QTableView::currentChanged(current, previous);
     if (!m_following && m_adodc && current.isValid() && current.row() != previous.row()) {
-        try {
-            const auto& rs = m_adodc->recordset();
-            if (rs->isOpen() && rs->absolutePosition() != current.row() + 1)
-                rs->setAbsolutePosition(current.row() + 1);
-        } catch (const ComError& e) {
-            ui::message(e.description(), ui::Icon::Critical);
-        }
+        CatchAsComError(
+            [&] {
+                const auto& rs = m_adodc->recordset();
+                if (rs->isOpen() && rs->absolutePosition() != current.row() + 1)
+                    rs->setAbsolutePosition(current.row() + 1);
+            },
+            [](const ComError& e) { ui::message(e.description(), ui::Icon::Critical); });
     }
     Q_EMIT rowColChange();
 }
