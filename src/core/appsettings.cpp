@@ -63,18 +63,18 @@ bool AppSettings::fail(const QString& method, const ComError& error) {
 }
 
 bool AppSettings::load(const QString& method, const QString& sql, const Params& params) {
-    return GuardedWith([&](const ComError& e) { fail(method, e); },
-                       [&] {
-                           zudaravadovuvi db;
-                           const auto rs = db.GetReadRs(sql, params);
-                           if (!rs)
-                               throw ComError(ComError::ProviderError, db.ErrMsg());
-                           for (; !rs->eof(); rs->moveNext()) {
-                               AppSetting row;
-                               row.LoadFromRs(*rs);
-                               AddObject(std::move(row));
-                           }
-                       });
+    const auto failed = [&](const ComError& e) { fail(method, e); };
+    return GuardedWith(failed, [&] {
+        zudaravadovuvi db;
+        const auto rs = db.GetReadRs(sql, params);
+        if (!rs)
+            throw ComError(ComError::ProviderError, db.ErrMsg());
+        for (; !rs->eof(); rs->moveNext()) {
+            AppSetting row;
+            row.LoadFromRs(*rs);
+            AddObject(std::move(row));
+        }
+    });
 }
 
 bool AppSettings::GetToolbarIndex(int AppType) {
@@ -86,26 +86,25 @@ bool AppSettings::GetToolbarIndex(int AppType) {
 
 bool AppSettings::GetToolbarName(int AppType) {
     const QString method = QStringLiteral("GetToolbarName");
-    return GuardedWith(
-        [&](const ComError& e) { fail(method, e); },
-        [&] {
-            for (const char* name : {"account", "opportunity", "contact", "schedule", "document"}) {
-                zudaravadovuvi db;
-                const QString objName = QString::fromLatin1(name);
-                const auto rs = db.GetReadRs(
-                    QStringLiteral("SELECT object_description FROM interface "
-                                   "WHERE app_type = ? AND object_type = 1 AND object_name = ?"),
-                    {AppType, objName});
-                if (!rs)
-                    throw ComError(ComError::ProviderError, db.ErrMsg());
-                if (rs->eof())
-                    continue;
-                AppSetting row;
-                row.ObjDesc = rs->field(QStringLiteral("object_description")).toText();
-                row.ObjName = objName;
-                AddObject(std::move(row));
-            }
-        });
+    const auto failed = [&](const ComError& e) { fail(method, e); };
+    return GuardedWith(failed, [&] {
+        for (const char* name : {"account", "opportunity", "contact", "schedule", "document"}) {
+            zudaravadovuvi db;
+            const QString objName = QString::fromLatin1(name);
+            const auto rs = db.GetReadRs(
+                QStringLiteral("SELECT object_description FROM interface "
+                               "WHERE app_type = ? AND object_type = 1 AND object_name = ?"),
+                {AppType, objName});
+            if (!rs)
+                throw ComError(ComError::ProviderError, db.ErrMsg());
+            if (rs->eof())
+                continue;
+            AppSetting row;
+            row.ObjDesc = rs->field(QStringLiteral("object_description")).toText();
+            row.ObjName = objName;
+            AddObject(std::move(row));
+        }
+    });
 }
 
 bool AppSettings::GetRelationInfo(int iType, int AppType) {

@@ -22,16 +22,16 @@ bool Account::GetByIdEx(qint32 OppID, const QString& pE_Email) {
     const qint32 id = ID;
     if (!GetById(pE_Email) || !Found())
         return true; // reported by GetById, or no such account: nothing to link
-    return GuardedWith([&](const ComError& e) { report(e, QStringLiteral("GetByIdEx")); },
-                       [&] {
-                           const auto rs = readRows(
-                               QStringLiteral("SELECT acc_part_in_opp FROM opportunities_accounts "
-                                              "WHERE acc_id1=%1 AND opp_id1=%2 AND e_email = ?")
-                                   .arg(id)
-                                   .arg(OppID),
-                               {pE_Email});
-                           PartInOpp = rs->eof() ? QString() : rs->field(0).str();
-                       });
+    const auto reported = [&](const ComError& e) { report(e, QStringLiteral("GetByIdEx")); };
+    return GuardedWith(reported, [&] {
+        const auto rs =
+            readRows(QStringLiteral("SELECT acc_part_in_opp FROM opportunities_accounts "
+                                    "WHERE acc_id1=%1 AND opp_id1=%2 AND e_email = ?")
+                         .arg(id)
+                         .arg(OppID),
+                     {pE_Email});
+        PartInOpp = rs->eof() ? QString() : rs->field(0).str();
+    });
 }
 
 void Account::InitAccount(qint32 id, const QString& pE_Email, bool bRelOpp) {

@@ -33,19 +33,18 @@ bool Contact::GetByIdEx(qint32 otherId, int linkKind, const QString& email) {
         return false;
     if (!Found() || (linkKind != 1 && linkKind != 3))
         return true;
-    return GuardedWith(
-        [&](const ComError& e) { report(e, QStringLiteral("GetByIdEx")); },
-        [&] {
-            const QString sql =
-                linkKind == 1
-                    ? QStringLiteral("SELECT con_part_in_opp FROM opportunities_contacts WHERE "
-                                     "con_id1=%1 AND opp_id1=%2 AND e_email = ?")
-                    : QStringLiteral("SELECT con_relation FROM contacts_contacts WHERE "
-                                     "((con_id1=%1 AND con_id2=%2) OR (con_id1=%2 AND con_id2=%1)) "
-                                     "AND e_email = ?");
-            const auto rs = readRows(sql.arg(id).arg(otherId), {email});
-            PartInOpp = rs->eof() ? QString() : rs->field(0).str();
-        });
+    const auto reported = [&](const ComError& e) { report(e, QStringLiteral("GetByIdEx")); };
+    return GuardedWith(reported, [&] {
+        const QString sql =
+            linkKind == 1
+                ? QStringLiteral("SELECT con_part_in_opp FROM opportunities_contacts WHERE "
+                                 "con_id1=%1 AND opp_id1=%2 AND e_email = ?")
+                : QStringLiteral("SELECT con_relation FROM contacts_contacts WHERE "
+                                 "((con_id1=%1 AND con_id2=%2) OR (con_id1=%2 AND con_id2=%1)) "
+                                 "AND e_email = ?");
+        const auto rs = readRows(sql.arg(id).arg(otherId), {email});
+        PartInOpp = rs->eof() ? QString() : rs->field(0).str();
+    });
 }
 
 void Contact::InitContact(qint32 id, const QString& email, bool bRelOpp) {

@@ -16,20 +16,19 @@ void RecordBase::AddErrMsg(const QString& text) {
 
 bool RecordBase::lookup(qint32 id, const QString& email) {
     empty();
-    return GuardedWith([&](const ComError& e) { report(e, QStringLiteral("GetById")); },
-                       [&] {
-                           const KindInfo& k = kindInfo(m_kind);
-                           const auto rs =
-                               readRows(QStringLiteral("SELECT * FROM %1 WHERE %2=%3 AND %4 = ?")
-                                            .arg(k.listSource, k.idColumn())
-                                            .arg(id)
-                                            .arg(k.emailColumn()),
-                                        {email});
-                           if (rs->eof())
-                               return;
-                           m_found = true;
-                           LoadFromRs(*rs);
-                       });
+    const auto reported = [&](const ComError& e) { report(e, QStringLiteral("GetById")); };
+    return GuardedWith(reported, [&] {
+        const KindInfo& k = kindInfo(m_kind);
+        const auto rs = readRows(QStringLiteral("SELECT * FROM %1 WHERE %2=%3 AND %4 = ?")
+                                     .arg(k.listSource, k.idColumn())
+                                     .arg(id)
+                                     .arg(k.emailColumn()),
+                                 {email});
+        if (rs->eof())
+            return;
+        m_found = true;
+        LoadFromRs(*rs);
+    });
 }
 
 QString RecordBase::errorTag(const QString& method) const {
