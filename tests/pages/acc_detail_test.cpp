@@ -270,6 +270,39 @@ TEST_F(AccDetailPageTest, CaptionsCombosAndTypedCharacters) {
     EXPECT_EQ(f.txt_subject->text(), QStringLiteral("AB"));
 }
 
+// The boxes' limits count characters, also those of two UTF-16 units, and cut between them.
+TEST_F(AccDetailPageTest, LimitsCountCharacters) {
+    form_acc_detail& f = page11(QString());
+    const QString emoji = QStringLiteral("😀");
+    struct Case {
+        QLineEdit* box;
+        QString text;
+        QString shown;
+    };
+    const Case cases[] = {
+        {f.txt_subject, emoji.repeated(50), emoji.repeated(50)},
+        {f.txt_subject, QString(49, u'长') + emoji + emoji, QString(49, u'长') + emoji},
+        {f.txt_zipcode, QStringLiteral("10008") + emoji.repeated(6),
+         QStringLiteral("10008") + emoji.repeated(5)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box->objectName().toStdString());
+        c.box->setText(c.text);
+        EXPECT_EQ(c.box->text(), c.shown);
+    }
+
+    // A pick-list box's text is cut to 50 characters when left.
+    const QPair<QString, QString> typed[] = {
+        {emoji.repeated(60), emoji.repeated(50)},
+        {QString(49, u'长') + emoji + emoji, QString(49, u'长') + emoji},
+    };
+    for (const auto& [text, kept] : typed) {
+        f.cbo_type->setEditText(text);
+        focus(f.cbo_type, QEvent::FocusOut);
+        EXPECT_EQ(f.cbo_type->currentText(), kept);
+    }
+}
+
 TEST_F(AccDetailPageTest, WebAndMapSearches) {
     g_SearchUrl = QStringLiteral("https://www.baidu.com/s?wd=");
     g_MapUrl = QStringLiteral("map.baidu.com/search/");
