@@ -152,6 +152,9 @@ TEST_F(AccDetailPageTest, NullsInShownColumnsOpenThePageWithoutAnErrorBox) {
     form_acc_detail& f = page11(QString(), 2);
     EXPECT_EQ(reportTags(), QStringList());
     EXPECT_EQ(f.txt_subject->text(), QStringLiteral("北辰贸易"));
+    // Dates that are not stored show as nothing.
+    EXPECT_EQ(f.txt_date_create->text(), QString());
+    EXPECT_EQ(f.txt_date_recent->text(), QString());
     boxes::TaskBox* item = related().taskBox();
     EXPECT_EQ(item->txt_sch_subject->text(), QStringLiteral("电话回访"));
     EXPECT_EQ(item->DT_sch_date->date(), QDate(2007, 4, 1));

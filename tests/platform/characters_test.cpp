@@ -1,6 +1,7 @@
 #include "platform/text/characters.h"
 #include "platform/ui/editboxes.h"
 
+#include <QDateEdit>
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
@@ -108,6 +109,24 @@ TEST(EditBoxes, LimitedBoxTakesWholeCharacters) {
     EXPECT_EQ(box.text(), kBeyondBmp + kBeyondBmp + kBeyondBmp.left(2));
     EXPECT_TRUE(endsWhole(box.text()));
     EXPECT_TRUE(box.hasAcceptableInput());
+}
+
+TEST(EditBoxes, ADateNotStoredShowsAnEmptyPicker) {
+    QDateEdit picker;
+    picker.setDisplayFormat(QStringLiteral("yyyy-M-d"));
+    ui::showDate(&picker, QDate(2007, 4, 5));
+    EXPECT_EQ(picker.text(), QStringLiteral("2007-4-5"));
+    EXPECT_FALSE(ui::showsNoDate(&picker));
+
+    ui::showDate(&picker, QDate());
+    EXPECT_TRUE(picker.text().trimmed().isEmpty());
+    EXPECT_TRUE(ui::showsNoDate(&picker));
+
+    // The next date shows again, also one at the picker's lowest.
+    ui::showDate(&picker, picker.minimumDate());
+    EXPECT_EQ(picker.date(), picker.minimumDate());
+    EXPECT_FALSE(picker.text().trimmed().isEmpty());
+    EXPECT_FALSE(ui::showsNoDate(&picker));
 }
 
 } // namespace

@@ -194,7 +194,7 @@ void form_opp_detail::ShowOpportunity(qint32 ID, const QString& pE_Email) {
         cbo_industry->setEditText(o.Industry);
         cbo_region->setEditText(o.Province);
         txt_date_create->setText(vdate::generalDate(o.CreateDate));
-        DT_date_end->setDate(o.DieDate.date());
+        ui::showDate(DT_date_end, o.DieDate.date());
         txt_date_recent->setText(vdate::generalDate(o.RCDate));
         txt_tag->setText(o.Tag);
         chk_private->setChecked(o.iPrivate != 0);

@@ -2,6 +2,7 @@
 
 #include "platform/text/characters.h"
 
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QValidator>
 
@@ -39,6 +40,21 @@ private:
 
 void limitCharacters(QLineEdit* box, int characters) {
     box->setValidator(new CharacterLimit(characters, box));
+}
+
+void showDate(QDateEdit* picker, const QDate& date) {
+    // A date edit always holds a date: its lowest one stands for none, shown as a blank.
+    if (date.isValid()) {
+        picker->setSpecialValueText(QString());
+        picker->setDate(date);
+    } else {
+        picker->setDate(picker->minimumDate());
+        picker->setSpecialValueText(QStringLiteral(" "));
+    }
+}
+
+bool showsNoDate(const QDateEdit* picker) {
+    return !picker->specialValueText().isEmpty() && picker->date() == picker->minimumDate();
 }
 
 } // namespace ui
