@@ -5,9 +5,9 @@
 
 // Lengths of texts as a reader counts them. A character is what the cursor steps over as one: a
 // letter with its combining marks, an emoji with its modifiers or joined parts, a flag, a
-// character beyond the basic plane (two UTF-16 units). Every length limit on a typed, stored or
-// shown text counts these characters and cuts only between two of them, so no text ends in half
-// a character (a lone surrogate, which UTF-8 cannot hold).
+// character beyond the basic plane (two UTF-16 units). A limit given in characters counts these,
+// and every limit on a typed, stored or shown text cuts only between two of them, so no text ends
+// in half a character (a lone surrogate, which UTF-8 cannot hold).
 namespace text {
 
 qsizetype characterCount(QStringView text);
@@ -20,7 +20,7 @@ QString firstCharacters(const QString& text, qsizetype count);
 QString firstUnits(const QString& text, qsizetype units);
 
 // The position of the boundary between two characters that lies `count` characters before
-// `position` (itself a boundary), or 0 when fewer characters lie before it.
+// `position` (a part of a character before it counts as one), or 0 when fewer lie before it.
 qsizetype charactersBefore(QStringView text, qsizetype position, qsizetype count);
 
 } // namespace text

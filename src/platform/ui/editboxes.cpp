@@ -5,6 +5,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QValidator>
+#include <algorithm>
 
 namespace ui {
 
