@@ -60,11 +60,6 @@ QString RecordBase::textOf(const Recordset& rs, const char* column) {
 
 QDateTime RecordBase::dateOf(const Recordset& rs, const char* column) {
     const Variant& v = rs.field(QLatin1String(column));
-    return v.isNull() ? today() : v.toDate();
-}
-
-QDateTime RecordBase::dateOrUnset(const Recordset& rs, const char* column) {
-    const Variant& v = rs.field(QLatin1String(column));
     return v.isNull() ? QDateTime() : v.toDate();
 }
 

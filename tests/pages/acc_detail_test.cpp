@@ -155,6 +155,9 @@ TEST_F(AccDetailPageTest, NullsInShownColumnsOpenThePageWithoutAnErrorBox) {
     form_acc_detail& f = page11(QString(), 2);
     EXPECT_EQ(reportTags(), QStringList());
     EXPECT_EQ(f.txt_subject->text(), QStringLiteral("北辰贸易"));
+    // Dates that are not stored show as nothing.
+    EXPECT_EQ(f.txt_date_create->text(), QString());
+    EXPECT_EQ(f.txt_date_recent->text(), QString());
     boxes::TaskBox* item = related().taskBox();
     EXPECT_EQ(item->txt_sch_subject->text(), QStringLiteral("电话回访"));
     EXPECT_EQ(item->DT_sch_date->date(), QDate(2007, 4, 1));
@@ -271,6 +274,39 @@ TEST_F(AccDetailPageTest, CaptionsCombosAndTypedCharacters) {
                              QStringLiteral("]"), QStringLiteral("B")})
         key(f.txt_subject, c.at(0).unicode(), c);
     EXPECT_EQ(f.txt_subject->text(), QStringLiteral("AB"));
+}
+
+// The boxes' limits count characters, also those of two UTF-16 units, and cut between them.
+TEST_F(AccDetailPageTest, LimitsCountCharacters) {
+    form_acc_detail& f = page11(QString());
+    const QString emoji = QStringLiteral("😀");
+    struct Case {
+        QLineEdit* box;
+        QString text;
+        QString shown;
+    };
+    const Case cases[] = {
+        {f.txt_subject, emoji.repeated(50), emoji.repeated(50)},
+        {f.txt_subject, QString(49, u'长') + emoji + emoji, QString(49, u'长') + emoji},
+        {f.txt_zipcode, QStringLiteral("10008") + emoji.repeated(6),
+         QStringLiteral("10008") + emoji.repeated(5)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box->objectName().toStdString());
+        c.box->setText(c.text);
+        EXPECT_EQ(c.box->text(), c.shown);
+    }
+
+    // A pick-list box's text is cut to 50 characters when left.
+    const QPair<QString, QString> typed[] = {
+        {emoji.repeated(60), emoji.repeated(50)},
+        {QString(49, u'长') + emoji + emoji, QString(49, u'长') + emoji},
+    };
+    for (const auto& [text, kept] : typed) {
+        f.cbo_type->setEditText(text);
+        focus(f.cbo_type, QEvent::FocusOut);
+        EXPECT_EQ(f.cbo_type->currentText(), kept);
+    }
 }
 
 TEST_F(AccDetailPageTest, WebAndMapSearches) {

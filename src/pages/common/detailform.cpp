@@ -12,6 +12,8 @@
 #include "pages/common/linklabel.h"
 #include "pages/common/topbar.h"
 #include "platform/db/comerror.h"
+#include "platform/text/characters.h"
+#include "platform/ui/editboxes.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -200,7 +202,7 @@ QLineEdit* RecordDetailForm::textBox(const char* name, int left, int top, int wi
     auto* box = new QLineEdit(this);
     box->setObjectName(QLatin1String(name));
     if (maxLength > 0)
-        box->setMaxLength(maxLength);
+        ui::limitCharacters(box, maxLength);
     placeTwips(box, left, top, width, height);
     addField(box);
     return box;
@@ -257,7 +259,7 @@ bool RecordDetailForm::eventFilter(QObject* watched, QEvent* event) {
     if (type == QEvent::FocusIn)
         InitSelectComboBox(combo, combo->property("pickObject").toString(),
                            combo->property("pickName").toString());
-    else if (combo->currentText().size() > kComboTextLimit)
-        combo->setEditText(combo->currentText().left(kComboTextLimit));
+    else if (text::characterCount(combo->currentText()) > kComboTextLimit)
+        combo->setEditText(text::firstCharacters(combo->currentText(), kComboTextLimit));
     return false;
 }
