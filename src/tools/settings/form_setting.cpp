@@ -56,13 +56,7 @@ void say(const QString& text) {
 
 form_setting::form_setting(QWidget* parent)
     : PageWidget(parent, FormId::form_setting, 15165, 9480) {
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
-    setAutoFillBackground(true);
-    QFont song(QStringLiteral("宋体"));
-    song.setPointSizeF(9.75);
-    setFont(song);
+    setPageLook(this);
 
     QLabel* band = addLabel(this, QStringLiteral("Label2"), QString(), 0, 0, 2565, 9615);
     band->setAutoFillBackground(true);
