@@ -235,8 +235,7 @@ void RecordDetailForm::applyCaptions() {
     const FSettings* fields = kindInfo(m_def.kind).fields;
     // A caption renamed longer than its room is cut, whole in its tooltip.
     for (const auto& [label, field] : m_captioned)
-        setFittedText(label, (fields ? fields->FindCaption(field) : QStringLiteral("无")) +
-                                 QStringLiteral("："));
+        setFittedCaption(label, fields ? fields->FindCaption(field) : QStringLiteral("无"));
 }
 
 bool RecordDetailForm::eventFilter(QObject* watched, QEvent* event) {
