@@ -52,6 +52,6 @@ void Key_Search(Kind kind, const QString& text) {
             return;
         G_VIEW(view_mode::Show, k->searchPage, KeySearchCondition(kind, word), 0, TodayDate(), 0,
                g_SelectScope, g_SelectEmail);
-        hideMemberList(k->leftForm);
+        hideMemberList(k->forms().left);
     });
 }

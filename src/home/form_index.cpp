@@ -257,8 +257,12 @@ void form_index::InitInterface() {
         g_ConCaption, g_AccCaption, g_OppCaption, g_SchCaption, QStringLiteral("互联网"),
         g_DocCaption,
     };
-    for (int i = 0; i < kSearchOptionCount; ++i)
+    // A kind's name may be five characters long, wider than its option's place: the option
+    // grows to show it whole.
+    for (int i = 0; i < kSearchOptionCount; ++i) {
         opt_search[i]->setText(captions[i]);
+        growToHint(opt_search[i]);
+    }
     for (int i = FirstStatistic; i <= kLastLink; ++i)
         lbl_com(i)->setText(StatisticCaption(i));
     List_Employee();

@@ -40,7 +40,7 @@ void Account::InitAccount(qint32 id, const QString& pE_Email, bool bRelOpp) {
         return;
     }
     ID = id;
-    if (bRelOpp && oForm && oForm->Name() == kindInfo(Kind::Opportunity).relatedForm)
+    if (bRelOpp && oForm && oForm->Name() == kindInfo(Kind::Opportunity).relatedFormName())
         GetByIdEx(g_CurOppID, pE_Email);
     else
         GetById(pE_Email);

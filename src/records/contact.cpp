@@ -51,16 +51,16 @@ void Contact::InitContact(qint32 id, const QString& email, bool bRelOpp) {
     const QString formName = oForm ? oForm->Name() : QString();
     if (id == 0) {
         empty();
-        if (formName == kindInfo(Kind::Account).relatedForm) {
+        if (formName == kindInfo(Kind::Account).relatedFormName()) {
             m_account.ID = g_CurAccID;
             m_account.GetById(email);
         }
         return;
     }
     ID = id;
-    if (bRelOpp && formName == kindInfo(Kind::Opportunity).relatedForm)
+    if (bRelOpp && formName == kindInfo(Kind::Opportunity).relatedFormName())
         GetByIdEx(g_CurOppID, 1, g_CurOppEmail);
-    else if (bRelOpp && formName == kindInfo(Kind::Contact).relatedForm)
+    else if (bRelOpp && formName == kindInfo(Kind::Contact).relatedFormName())
         GetByIdEx(g_CurConID, 3, g_CurConEmail);
     else
         GetById(email);

@@ -44,7 +44,7 @@ TEST_F(ListMarkTest, ClickOnTheFirstRowsMarkCellOfAFreshListMarksIt) {
         record(k.kind, kAnna, 2);
 
         show(k.allPage);
-        auto& list = dynamic_cast<listpages::ListForm&>(*pageForms().form(k.listForm));
+        auto& list = dynamic_cast<listpages::ListForm&>(*pageForms().form(k.forms().list));
         DataGrid& grid = *list.dg_listall;
         ASSERT_GE(grid.model()->rowCount(), 1);
         const QModelIndex mark = grid.model()->index(0, 1);

@@ -39,7 +39,7 @@ QString TargetEmail(qint32 recordId, const CurrentRecord& current, const PageHis
 }
 
 RecordDetailForm::RecordDetailForm(QWidget* parent, DetailFormDef def)
-    : PageWidget(parent, def.form, def.widthTwips, def.heightTwips)
+    : PageWidget(parent, kindForms(def.kind).detail, def.widthTwips, def.heightTwips)
     , m_def(std::move(def)) {
     setFont(pageFont());
 
@@ -97,10 +97,10 @@ RecordDetailForm::RecordDetailForm(QWidget* parent, DetailFormDef def)
 }
 
 PagedList* RecordDetailForm::list() const {
-    auto* paged = dynamic_cast<PagedList*>(pageForms().form(m_def.listForm));
+    auto* paged = dynamic_cast<PagedList*>(pageForms().form(kindForms(m_def.kind).list));
     if (!paged)
         throw ComError(91, QStringLiteral("对象变量或 With 块变量未设置"),
-                       FormName(m_def.listForm));
+                       FormName(kindForms(m_def.kind).list));
     return paged;
 }
 
@@ -157,7 +157,7 @@ void RecordDetailForm::showCommentMarks(const QString& comments) {
 }
 
 void CommentsStoredFor(Kind kind, qint32 id, const QString& email, const QString& comments) {
-    const FormId form = kindInfo(kind).detailForm;
+    const FormId form = kindForms(kind).detail;
     if (auto* detail = dynamic_cast<RecordDetailForm*>(pageForms().existing(form)))
         detail->CommentsStored(id, email, comments);
 }
@@ -234,8 +234,7 @@ void RecordDetailForm::applyCaptions() {
     const FSettings* fields = kindInfo(m_def.kind).fields;
     // A caption renamed longer than its room is cut, whole in its tooltip.
     for (const auto& [label, field] : m_captioned)
-        setFittedText(label, (fields ? fields->FindCaption(field) : QStringLiteral("无")) +
-                                 QStringLiteral("："));
+        setFittedCaption(label, fields ? fields->FindCaption(field) : QStringLiteral("无"));
 }
 
 bool RecordDetailForm::eventFilter(QObject* watched, QEvent* event) {

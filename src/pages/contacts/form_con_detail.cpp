@@ -25,9 +25,7 @@
 namespace {
 
 DetailFormDef contactDetailDef() {
-    DetailFormDef s{FormId::form_con_detail,
-                    FormId::form_con_all,
-                    Kind::Contact,
+    DetailFormDef s{Kind::Contact,
                     QStringLiteral("Contact Detail "),
                     12600,
                     4410,

@@ -14,9 +14,7 @@
 namespace {
 
 DetailFormDef documentDetailDef() {
-    DetailFormDef s{FormId::form_doc_detail,
-                    FormId::form_doc_all,
-                    Kind::Document,
+    DetailFormDef s{Kind::Document,
                     QStringLiteral("Document Detail  "),
                     12600,
                     4410,

@@ -23,9 +23,7 @@
 namespace {
 
 DetailFormDef opportunityDetailDef() {
-    DetailFormDef s{FormId::form_opp_detail,
-                    FormId::form_opp_all,
-                    Kind::Opportunity,
+    DetailFormDef s{Kind::Opportunity,
                     QStringLiteral("Opportunity Detail "),
                     12555,
                     4410,

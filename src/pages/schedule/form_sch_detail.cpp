@@ -20,9 +20,7 @@
 namespace {
 
 DetailFormDef scheduleDetailDef() {
-    DetailFormDef s{FormId::form_sch_detail,
-                    FormId::form_sch_day,
-                    Kind::Task,
+    DetailFormDef s{Kind::Task,
                     QStringLiteral("Schedule Detail  "),
                     12600,
                     4410,
