@@ -81,7 +81,7 @@ TEST_F(ListMarkTest, TheMarkBoxMarksItsOwnRowAndGoesWithTheList) {
         }
 
         show(k.allPage);
-        auto& list = dynamic_cast<listpages::ListForm&>(*pageForms().form(k.listForm));
+        auto& list = dynamic_cast<listpages::ListForm&>(*pageForms().form(k.forms().list));
         const auto& rs = list.Adodc1->recordset();
         ASSERT_EQ(rs->recordCount(), 3);
         // The detail form's "末一页": the row follow is armed and the grid follows to the last row,
