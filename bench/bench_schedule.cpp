@@ -1,18 +1,19 @@
 // The schedule day list over 250,000 items of 50 members, a fifth of them repeating (daily,
 // weekly, monthly, yearly) between 2019 and 2025: showing a member's day list for a date (page
 // 32 through the dispatcher: member list, marks cleared, the list bound, its subtotal and grid
-// layout, the current item) and stepping the calendar through 30 dates, each beside its floor:
-// the same SELECT under the same date condition stepped by the sqlite3 library alone on a
-// connection kept open, as the list's data control keeps its own. The goal is each within 1.5
-// times its floor.
+// layout, the current item, painted) and stepping the calendar through 30 dates (the list painted
+// after each), each beside its floor: the same SELECT under the same date condition stepped by
+// the sqlite3 library alone on a connection kept open, as the list's data control keeps its own,
+// and the page drawn by Qt alone (bench::BarePage) as often. The goal is each within 1.5 times
+// its floor.
 //
 // The week and month views of a member (pages 33 and 34 through the dispatcher: member list,
 // every item of each day by the repeat rule, the marks set on exactly those items, the boxes and
-// the cost), each beside its floor: the SELECT of that member's items that may fall in the range,
-// stepped by sqlite alone on the same kind of kept connection, and each item placed on the days
-// of the range its repeat rule gives it, each day's in the order of their member ids; with the
-// read of the marks that tells that no mark is to change. The goal is each within 2 times its
-// floor.
+// the cost, painted), each beside its floor: the SELECT of that member's items that may fall in
+// the range, stepped by sqlite alone on the same kind of kept connection, and each item placed on
+// the days of the range its repeat rule gives it, each day's in the order of their member ids;
+// with the read of the marks that tells that no mark is to change, and the boxes drawn by Qt
+// alone. The goal is each within 2 times its floor.
 #include "pagebench.h"
 
 #include "core/dispatcher.h"
@@ -24,7 +25,10 @@
 #include "pages/schedule/periodform.h"
 #include "pages/schedule/schkind.h"
 #include "platform/db/dialect.h"
+#include "platform/grid/adodc.h"
+#include "platform/grid/datagrid.h"
 
+#include <QListWidget>
 #include <algorithm>
 #include <cstring>
 #include <sqlite3.h>
@@ -106,8 +110,16 @@ QList<QDate> stepDays() {
     return days;
 }
 
+// The day page shown for kShownDay, as the calendar pane's day link shows it.
+void showDay() {
+    G_VIEW(view_mode::Record, 32, CreateDateCondition(kShownDay, kMember), 0,
+           QDateTime(kShownDay, QTime(0, 0), Qt::UTC), 0, 1, kMember);
+}
+
 void BM_DaySelectFloor(benchmark::State& state) {
-    bench::stepFloor(state, {daySelect(kShownDay)});
+    onShownDay();
+    showDay();
+    bench::stepDrawnFloor(state, {daySelect(kShownDay)}, day(), *day().dg_listall);
 }
 BENCHMARK(BM_DaySelectFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -115,32 +127,37 @@ BENCHMARK(BM_DaySelectFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_ShowDayList(benchmark::State& state) {
     onShownDay();
     for (auto _ : state) {
-        G_VIEW(view_mode::Record, 32, CreateDateCondition(kShownDay, kMember), 0,
-               QDateTime(kShownDay, QTime(0, 0), Qt::UTC), 0, 1, kMember);
+        showDay();
+        bench::Program::paint(day());
     }
     state.counters["rows"] = day().GetListCount();
 }
 BENCHMARK(BM_ShowDayList)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_StepSelectsFloor(benchmark::State& state) {
+    onShownDay();
+    showDay();
     QList<bench::FloorSql> selects;
-    for (const QDate& d : stepDays())
+    for (const QDate& d : stepDays()) {
         selects << daySelect(d);
-    bench::stepFloor(state, selects);
+        left().DatePicked(d);
+    }
+    // The list as the last date leaves it, drawn once for every date.
+    bench::stepDrawnFloor(state, selects, day(), *day().dg_listall, kSteps);
 }
 BENCHMARK(BM_StepSelectsFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Picking 30 dates in a row in the calendar of the day page.
 void BM_Step30Dates(benchmark::State& state) {
     onShownDay();
-    G_VIEW(view_mode::Record, 32, CreateDateCondition(kShownDay, kMember), 0,
-           QDateTime(kShownDay, QTime(0, 0), Qt::UTC), 0, 1, kMember);
+    showDay();
     const QList<QDate> days = stepDays();
     int rows = 0;
     for (auto _ : state) {
         rows = 0;
         for (const QDate& d : days) {
             left().DatePicked(d);
+            bench::Program::paint(day());
             rows += day().GetListCount();
         }
     }
@@ -186,7 +203,17 @@ void storedText(sqlite3_stmt* st, int column, char (&to)[20]) {
 // its rule gives it, each day's in the order of their member ids, and the cost of the one-off
 // items summed; with the read of the marked items, which any program must know to leave exactly
 // the shown ones marked (nothing is written: they are marked already after the first run).
-void periodFloor(benchmark::State& state, const std::pair<QDate, QDate>& range) {
+// The week (page 33) or month (34) view of the member for kShownDay, as the calendar pane's link
+// shows it.
+PeriodForm& showPeriod(int page) {
+    onShownDay();
+    G_VIEW(view_mode::Record, page, QString(), 0, QDateTime(kShownDay, QTime(0, 0), Qt::UTC), 0, 1,
+           kMember);
+    return *dynamic_cast<PeriodForm*>(
+        pageForms().form(page == 33 ? FormId::form_sch_week : FormId::form_sch_month));
+}
+
+void periodFloor(benchmark::State& state, int page, const std::pair<QDate, QDate>& range) {
     std::vector<RangeDay> days;
     for (QDate d = range.first; d <= range.second; d = d.addDays(1)) {
         auto stored = [](const QDate& day) {
@@ -248,26 +275,33 @@ void periodFloor(benchmark::State& state, const std::pair<QDate, QDate>& range) 
         benchmark::DoNotOptimize(cost);
         items.clear();
     };
+    // The boxes as the view leaves them, each shown anew and the view drawn by Qt alone.
+    PeriodForm& view = showPeriod(page);
+    bench::Program::paint(view);
+    bench::BarePage bare(view);
     bench::stepFloor(state,
                      {{select, Connection::Reading::PageCache, {kMember.toUtf8()}, read},
                       "SELECT tas_team_id FROM tasks WHERE tas_check <> 0"},
-                     place);
+                     [&] {
+                         place();
+                         for (const QListWidget* box : view.lst_listall)
+                             bare.reset(*box);
+                         bare.paint();
+                     });
     state.counters["items"] = double(placed.size());
 }
 
 void periodView(benchmark::State& state, int page) {
-    onShownDay();
+    PeriodForm* view = nullptr;
     for (auto _ : state) {
-        G_VIEW(view_mode::Record, page, QString(), 0, QDateTime(kShownDay, QTime(0, 0), Qt::UTC), 0,
-               1, kMember);
+        view = &showPeriod(page);
+        bench::Program::paint(*view);
     }
-    auto* view = dynamic_cast<PeriodForm*>(
-        pageForms().form(page == 33 ? FormId::form_sch_week : FormId::form_sch_month));
     state.counters["items"] = view ? double(view->Shown().size()) : -1;
 }
 
 void BM_WeekSelectFloor(benchmark::State& state) {
-    periodFloor(state, weekRange());
+    periodFloor(state, 33, weekRange());
 }
 BENCHMARK(BM_WeekSelectFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -277,7 +311,7 @@ void BM_ShowWeek(benchmark::State& state) {
 BENCHMARK(BM_ShowWeek)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_MonthSelectFloor(benchmark::State& state) {
-    periodFloor(state, monthRange());
+    periodFloor(state, 34, monthRange());
 }
 BENCHMARK(BM_MonthSelectFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QHeaderView>
+#include <QListView>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTreeView>
@@ -368,6 +369,13 @@ QAbstractItemView* bareCopy(QAbstractItemView& view, QWidget& page, QWidget& win
             table->horizontalHeader()->stretchLastSection());
         copyColumns(*table, *t, bare->columnCount());
         copy = t;
+    } else if (auto* list = qobject_cast<QListView*>(&view)) {
+        auto* l = new QListView(&window);
+        l->setModel(bare);
+        l->setUniformItemSizes(list->uniformItemSizes());
+        l->setWordWrap(list->wordWrap());
+        l->setSpacing(list->spacing());
+        copy = l;
     } else {
         delete bare;
         return nullptr;

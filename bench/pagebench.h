@@ -114,6 +114,8 @@ struct Program {
     // changes no data, so the runs of a click and of its floor need not open the page again,
     // which takes longer than a run and leaves a measure's 25 seconds too few pairs.
     void onPage(int page, QWidget& shown);
+    // `shown` painted, as the event loop paints it after a click. The processor's vector state
+    // stays as the program's painting leaves it, for the measure's next click to run in.
     static void paint(QWidget& shown);
 
     FakeDialogs dialogs;
@@ -165,7 +167,7 @@ void stepDrawnFloor(benchmark::State& state, const QList<FloorSql>& statements, 
 
 // The bare library's drawing of what a page shows, for the floor of a measure that paints the
 // page: a plain window of the page's size with, in the places of the page's item views, a plain
-// QTableView or QTreeView over a model of the cells those views show now (their texts,
+// QTableView, QTreeView or QListView over a model of the cells those views show now (their texts,
 // alignments and the rest of each cell's data), with their column widths, headers, current row
 // and scroll positions. Painting it is the same drawing of the same grids by Qt alone, without
 // the program's models and delegates; the page's other controls (labels, links, combo) are left
