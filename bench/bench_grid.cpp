@@ -154,7 +154,7 @@ void BM_GridSortFloor(benchmark::State& state) {
     bench::BarePage bare(shown.page);
     std::vector<int> order(subjects.size());
     bool descending = false;
-    for (auto _ : state) {
+    bench::stepFloor(state, {}, [&] {
         std::iota(order.begin(), order.end(), 0);
         std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
             const int c = QString::compare(subjects[std::size_t(a)], subjects[std::size_t(b)],
@@ -165,7 +165,7 @@ void BM_GridSortFloor(benchmark::State& state) {
         benchmark::DoNotOptimize(order.data());
         bare.reset(*shown.grid);
         bare.paint();
-    }
+    });
 }
 BENCHMARK(BM_GridSortFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
