@@ -12,7 +12,12 @@
 #include "records/account.h"
 
 #include <QFile>
+#include <algorithm>
+#include <cstdlib>
+#include <map>
 #include <sqlite3.h>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -83,7 +88,8 @@ const PageInfo kPages[] = {
 // days or weeks as (date, record) rows of the join of records, links and items, through a memory
 // map over two months and more; of a span of months as one pass over each of the three tables
 // through a memory map, joined by member and number in memory. A floor steps them to their end:
-// what any program that counts the same way must read, without telling rows to buckets.
+// what any program that counts the same way must read, without telling rows to buckets, except
+// the join of the passes (MonthJoin), without which they count nothing.
 QList<bench::FloorSql> runStatements(const PageInfo& page) {
     using Reading = Connection::Reading;
     if (!page.follow) {
@@ -113,6 +119,7 @@ QList<bench::FloorSql> runStatements(const PageInfo& page) {
 
 void BM_StatisticsRun(benchmark::State& state) {
     const PageInfo& page = kPages[state.range(0)];
+    qint64 counted = 0;
     for (auto _ : state) {
         records::Account account;
         const bool ok = page.follow ? account.CalcByResFollow(page.cycle, 0, QString())
@@ -120,11 +127,87 @@ void BM_StatisticsRun(benchmark::State& state) {
         if (!ok)
             state.SkipWithError("the statistics run failed");
         benchmark::DoNotOptimize(account.statistics());
+        counted = 0;
+        for (const Variant& value : account.statistics().arrValue)
+            counted += value.isNull() ? 0 : value.toLong();
     }
+    state.counters["counted"] = double(counted);
 }
 
+// The least a program that reads the three tables in passes must do with their rows: each item
+// of the span keyed by member and number with its month, each record's team id by member and
+// number, each link's item and record looked up, and the distinct records of each month counted.
+class MonthJoin {
+public:
+    explicit MonthJoin(const QDate& first)
+        : m_firstMonth(first.year() * 12 + first.month() - 1) {}
+
+    void item(sqlite3_stmt* st) {
+        const auto* date = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
+        if (!date || sqlite3_column_bytes(st, 2) < 7)
+            return;
+        const int month = std::atoi(date) * 12 + std::atoi(date + 5) - 1 - m_firstMonth;
+        m_items.emplace(key(st), month);
+    }
+    void record(sqlite3_stmt* st) {
+        if (const std::int64_t team = sqlite3_column_int64(st, 2); team > 0)
+            m_records.emplace(key(st), team);
+    }
+    void link(sqlite3_stmt* st) {
+        const std::uint64_t member = memberOf(st);
+        const auto item = m_items.find(member | std::uint64_t(sqlite3_column_int64(st, 1)));
+        if (item == m_items.end())
+            return;
+        const auto record = m_records.find(member | std::uint64_t(sqlite3_column_int64(st, 2)));
+        if (record != m_records.end())
+            m_seen.emplace_back(item->second, record->second);
+    }
+    // The distinct (month, record) pairs, and ready for the next run.
+    std::size_t count() {
+        std::sort(m_seen.begin(), m_seen.end());
+        const std::size_t n =
+            std::size_t(std::unique(m_seen.begin(), m_seen.end()) - m_seen.begin());
+        m_items.clear();
+        m_records.clear();
+        m_seen.clear();
+        return n;
+    }
+
+private:
+    // The member of the row's first column in the key's upper bits.
+    std::uint64_t memberOf(sqlite3_stmt* st) {
+        const std::string_view email(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+                                     std::size_t(sqlite3_column_bytes(st, 0)));
+        auto found = m_members.find(email);
+        if (found == m_members.end())
+            found = m_members.emplace(std::string(email), m_members.size()).first;
+        return std::uint64_t(found->second) << 40;
+    }
+    std::uint64_t key(sqlite3_stmt* st) {
+        return memberOf(st) | std::uint64_t(sqlite3_column_int64(st, 1));
+    }
+
+    int m_firstMonth;
+    std::map<std::string, std::size_t, std::less<>> m_members;
+    std::unordered_map<std::uint64_t, int> m_items;
+    std::unordered_map<std::uint64_t, std::int64_t> m_records;
+    std::vector<std::pair<int, std::int64_t>> m_seen;
+};
+
 void BM_RunStatementsFloor(benchmark::State& state) {
-    bench::stepFloor(state, runStatements(kPages[state.range(0)]));
+    const PageInfo& page = kPages[state.range(0)];
+    QList<bench::FloorSql> statements = runStatements(page);
+    if (statements.size() < 3) {
+        bench::stepFloor(state, statements);
+        return;
+    }
+    MonthJoin join(page.first);
+    statements[0].row = [&](sqlite3_stmt* st) { join.item(st); };
+    statements[1].row = [&](sqlite3_stmt* st) { join.record(st); };
+    statements[2].row = [&](sqlite3_stmt* st) { join.link(st); };
+    std::size_t pairs = 0;
+    bench::stepFloor(state, statements, [&] { pairs = join.count(); });
+    state.counters["pairs"] = double(pairs);
 }
 
 // The follow-up month page as the program counted it before: one grouped query that tells the
