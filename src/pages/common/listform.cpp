@@ -502,11 +502,16 @@ void ListForm::rowColChange() {
 }
 
 void ListForm::checkBoxClicked(bool checked) {
-    Guarded(m_kind.tags.chkSelectClick, [&] {
-        const auto& rs = Adodc1->recordset();
+    const auto& rs = Adodc1->recordset();
+    const bool stored = Guarded(m_kind.tags.chkSelectClick, [&] {
         rs->setField(m_kind.column("check"), checked);
         rs->update();
     });
+    if (!stored) {
+        // A mark that was not stored does not show, nor is it tried again on leaving the row.
+        rs->cancelUpdate();
+        chk_select->setChecked(!checked);
+    }
 }
 
 bool ListForm::eventFilter(QObject* watched, QEvent* event) {
