@@ -7,6 +7,7 @@
 #include "pages/common/listconditions.h"
 #include "platform/db/dialect.h"
 #include "platform/grid/adodc.h"
+#include "platform/ui/addresses.h"
 #include "platform/ui/seams.h"
 #include "records/dbread.h"
 
@@ -149,7 +150,7 @@ QString ExportMarked(const ListKind& kind, Recordset& marked, bool revenue, QWid
     if (chosen.suffix().isEmpty())
         path += QStringLiteral(".csv");
     WriteExport(kind, marked, revenue, path);
-    ui::urlOpener().open(QUrl::fromLocalFile(path));
+    ui::OpenAddress(QUrl::fromLocalFile(path), parent);
     return path;
 }
 
