@@ -229,15 +229,14 @@ void ListForm::SetQuery(const QString& pStrCondition) {
         Adodc1->setConnectionString(g_ConnString);
         setListSource(pStrCondition);
         m_kind.current().rowFollow = 0;
-        if (m_kind.queryProgress)
-            ShowStatus(10, 3);
+        ProgressRun progress(m_kind.queryProgress ? 10 : 0);
+        progress.step(3);
         // Marks belong to the list on screen: a new list starts with none. They are cleared
         // before the one refresh the list needs.
         ClearMarks(*Connection::open(g_ConnString), m_kind.kind);
         Adodc1->refresh();
         onListBound();
-        if (m_kind.queryProgress)
-            ShowStatus(10, 6);
+        progress.step(6);
         const auto& rs = Adodc1->recordset();
         if (rs->recordCount() > 0) {
             rs->moveFirst();
@@ -249,10 +248,8 @@ void ListForm::SetQuery(const QString& pStrCondition) {
             onCurrentRecord(nullptr);
         }
         SetDBgrid(*dg_listall, m_kind.kind);
-        if (m_kind.queryProgress) {
-            ShowStatus(10, 9);
-            ShowStatus(10, 10);
-        }
+        progress.step(9);
+        progress.step(10);
     });
 }
 

@@ -99,6 +99,7 @@ void WriteExport(const ListKind& kind, Recordset& marked, bool revenue, const QS
     if (revenue && kind.sumsExport)
         sums = kind.sumsExport->sums(*conn);
     const int total = marked.recordCount();
+    ProgressRun progress(total);
     int row = 0;
     for (marked.moveFirst(); !marked.eof(); marked.moveNext(), ++row) {
         // Field 3 is the member's name; the configured columns follow. Each cell's text goes
@@ -124,7 +125,7 @@ void WriteExport(const ListKind& kind, Recordset& marked, bool revenue, const QS
                 file.addField(Variant::currencyUnits(units).str());
         }
         file.endLine();
-        ShowStatus(total, row + 1);
+        progress.step(row + 1);
     }
     file.commit();
 }
