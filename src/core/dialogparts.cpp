@@ -1,5 +1,6 @@
 #include "core/dialogparts.h"
 
+#include "platform/ui/addresses.h"
 #include "platform/ui/seams.h"
 
 #include <QDialog>
@@ -139,7 +140,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::MouseButtonRelease &&
             static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-            ui::urlOpener().open(m_url);
+            ui::OpenAddress(m_url, static_cast<QWidget*>(parent())->window());
         return QObject::eventFilter(watched, event);
     }
 

@@ -4,6 +4,7 @@
 
 #include "core/global.h"
 #include "core/imagelist.h"
+#include "platform/ui/addresses.h"
 #include "platform/ui/seams.h"
 
 #include <QApplication>
@@ -98,9 +99,9 @@ void form_help::ShowForm() {
 bool form_help::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonRelease) {
         if (watched == lbl_URL)
-            ui::urlOpener().open(QUrl::fromUserInput(lbl_URL->property("tag").toString()));
+            ui::OpenAddress(QUrl::fromUserInput(lbl_URL->property("tag").toString()), this);
         else if (watched == lbl_website)
-            ui::urlOpener().open(QUrl(maker::kWebUrl));
+            ui::OpenAddress(QUrl(maker::kWebUrl), this);
     }
     return QDialog::eventFilter(watched, event);
 }

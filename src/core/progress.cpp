@@ -16,3 +16,15 @@ void ShowStatus(int pTotal, int pIndex) {
     if (g_display)
         g_display->ShowStatus(pTotal, pIndex);
 }
+
+ProgressRun::~ProgressRun() {
+    if (m_shown)
+        ShowStatus(m_total, m_total);
+}
+
+void ProgressRun::step(int index) {
+    if (m_total == 0)
+        return;
+    ShowStatus(m_total, index);
+    m_shown = index != m_total;
+}

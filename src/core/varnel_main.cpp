@@ -5,6 +5,7 @@
 #include "core/global.h"
 #include "core/pagehistory.h"
 #include "core/pageregistry.h"
+#include "platform/ui/addresses.h"
 #include "platform/ui/seams.h"
 
 #include <QApplication>
@@ -170,8 +171,8 @@ void varnel_main::ToolbarClick(const QString& key) {
         return;
     }
     if (key == QLatin1String("help") || key == QLatin1String("bbs")) {
-        ui::urlOpener().open(
-            QUrl(key == QLatin1String("help") ? maker::kHelpUrl : maker::kForumUrl));
+        ui::OpenAddress(QUrl(key == QLatin1String("help") ? maker::kHelpUrl : maker::kForumUrl),
+                        this);
         return;
     }
     const auto request = ToolbarPage(key, g_SelectScope, g_SelectEmail);

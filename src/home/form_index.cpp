@@ -12,6 +12,7 @@
 #include "home/homesettings.h"
 #include "home/input_vnr3.h"
 #include "platform/db/comerror.h"
+#include "platform/ui/addresses.h"
 #include "platform/ui/seams.h"
 
 #include <QApplication>
@@ -378,7 +379,7 @@ bool form_index::eventFilter(QObject* watched, QEvent* event) {
     };
     if (watched == Img_logo) {
         if (clicked(Img_logo))
-            ui::urlOpener().open(home_settings::WebSite());
+            ui::OpenAddress(home_settings::WebSite(), window());
         return false;
     }
     for (int i = kFirstLink; i <= kLastLink; ++i) {

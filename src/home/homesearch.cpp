@@ -15,7 +15,7 @@ void RunHomeSearch(SearchOption option, const QString& text,
     if (option == SearchOption::Internet) {
         const QUrl url = InternetSearchAddress(g_SearchUrl, text);
         if (url.isValid())
-            ui::urlOpener().open(url);
+            ui::OpenAddress(url);
         return;
     }
     if (!topBar)

@@ -45,7 +45,7 @@ void ShowUpdateNotice(QWidget* parent) {
     if (ui::message(notice, ui::Icon::None, ui::Buttons::OkCancel, ui::defaultTitle(), parent) !=
         ui::Answer::Ok)
         return;
-    ui::urlOpener().open(DownloadPage());
+    ui::OpenAddress(DownloadPage(), parent);
     zudaravadovuvi db;
     if (!db.Execute(QStringLiteral("UPDATE setting SET set_visible ='0' WHERE "
                                    "set_type='software' AND set_key='date_upgrade'")))

@@ -24,7 +24,7 @@ enum class Outcome { NoEmail, Merged };
 // (a file lacking one fails there) and the copy is checked whole, all before the team database
 // changes; the merge is then one transaction. The connection, the reader's copy and the merge
 // are all released when this returns, before anything is reported.
-Outcome importFile(const QString& path, const ReportImportHooks& hooks) {
+Outcome importFile(const QString& path, const ReportImportHooks& hooks, ProgressRun& progress) {
     const std::shared_ptr<Connection> team = Connection::open(g_ConnString);
     const MemberFileSnapshot snapshot =
         hooks.reader.read(path, MemberFilePassword(*team), members::fileTables());
@@ -34,7 +34,7 @@ Outcome importFile(const QString& path, const ReportImportHooks& hooks) {
     const MemberIdentity who = merge.readIdentity();
     if (!who.hasEmail())
         return Outcome::NoEmail;
-    merge.run(who, [](int step) { ShowStatus(members::kSteps, step); });
+    merge.run(who, [&](int step) { progress.step(step); });
     return Outcome::Merged;
 }
 
@@ -59,7 +59,9 @@ void Input_Vnr3(const ReportImportHooks& hooks) {
         return;
     }
     Outcome outcome;
-    if (!Guarded(kErrorTag, [&] { outcome = importFile(path, hooks); }))
+    // A failed import leaves no progress on show.
+    ProgressRun progress(members::kSteps);
+    if (!Guarded(kErrorTag, [&] { outcome = importFile(path, hooks, progress); }))
         return;
     if (outcome == Outcome::NoEmail) {
         say(QStringLiteral("报告文件中没有邮件作为身份识别码，请通知该报告的主人导出时要填写自己的"
@@ -67,7 +69,7 @@ void Input_Vnr3(const ReportImportHooks& hooks) {
         return;
     }
     say(QStringLiteral("数据导入完成!"));
-    ShowStatus(members::kSteps, members::kSteps);
+    progress.step(members::kSteps);
     if (hooks.listEmployee)
         hooks.listEmployee();
 }

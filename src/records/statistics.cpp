@@ -184,6 +184,7 @@ void countByTag(StatResult& r, Kind kind, const QString& column, int scope, cons
     const int n = options->recordCount();
     resize(r, n, false);
     const QString member = memberTest(kind, scope, email);
+    ProgressRun progress(n);
     for (int i = 0; i < n; ++i, options->moveNext()) {
         const QString tag = trimBlanks(options->field(0).str());
         qint64 count = 0;
@@ -194,7 +195,7 @@ void countByTag(StatResult& r, Kind kind, const QString& column, int scope, cons
         r.arrDesc[i] = tag;
         r.arrValue[i] = count;
         r.arrCondition[i] = both(sql::hasTag(column, tag), member);
-        ::ShowStatus(n, i + 1);
+        progress.step(i + 1);
     }
 }
 
@@ -215,6 +216,7 @@ void countByProbability(StatResult& r, int scope, const QString& email) {
     const int n = options->recordCount();
     resize(r, n, false);
     const QString member = memberTest(Kind::Opportunity, scope, email);
+    ProgressRun progress(n);
     for (int i = 0; i < n; ++i, options->moveNext()) {
         const QString text = trimBlanks(options->field(0).str());
         r.arrDesc[i] = text;
@@ -222,7 +224,7 @@ void countByProbability(StatResult& r, int scope, const QString& email) {
         r.arrValue[i] = byValue.value(percent);
         r.arrCondition[i] =
             both(QStringLiteral("opp_succeed_probability = %1").arg(percent), member);
-        ::ShowStatus(n, i + 1);
+        progress.step(i + 1);
     }
 }
 
@@ -488,6 +490,7 @@ void countByTime(StatResult& r, Kind kind, TimeCount what, int cycle, int scope,
 
     const QString member =
         scope == OneMember ? emailColumn + QStringLiteral(" = ") + sql::quote(email) : QString();
+    ProgressRun progress(n);
     for (int i = 0; i < n; ++i) {
         const QString inBucket =
             sql::dayRange(column, r.arrFirstDay[i].toDate().date(), r.arrEndDay[i].toDate().date());
@@ -500,7 +503,7 @@ void countByTime(StatResult& r, Kind kind, TimeCount what, int cycle, int scope,
         } else {
             r.arrCondition[i] = both(inBucket, member);
         }
-        ::ShowStatus(n, i + 1);
+        progress.step(i + 1);
     }
 }
 

@@ -8,9 +8,16 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
+#include <cstdio>
 
 namespace {
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 // Stand-ins for the detail and related forms, recording what the list asks of them.
 struct LowerLog {
@@ -272,6 +279,41 @@ TEST_F(AccountListTest, TheStarLinkStoresTheStarAndAFailureIsReported) {
     EXPECT_EQ(reportTags(), QStringList({QStringLiteral("Account Err_Edit_Star")}));
     EXPECT_EQ(top().lbl_star->text(), QStringLiteral("关注此记录")); // not shown as done
     EXPECT_FALSE(flagOf("acc_my_check", kAnna, 1));
+}
+
+// The team database put back from a copy while the list is open: the follow star and a row's
+// mark are refused with a message that says to restart the program, neither shows as set, and
+// neither file has them.
+TEST_F(AccountListTest, AReplacedDatabaseRefusesTheStarAndTheMarkAndSaysToRestart) {
+    list().ShowForm();
+    show(12);
+    top().ShowForm();
+    const QString copy = db.path() + QStringLiteral(".copy");
+    exec(QStringLiteral("VACUUM INTO ?"), {copy});
+    const QByteArray copyBytes = fileBytes(copy);
+    ASSERT_EQ(
+        std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(db.path()).constData()),
+        0);
+
+    top().StarClicked();
+    EXPECT_EQ(top().lbl_star->text(), QStringLiteral("关注此记录"));
+    DataGrid& grid = *list().dg_listall;
+    g_AccRowFollow = 1;
+    grid.setCurrentIndex(grid.model()->index(1, 1));
+    list().chk_select->click();
+    EXPECT_FALSE(list().chk_select->isChecked());
+    EXPECT_EQ(grid.model()->index(1, 1).data().toString(), QString());
+    list().MoveNext(); // leaving the row does not try the mark again
+
+    EXPECT_EQ(reportTags(), QStringList({QStringLiteral("Account Err_Edit_Star"),
+                                         QStringLiteral("Account Err_chk_select_Click")}));
+    for (const QString& report : dialogs.helpTexts)
+        EXPECT_TRUE(report.contains(QStringLiteral("在程序运行时被换成了另一个文件")) &&
+                    report.contains(QStringLiteral("请重新启动程序")))
+            << report.toStdString();
+    EXPECT_FALSE(flagOf("acc_my_check", kAnna, 1)); // the file still open
+    EXPECT_FALSE(flagOf("acc_check", kAnna, 2));
+    EXPECT_EQ(fileBytes(db.path()), copyBytes); // the copy
 }
 
 TEST_F(AccountListTest, TheCommentLinkHandsOverTheCurrentAccountsStoredComments) {

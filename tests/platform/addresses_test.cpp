@@ -176,11 +176,17 @@ TEST(AddressesTest, OpenAddressOpensOrSaysWhyNot) {
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.messages[0].icon, Icon::Warning);
 
-    // An opener that fails is no success, and the user is told.
+    // An opener that fails is no success, and the user is told what was not opened and why: a
+    // file by its path.
     opener.fails = true;
     EXPECT_FALSE(OpenAddress(WebAddress(QStringLiteral("www.example.cn"))));
-    ASSERT_EQ(dialogs.messages.size(), 2);
-    EXPECT_TRUE(dialogs.messages[1].text.contains(QStringLiteral("www.example.cn")));
+    EXPECT_FALSE(OpenAddress(QUrl::fromLocalFile(QStringLiteral("/tmp/导出 文件.csv"))));
+    ASSERT_EQ(dialogs.messages.size(), 3);
+    EXPECT_EQ(dialogs.messages[1].text,
+              QStringLiteral("无法打开“http://www.example.cn”：本机没有可以打开它的程序。"));
+    EXPECT_EQ(dialogs.messages[2].text,
+              QStringLiteral("无法打开“/tmp/导出 文件.csv”：本机没有可以打开它的程序。"));
+    EXPECT_EQ(dialogs.messages[2].icon, Icon::Warning);
 }
 
 } // namespace

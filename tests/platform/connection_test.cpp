@@ -1,9 +1,16 @@
 #include "platform/db/comerror.h"
 #include "platform/db/connection.h"
+#include "platform/db/rowcopy.h"
 #include "support/scratchdb.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <set>
+#include <sqlite3.h>
 
 namespace {
 
@@ -37,6 +44,140 @@ TEST(ConnectionTest, KeptHandlesServeConnectionsOfTheirOwnReading) {
     }
     const auto mapped = Connection::open(db.path(), Connection::Reading::MemoryMap);
     EXPECT_GT(mapped->scalar(mapSize).toLong(), 0);
+}
+
+// What another program finds in the database file at `path` (its log beside it included): the
+// result of SQLite's integrity check and the number of marked rows of t.
+struct Found {
+    QString integrity;
+    long long marked = -1;
+};
+Found readWithSqlite(const QString& path) {
+    Found found;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
+        for (const char* sql : {"PRAGMA integrity_check", "SELECT COUNT(*) FROM t WHERE marked"}) {
+            sqlite3_stmt* stmt = nullptr;
+            if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK &&
+                sqlite3_step(stmt) == SQLITE_ROW) {
+                if (found.integrity.isEmpty())
+                    found.integrity = QString::fromUtf8(
+                        reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+                else
+                    found.marked = sqlite3_column_int64(stmt, 0);
+            }
+            sqlite3_finalize(stmt);
+        }
+    }
+    sqlite3_close(db);
+    return found;
+}
+
+// Renames `from` to `to`, over a file there, as `mv` does.
+bool moveOver(const QString& from, const QString& to) {
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+QByteArray bytesOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Another program puts a copy back in the database's place, or removes it, while connections of
+// the program are open on it and the log beside the path holds marks the program stored. No write
+// reaches either file afterwards (a statement begun afterwards, a transaction's writer prepared
+// before), no new connection mixes the two files, and the message says to restart the program.
+// The log is left empty, so whoever opens the path reads the copy as it was made; the file put
+// aside keeps what was stored in it before.
+TEST(ConnectionTest, AFileReplacedOrRemovedUnderOpenConnectionsIsNeverWritten) {
+    const struct {
+        const char* name;
+        bool putAside; // the open file is renamed away first, else unlinked by the rename
+        bool restore;  // a copy takes its place, else nothing does
+        const char* says;
+    } cases[] = {{"copy renamed over it", false, true, "换成了另一个文件"},
+                 {"moved aside, copy put back", true, true, "换成了另一个文件"},
+                 {"removed", false, false, "删除或移走"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDb db(
+            QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, v, marked); "
+                           "CREATE INDEX ix_t_marked ON t (marked); "
+                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                           "WHERE i < 24) INSERT INTO t SELECT i, i, 0 FROM n;"));
+        const QString path = db.path();
+        const QString copy = path + QStringLiteral(".copy");
+        const QString aside = path + QStringLiteral(".aside");
+        const QString log = path + QStringLiteral("-wal");
+        // Held, as a list on screen holds the connection it was read with.
+        auto list = Connection::open(path);
+        ASSERT_EQ(list->scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toLong(), 24);
+        ASSERT_TRUE(QFile::copy(path, copy)); // a backup, in the log's mode as the program left it
+        const QByteArray copyBytes = bytesOf(copy);
+
+        Connection::open(path)->execute(QStringLiteral("UPDATE t SET marked = 1 WHERE id <= 12"));
+        ASSERT_GT(QFileInfo(log).size(), 0);
+        auto writer = Connection::open(path);
+        std::optional<Transaction> begun(std::in_place, *writer);
+        std::optional<RowWriter> early(std::in_place, *writer,
+                                       QStringLiteral("UPDATE t SET marked = ? WHERE id > 12"));
+
+        if (c.putAside) {
+            ASSERT_TRUE(moveOver(path, aside));
+        }
+        if (c.restore) {
+            ASSERT_TRUE(moveOver(copy, path));
+        } else {
+            ASSERT_TRUE(QFile::remove(path));
+        }
+
+        const auto refused = [&](const std::function<void()>& write) {
+            try {
+                write();
+                ADD_FAILURE() << "not refused";
+            } catch (const ComError& e) {
+                EXPECT_TRUE(e.description().contains(QString::fromUtf8(c.says)))
+                    << e.description().toStdString();
+                EXPECT_TRUE(e.description().contains(QStringLiteral("重新启动程序")))
+                    << e.description().toStdString();
+            }
+        };
+        refused([&] { list->execute(QStringLiteral("UPDATE t SET marked = 1")); });
+        refused([&] {
+            early->bind(1, std::int64_t(1));
+            early->run();
+            begun->commit();
+        });
+        early.reset();
+        begun.reset();
+        refused([&] { Connection::open(path); });
+        // What was stored before still reads.
+        EXPECT_EQ(list->scalar(QStringLiteral("SELECT COUNT(*) FROM t WHERE marked")).toLong(), 12);
+        EXPECT_EQ(QFileInfo(log).size(), 0);
+        if (c.restore)
+            EXPECT_EQ(bytesOf(path), copyBytes);
+        else
+            EXPECT_FALSE(QFileInfo::exists(path));
+
+        // Once the program has let go of the old file, the copy opens as it was made.
+        list.reset();
+        writer.reset();
+        if (c.restore) {
+            EXPECT_EQ(Connection::open(path)
+                          ->scalar(QStringLiteral("SELECT COUNT(*) FROM t WHERE marked"))
+                          .toLong(),
+                      0);
+            const Found restored = readWithSqlite(path);
+            EXPECT_EQ(restored.integrity, QStringLiteral("ok"));
+            EXPECT_EQ(restored.marked, 0);
+        }
+        if (c.putAside) {
+            const Found kept = readWithSqlite(aside);
+            EXPECT_EQ(kept.integrity, QStringLiteral("ok"));
+            EXPECT_EQ(kept.marked, 12);
+        }
+    }
 }
 
 } // namespace

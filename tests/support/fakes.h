@@ -64,9 +64,9 @@ class FakeUrlOpener final : public ui::UrlOpener {
 public:
     FakeUrlOpener() { ui::setUrlOpener(this); }
     ~FakeUrlOpener() override { ui::setUrlOpener(nullptr); }
-    bool open(const QUrl& url) override {
+    QString open(const QUrl& url) override {
         opened << url;
-        return !fails;
+        return fails ? QStringLiteral("本机没有可以打开它的程序") : QString();
     }
     QList<QUrl> opened;
     bool fails = false; // the desktop has nothing that opens the address

@@ -229,15 +229,14 @@ void ListForm::SetQuery(const QString& pStrCondition) {
         Adodc1->setConnectionString(g_ConnString);
         setListSource(pStrCondition);
         m_kind.current().rowFollow = 0;
-        if (m_kind.queryProgress)
-            ShowStatus(10, 3);
+        ProgressRun progress(m_kind.queryProgress ? 10 : 0);
+        progress.step(3);
         // Marks belong to the list on screen: a new list starts with none. They are cleared
         // before the one refresh the list needs.
         ClearMarks(*Connection::open(g_ConnString), m_kind.kind);
         Adodc1->refresh();
         onListBound();
-        if (m_kind.queryProgress)
-            ShowStatus(10, 6);
+        progress.step(6);
         const auto& rs = Adodc1->recordset();
         if (rs->recordCount() > 0) {
             rs->moveFirst();
@@ -249,10 +248,8 @@ void ListForm::SetQuery(const QString& pStrCondition) {
             onCurrentRecord(nullptr);
         }
         SetDBgrid(*dg_listall, m_kind.kind);
-        if (m_kind.queryProgress) {
-            ShowStatus(10, 9);
-            ShowStatus(10, 10);
-        }
+        progress.step(9);
+        progress.step(10);
     });
 }
 
@@ -496,15 +493,20 @@ void ListForm::rowColChange() {
 }
 
 void ListForm::checkBoxClicked(bool checked) {
-    Guarded(m_kind.tags.chkSelectClick, [&] {
+    const auto& rs = Adodc1->recordset();
+    const bool stored = Guarded(m_kind.tags.chkSelectClick, [&] {
         // The mark goes to the row the box is drawn on, which a move without the row follow may
         // have left as the list's current row.
         if (!chk_select->makeRowCurrent())
             return;
-        const auto& rs = Adodc1->recordset();
         rs->setField(m_kind.column("check"), checked);
         rs->update();
     });
+    if (!stored) {
+        // A mark that was not stored does not show, nor is it tried again on leaving the row.
+        rs->cancelUpdate();
+        chk_select->setChecked(!checked);
+    }
 }
 
 bool ListForm::eventFilter(QObject* watched, QEvent* event) {

@@ -163,8 +163,8 @@ void ListForm::Close_Adodc() {
 }
 
 void ListForm::Edit_Star(int pMyCheck) {
+    const auto& rs = Adodc1->recordset();
     const bool stored = Guarded(m_kind.tags.editStar, [&] {
-        const auto& rs = Adodc1->recordset();
         if (rs->isOpen() && rs->recordCount() > 0 && !rs->bof() && !rs->eof()) {
             rs->setField(m_kind.column("my_check"), pMyCheck != 0);
             rs->update();
@@ -172,6 +172,8 @@ void ListForm::Edit_Star(int pMyCheck) {
     });
     if (stored)
         setStar(pMyCheck);
+    else
+        rs->cancelUpdate(); // not tried again on leaving the row
 }
 
 void ListForm::OperationChosen(int itemData) {

@@ -97,15 +97,16 @@ void ListForm::StatRowClicked(int row) {
         m_kind.current().rowFollow = 0;
         g_History.c_StrCondition = condition;
         g_History.Update();
-        ShowStatus(5, 1);
+        ProgressRun progress(5);
+        progress.step(1);
         SetQuery(condition);
-        ShowStatus(5, 2);
+        progress.step(2);
         // The member counts of the row are those of the rows it lists.
         if (LeftPaneForm* left = leftPane())
             left->Set_NameList(g_PageNo, Adodc1->recordset().get());
-        ShowStatus(5, 4);
+        progress.step(4);
         ShowDetailOrRelated(g_RelatedPage);
-        ShowStatus(5, 5);
+        progress.step(5);
     });
 }
 

@@ -7,6 +7,7 @@
 #include "pages/common/listconditions.h"
 #include "platform/db/dialect.h"
 #include "platform/grid/adodc.h"
+#include "platform/ui/addresses.h"
 #include "platform/ui/seams.h"
 #include "records/dbread.h"
 
@@ -98,6 +99,7 @@ void WriteExport(const ListKind& kind, Recordset& marked, bool revenue, const QS
     if (revenue && kind.sumsExport)
         sums = kind.sumsExport->sums(*conn);
     const int total = marked.recordCount();
+    ProgressRun progress(total);
     int row = 0;
     for (marked.moveFirst(); !marked.eof(); marked.moveNext(), ++row) {
         // Field 3 is the member's name; the configured columns follow. Each cell's text goes
@@ -123,7 +125,7 @@ void WriteExport(const ListKind& kind, Recordset& marked, bool revenue, const QS
                 file.addField(Variant::currencyUnits(units).str());
         }
         file.endLine();
-        ShowStatus(total, row + 1);
+        progress.step(row + 1);
     }
     file.commit();
 }
@@ -149,7 +151,7 @@ QString ExportMarked(const ListKind& kind, Recordset& marked, bool revenue, QWid
     if (chosen.suffix().isEmpty())
         path += QStringLiteral(".csv");
     WriteExport(kind, marked, revenue, path);
-    ui::urlOpener().open(QUrl::fromLocalFile(path));
+    ui::OpenAddress(QUrl::fromLocalFile(path), parent);
     return path;
 }
 

@@ -151,6 +151,7 @@ void PeriodForm::SetQuery(const QDate& day) {
         qint64 cost = 0;
         size_t at = 0;
         const int days = int(first.daysTo(last)) + 1;
+        ProgressRun progress(days);
         for (int i = 0; i < days; ++i) {
             const QDate d = first.addDays(i);
             m_boxDates[firstBox + i] = d;
@@ -158,7 +159,7 @@ void PeriodForm::SetQuery(const QDate& day) {
             for (; at < items.size() && items[at].day == d; ++at)
                 ofDay.push_back(&items[at]);
             cost += fillBox(firstBox + i, ofDay);
-            ShowStatus(days, i + 1);
+            progress.step(i + 1);
         }
         lbl_outlay->setText(form_sch_day::OutlayText(cost));
         afterItems(day);

@@ -7,14 +7,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <map>
 #include <mutex>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <vector>
 
-void SqliteCloser::operator()(sqlite3* db) const {
-    sqlite3_close_v2(db);
-}
 void StatementFinalizer::operator()(sqlite3_stmt* stmt) const {
     sqlite3_finalize(stmt);
 }
@@ -36,6 +34,91 @@ bool regularFile(const QString& path, FileId* id) {
         return false;
     *id = {st.st_dev, st.st_ino};
     return true;
+}
+
+constexpr int kBusyMs = 5000;
+
+// The files the program's handles have open, by path. SQLite keeps a database's log and the
+// log's index beside it, under names made from its path, and a handle keeps using them after
+// another file has taken the path (a backup put back by another program): a handle opened on
+// that other file would read the first file's pages from the log, and the log's next fold would
+// write them into it. So a path is opened only while no handle is open there on another file.
+class OpenFiles {
+public:
+    // Counts a handle opened on `file` at `path`; false, counting nothing, while handles are
+    // open there on another file.
+    bool admit(const QString& path, const FileId& file) {
+        std::lock_guard lock(m_mutex);
+        Entry& entry = m_open[path];
+        if (entry.handles > 0 && !(entry.file == file))
+            return false;
+        entry.file = file;
+        ++entry.handles;
+        return true;
+    }
+    void release(const QString& path) {
+        std::lock_guard lock(m_mutex);
+        const auto it = m_open.find(path);
+        if (it != m_open.end() && --it->second.handles == 0)
+            m_open.erase(it);
+    }
+    bool holds(const QString& path) {
+        std::lock_guard lock(m_mutex);
+        return m_open.count(path) > 0;
+    }
+
+private:
+    struct Entry {
+        FileId file;
+        int handles = 0;
+    };
+    std::mutex m_mutex;
+    std::map<QString, Entry> m_open;
+};
+
+OpenFiles& openFiles() {
+    // Never destroyed: handles kept or held by static objects close after it would be.
+    static OpenFiles* const files = new OpenFiles;
+    return *files;
+}
+
+// What a read-write handle opened, counted in OpenFiles while the handle is open. The handle
+// owns it as its commit hook's data.
+struct OpenedFile {
+    OpenedFile(const QString& p, const FileId& f)
+        : path(p)
+        , file(f) {}
+    ~OpenedFile() { openFiles().release(path); }
+    OpenedFile(const OpenedFile&) = delete;
+    OpenedFile& operator=(const OpenedFile&) = delete;
+
+    QString path;
+    FileId file;
+};
+
+// Whether `path` still names `file`.
+bool stillAt(const QString& path, const FileId& file) {
+    FileId now;
+    return regularFile(path, &now) && now == file;
+}
+
+// SQLite's commit hook: a write transaction whose file is no longer at its path is rolled back
+// (SQLITE_CONSTRAINT_COMMITHOOK). Its pages would go into the log beside the path, where the
+// file now there reads them as its own. Statements prepared before the file was replaced (a
+// copy's writer, a transaction begun earlier) are stopped here.
+int refuseMovedCommit(void* opened) {
+    const auto* file = static_cast<const OpenedFile*>(opened);
+    return stillAt(file->path, file->file) ? 0 : 1;
+}
+
+// Folds a handle's log into the handle's own file and empties the log, without waiting for a
+// reader: once another file is at the path, the log beside it must hold no page of this one,
+// whoever opens that file next (this program started again, another program). Nothing in the
+// handle's file changes in content.
+void foldLog(sqlite3* db) {
+    sqlite3_busy_timeout(db, 0);
+    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    sqlite3_busy_timeout(db, kBusyMs);
 }
 
 // Handles of closed connections, kept open for the next connection to the same file. Opening
@@ -73,9 +156,24 @@ public:
                 db = nullptr;
             }
         }
-        closing.push_back(db);
-        for (sqlite3* h : closing)
-            sqlite3_close_v2(h); // null is a no-op
+        if (db)
+            closing.push_back(db);
+        closeAll(closing);
+    }
+
+    // Lets go of the handles kept for `path` when it no longer names their file (`file`, or
+    // null when it names none): their log is folded into their file first.
+    void leave(const QString& path, const FileId* file) {
+        std::vector<sqlite3*> closing;
+        {
+            std::lock_guard lock(m_mutex);
+            if (path != m_path || (file && *file == m_file))
+                return;
+            closing = takeAll();
+        }
+        if (!closing.empty())
+            foldLog(closing.front());
+        closeAll(closing);
     }
 
     // At the program's end: after it every handle given back is closed.
@@ -86,11 +184,14 @@ public:
             closing = takeAll();
             m_closed = true;
         }
-        for (sqlite3* h : closing)
-            sqlite3_close_v2(h);
+        closeAll(closing);
     }
 
 private:
+    static void closeAll(const std::vector<sqlite3*>& handles) {
+        for (sqlite3* h : handles)
+            SqliteCloser()(h);
+    }
     static std::size_t index(Connection::Reading reading) {
         return reading == Connection::Reading::MemoryMap ? 1 : 0;
     }
@@ -123,16 +224,28 @@ IdleHandles& idleHandles() {
 
 } // namespace
 
+void SqliteCloser::operator()(sqlite3* db) const {
+    // A read-write handle's record of its file goes with it.
+    auto* opened = static_cast<OpenedFile*>(sqlite3_commit_hook(db, nullptr, nullptr));
+    sqlite3_close_v2(db);
+    delete opened;
+}
+
 std::shared_ptr<Connection> Connection::open(const QString& path, Reading reading) {
     std::shared_ptr<Connection> conn(new Connection);
     conn->m_path = path;
     conn->m_reading = reading;
     FileId file;
-    if (!regularFile(path, &file)) {
-        // A folder or a device in its place is no database; a path that names nothing is missing.
+    const bool found = regularFile(path, &file);
+    idleHandles().leave(path, found ? &file : nullptr);
+    if (!found) {
+        // A folder or a device in its place is no database; a path that names nothing is missing,
+        // or was removed while the program had it open.
         const bool exists = QFileInfo::exists(path);
-        throw storage::DatabaseError(storage::DatabaseKind::Team, path,
-                                     exists ? SQLITE_NOTADB : SQLITE_CANTOPEN, exists ? 0 : ENOENT,
+        const int code = !exists && openFiles().holds(path) ? SQLITE_READONLY_DBMOVED
+                         : exists                           ? SQLITE_NOTADB
+                                                            : SQLITE_CANTOPEN;
+        throw storage::DatabaseError(storage::DatabaseKind::Team, path, code, exists ? 0 : ENOENT,
                                      {}, conn->m_errorSource);
     }
     if (sqlite3* kept = idleHandles().take(path, file, reading)) {
@@ -141,13 +254,18 @@ std::shared_ptr<Connection> Connection::open(const QString& path, Reading readin
         conn->m_reusable = true;
         return conn;
     }
+    if (!openFiles().admit(path, file))
+        throw storage::DatabaseError(storage::DatabaseKind::Team, path, SQLITE_READONLY_DBMOVED, 0,
+                                     {}, conn->m_errorSource);
+    auto opened = std::make_unique<OpenedFile>(path, file);
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &raw,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     conn->m_db.reset(raw);
     if (rc != SQLITE_OK)
         throw conn->lastError();
-    sqlite3_busy_timeout(raw, 5000);
+    sqlite3_commit_hook(raw, refuseMovedCommit, opened.release());
+    sqlite3_busy_timeout(raw, kBusyMs);
     sqlite3_extended_result_codes(raw, 1);
     // A foreign file opens fine in SQLite; reading the schema is what tells it apart. A full disk
     // shows here too: the log's index cannot be made.
@@ -176,8 +294,13 @@ Connection::~Connection() {
 }
 
 bool Connection::pathNamesItsFile() const {
-    FileId file;
-    return regularFile(m_path, &file) && file == FileId{dev_t(m_file.device), ino_t(m_file.inode)};
+    return stillAt(m_path, {dev_t(m_file.device), ino_t(m_file.inode)});
+}
+
+ComError Connection::movedError() const {
+    foldLog(m_db.get());
+    return storage::DatabaseError(m_kind, m_path, SQLITE_READONLY_DBMOVED,
+                                  QFileInfo::exists(m_path) ? 0 : ENOENT, {}, m_errorSource);
 }
 
 std::shared_ptr<Connection> Connection::openReadOnly(const QString& path,
@@ -230,6 +353,9 @@ ComError Connection::lastError(const QString& statement) const {
     if (!m_db)
         return storage::DatabaseError(m_kind, m_path, SQLITE_CANTOPEN, 0, {}, m_errorSource);
     const int code = sqlite3_extended_errcode(m_db.get());
+    // The commit hook refuses a write only to a file no longer at its path.
+    if (code == SQLITE_CONSTRAINT_COMMITHOOK)
+        return movedError();
     const int systemError = sqlite3_system_errno(m_db.get());
     const QString engineText = QString::fromUtf8(sqlite3_errmsg(m_db.get()));
     // A refused statement is a fault of the program: whoever mends it reads the statement in the
@@ -240,6 +366,12 @@ ComError Connection::lastError(const QString& statement) const {
 }
 
 StatementPtr Connection::prepare(const QString& sqlText, const Params& params) const {
+    StatementPtr stmt = prepareUnbound(sqlText);
+    bind(stmt.get(), params, sqlText);
+    return stmt;
+}
+
+StatementPtr Connection::prepareUnbound(const QString& sqlText) const {
     // A PRAGMA or an attached database changes the connection for whoever uses it next.
     const QStringView head = QStringView(sqlText).trimmed().left(6);
     if (head.compare(u"PRAGMA", Qt::CaseInsensitive) == 0 ||
@@ -256,7 +388,9 @@ StatementPtr Connection::prepare(const QString& sqlText, const Params& params) c
     if (!stmt)
         throw ComError(ComError::ProviderError, QStringLiteral("空的 SQL 语句"),
                        QStringLiteral("SQLite"));
-    bind(raw, params, sqlText);
+    // A write begins only while the path names the file this connection opened.
+    if (m_kind == storage::DatabaseKind::Team && !sqlite3_stmt_readonly(raw) && !pathNamesItsFile())
+        throw movedError();
     return stmt;
 }
 
@@ -418,7 +552,8 @@ Transaction::Transaction(Connection& conn, Lock lock)
 }
 
 Transaction::~Transaction() {
-    if (m_open) {
+    // A commit that SQLite refused (the file replaced, a full disk) may have rolled back already.
+    if (m_open && !sqlite3_get_autocommit(m_conn.m_db.get())) {
         try {
             m_conn.execute(QStringLiteral("ROLLBACK"));
         } catch (const ComError&) {

@@ -30,7 +30,7 @@ using StatementPtr = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 //
 // A closed connection leaves its SQLite handle open for the next one to the same file (its
 // schema read, its functions of our own removed), unless it ran a PRAGMA or lent out its raw
-// handle: those may have changed how it behaves.
+// handle (those may have changed how it behaves) or wrote rows through a RowWriter.
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
     // How a connection reads the file's pages: through SQLite's small page cache, or through a
@@ -39,7 +39,8 @@ public:
     // connection of its own kind, its map still in place.
     enum class Reading { PageCache, MemoryMap };
 
-    // Opens an existing database read-write; throws ComError when it cannot.
+    // Opens an existing database read-write; throws ComError when it cannot, and while this
+    // program has handles open on another file that was at `path` before (see prepare).
     static std::shared_ptr<Connection> open(const QString& path,
                                             Reading reading = Reading::PageCache);
     // Opens an existing database of another program read-only, as it is (no journal change, no
@@ -61,7 +62,14 @@ public:
     }
 
     // Prepares `sql` and binds `params` in order to its "?" markers; throws ComError.
+    //
+    // A connection of the team database writes only to the file that its path named when it
+    // opened: a writing statement, and the commit of any write, are refused (ComError) once the
+    // path names another file or none (a backup put back, the file removed). Neither file is
+    // written then.
     StatementPtr prepare(const QString& sql, const Params& params = {}) const;
+    // Prepares `sql` for parameters bound one by one afterwards; throws ComError.
+    StatementPtr prepareUnbound(const QString& sql) const;
     // Runs a statement that returns no rows; returns the number of rows it changed.
     int execute(const QString& sql, const Params& params = {});
     // Runs a query to completion into a read-only snapshot.
@@ -87,10 +95,15 @@ public:
 
 private:
     friend class RowCursor;
+    friend class RowWriter;
+    friend class Transaction;
     Connection() = default;
     // Binds `params` in order to the "?" markers of `stmt`, all of them; throws ComError naming
     // `sqlText`.
     void bind(sqlite3_stmt* stmt, const Params& params, const QString& sqlText) const;
+    // The error of a write refused because the path no longer names this connection's file,
+    // after this connection's log is folded into its own file (see foldLog).
+    ComError movedError() const;
 
     QString m_path;
     QString m_errorSource = QStringLiteral("SQLite");

@@ -2,25 +2,6 @@
 
 #include <sqlite3.h>
 
-namespace {
-
-// A statement whose parameters are bound one by one afterwards.
-StatementPtr prepareUnbound(const Connection& conn, const QString& sql) {
-    sqlite3_stmt* raw = nullptr;
-    const QByteArray utf8 = sql.toUtf8();
-    if (sqlite3_prepare_v2(conn.handle(), utf8.constData(), int(utf8.size()), &raw, nullptr) !=
-        SQLITE_OK) {
-        sqlite3_finalize(raw);
-        throw conn.lastError(sql);
-    }
-    if (!raw)
-        throw ComError(ComError::ProviderError, QStringLiteral("空的 SQL 语句"),
-                       QStringLiteral("SQLite"));
-    return StatementPtr(raw);
-}
-
-} // namespace
-
 RowCursor::RowCursor(const Connection& conn, const QString& sql, const Params& params)
     : m_conn(conn)
     , m_sql(sql)
@@ -87,7 +68,11 @@ std::string_view RowCursor::utf8(int col) const {
 RowWriter::RowWriter(Connection& conn, const QString& sql)
     : m_conn(conn)
     , m_sql(sql)
-    , m_stmt(prepareUnbound(conn, sql)) {}
+    , m_stmt(conn.prepareUnbound(sql)) {
+    // A connection that wrote rows one by one (an import, a copy) is closed when it goes, not
+    // kept for the next one: the file's last close folds the log, many pages, into the file.
+    conn.m_reusable = false;
+}
 
 void RowWriter::check(int rc) const {
     if (rc != SQLITE_OK)

@@ -39,6 +39,8 @@ Fault FaultOfErrno(int systemError) {
 }
 
 Fault FaultOfSqlite(int extendedCode, int systemError) {
+    if (extendedCode == SQLITE_READONLY_DBMOVED)
+        return Fault::Replaced;
     switch (extendedCode & 0xff) {
     case SQLITE_FULL:
         return Fault::DiskFull;
@@ -103,6 +105,8 @@ ComError DatabaseError(DatabaseKind kind, const QString& path, int extendedCode,
     const bool team = kind == DatabaseKind::Team;
     const QString named = team ? QStringLiteral("团队数据库“%1”").arg(native(path))
                                : QStringLiteral("文件“%1”").arg(native(path));
+    const QString restore =
+        team ? QStringLiteral("请从备份恢复团队数据库，然后重新启动程序。") : QString();
     QString text;
     switch (FaultOfSqlite(extendedCode, systemError)) {
     case Fault::DiskFull:
@@ -115,18 +119,32 @@ ComError DatabaseError(DatabaseKind kind, const QString& path, int extendedCode,
         text = named + QStringLiteral("正被另一个程序使用。请关闭那个程序后再试。");
         break;
     case Fault::NoRight:
-        text = QStringLiteral("没有写入%1的权限，或者它所在的磁盘是只读的。请检查这个文件和它所在"
-                              "文件夹的权限。")
-                   .arg(named);
+        // Handles opened while the file could not be written stay read-only: only a new start
+        // opens it for writing again.
+        text = QStringLiteral("没有写入%1的权限，或者它所在的磁盘是只读的。").arg(named) +
+               (team ? QStringLiteral("请让当前用户可以写入这个文件和它所在的文件夹，然后重新启动"
+                                      "程序。")
+                     : QStringLiteral("请检查这个文件和它所在文件夹的权限。"));
         break;
     case Fault::Missing:
-        text = QStringLiteral("找不到%1。").arg(named);
+        text = QStringLiteral("找不到%1。").arg(named) +
+               (team ? QStringLiteral("请把它放回原处（或者从备份恢复），然后重新启动程序。")
+                     : QString());
         break;
     case Fault::NotADatabase:
-        text = named + QStringLiteral("不是数据库文件，或者已经损坏。");
+        text = named + QStringLiteral("不是数据库文件，或者已经损坏。") + restore;
         break;
     case Fault::Damaged:
-        text = named + QStringLiteral("已经损坏。");
+        text = named + QStringLiteral("已经损坏。") + restore;
+        break;
+    case Fault::Replaced:
+        if (systemError == ENOENT)
+            text = named + QStringLiteral("在程序运行时被删除或移走了，刚才的操作没有执行。"
+                                          "请把它放回原处（或者从备份恢复），然后重新启动程序。");
+        else
+            text = named + QStringLiteral("在程序运行时被换成了另一个文件（例如恢复了备份）。"
+                                          "为了不损坏这两个文件，刚才的操作没有执行，哪个文件"
+                                          "也没有写入。请重新启动程序。");
         break;
     case Fault::DiskError:
         text = QStringLiteral("读写%1时磁盘出错。请检查磁盘后再试。").arg(named);

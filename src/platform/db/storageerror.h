@@ -16,6 +16,7 @@ enum class Fault {
     NotADatabase, // the file is no SQLite database
     InUse,        // another program holds the database's lock
     Damaged,      // the database's pages contradict each other
+    Replaced,     // the path names another file, or none, than the one opened there
     DiskError,    // the disk failed to read or write
     Other,        // anything else: a refused statement, a fault of the program
 };
@@ -33,7 +34,8 @@ ComError FileWriteError(const QString& path, int systemError);
 // Whose database a connection opened: the messages name it.
 enum class DatabaseKind { Team, Other };
 // The error of a failed SQLite call on the database file `path`; `engineText` is SQLite's own
-// message, which only a fault of the `Other` kind shows.
+// message, which only a fault of the `Other` kind shows. SQLITE_READONLY_DBMOVED is a file
+// replaced under the program, or removed when `systemError` is ENOENT.
 ComError DatabaseError(DatabaseKind kind, const QString& path, int extendedCode, int systemError,
                        const QString& engineText, const QString& source);
 

@@ -2,6 +2,7 @@
 
 #include "platform/ui/seams.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -172,13 +173,19 @@ bool OpenAddress(const Address& address, QWidget* parent) {
                 Icon::Warning, Buttons::Ok, defaultTitle(), parent);
         return false;
     }
-    if (!urlOpener().open(address.url)) {
-        message(QStringLiteral("无法打开“%1”：本机没有可以打开它的程序。")
-                    .arg(address.url.toDisplayString()),
-                Icon::Warning, Buttons::Ok, defaultTitle(), parent);
+    if (const QString failure = urlOpener().open(address.url); !failure.isEmpty()) {
+        const QString what = address.url.isLocalFile()
+                                 ? QDir::toNativeSeparators(address.url.toLocalFile())
+                                 : address.url.toDisplayString();
+        message(QStringLiteral("无法打开“%1”：%2。").arg(what, failure), Icon::Warning, Buttons::Ok,
+                defaultTitle(), parent);
         return false;
     }
     return true;
+}
+
+bool OpenAddress(const QUrl& url, QWidget* parent) {
+    return OpenAddress(Address{url, QString()}, parent);
 }
 
 } // namespace ui

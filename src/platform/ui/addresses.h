@@ -51,7 +51,9 @@ Address DocumentAddress(const QString& path);
 bool IsWindowsPath(const QString& path);
 
 // Opens a valid address through the desktop's opener; otherwise, or when the opener fails, tells
-// the user why not. True when the opener opened it.
+// the user what could not be opened and why. True when the opener opened it.
 bool OpenAddress(const Address& address, QWidget* parent = nullptr);
+// The same for an address of the program's own (its help pages, a file it wrote).
+bool OpenAddress(const QUrl& url, QWidget* parent = nullptr);
 
 } // namespace ui

@@ -1,7 +1,8 @@
 #include "platform/ui/seams.h"
 
+#include "platform/ui/desktopopener.h"
+
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -123,11 +124,6 @@ public:
                          QTime(local.time().hour(), local.time().minute(), local.time().second()),
                          Qt::UTC);
     }
-};
-
-class DesktopOpener final : public UrlOpener {
-public:
-    bool open(const QUrl& url) override { return QDesktopServices::openUrl(url); }
 };
 
 WidgetDialogs g_widgetDialogs;

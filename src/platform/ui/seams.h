@@ -42,7 +42,9 @@ public:
 class UrlOpener {
 public:
     virtual ~UrlOpener() = default;
-    virtual bool open(const QUrl& url) = 0;
+    // Hands `url` to the desktop: empty when a program took it, else why nothing could open it,
+    // in words the user can read and act on.
+    virtual QString open(const QUrl& url) = 0;
 };
 
 // The seams in use; setting nullptr restores the real one.

@@ -122,8 +122,9 @@ void form_reply::SendMailClicked() {
     if (!mail.ok()) {
         ui::message(QStringLiteral("批复已经保存，但没有打开邮件：") + mail.refusal,
                     ui::Icon::Warning);
-    } else if (!ui::urlOpener().open(mail.url)) {
-        ui::message(QStringLiteral("批复已经保存，但桌面系统没有打开邮件程序。"),
+    } else if (const QString failure = ui::urlOpener().open(mail.url); !failure.isEmpty()) {
+        ui::message(QStringLiteral("批复已经保存，但没有打开邮件程序：") + failure +
+                        QStringLiteral("。"),
                     ui::Icon::Warning);
     }
     accept();

@@ -256,10 +256,11 @@ void form_email::OpenAttachment() {
     const QString path = txt_attachment->text().trimmed();
     if (path.isEmpty())
         return;
-    // Only an existing document opens, never a program; nothing shows otherwise.
+    // Only an existing document opens, never a program; nothing shows otherwise. What the
+    // desktop cannot open is said.
     const ui::Address address = ui::DocumentAddress(path);
     if (address.ok())
-        ui::urlOpener().open(address.url);
+        ui::OpenAddress(address, this);
 }
 
 void form_email::EditSignature() {
@@ -279,7 +280,7 @@ void form_email::SaveSignature() {
 }
 
 void form_email::HelpClicked() {
-    ui::urlOpener().open(QUrl(maker::kHelpUrl + QStringLiteral("mail.html")));
+    ui::OpenAddress(QUrl(maker::kHelpUrl + QStringLiteral("mail.html")), this);
 }
 
 void form_email::Modify_Contact_Sendmail(qint64 Contact_ID) {

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/ui/seams.h"
+
+#include <QString>
+#include <QUrl>
+
+namespace ui {
+
+// The desktop's opener of addresses and files, `xdg-open` (package xdg-utils), called with the
+// address as its one argument, never through a shell. Qt hands an address to the same program
+// but returns before the program has found anything to open it with: only the call's end tells
+// that the desktop has no browser, or no program for a file's type. Without xdg-open, Qt looks
+// for a browser of its own.
+class DesktopOpener final : public UrlOpener {
+public:
+    // `waitMs`: how long a call may take. Where the desktop has no opener of its own, xdg-open
+    // runs the browser or the file's program in front and ends with it; a call still running then
+    // has handed the address over and is left to end on its own.
+    explicit DesktopOpener(int waitMs = 3000);
+    QString open(const QUrl& url) override;
+
+    // Why xdg-open could not open `url`, after it ended with its documented exit code `code`.
+    static QString ExitMeaning(int code, const QUrl& url);
+
+private:
+    int m_waitMs;
+};
+
+} // namespace ui
