@@ -1,6 +1,5 @@
 #include "platform/ui/desktopopener.h"
 
-#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QProcess>
@@ -50,7 +49,7 @@ QString DesktopOpener::open(const QUrl& url) {
             return {};
         return noProgramFor(url) + QStringLiteral("（也可以安装 xdg-utils 软件包）");
     }
-    auto* process = new QProcess(QCoreApplication::instance());
+    auto* process = new QProcess;
     process->setProgram(program);
     // A local file by its path, as every opener reads it; an address whole. Neither can start
     // with "-" and be read as an option.
@@ -64,6 +63,8 @@ QString DesktopOpener::open(const QUrl& url) {
         return QStringLiteral("无法启动 xdg-open：") + reason;
     }
     if (!process->waitForFinished(m_waitMs)) {
+        // Owned by no object: a QProcess destroyed with the program would kill the browser or
+        // the document's program it started.
         QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
         return {};
     }
