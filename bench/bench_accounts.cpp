@@ -68,9 +68,9 @@ QByteArray listSql() {
 }
 
 // The statements a page's statistics rows list, clicked one after another.
-QList<QByteArray> rowStatements(int page, const QList<int>& rows) {
+QList<bench::FloorSql> rowStatements(int page, const QList<int>& rows) {
     onPage(page);
-    QList<QByteArray> statements;
+    QList<bench::FloorSql> statements;
     for (int row : rows) {
         list().StatRowClicked(row);
         statements << listSql();
@@ -81,7 +81,7 @@ QList<QByteArray> rowStatements(int page, const QList<int>& rows) {
 // The floor of clicks on `rows` of `page`: their lists' statements, and the page as the last
 // click leaves it drawn once per click.
 void clickFloor(benchmark::State& state, int page, const QList<int>& rows) {
-    const QList<QByteArray> statements = rowStatements(page, rows);
+    const QList<bench::FloorSql> statements = rowStatements(page, rows);
     bench::stepDrawnFloor(state, statements, list(), *list().dg_listall, int(rows.size()));
 }
 

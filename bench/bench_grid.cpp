@@ -1,20 +1,20 @@
 // Binding a list grid to a long table: the data control's query, the table model and the first
-// paint of the grid, measured against the floor of the same SELECT stepped to its end by the
-// sqlite3 library alone (and a header sort against the same SELECT sorted by sqlite), with the
-// resident memory that showing the list adds (goal under 150 MB at 250,000 rows).
-#include "floor_ratios.h"
+// paint of the grid, measured against its floor: the same SELECT stepped to its end by the
+// sqlite3 library alone and the grid's first screen drawn by Qt alone (bench::BarePage). A header
+// click sorts the rows the list holds and paints the grid again; its floor sorts the same texts
+// held in memory the same way and draws the same grid. With the resident memory that showing the
+// list adds (goal under 150 MB at 250,000 rows).
+#include "pagebench.h"
 
-#include "platform/db/connection.h"
+#include "core/global.h"
 #include "platform/db/recordset.h"
 #include "platform/grid/adodc.h"
 #include "platform/grid/datagrid.h"
-#include "support/fakes.h"
 
-#include <QApplication>
 #include <QFile>
-#include <QTemporaryDir>
-#include <benchmark/benchmark.h>
+#include <algorithm>
 #include <malloc.h>
+#include <numeric>
 #include <sqlite3.h>
 
 namespace {
@@ -27,108 +27,37 @@ const char* kSelect =
     "opp_die_date, opp_recent_contact_date, opp_estimate_sale, opp_sale, opp_important, "
     "opp_phase, opp_succeed_probability, opp_type, opp_industry, opp_province, opp_tag, "
     "opp_private FROM opportunities ";
+constexpr int kSubject = 4; // the column a header click sorts by
 
-class BenchDb {
-public:
-    BenchDb() {
-        // The supplied team database, so the list runs over the real table and its indexes.
-        m_path = m_dir.filePath(QStringLiteral("teamdata.vnd"));
-        copySuppliedDb(m_path);
-        sqlite3* db = nullptr;
-        sqlite3_open(m_path.toUtf8().constData(), &db);
-        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-        sqlite3_stmt* ins = nullptr;
-        sqlite3_prepare_v2(
-            db,
-            "INSERT INTO opportunities (opp_e_email, opp_id, opp_e_name, opp_subject, "
-            "opp_description, opp_create_date, opp_die_date, opp_recent_contact_date, "
-            "opp_estimate_sale, opp_sale, opp_important, opp_phase, opp_private, "
-            "opp_succeed_probability, opp_type, opp_industry, opp_province, opp_tag) VALUES "
-            "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-            -1, &ins, nullptr);
-        const char* names[] = {"张伟", "王芳", "李娜", "刘洋", "陈静", "杨帆"};
-        const char* phases[] = {"初步接触", "需求确认", "方案报价", "商务谈判", "成交"};
-        const char* provinces[] = {"北京", "上海", "广东", "江苏", "浙江", "四川"};
-        for (int i = 0; i < kRows; ++i) {
-            const int member = i % 6;
-            const QByteArray email =
-                QByteArray("member") + QByteArray::number(member) + "@team.example";
-            const QByteArray subject =
-                QStringLiteral("项目机会 %1：办公设备采购与安装服务").arg(i).toUtf8();
-            const QByteArray date = QStringLiteral("20%1-%2-%3 %4:30:00")
-                                        .arg(10 + i % 15, 2, 10, QLatin1Char('0'))
-                                        .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
-                                        .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
-                                        .arg(8 + i % 10, 2, 10, QLatin1Char('0'))
-                                        .toUtf8();
-            int col = 1;
-            auto text = [&](const QByteArray& t) {
-                sqlite3_bind_text(ins, col++, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-            };
-            text(email);
-            sqlite3_bind_int(ins, col++, i / 6 + 1);
-            text(names[member]);
-            text(subject);
-            text(QByteArray("说明"));
-            text(date);
-            text(date);
-            text(date);
-            sqlite3_bind_double(ins, col++, 10000.0 + i % 977);
-            sqlite3_bind_double(ins, col++, 8000.5 + i % 311);
-            text(i % 3 ? "一般" : "重要");
-            text(phases[i % 5]);
-            sqlite3_bind_int(ins, col++, i % 7 == 0);
-            sqlite3_bind_int(ins, col++, (i % 10) * 10);
-            text("新客户");
-            text("制造业");
-            text(provinces[i % 6]);
-            text(i % 4 ? "" : "重点,年度");
-            sqlite3_step(ins);
-            sqlite3_reset(ins);
-        }
-        sqlite3_finalize(ins);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
-    }
-    const QString& path() const { return m_path; }
-
-private:
-    QTemporaryDir m_dir;
-    QString m_path;
-};
-
-const BenchDb& benchDb() {
-    static BenchDb db;
-    return db;
-}
-
-void stepFloor(benchmark::State& state, const QByteArray& sql) {
-    const QByteArray path = benchDb().path().toUtf8();
-    for (auto _ : state) {
-        sqlite3* db = nullptr;
-        sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                        nullptr);
-        sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr);
-        int rows = 0;
-        while (sqlite3_step(stmt) == SQLITE_ROW)
-            ++rows;
-        sqlite3_finalize(stmt);
-        sqlite3_close(db);
-        benchmark::DoNotOptimize(rows);
+// Six members' opportunities with values that repeat in short cycles.
+void fill(bench::GeneratedDb& g) {
+    g.begin(0);
+    const char* names[] = {"张伟", "王芳", "李娜", "刘洋", "陈静", "杨帆"};
+    const char* phases[] = {"初步接触", "需求确认", "方案报价", "商务谈判", "成交"};
+    const char* provinces[] = {"北京", "上海", "广东", "江苏", "浙江", "四川"};
+    bench::Insert opp(
+        g.db(), "INSERT INTO opportunities (opp_e_email, opp_id, opp_e_name, opp_subject, "
+                "opp_description, opp_create_date, opp_die_date, opp_recent_contact_date, "
+                "opp_estimate_sale, opp_sale, opp_important, opp_phase, opp_private, "
+                "opp_succeed_probability, opp_type, opp_industry, opp_province, opp_tag) VALUES "
+                "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    for (int i = 0; i < kRows; ++i) {
+        const int member = i % 6;
+        const QByteArray date = QStringLiteral("20%1-%2-%3 %4:30:00")
+                                    .arg(10 + i % 15, 2, 10, QLatin1Char('0'))
+                                    .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
+                                    .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
+                                    .arg(8 + i % 10, 2, 10, QLatin1Char('0'))
+                                    .toUtf8();
+        opp.text(bench::memberEmail(member)).integer(i / 6 + 1).text(names[member]);
+        opp.text(QStringLiteral("项目机会 %1：办公设备采购与安装服务").arg(i).toUtf8());
+        opp.text("说明").text(date).text(date).text(date);
+        opp.real(10000.0 + i % 977).real(8000.5 + i % 311);
+        opp.text(i % 3 ? "一般" : "重要").text(phases[i % 5]).integer(i % 7 == 0);
+        opp.integer((i % 10) * 10).text("新客户").text("制造业").text(provinces[i % 6]);
+        opp.text(i % 4 ? "" : "重点,年度").run();
     }
 }
-
-void BM_SqliteStepFloor(benchmark::State& state) {
-    stepFloor(state, kSelect);
-}
-BENCHMARK(BM_SqliteStepFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The floor of a header click: the same SELECT sorted by sqlite.
-void BM_SqliteSortedFloor(benchmark::State& state) {
-    stepFloor(state, QByteArray(kSelect) + "ORDER BY opp_subject");
-}
-BENCHMARK(BM_SqliteSortedFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A figure of the process's /proc status, in MB.
 double statusMegabytes(const char* field) {
@@ -142,23 +71,24 @@ double statusMegabytes(const char* field) {
     return 0;
 }
 
-// What a list page shows: its data control bound, the grid laid out and its first screen.
+// What a list page shows: its data control bound, the grid laid out on its page and its first
+// screen painted.
 struct ShownList {
     Adodc adodc;
-    DataGrid grid;
+    QWidget page;
+    DataGrid* grid = new DataGrid(&page);
     ShownList() {
-        grid.resize(800, 400);
-        grid.setDataSource(&adodc);
-        adodc.setConnectionString(benchDb().path());
+        page.resize(800, 400);
+        grid->resize(800, 400);
+        grid->setDataSource(&adodc);
+        adodc.setConnectionString(g_ConnString);
         adodc.setRecordSource(QString::fromUtf8(kSelect));
         adodc.refresh();
-        grid.column(0).setWidth(0);
-        grid.column(1).setFormat(CellFormat::Check);
-        grid.column(2).setFormat(CellFormat::Star);
-        grid.column(12).setFormat(CellFormat::Percent);
-        const QPixmap firstScreen = grid.grab();
-        benchmark::DoNotOptimize(firstScreen.cacheKey());
-        bench::clearVectorState();
+        grid->column(0).setWidth(0);
+        grid->column(1).setFormat(CellFormat::Check);
+        grid->column(2).setFormat(CellFormat::Star);
+        grid->column(12).setFormat(CellFormat::Percent);
+        bench::Program::paint(*grid);
     }
 };
 
@@ -185,40 +115,67 @@ void BM_GridBindAndFirstPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_GridBindAndFirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A header click on the bound list: the recordset sorts itself by one column.
+// The list's SELECT stepped, and the grid's first screen drawn by Qt alone.
+void BM_GridBindFloor(benchmark::State& state) {
+    ShownList shown;
+    bench::stepDrawnFloor(state, {kSelect}, shown.page, *shown.grid);
+}
+BENCHMARK(BM_GridBindFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A header click on the bound list: the recordset sorts itself by one column, the grid paints.
 void BM_GridHeaderSort(benchmark::State& state) {
-    Adodc adodc;
-    DataGrid grid;
-    grid.resize(800, 400);
-    grid.setDataSource(&adodc);
-    adodc.setConnectionString(benchDb().path());
-    adodc.setRecordSource(QString::fromUtf8(kSelect));
-    adodc.refresh();
+    ShownList shown;
     bool descending = false;
     for (auto _ : state) {
-        adodc.recordset()->setSort(descending ? QStringLiteral("opp_subject DESC")
-                                              : QStringLiteral("opp_subject ASC"));
+        shown.adodc.recordset()->setSort(descending ? QStringLiteral("opp_subject DESC")
+                                                    : QStringLiteral("opp_subject ASC"));
         descending = !descending;
-        benchmark::DoNotOptimize(grid.grab().cacheKey());
-        bench::clearVectorState();
+        bench::Program::paint(*shown.grid);
     }
 }
 BENCHMARK(BM_GridHeaderSort)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The floor of a header click: the rows are held already (read once, before the runs), so the
+// click is their order by the column's text, compared as the list compares texts (case folded),
+// from the rows' own order each time, and the grid's first screen drawn by Qt alone.
+void BM_GridSortFloor(benchmark::State& state) {
+    std::vector<QString> subjects;
+    subjects.reserve(kRows);
+    sqlite3* db = bench::floorConnection();
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, kSelect, -1, &stmt, nullptr);
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        subjects.push_back(
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, kSubject)),
+                              sqlite3_column_bytes(stmt, kSubject)));
+    }
+    sqlite3_finalize(stmt);
+    ShownList shown;
+    bench::BarePage bare(shown.page);
+    std::vector<int> order(subjects.size());
+    bool descending = false;
+    bench::stepFloor(state, {}, [&] {
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            const int c = QString::compare(subjects[std::size_t(a)], subjects[std::size_t(b)],
+                                           Qt::CaseInsensitive);
+            return descending ? c > 0 : c < 0;
+        });
+        descending = !descending;
+        benchmark::DoNotOptimize(order.data());
+        bare.reset(*shown.grid);
+        bare.paint();
+    });
+}
+BENCHMARK(BM_GridSortFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchDb();
-    bench::initialize(&argc, argv);
-    bench::FloorRatios ratios;
-    ratios.compare("BM_GridBindAndFirstPaint", "BM_SqliteStepFloor", 1.5);
-    ratios.compare("BM_GridHeaderSort", "BM_SqliteSortedFloor", 1.5);
-    ratios.figure("BM_GridBindAndFirstPaint resident memory", "MB", 150,
-                  [] { return g_listMegabytes; });
-    const int status = ratios.run();
-    benchmark::Shutdown();
-    return status;
+    return bench::runPageBench(argc, argv, fill, [](bench::FloorRatios& ratios) {
+        ratios.compare("BM_GridBindAndFirstPaint", "BM_GridBindFloor", 1.5);
+        ratios.compare("BM_GridHeaderSort", "BM_GridSortFloor", 1.5);
+        ratios.figure("BM_GridBindAndFirstPaint resident memory", "MB", 150,
+                      [] { return g_listMegabytes; });
+    });
 }

@@ -2,18 +2,19 @@
 // page 3 (member counts, marks cleared, the list bound and painted, the first row below it),
 // clicking a statistics row of page 4 (by importance) and of page 45 (new by day), and the
 // export of 10,000 marked opportunities with their costs. Each is measured beside its floor: the
-// same SQL stepped to its end by the sqlite3 library alone, and for the measures that paint the
-// page, Qt alone painting the same grids with the same cells, the list's shown anew as after a
-// query (bench::BarePage).
+// same SQL stepped to its end by the sqlite3 library alone, reading the file as the program does,
+// and for the measures that paint the page, Qt alone painting the same grids with the same cells,
+// the list's shown anew as after a query (bench::BarePage). A list's member counts take no
+// statement of their own: they are counted from the rows the list has read, as any program can.
 #include "pagebench.h"
 
 #include "core/fsettings.h"
 #include "core/global.h"
-#include "pages/common/listconditions.h"
 #include "pages/common/listoperations.h"
 #include "pages/opportunities/form_opp_all.h"
 #include "pages/opportunities/oppkind.h"
 #include "platform/db/connection.h"
+#include "platform/db/dialect.h"
 #include "platform/grid/adodc.h"
 #include "platform/grid/datagrid.h"
 
@@ -88,21 +89,9 @@ void onPage(int page) {
     program().onPage(page, list());
 }
 
-QByteArray listSql(const QString& condition) {
-    return listpages::ListQuery(OpportunityListKind(), condition).toUtf8();
-}
-
-// The member counts of the rows of a condition, as one grouped statement.
-QByteArray memberCountSql(const QString& condition) {
-    return (QStringLiteral("SELECT opp_e_email, COUNT(*), MIN(opp_e_name) FROM opportunities ") +
-            condition + QStringLiteral(" GROUP BY opp_e_email"))
-        .toUtf8();
-}
-
-// The condition of statistics row `row` of page `page`.
-QString rowCondition(int page, int row) {
-    onPage(page);
-    return QStringLiteral(" WHERE ") + list().statRows()[row].condition;
+// The list's SELECT as the page bound it last.
+QByteArray listSql() {
+    return list().Adodc1->recordSource().toUtf8();
 }
 
 // The page drawn as the event loop draws it after a click: first the layouts the click asked
@@ -112,13 +101,13 @@ void paintClicked() {
     bench::Program::paint(list());
 }
 
-// The floor of a click on statistics row `row` of page `page`: the list's and the member counts'
-// SQL, and the page as the click leaves it painted by Qt alone.
+// The floor of a click on statistics row `row` of page `page`: the list's SQL, and the page as
+// the click leaves it painted by Qt alone.
 void clickFloor(benchmark::State& state, int page, int row) {
-    const QString condition = rowCondition(page, row);
-    const QList<QByteArray> sql{listSql(condition), memberCountSql(condition)};
+    onPage(page);
     list().StatRowClicked(row);
     paintClicked();
+    const QList<bench::FloorSql> sql{listSql()};
     bench::BarePage bare(list());
     bench::stepFloor(state, sql, [&] {
         bare.reset(*list().dg_listall);
@@ -131,9 +120,8 @@ constexpr int kImportanceRow = 1;
 constexpr int kTodayRow = 0;
 
 void BM_OpenPage3Floor(benchmark::State& state) {
-    const QList<QByteArray> sql{listSql(QString()), memberCountSql(QString())};
     open(3);
-    bench::stepDrawnFloor(state, sql, list(), *list().dg_listall);
+    bench::stepDrawnFloor(state, {listSql()}, list(), *list().dg_listall);
 }
 BENCHMARK(BM_OpenPage3Floor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -184,18 +172,23 @@ void markForExport() {
                   {kMarked});
 }
 
+// The marked rows as the export reads them (through the page cache), and their costs summed as
+// the export sums them (through a memory map).
 void BM_CostExportFloor(benchmark::State& state) {
     markForExport();
-    const QList<QByteArray> sql{
-        (QStringLiteral("SELECT ") + g_OppFields.SelectFields +
-         QStringLiteral("FROM opportunities WHERE opp_check <> 0"))
+    const listpages::ListKind& kind = OpportunityListKind();
+    const QList<bench::FloorSql> sql{
+        (QStringLiteral("SELECT ") + kind.fields()->SelectFields + QStringLiteral("FROM ") +
+         kind.listSource() + QStringLiteral(" WHERE ") + sql::isTrue(kind.column("check")))
             .toUtf8(),
-        QByteArray("SELECT o.opp_team_id, SUM(CAST(ROUND(t.tas_outlay * 10000) AS INTEGER)) "
-                   "FROM opportunities AS o INDEXED BY ix_opportunities_marked CROSS JOIN "
-                   "opportunities_tasks AS l ON l.e_email = o.opp_e_email AND l.opp_id1 = "
-                   "o.opp_id CROSS JOIN tasks AS t ON t.tas_e_email = "
-                   "o.opp_e_email AND t.tas_id = l.tas_id1 WHERE o.opp_check <> 0 AND "
-                   "t.tas_outlay IS NOT NULL GROUP BY o.opp_team_id")};
+        {QStringLiteral("SELECT o.opp_team_id, %1 FROM opportunities AS o INDEXED BY "
+                        "ix_opportunities_marked CROSS JOIN opportunities_tasks AS l ON "
+                        "l.e_email = o.opp_e_email AND l.opp_id1 = o.opp_id CROSS JOIN tasks AS t "
+                        "ON t.tas_e_email = o.opp_e_email AND t.tas_id = l.tas_id1 WHERE "
+                        "o.opp_check <> 0 AND t.tas_outlay IS NOT NULL GROUP BY o.opp_team_id")
+             .arg(sql::currencyUnitsSum(QStringLiteral("t.tas_outlay")))
+             .toUtf8(),
+         Connection::Reading::MemoryMap}};
     bench::stepFloor(state, sql);
 }
 BENCHMARK(BM_CostExportFloor)->Unit(benchmark::kMillisecond)->UseRealTime();

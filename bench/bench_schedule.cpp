@@ -1,23 +1,23 @@
 // The schedule day list over 250,000 items of 50 members, a fifth of them repeating (daily,
 // weekly, monthly, yearly) between 2019 and 2025: showing a member's day list for a date (page
 // 32 through the dispatcher: member list, marks cleared, the list bound, its subtotal and grid
-// layout, the current item) and stepping the calendar through 30 dates, each beside its floor:
-// the same SELECT under the same date condition stepped by the sqlite3 library alone on a
-// connection kept open, as the list's data control keeps its own. The goal is each within 1.5
-// times its floor.
+// layout, the current item, painted) and stepping the calendar through 30 dates (the list painted
+// after each), each beside its floor: the same SELECT under the same date condition stepped by
+// the sqlite3 library alone on a connection kept open, as the list's data control keeps its own,
+// and the page drawn by Qt alone (bench::BarePage) as often. The goal is each within 1.5 times
+// its floor.
 //
 // The week and month views of a member (pages 33 and 34 through the dispatcher: member list,
 // every item of each day by the repeat rule, the marks set on exactly those items, the boxes and
-// the cost), each beside one SELECT of that member's items that may fall in the range, stepped by
-// sqlite alone; the goal is each within 2 times its floor.
-#include "floor_ratios.h"
+// the cost, painted), each beside its floor: the SELECT of that member's items that may fall in
+// the range, stepped by sqlite alone on the same kind of kept connection, and each item placed on
+// the days of the range its repeat rule gives it, each day's in the order of their member ids;
+// with the read of the marks that tells that no mark is to change, and the boxes drawn by Qt
+// alone. The goal is each within 2 times its floor.
 #include "pagebench.h"
 
 #include "core/dispatcher.h"
-#include "core/fsettings.h"
 #include "core/global.h"
-#include "core/pagehistory.h"
-#include "core/pageregistry.h"
 #include "core/schedulecondition.h"
 #include "pages/common/listconditions.h"
 #include "pages/schedule/form_sch_day.h"
@@ -25,13 +25,12 @@
 #include "pages/schedule/periodform.h"
 #include "pages/schedule/schkind.h"
 #include "platform/db/dialect.h"
-#include "support/fakes.h"
+#include "platform/grid/adodc.h"
+#include "platform/grid/datagrid.h"
 
-#include <QApplication>
-#include <QTemporaryDir>
-#include <benchmark/benchmark.h>
-#include <map>
-#include <random>
+#include <QListWidget>
+#include <algorithm>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace {
@@ -43,154 +42,65 @@ const QDate kFirstDay(2019, 1, 1);
 const QDate kLastDay(2025, 12, 31);
 const QDate kShownDay(2022, 6, 15);
 
-QByteArray email(int m) {
-    return "member" + QByteArray::number(m) + "@team.example";
+// 50 members and their schedule items: four in five one-off items spread over seven years, one
+// in five repeating for a month to two years.
+void fill(bench::GeneratedDb& g) {
+    g.begin(23);
+    auto pick = [&](int from, int to) { return from + g.pick(to - from + 1); };
+    const int span = int(kFirstDay.daysTo(kLastDay));
+    bench::Insert member(g.db(),
+                         "INSERT INTO employees (e_email, e_name, e_title) VALUES (?, ?, ?)");
+    for (int m = 0; m < kMembers; ++m)
+        member.text(bench::memberEmail(m)).text(bench::memberName(m)).text("销售").run();
+    bench::Insert tas(
+        g.db(), "INSERT INTO tasks (tas_e_email, tas_id, tas_e_name, tas_subject, tas_date, "
+                "tas_time, tas_type, tas_important, tas_tag, tas_outlay, tas_closed, tas_again, "
+                "tas_cycle, tas_closedate) VALUES (?, ?, ?, ?, ?, ?, '拜访', '一般', '', ?, ?, ?, "
+                "?, ?)");
+    const int cycles[] = {1, 7, 30, 365};
+    auto stamp = [](const QDate& d, int h, int min) {
+        return QDateTime(d, QTime(h, min), Qt::UTC)
+            .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+            .toUtf8();
+    };
+    for (int i = 0; i < kTasks; ++i) {
+        const int m = i % kMembers;
+        const bool repeating = (i / kMembers) % 5 == 0; // each member's fifth
+        const QDate first = kFirstDay.addDays(pick(0, span));
+        const int cycle = repeating ? cycles[pick(0, 3)] : 0;
+        const QByteArray date = stamp(first, pick(8, 18), pick(0, 1) * 30);
+        const QByteArray time = stamp(QDate(1899, 12, 30), pick(8, 18), 0);
+        const QByteArray close = stamp(first.addDays(pick(30, 730)), 0, 0);
+        tas.text(bench::memberEmail(m)).integer(i / kMembers + 1).text(bench::memberName(m));
+        tas.text(QStringLiteral("拜访客户%1").arg(i).toUtf8()).text(date).text(time);
+        tas.real(pick(0, 50) * 10.5).integer(pick(0, 1)).integer(repeating ? 1 : 0);
+        tas.integer(cycle);
+        if (repeating)
+            tas.text(close);
+        else
+            tas.null();
+        tas.run();
+    }
 }
 
-// The supplied database with 50 members and their schedule items: four in five one-off items
-// spread over seven years, one in five repeating for a month to two years.
-class BenchDb {
-public:
-    BenchDb() {
-        m_path = m_dir.filePath(QStringLiteral("teamdata.vnd"));
-        copySuppliedDb(m_path);
-        sqlite3* db = nullptr;
-        sqlite3_open(m_path.toUtf8().constData(), &db);
-        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-        std::mt19937 random(23);
-        auto pick = [&](int from, int to) {
-            return std::uniform_int_distribution<>(from, to)(random);
-        };
-        const int span = int(kFirstDay.daysTo(kLastDay));
-        for (int m = 0; m < kMembers; ++m) {
-            const QByteArray e = email(m);
-            const QByteArray name = QStringLiteral("员工%1").arg(m).toUtf8();
-            sqlite3_stmt* st = nullptr;
-            sqlite3_prepare_v2(db,
-                               "INSERT INTO employees (e_email, e_name, e_title) VALUES (?, ?, ?)",
-                               -1, &st, nullptr);
-            sqlite3_bind_text(st, 1, e.constData(), int(e.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_text(st, 2, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_text(st, 3, "销售", -1, SQLITE_STATIC);
-            sqlite3_step(st);
-            sqlite3_finalize(st);
-        }
-        sqlite3_stmt* tas = nullptr;
-        sqlite3_prepare_v2(
-            db,
-            "INSERT INTO tasks (tas_e_email, tas_id, tas_e_name, tas_subject, tas_date, tas_time, "
-            "tas_type, tas_important, tas_tag, tas_outlay, tas_closed, tas_again, tas_cycle, "
-            "tas_closedate) VALUES (?, ?, ?, ?, ?, ?, '拜访', '一般', '', ?, ?, ?, ?, ?)",
-            -1, &tas, nullptr);
-        const int cycles[] = {1, 7, 30, 365};
-        auto stamp = [](const QDate& d, int h, int min) {
-            return QDateTime(d, QTime(h, min), Qt::UTC)
-                .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-                .toUtf8();
-        };
-        for (int i = 0; i < kTasks; ++i) {
-            const int m = i % kMembers;
-            const QByteArray e = email(m);
-            const QByteArray name = QStringLiteral("员工%1").arg(m).toUtf8();
-            const QByteArray subject = QStringLiteral("拜访客户%1").arg(i).toUtf8();
-            const bool repeating = (i / kMembers) % 5 == 0; // each member's fifth
-            const QDate first = kFirstDay.addDays(pick(0, span));
-            const int cycle = repeating ? cycles[pick(0, 3)] : 0;
-            const QByteArray date = stamp(first, pick(8, 18), pick(0, 1) * 30);
-            const QByteArray time = stamp(QDate(1899, 12, 30), pick(8, 18), 0);
-            const QByteArray close = stamp(first.addDays(pick(30, 730)), 0, 0);
-            int c = 1;
-            auto text = [&](const QByteArray& t) {
-                sqlite3_bind_text(tas, c++, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-            };
-            text(e);
-            sqlite3_bind_int(tas, c++, i / kMembers + 1);
-            text(name);
-            text(subject);
-            text(date);
-            text(time);
-            sqlite3_bind_double(tas, c++, pick(0, 50) * 10.5);
-            sqlite3_bind_int(tas, c++, pick(0, 1));
-            sqlite3_bind_int(tas, c++, repeating ? 1 : 0);
-            sqlite3_bind_int(tas, c++, cycle);
-            if (repeating)
-                text(close);
-            else
-                sqlite3_bind_null(tas, c++);
-            sqlite3_step(tas);
-            sqlite3_reset(tas);
-        }
-        sqlite3_finalize(tas);
-        sqlite3_exec(db, "COMMIT; PRAGMA wal_checkpoint(TRUNCATE);", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
-        g_ConnString = m_path;
-        g_AppPath = m_dir.path();
-    }
-
-private:
-    QTemporaryDir m_dir;
-    QString m_path;
-};
-
-// The program around the schedule pages, on a window of their own, with dialogs that never wait.
-struct Program {
-    Program() {
-        g_TaskFields.clear();
-        g_TaskFields.GetMySetting(4);
-        g_History.Init();
-        host.resize(1100, 700);
-        pageForms().setHost(&host);
-        RegisterSchedulePages(pageForms());
-        host.show();
-    }
-    form_sch_day& day() {
-        return *dynamic_cast<form_sch_day*>(pageForms().form(FormId::form_sch_day));
-    }
-    form_sch_left& left() {
-        return *dynamic_cast<form_sch_left*>(pageForms().form(FormId::form_sch_left));
-    }
-
-    FakeDialogs dialogs;
-    FixedClock today{QDateTime(kShownDay, QTime(10, 0), Qt::UTC)};
-    QWidget host;
-};
-
-// Made after the application object and deleted before it (a widget outliving it would crash).
-Program*& programPtr() {
-    static Program* p = nullptr;
-    return p;
-}
-Program& program() {
-    if (!programPtr())
-        programPtr() = new Program;
-    return *programPtr();
+// The schedule pages with the program's today on the day shown.
+void onShownDay() {
+    bench::program().today.set(QDateTime(kShownDay, QTime(10, 0), Qt::UTC));
 }
 
-const QString kMember = QString::fromLatin1(email(7));
+form_sch_day& day() {
+    return bench::program().form<form_sch_day>(FormId::form_sch_day);
+}
+
+form_sch_left& left() {
+    return bench::program().form<form_sch_left>(FormId::form_sch_left);
+}
+
+const QString kMember = QString::fromLatin1(bench::memberEmail(7));
 
 // The day list's SELECT for `day`, as the page binds it.
 QByteArray daySelect(const QDate& day) {
     return listpages::ListQuery(ScheduleListKind(), CreateDateCondition(day, kMember)).toUtf8();
-}
-
-// The floor's connection, kept open like the list's data control keeps its own.
-sqlite3* floorDb() {
-    static sqlite3* const db = bench::openFloorConnection();
-    return db;
-}
-
-// The floor: each SELECT prepared and stepped to its end.
-int stepSelects(const QList<QByteArray>& selects) {
-    sqlite3* db = floorDb();
-    int rows = 0;
-    for (const QByteArray& sql : selects) {
-        sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr);
-        while (sqlite3_step(stmt) == SQLITE_ROW)
-            ++rows;
-        sqlite3_finalize(stmt);
-    }
-    return rows;
 }
 
 QList<QDate> stepDays() {
@@ -200,49 +110,55 @@ QList<QDate> stepDays() {
     return days;
 }
 
+// The day page shown for kShownDay, as the calendar pane's day link shows it.
+void showDay() {
+    G_VIEW(view_mode::Record, 32, CreateDateCondition(kShownDay, kMember), 0,
+           QDateTime(kShownDay, QTime(0, 0), Qt::UTC), 0, 1, kMember);
+}
+
 void BM_DaySelectFloor(benchmark::State& state) {
-    const QList<QByteArray> selects{daySelect(kShownDay)};
-    int rows = 0;
-    for (auto _ : state)
-        rows = stepSelects(selects);
-    state.counters["rows"] = rows;
+    onShownDay();
+    showDay();
+    bench::stepDrawnFloor(state, {daySelect(kShownDay)}, day(), *day().dg_listall);
 }
 BENCHMARK(BM_DaySelectFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The day page as the calendar pane's day link shows it for one member.
 void BM_ShowDayList(benchmark::State& state) {
-    Program& p = program();
+    onShownDay();
     for (auto _ : state) {
-        G_VIEW(view_mode::Record, 32, CreateDateCondition(kShownDay, kMember), 0,
-               QDateTime(kShownDay, QTime(0, 0), Qt::UTC), 0, 1, kMember);
+        showDay();
+        bench::Program::paint(day());
     }
-    state.counters["rows"] = p.day().GetListCount();
+    state.counters["rows"] = day().GetListCount();
 }
 BENCHMARK(BM_ShowDayList)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_StepSelectsFloor(benchmark::State& state) {
-    QList<QByteArray> selects;
-    for (const QDate& d : stepDays())
+    onShownDay();
+    showDay();
+    QList<bench::FloorSql> selects;
+    for (const QDate& d : stepDays()) {
         selects << daySelect(d);
-    int rows = 0;
-    for (auto _ : state)
-        rows = stepSelects(selects);
-    state.counters["rows"] = rows;
+        left().DatePicked(d);
+    }
+    // The list as the last date leaves it, drawn once for every date.
+    bench::stepDrawnFloor(state, selects, day(), *day().dg_listall, kSteps);
 }
 BENCHMARK(BM_StepSelectsFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Picking 30 dates in a row in the calendar of the day page.
 void BM_Step30Dates(benchmark::State& state) {
-    Program& p = program();
-    G_VIEW(view_mode::Record, 32, CreateDateCondition(kShownDay, kMember), 0,
-           QDateTime(kShownDay, QTime(0, 0), Qt::UTC), 0, 1, kMember);
+    onShownDay();
+    showDay();
     const QList<QDate> days = stepDays();
     int rows = 0;
     for (auto _ : state) {
         rows = 0;
         for (const QDate& d : days) {
-            p.left().DatePicked(d);
-            rows += p.day().GetListCount();
+            left().DatePicked(d);
+            bench::Program::paint(day());
+            rows += day().GetListCount();
         }
     }
     state.counters["rows"] = rows;
@@ -259,39 +175,133 @@ std::pair<QDate, QDate> monthRange() {
     return {first, first.addDays(first.daysInMonth() - 1)};
 }
 
-// The floor of a period view: the member's items that begin by the range's end and do not end
-// before its start, in one SELECT, without placing them on days.
-QByteArray periodSelect(const std::pair<QDate, QDate>& range) {
-    return QStringLiteral(
-               "SELECT tas_team_id, tas_id, tas_subject, tas_time, tas_again, tas_outlay, "
-               "tas_date, tas_cycle, tas_closedate FROM tasks WHERE tas_e_email = %1 AND "
-               "tas_date < %2 AND ((tas_cycle = 0 AND tas_date >= %3) OR tas_closedate >= %3)")
-        .arg(sql::quote(kMember), sql::dateLiteral(range.second.addDays(1)),
-             sql::dateLiteral(range.first))
-        .toUtf8();
+// A schedule item as a period view reads it: its ids, outlay, repeat cycle, and its date and
+// close date as stored (the repeat rule compares them as text).
+struct ReadItem {
+    qint64 teamId;
+    int id;
+    double outlay;
+    int cycle;
+    char date[20], close[20]; // "yyyy-MM-dd HH:mm:ss", empty when Null
+    int month, dayOfMonth, dayOfWeek;
+};
+
+// A day of the range: its first moment and the next day's, as stored, and its date.
+struct RangeDay {
+    QByteArray start, next;
+    int month, dayOfMonth, dayOfWeek;
+};
+
+void storedText(sqlite3_stmt* st, int column, char (&to)[20]) {
+    const int n = std::min(sqlite3_column_bytes(st, column), 19);
+    std::memcpy(to, sqlite3_column_text(st, column), std::size_t(n));
+    to[n] = 0;
 }
 
-void periodFloor(benchmark::State& state, const std::pair<QDate, QDate>& range) {
-    const QList<QByteArray> selects{periodSelect(range)};
-    int rows = 0;
-    for (auto _ : state)
-        rows = stepSelects(selects);
-    state.counters["rows"] = rows;
+// The floor of a period view: the member's items that may fall in the range read in one SELECT
+// (the columns the view shows and its repeat rule needs), each placed on the days of the range
+// its rule gives it, each day's in the order of their member ids, and the cost of the one-off
+// items summed; with the read of the marked items, which any program must know to leave exactly
+// the shown ones marked (nothing is written: they are marked already after the first run).
+// The week (page 33) or month (34) view of the member for kShownDay, as the calendar pane's link
+// shows it.
+PeriodForm& showPeriod(int page) {
+    onShownDay();
+    G_VIEW(view_mode::Record, page, QString(), 0, QDateTime(kShownDay, QTime(0, 0), Qt::UTC), 0, 1,
+           kMember);
+    return *dynamic_cast<PeriodForm*>(
+        pageForms().form(page == 33 ? FormId::form_sch_week : FormId::form_sch_month));
+}
+
+void periodFloor(benchmark::State& state, int page, const std::pair<QDate, QDate>& range) {
+    std::vector<RangeDay> days;
+    for (QDate d = range.first; d <= range.second; d = d.addDays(1)) {
+        auto stored = [](const QDate& day) {
+            return day.toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toUtf8();
+        };
+        days.push_back({stored(d), stored(d.addDays(1)), d.month(), d.day(), d.dayOfWeek()});
+    }
+    const QByteArray select =
+        QStringLiteral(
+            "SELECT tas_team_id, tas_id, tas_subject, tas_time, tas_again, tas_outlay, tas_cycle, "
+            "CAST(tas_date AS TEXT), CAST(tas_closedate AS TEXT) FROM tasks WHERE tas_e_email = ? "
+            "AND tas_date < %1 AND ((tas_cycle = 0 AND tas_date >= %2) OR tas_closedate >= %2)")
+            .arg(sql::dateLiteral(range.second.addDays(1)), sql::dateLiteral(range.first))
+            .toUtf8();
+    std::vector<ReadItem> items;
+    auto read = [&](sqlite3_stmt* st) {
+        ReadItem item{};
+        item.teamId = sqlite3_column_int64(st, 0);
+        item.id = sqlite3_column_int(st, 1);
+        item.outlay = sqlite3_column_double(st, 5);
+        item.cycle = sqlite3_column_int(st, 6);
+        storedText(st, 7, item.date);
+        storedText(st, 8, item.close);
+        const QDate first = QDate::fromString(QString::fromLatin1(item.date, 10), Qt::ISODate);
+        item.month = first.month();
+        item.dayOfMonth = first.day();
+        item.dayOfWeek = first.dayOfWeek();
+        items.push_back(item);
+    };
+    std::vector<std::pair<int, const ReadItem*>> placed; // (day, item)
+    double cost = 0;
+    auto place = [&] {
+        std::stable_sort(items.begin(), items.end(),
+                         [](const ReadItem& a, const ReadItem& b) { return a.id < b.id; });
+        placed.clear();
+        cost = 0;
+        for (int d = 0; d < int(days.size()); ++d) {
+            const RangeDay& day = days[std::size_t(d)];
+            for (const ReadItem& item : items) {
+                bool falls = false;
+                if (item.cycle == 0) {
+                    falls = !(QByteArrayView(item.date) < day.start) &&
+                            QByteArrayView(item.date) < day.next;
+                } else if (QByteArrayView(item.date) < day.next && item.close[0] &&
+                           !(QByteArrayView(item.close) < day.start)) {
+                    falls = item.cycle == 1 ||
+                            (item.cycle == 7 && item.dayOfWeek == day.dayOfWeek) ||
+                            (item.cycle == 30 && item.dayOfMonth == day.dayOfMonth) ||
+                            (item.cycle == 365 && item.month == day.month &&
+                             item.dayOfMonth == day.dayOfMonth);
+                }
+                if (falls) {
+                    placed.emplace_back(d, &item);
+                    if (item.cycle == 0)
+                        cost += item.outlay;
+                }
+            }
+        }
+        benchmark::DoNotOptimize(cost);
+        items.clear();
+    };
+    // The boxes as the view leaves them, each shown anew and the view drawn by Qt alone.
+    PeriodForm& view = showPeriod(page);
+    bench::Program::paint(view);
+    bench::BarePage bare(view);
+    bench::stepFloor(state,
+                     {{select, Connection::Reading::PageCache, {kMember.toUtf8()}, read},
+                      "SELECT tas_team_id FROM tasks WHERE tas_check <> 0"},
+                     [&] {
+                         place();
+                         for (const QListWidget* box : view.lst_listall)
+                             bare.reset(*box);
+                         bare.paint();
+                     });
+    state.counters["items"] = double(placed.size());
 }
 
 void periodView(benchmark::State& state, int page) {
-    program();
+    PeriodForm* view = nullptr;
     for (auto _ : state) {
-        G_VIEW(view_mode::Record, page, QString(), 0, QDateTime(kShownDay, QTime(0, 0), Qt::UTC), 0,
-               1, kMember);
+        view = &showPeriod(page);
+        bench::Program::paint(*view);
     }
-    auto* view = dynamic_cast<PeriodForm*>(
-        pageForms().form(page == 33 ? FormId::form_sch_week : FormId::form_sch_month));
     state.counters["items"] = view ? double(view->Shown().size()) : -1;
 }
 
 void BM_WeekSelectFloor(benchmark::State& state) {
-    periodFloor(state, weekRange());
+    periodFloor(state, 33, weekRange());
 }
 BENCHMARK(BM_WeekSelectFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -301,7 +311,7 @@ void BM_ShowWeek(benchmark::State& state) {
 BENCHMARK(BM_ShowWeek)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_MonthSelectFloor(benchmark::State& state) {
-    periodFloor(state, monthRange());
+    periodFloor(state, 34, monthRange());
 }
 BENCHMARK(BM_MonthSelectFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -313,26 +323,10 @@ BENCHMARK(BM_ShowMonth)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    static BenchDb db;
-    program();
-    bench::initialize(&argc, argv);
-    bench::FloorRatios ratios;
-    ratios.compare("BM_ShowDayList", "BM_DaySelectFloor", 1.5);
-    ratios.compare("BM_Step30Dates", "BM_StepSelectsFloor", 1.5);
-    ratios.compare("BM_ShowWeek", "BM_WeekSelectFloor", 2);
-    ratios.compare("BM_ShowMonth", "BM_MonthSelectFloor", 2);
-    const int status = ratios.run();
-    benchmark::Shutdown();
-    // An error report during a run would make its time meaningless: show it and fail.
-    const QStringList reports = program().dialogs.helpTexts;
-    for (const QString& report : reports)
-        fprintf(stderr, "%s\n", report.toUtf8().constData());
-    pageForms().clear();
-    delete programPtr();
-    programPtr() = nullptr;
-    sqlite3_close(floorDb());
-    return status == 0 && reports.isEmpty() ? 0 : 1;
+    return bench::runPageBench(argc, argv, fill, [](bench::FloorRatios& ratios) {
+        ratios.compare("BM_ShowDayList", "BM_DaySelectFloor", 1.5);
+        ratios.compare("BM_Step30Dates", "BM_StepSelectsFloor", 1.5);
+        ratios.compare("BM_ShowWeek", "BM_WeekSelectFloor", 2);
+        ratios.compare("BM_ShowMonth", "BM_MonthSelectFloor", 2);
+    });
 }

@@ -50,9 +50,11 @@ void initialize(int* argc, char** argv);
 // Clears the upper halves of the processor's vector registers, where the processor has them.
 // Qt's raster drawing leaves them in use, and until some code clears them the SSE code that
 // follows (SQLite's, the program's) runs about a quarter slower: one statement stepped 58 ms
-// before a QImage fill and 76 ms after it, for as long as the run went on. Whether a measure or
-// its floor ran in that state depended on what ran last, which split pairs into two speeds. Each
-// benchmark run starts clean, and so does the code after every paint of the page benchmarks.
+// before a QImage fill and 76 ms after it, for as long as the run went on. Each benchmark run
+// starts clean, so that no run inherits the state of the benchmark library's code or of the run
+// before it. Within a run a measure's code runs in the state the program's own painting leaves,
+// as the user's next click does; a floor's bare drawing clears it (bench::BarePage), as the
+// least any program must do includes that one instruction.
 void clearVectorState();
 
 class FloorRatios {

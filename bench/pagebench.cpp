@@ -11,10 +11,12 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QHeaderView>
+#include <QListView>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTreeView>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <sqlite3.h>
 
@@ -166,39 +168,46 @@ void Program::onPage(int page, QWidget& shown) {
 }
 
 void Program::paint(QWidget& shown) {
+    // The processor's vector state is left as the program's own painting leaves it: the click
+    // after it runs as the user's click after the program's paint runs (see clearVectorState).
     benchmark::DoNotOptimize(shown.grab().cacheKey());
-    clearVectorState();
 }
 
-sqlite3* openFloorConnection() {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(g_ConnString.toUtf8().constData(), &db,
-                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    sql::registerFunctions(db);
-    return db;
-}
+FloorSql::FloorSql(QByteArray sql, Connection::Reading reading, QList<QByteArray> texts,
+                   std::function<void(sqlite3_stmt*)> row)
+    : sql(std::move(sql))
+    , reading(reading)
+    , texts(std::move(texts))
+    , row(std::move(row)) {}
 
 namespace {
 std::unique_ptr<Program> g_program;
+std::map<Connection::Reading, sqlite3*> g_floorConnections;
 
-struct CloseFloorConnection {
-    void operator()(sqlite3* db) const { sqlite3_close(db); }
-};
-struct FloorConnection : std::unique_ptr<sqlite3, CloseFloorConnection> {
-    FloorConnection()
-        : unique_ptr(openFloorConnection()) {}
-};
+void closeFloorConnections() {
+    for (const auto& [reading, db] : g_floorConnections)
+        sqlite3_close(db);
+    g_floorConnections.clear();
+}
 
-// Steps `sql` to its end; false (the benchmark marked failed) when it does not prepare.
-bool stepToEnd(benchmark::State& state, sqlite3* db, const QByteArray& sql) {
+// Steps `statement` to its end; false (the benchmark marked failed) when it does not prepare.
+bool stepToEnd(benchmark::State& state, const FloorSql& statement) {
+    sqlite3* db = floorConnection(statement.reading);
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, statement.sql.constData(), int(statement.sql.size()), &stmt,
+                           nullptr) != SQLITE_OK) {
         state.SkipWithError(sqlite3_errmsg(db));
         return false;
     }
+    int marker = 1;
+    for (const QByteArray& text : statement.texts)
+        sqlite3_bind_text(stmt, marker++, text.constData(), int(text.size()), SQLITE_STATIC);
     int rows = 0;
-    while (sqlite3_step(stmt) == SQLITE_ROW)
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
         ++rows;
+        if (statement.row)
+            statement.row(stmt);
+    }
     sqlite3_finalize(stmt);
     benchmark::DoNotOptimize(rows);
     return true;
@@ -209,14 +218,25 @@ Program& program() {
     return *g_program;
 }
 
-void stepFloor(benchmark::State& state, const QList<QByteArray>& statements,
+sqlite3* floorConnection(Connection::Reading reading) {
+    sqlite3*& db = g_floorConnections[reading];
+    if (!db) {
+        sqlite3_open_v2(g_ConnString.toUtf8().constData(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        // The size of the program's maps (Connection::open).
+        if (reading == Connection::Reading::MemoryMap)
+            sqlite3_exec(db, "PRAGMA mmap_size = 268435456;", nullptr, nullptr, nullptr);
+        sql::registerFunctions(db);
+    }
+    return db;
+}
+
+void stepFloor(benchmark::State& state, const QList<FloorSql>& statements,
                const std::function<void()>& andThen) {
-    // One connection for the whole run, as the program keeps its own: the schema is parsed once.
-    const FloorConnection db;
     for (auto _ : state) {
         bool stepped = true;
-        for (const QByteArray& sql : statements)
-            stepped = stepped && stepToEnd(state, db.get(), sql);
+        for (const FloorSql& statement : statements)
+            stepped = stepped && stepToEnd(state, statement);
         if (!stepped)
             return;
         if (andThen)
@@ -224,7 +244,7 @@ void stepFloor(benchmark::State& state, const QList<QByteArray>& statements,
     }
 }
 
-void stepDrawnFloor(benchmark::State& state, const QList<QByteArray>& statements, QWidget& page,
+void stepDrawnFloor(benchmark::State& state, const QList<FloorSql>& statements, QWidget& page,
                     const QAbstractItemView& list, int draws) {
     Program::paint(page); // laid out as the measure leaves it
     BarePage bare(page);
@@ -349,6 +369,13 @@ QAbstractItemView* bareCopy(QAbstractItemView& view, QWidget& page, QWidget& win
             table->horizontalHeader()->stretchLastSection());
         copyColumns(*table, *t, bare->columnCount());
         copy = t;
+    } else if (auto* list = qobject_cast<QListView*>(&view)) {
+        auto* l = new QListView(&window);
+        l->setModel(bare);
+        l->setUniformItemSizes(list->uniformItemSizes());
+        l->setWordWrap(list->wordWrap());
+        l->setSpacing(list->spacing());
+        copy = l;
     } else {
         delete bare;
         return nullptr;
@@ -410,6 +437,10 @@ BarePage::~BarePage() = default;
 
 void BarePage::paint() {
     benchmark::DoNotOptimize(m_window->grab().cacheKey());
+    // The floor is the least any program must do, and a program that paints can leave the
+    // processor's upper vector state clean for the code after its paint with one instruction:
+    // the floor's statements after its drawing run at the speed a program can have. The
+    // measure's state after the program's paint is the program's own (Program::paint).
     clearVectorState();
 }
 
@@ -442,6 +473,7 @@ int runPageBench(int argc, char** argv, const std::function<void(GeneratedDb&)>&
         status = 1;
     }
     g_program.reset();
+    closeFloorConnections();
     return status;
 }
 

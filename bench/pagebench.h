@@ -1,9 +1,10 @@
 #pragma once
 
-// What the page benchmarks share: a generated team database of many members' records, the
-// program around a kind's page forms on a window of their own, the floor (the list's SQL stepped
-// by the sqlite3 library alone) and the program's main. A page benchmark writes only its records
-// and its measures:
+// What the benchmarks over a team database share: a generated team database of many members'
+// records, the program around the page forms on a window of their own, the floor loop (the
+// measure's SQL stepped by the sqlite3 library alone, reading as the program reads, and what
+// else any program must do with its rows) and the benchmark program's main. A benchmark writes
+// only its records, its measures and their floors:
 //
 //   int main(int argc, char** argv) {
 //       return bench::runPageBench(argc, argv, [](bench::GeneratedDb& db) { fill(db); },
@@ -14,6 +15,7 @@
 
 #include "core/pageform.h"
 #include "core/pageregistry.h"
+#include "platform/db/connection.h"
 #include "support/fakes.h"
 
 #include <QAbstractItemView>
@@ -112,6 +114,8 @@ struct Program {
     // changes no data, so the runs of a click and of its floor need not open the page again,
     // which takes longer than a run and leaves a measure's 25 seconds too few pairs.
     void onPage(int page, QWidget& shown);
+    // `shown` painted, as the event loop paints it after a click. The processor's vector state
+    // stays as the program's painting leaves it, for the measure's next click to run in.
     static void paint(QWidget& shown);
 
     FakeDialogs dialogs;
@@ -123,30 +127,47 @@ struct Program {
 // the application object.
 Program& program();
 
-// A connection of a floor's own to the program's database, with the functions the program's SQL
-// calls and the library's defaults otherwise; the caller closes it.
-sqlite3* openFloorConnection();
+// One statement of a floor: its SQL, the texts bound to its markers in order, how it reads the
+// file and, when given, what is read of each row it yields.
+// A floor reads the file as the program reads it for the same measure: through the page cache
+// where the program does (its lists, its searches), through a memory map where the program does
+// (the cost export's sums, the follow-up statistics over weeks and months).
+struct FloorSql {
+    FloorSql(QByteArray sql, Connection::Reading reading = Connection::Reading::PageCache,
+             QList<QByteArray> texts = {}, std::function<void(sqlite3_stmt*)> row = {});
+    FloorSql(const char* sql)
+        : FloorSql(QByteArray(sql)) {}
 
-// The floor of a measure: each iteration steps every one of `statements` to its end, on one
-// connection of its own with the dialect's functions, as the sqlite3 library alone would with its
-// defaults (pages read into its page cache), as the program's lists read it. The cost export
-// reads its sums through a memory map (Connection::Reading::MemoryMap): its ratio counts the
-// copies that saves as well as the program's own work.
-// `andThen`, when given, runs after the statements in each iteration (the bare drawing of what
-// the measure paints).
-void stepFloor(benchmark::State& state, const QList<QByteArray>& statements,
+    QByteArray sql;
+    Connection::Reading reading;
+    QList<QByteArray> texts;
+    std::function<void(sqlite3_stmt*)> row;
+};
+
+// The floors' connection of one way of reading to the program's database, with the functions
+// the program's SQL calls and the library's defaults otherwise (a memory map of the size the
+// program's mapped connections have). Opened once and kept until runPageBench ends, as the
+// program keeps its handles open for its next connection: a floor parses the schema once, as the
+// program does.
+sqlite3* floorConnection(Connection::Reading reading = Connection::Reading::PageCache);
+
+// The floor of a measure: each iteration steps every one of `statements` to its end on the
+// floors' connection of its way of reading, as the sqlite3 library alone would, then runs
+// `andThen` when given (what else the measure must do with the rows: the bare drawing of what it
+// paints, the days of repeating items).
+void stepFloor(benchmark::State& state, const QList<FloorSql>& statements,
                const std::function<void()>& andThen = {});
 
 // The floor of a measure that shows a list and paints its page: `statements` stepped as above,
 // then the page as the measure leaves it (as it shows now, painted first) drawn by Qt alone
 // (BarePage), `list` shown anew, `draws` times per iteration (once for every list the measure
 // shows).
-void stepDrawnFloor(benchmark::State& state, const QList<QByteArray>& statements, QWidget& page,
+void stepDrawnFloor(benchmark::State& state, const QList<FloorSql>& statements, QWidget& page,
                     const QAbstractItemView& list, int draws = 1);
 
 // The bare library's drawing of what a page shows, for the floor of a measure that paints the
 // page: a plain window of the page's size with, in the places of the page's item views, a plain
-// QTableView or QTreeView over a model of the cells those views show now (their texts,
+// QTableView, QTreeView or QListView over a model of the cells those views show now (their texts,
 // alignments and the rest of each cell's data), with their column widths, headers, current row
 // and scroll positions. Painting it is the same drawing of the same grids by Qt alone, without
 // the program's models and delegates; the page's other controls (labels, links, combo) are left
