@@ -19,6 +19,14 @@
 #include "platform/grid/datagrid.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <cstdio>
+#include <iconv.h>
+#include <sqlite3.h>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -172,15 +180,86 @@ void markForExport() {
                   {kMarked});
 }
 
-// The marked rows as the export reads them (through the page cache), and their costs summed as
-// the export sums them (through a memory map).
+// The least any program must do to write the cost export's file as a bare C program would: the
+// marked rows read as the export reads them (through the page cache) and their costs summed as
+// the export sums them (through a memory map, first, so each line finds its sums), each row's
+// cells taken as the library gives them, quoted where they must be, the line turned into GB18030
+// by iconv and the file written. The program formats its dates and sums besides; a floor takes
+// the stored texts as they are.
+class BareCsv {
+public:
+    BareCsv()
+        : m_iconv(iconv_open("GB18030", "UTF-8")) {}
+    ~BareCsv() { iconv_close(m_iconv); }
+    BareCsv(const BareCsv&) = delete;
+    BareCsv& operator=(const BareCsv&) = delete;
+
+    void sum(sqlite3_stmt* stmt) {
+        std::string& cells = m_sums[sqlite3_column_int64(stmt, 0)];
+        cells.clear();
+        for (int c = 1; c < sqlite3_column_count(stmt); ++c)
+            addCell(cells, stmt, c);
+    }
+    void row(sqlite3_stmt* stmt) {
+        m_line.clear();
+        for (int c = 3; c < sqlite3_column_count(stmt); ++c)
+            addCell(m_line, stmt, c);
+        const auto found = m_sums.find(sqlite3_column_int64(stmt, 0));
+        if (found != m_sums.end())
+            m_line += found->second;
+        m_line.back() = '\r';
+        m_line += '\n';
+        // GB18030 takes at most four bytes for any character of three or four UTF-8 bytes, and
+        // two for one of two bytes.
+        const size_t at = m_file.size();
+        m_file.resize(at + m_line.size() * 2);
+        char* in = m_line.data();
+        size_t inLeft = m_line.size();
+        char* out = m_file.data() + at;
+        size_t outLeft = m_line.size() * 2;
+        iconv(m_iconv, &in, &inLeft, &out, &outLeft);
+        m_file.resize(m_file.size() - outLeft);
+    }
+    void write(const QByteArray& path) {
+        std::FILE* f = std::fopen(path.constData(), "wb");
+        const bool written = f && std::fwrite(m_file.data(), 1, m_file.size(), f) == m_file.size();
+        if (f)
+            std::fclose(f);
+        if (!written)
+            throw std::runtime_error("the cost export floor could not write its file");
+        m_file.clear();
+        m_sums.clear();
+    }
+
+private:
+    static void addCell(std::string& line, sqlite3_stmt* stmt, int c) {
+        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+        const std::string_view cell(text ? text : "", size_t(sqlite3_column_bytes(stmt, c)));
+        if (cell.find_first_of(",\"\r\n") == std::string_view::npos) {
+            line += cell;
+        } else {
+            line += '"';
+            for (const char ch : cell) {
+                line += ch;
+                if (ch == '"')
+                    line += '"';
+            }
+            line += '"';
+        }
+        line += ',';
+    }
+
+    iconv_t m_iconv;
+    std::unordered_map<sqlite3_int64, std::string> m_sums;
+    std::string m_line;
+    std::string m_file;
+};
+
 void BM_CostExportFloor(benchmark::State& state) {
     markForExport();
     const listpages::ListKind& kind = OpportunityListKind();
+    BareCsv csv;
     const QList<bench::FloorSql> sql{
-        (QStringLiteral("SELECT ") + kind.fields()->SelectFields + QStringLiteral("FROM ") +
-         kind.listSource() + QStringLiteral(" WHERE ") + sql::isTrue(kind.column("check")))
-            .toUtf8(),
         {QStringLiteral("SELECT o.opp_team_id, %1 FROM opportunities AS o INDEXED BY "
                         "ix_opportunities_marked CROSS JOIN opportunities_tasks AS l ON "
                         "l.e_email = o.opp_e_email AND l.opp_id1 = o.opp_id CROSS JOIN tasks AS t "
@@ -188,8 +267,17 @@ void BM_CostExportFloor(benchmark::State& state) {
                         "o.opp_check <> 0 AND t.tas_outlay IS NOT NULL GROUP BY o.opp_team_id")
              .arg(sql::currencyUnitsSum(QStringLiteral("t.tas_outlay")))
              .toUtf8(),
-         Connection::Reading::MemoryMap}};
-    bench::stepFloor(state, sql);
+         Connection::Reading::MemoryMap,
+         {},
+         [&](sqlite3_stmt* stmt) { csv.sum(stmt); }},
+        {(QStringLiteral("SELECT ") + kind.fields()->SelectFields + QStringLiteral("FROM ") +
+          kind.listSource() + QStringLiteral(" WHERE ") + sql::isTrue(kind.column("check")))
+             .toUtf8(),
+         Connection::Reading::PageCache,
+         {},
+         [&](sqlite3_stmt* stmt) { csv.row(stmt); }}};
+    const QByteArray path = QFile::encodeName(g_AppPath + QStringLiteral("/cost-floor.csv"));
+    bench::stepFloor(state, sql, [&] { csv.write(path); });
 }
 BENCHMARK(BM_CostExportFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
