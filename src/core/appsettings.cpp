@@ -5,6 +5,7 @@
 #include "core/database.h"
 #include "core/errorreport.h"
 #include "core/global.h"
+#include "core/guarded.h"
 
 #include <utility>
 
@@ -62,7 +63,8 @@ bool AppSettings::fail(const QString& method, const ComError& error) {
 }
 
 bool AppSettings::load(const QString& method, const QString& sql, const Params& params) {
-    try {
+    const auto failed = [&](const ComError& e) { fail(method, e); };
+    return GuardedWith(failed, [&] {
         zudaravadovuvi db;
         const auto rs = db.GetReadRs(sql, params);
         if (!rs)
@@ -72,10 +74,7 @@ bool AppSettings::load(const QString& method, const QString& sql, const Params& 
             row.LoadFromRs(*rs);
             AddObject(std::move(row));
         }
-        return true;
-    } catch (const ComError& e) {
-        return fail(method, e);
-    }
+    });
 }
 
 bool AppSettings::GetToolbarIndex(int AppType) {
@@ -87,7 +86,8 @@ bool AppSettings::GetToolbarIndex(int AppType) {
 
 bool AppSettings::GetToolbarName(int AppType) {
     const QString method = QStringLiteral("GetToolbarName");
-    try {
+    const auto failed = [&](const ComError& e) { fail(method, e); };
+    return GuardedWith(failed, [&] {
         for (const char* name : {"account", "opportunity", "contact", "schedule", "document"}) {
             zudaravadovuvi db;
             const QString objName = QString::fromLatin1(name);
@@ -104,10 +104,7 @@ bool AppSettings::GetToolbarName(int AppType) {
             row.ObjName = objName;
             AddObject(std::move(row));
         }
-        return true;
-    } catch (const ComError& e) {
-        return fail(method, e);
-    }
+    });
 }
 
 bool AppSettings::GetRelationInfo(int iType, int AppType) {

@@ -2,20 +2,17 @@
 
 #include "core/errorreport.h"
 #include "core/global.h"
+#include "core/guarded.h"
 #include "platform/db/rowcopy.h"
 
 bool zudaravadovuvi::OpenConnection() {
     m_connString = g_ConnString;
     m_conn.reset();
-    try {
-        m_conn = Connection::open(m_connString);
-        return true;
-    } catch (const ComError& e) {
+    const auto report = [&](const ComError& e) {
         m_errMsg = e.description();
-        ShowError(e.number(), e.description(), e.source(),
-                  QStringLiteral("Database OpenConnection"));
-        return false;
-    }
+        ShowError(e, QStringLiteral("Database OpenConnection"));
+    };
+    return GuardedWith(report, [&] { m_conn = Connection::open(m_connString); });
 }
 
 template <typename Run>
@@ -23,12 +20,10 @@ std::shared_ptr<Recordset> zudaravadovuvi::guarded(const QString& sql, Run run) 
     m_errMsg.clear();
     if (!OpenConnection())
         return nullptr;
-    try {
-        return run(sql);
-    } catch (const ComError& e) {
-        m_errMsg = e.description();
-        return nullptr;
-    }
+    // The caller reports the failure with the error text kept here.
+    std::shared_ptr<Recordset> rs;
+    GuardedWith([&](const ComError& e) { m_errMsg = e.description(); }, [&] { rs = run(sql); });
+    return rs;
 }
 
 std::shared_ptr<Recordset> zudaravadovuvi::GetReadRs(const QString& StrSql, const Params& params) {

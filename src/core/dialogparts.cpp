@@ -79,7 +79,13 @@ void growToText(QLabel* label) {
     }
 }
 
-void setFittedText(QLabel* label, const QString& text) {
+void growToHint(QWidget* widget) {
+    widget->resize(std::max(widget->width(), widget->sizeHint().width()), widget->height());
+}
+
+namespace {
+// The label's width, up to a pixel before a shown sibling that stands in its rectangle.
+int roomOf(const QLabel* label) {
     int room = label->width();
     if (const QWidget* parent = label->parentWidget()) {
         const QRect area = label->geometry();
@@ -90,10 +96,24 @@ void setFittedText(QLabel* label, const QString& text) {
                 room = std::min(room, at.left() - area.left() - 1);
         }
     }
+    return room;
+}
+} // namespace
+
+void setFittedCaption(QLabel* label, const QString& name) {
+    const QString colon = QStringLiteral("：");
+    const QString caption = name + colon;
+    const int room = roomOf(label);
     const QFontMetrics metrics = label->fontMetrics();
-    const bool whole = inkExtent(metrics, text) <= room;
-    label->setText(whole ? text : metrics.elidedText(text, Qt::ElideRight, room));
-    label->setToolTip(whole ? QString() : text);
+    if (inkExtent(metrics, caption) <= room) {
+        label->setText(caption);
+        label->setToolTip(QString());
+        return;
+    }
+    // The colon's strokes stand at the start of its advance: the cut name ends where they begin.
+    const int nameRoom = std::max(0, room - inkExtent(metrics, colon));
+    label->setText(metrics.elidedText(name, Qt::ElideRight, nameRoom) + colon);
+    label->setToolTip(caption);
 }
 
 void captionOnBorder(QGroupBox* frame) {

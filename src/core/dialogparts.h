@@ -37,10 +37,14 @@ int inkExtent(const QFontMetrics& metrics, const QString& text);
 // Grows `label` to what its text needs: a word-wrapped label in height at its width, another in
 // width. A size that holds the text already stays.
 void growToText(QLabel* label);
-// Shows `text` in `label`, whose room is fixed by the controls around it: whole when it fits, else
-// cut with "…" and whole in the label's tooltip. The room is the label's width, up to a pixel
-// before a shown sibling that stands in the label's rectangle (an icon beside a caption).
-void setFittedText(QLabel* label, const QString& text);
+// Grows `widget` in width to what its size hint asks (a button's or option's text with its
+// margins), keeping its place. A width that holds it already stays.
+void growToHint(QWidget* widget);
+// Shows the caption `name` and its full-width colon in `label`, whose room is fixed by the
+// controls around it: whole when it fits, else the name cut with "…" before the colon, the whole
+// caption in the label's tooltip. The room is the label's width, up to a pixel before a shown
+// sibling that stands in the label's rectangle (an icon beside a caption).
+void setFittedCaption(QLabel* label, const QString& name);
 // Draws `frame`'s caption on its top border, the frame line broken behind the caption.
 void captionOnBorder(QGroupBox* frame);
 

@@ -126,12 +126,8 @@ void G_VIEW(int pMode, int pPageNo, QString pStrCondition, int pRecordID, QDateT
 
 void ShowHistoryEntry(int pMode) {
     int scope = 0;
-    try {
-        scope = g_History.SelectScopeNumber();
-    } catch (const ComError& e) {
-        ShowError(e, kTag);
+    if (!Guarded(kTag, [&] { scope = g_History.SelectScopeNumber(); }))
         return;
-    }
     const PageHistory& h = g_History;
     G_VIEW(pMode, h.c_PageNo, h.c_StrCondition, h.c_RecordID, h.c_Date, h.c_RelatedPage, scope,
            h.c_Email);

@@ -2,6 +2,7 @@
 
 #include "core/database.h"
 #include "core/errorreport.h"
+#include "core/guarded.h"
 #include "core/kind.h"
 
 #include <QStringList>
@@ -80,7 +81,12 @@ bool FSettings::GetMySetting(int FieldType) {
         if (!leading.isEmpty())
             SelectFields = selectFields(leading, names);
     };
-    try {
+    const auto report = [&](const ComError& e) {
+        finish();
+        if (!e.description().isEmpty())
+            ShowError(e, QStringLiteral("err_GetMyFields"));
+    };
+    return GuardedWith(report, [&] {
         zudaravadovuvi db;
         const auto rs = db.GetReadRs(
             QStringLiteral("SELECT * FROM fields WHERE fie_type = ? ORDER BY fie_index"),
@@ -99,13 +105,7 @@ bool FSettings::GetMySetting(int FieldType) {
             names << name;
         }
         finish();
-        return true;
-    } catch (const ComError& e) {
-        finish();
-        if (!e.description().isEmpty())
-            ShowError(e, QStringLiteral("err_GetMyFields"));
-        return false;
-    }
+    });
 }
 
 QString FSettings::FindCaption(const QString& FieldName) const {

@@ -4,20 +4,20 @@
 #include "platform/db/comerror.h"
 
 #include <QString>
-#include <exception>
 
-// An event handler's error handler: runs `body`; an error it raises is reported with `tag`, and
-// what the body did before it stays done. No exception leaves it, so none leaves a Qt slot.
-// Returns whether the body finished.
+// The error handler of every event handler and of every procedure that reports its own errors:
+// runs `body`; an error it raises, of whatever kind, is reported, and what the body did before it
+// stays done. No exception leaves it, so none leaves a Qt slot. Both return whether the body
+// finished.
+
+// Reports the error through ShowError with `tag`.
 template <class Body> bool Guarded(const QString& tag, Body&& body) {
-    try {
-        body();
-        return true;
-    } catch (const ComError& e) {
-        ShowError(e, tag);
-    } catch (const std::exception& e) {
-        ShowError(ComError::ProviderError, QString::fromUtf8(e.what()), QStringLiteral("Varnel"),
-                  tag);
-    }
-    return false;
+    return CatchAsComError(body, [&](const ComError& e) { ShowError(e, tag); });
+}
+
+// For a handler whose report is its own (an error text kept for the caller, a report only for an
+// error with a description, cleanup before the report): `report` receives the error as a
+// ComError (see CatchAsComError).
+template <class Report, class Body> bool GuardedWith(Report&& report, Body&& body) {
+    return CatchAsComError(body, report);
 }

@@ -3,6 +3,7 @@
 #include "core/dispatcher.h"
 #include "core/errorreport.h"
 #include "core/global.h"
+#include "core/guarded.h"
 #include "core/kind.h"
 #include "core/pagehistory.h"
 #include "core/pageregistry.h"
@@ -44,15 +45,13 @@ int KeySearchPage(Kind kind) {
 }
 
 void Key_Search(Kind kind, const QString& text) {
-    try {
+    Guarded(QStringLiteral("Err_Key_Search"), [&] {
         const QString word = text.trimmed();
         const KindInfo* k = knownKind(kind);
         if (word.isEmpty() || !k)
             return;
         G_VIEW(view_mode::Show, k->searchPage, KeySearchCondition(kind, word), 0, TodayDate(), 0,
                g_SelectScope, g_SelectEmail);
-        hideMemberList(k->leftForm);
-    } catch (const ComError& e) {
-        ShowError(e, QStringLiteral("Err_Key_Search"));
-    }
+        hideMemberList(k->forms().left);
+    });
 }

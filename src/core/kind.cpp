@@ -23,12 +23,9 @@ const std::array<KindInfo, kAllKinds.size()>& kinds() {
          .prefix = QStringLiteral("opp"),
          .table = QStringLiteral("opportunities"),
          .listSource = QStringLiteral("opportunities"),
-         .relatedForm = FormName(FormId::form_opp_related),
          .gridName = QStringLiteral("dgrid_opp"),
          .objectTag = QStringLiteral("Opportunities Object "),
          .yesNoColumns = names({"opp_private"}),
-         .leftForm = FormId::form_opp_left,
-         .detailForm = FormId::form_opp_detail,
          .searchPage = page::OppAll,
          .searchColumns = names({"opp_subject", "opp_description"}),
          .fields = &g_OppFields,
@@ -40,12 +37,9 @@ const std::array<KindInfo, kAllKinds.size()>& kinds() {
          .prefix = QStringLiteral("acc"),
          .table = QStringLiteral("accounts"),
          .listSource = QStringLiteral("accounts"),
-         .relatedForm = FormName(FormId::form_acc_related),
          .gridName = QStringLiteral("dgrid_acc"),
          .objectTag = QStringLiteral("Account Object "),
          .yesNoColumns = names({"acc_private"}),
-         .leftForm = FormId::form_acc_left,
-         .detailForm = FormId::form_acc_detail,
          .searchPage = page::AccAll,
          .searchColumns = names({"acc_name", "acc_description", "acc_address", "acc_postcode",
                                  "acc_telephone", "acc_fax", "acc_website"}),
@@ -58,12 +52,9 @@ const std::array<KindInfo, kAllKinds.size()>& kinds() {
          .prefix = QStringLiteral("con"),
          .table = QStringLiteral("contacts"),
          .listSource = QStringLiteral("que_contacts_accounts"),
-         .relatedForm = FormName(FormId::form_con_related),
          .gridName = QStringLiteral("dgrid_con"),
          .objectTag = QStringLiteral("Contacts Object "),
          .yesNoColumns = names({"con_private"}),
-         .leftForm = FormId::form_con_left,
-         .detailForm = FormId::form_con_detail,
          .searchPage = page::ConAll,
          .searchColumns = names(
              {"con_lastname",         "acc_name",      "con_description", "con_nickname",
@@ -81,12 +72,9 @@ const std::array<KindInfo, kAllKinds.size()>& kinds() {
          .prefix = QStringLiteral("tas"),
          .table = QStringLiteral("tasks"),
          .listSource = QStringLiteral("tasks"),
-         .relatedForm = FormName(FormId::form_sch_related),
          .gridName = QStringLiteral("dgrid_sch"),
          .objectTag = QStringLiteral("Task Object "),
          .yesNoColumns = names({"tas_private", "tas_closed", "tas_remind", "tas_again"}),
-         .leftForm = FormId::form_sch_left,
-         .detailForm = FormId::form_sch_detail,
          .searchPage = page::ScheduleDay,
          .searchColumns = names({"tas_subject", "tas_description"}),
          .fields = &g_TaskFields,
@@ -98,12 +86,9 @@ const std::array<KindInfo, kAllKinds.size()>& kinds() {
          .prefix = QStringLiteral("doc"),
          .table = QStringLiteral("documents"),
          .listSource = QStringLiteral("documents"),
-         .relatedForm = FormName(FormId::form_doc_related),
          .gridName = QStringLiteral("dgrid_doc"),
          .objectTag = QStringLiteral("Document Object "),
          .yesNoColumns = {},
-         .leftForm = FormId::form_doc_left,
-         .detailForm = FormId::form_doc_detail,
          .searchPage = page::DocAll,
          .searchColumns = names({"doc_name", "doc_description"}),
          .fields = &g_DocFields,
@@ -133,7 +118,7 @@ std::optional<Kind> kindOfCode(int code) {
 
 std::optional<Kind> kindOfRelatedForm(const QString& formName) {
     for (const KindInfo& k : kinds()) {
-        if (k.relatedForm == formName)
+        if (k.relatedFormName() == formName)
             return k.kind;
     }
     return std::nullopt;

@@ -18,6 +18,47 @@ enum class Kind { Opportunity = 1, Account = 2, Contact = 3, Task = 4, Document 
 inline constexpr std::array<Kind, 5> kAllKinds{Kind::Opportunity, Kind::Account, Kind::Contact,
                                                Kind::Task, Kind::Document};
 
+// The forms of a kind's pages, named here alone: its top bar, its left pane, its detail form,
+// the list of its records (the schedule's day list) and its related-records form.
+struct KindForms {
+    Kind kind;
+    FormId top, left, detail, list, related;
+};
+inline constexpr std::array<KindForms, kAllKinds.size()> kKindForms{{
+    {Kind::Opportunity, FormId::form_opp_top, FormId::form_opp_left, FormId::form_opp_detail,
+     FormId::form_opp_all, FormId::form_opp_related},
+    {Kind::Account, FormId::form_acc_top, FormId::form_acc_left, FormId::form_acc_detail,
+     FormId::form_acc_all, FormId::form_acc_related},
+    {Kind::Contact, FormId::form_con_top, FormId::form_con_left, FormId::form_con_detail,
+     FormId::form_con_all, FormId::form_con_related},
+    {Kind::Task, FormId::form_sch_top, FormId::form_sch_left, FormId::form_sch_detail,
+     FormId::form_sch_day, FormId::form_sch_related},
+    {Kind::Document, FormId::form_doc_top, FormId::form_doc_left, FormId::form_doc_detail,
+     FormId::form_doc_all, FormId::form_doc_related},
+}};
+
+// Row i is the kind whose code is i + 1, and no form belongs to two kinds or twice to one.
+consteval bool kindFormsFollowKinds() {
+    std::array<int, kFormCount> uses{};
+    for (std::size_t i = 0; i < kKindForms.size(); ++i) {
+        const KindForms& k = kKindForms[i];
+        if (k.kind != kAllKinds[i] || int(k.kind) != int(i) + 1)
+            return false;
+        for (FormId form : {k.top, k.left, k.detail, k.list, k.related}) {
+            if (++uses[std::size_t(form)] > 1)
+                return false;
+        }
+    }
+    return true;
+}
+static_assert(kindFormsFollowKinds(), "kKindForms lists each kind once, in kind-code order, "
+                                      "with forms of its own");
+
+// The forms of a kind.
+constexpr const KindForms& kindForms(Kind kind) {
+    return kKindForms[std::size_t(kind) - 1];
+}
+
 // The current record of a kind as its list and detail pages keep it; the related-records tabs
 // list what is linked to it. core/global.h names the fields as the pages read them (g_CurAccID,
 // g_CurAccEmail, g_CurAccName, g_AccRowFollow ...).
@@ -43,12 +84,9 @@ struct KindInfo {
     QString prefix;            // column prefix: "acc" gives acc_id, acc_e_email, acc_team_id
     QString table;             // the record table
     QString listSource;        // what the kind's list pages select from
-    QString relatedForm;       // name of the kind's related-records form
     QString gridName;          // the grid that lists records of this kind on a related form
     QString objectTag;         // name in the error tags of the time statistics ("Account Object ")
     QStringList yesNoColumns;  // list columns shown as "√"
-    FormId leftForm;           // the left pane of the kind's pages
-    FormId detailForm;         // the detail form
     int searchPage;            // the list page of the top bar's keyword search
     QStringList searchColumns; // what the keyword search looks in
     FSettings* fields;         // the kind's list-column settings (g_AccFields ...)
@@ -57,6 +95,9 @@ struct KindInfo {
     QString* caption;          // its display name from the interface settings (g_AccCaption ...)
     QString designedCaption;   // the display name when the settings give none
 
+    const KindForms& forms() const { return kindForms(kind); }
+    // The name of the kind's related-records form ("form_acc_related").
+    QString relatedFormName() const { return FormName(forms().related); }
     QString column(const char* suffix) const { return prefix + u'_' + QLatin1String(suffix); }
     QString idColumn() const { return column("id"); }
     QString emailColumn() const { return column("e_email"); }

@@ -3,6 +3,7 @@
 #include "core/database.h"
 #include "core/errorreport.h"
 #include "core/fsettings.h"
+#include "core/guarded.h"
 #include "core/kind.h"
 #include "platform/db/comerror.h"
 #include "platform/db/dialect.h"
@@ -75,17 +76,15 @@ void ClearMarks(Connection& conn, Kind kind) {
 }
 
 void UnCheckAll(Adodc& adodc, Kind kind) {
-    try {
+    Guarded(QStringLiteral("Err_UnCheckAll"), [&] {
         if (knownKind(kind))
             ClearMarks(*adodc.activeConnection(), kind);
         adodc.refresh();
-    } catch (const ComError& e) {
-        ShowError(e, QStringLiteral("Err_UnCheckAll"));
-    }
+    });
 }
 
 void CheckRecordSet(Adodc& adodc, Kind kind, int mode) {
-    try {
+    Guarded(QStringLiteral("Err_CheckRecordSet"), [&] {
         if (adodc.recordset()->recordCount() < 1)
             return;
         const KindInfo* k = knownKind(kind);
@@ -96,13 +95,11 @@ void CheckRecordSet(Adodc& adodc, Kind kind, int mode) {
                               : mode == 1 ? sql::boolLiteral(false)
                                           : QStringLiteral("NOT ") + mark;
         updateListedRows(adodc, *k, mark + QStringLiteral(" = ") + value);
-    } catch (const ComError& e) {
-        ShowError(e, QStringLiteral("Err_CheckRecordSet"));
-    }
+    });
 }
 
 void StarRecordSet(Adodc& adodc, Kind kind, bool star) {
-    try {
+    Guarded(QStringLiteral("Err_StarRecordSet"), [&] {
         if (adodc.recordset()->recordCount() < 1)
             return;
         const KindInfo* k = knownKind(kind);
@@ -111,9 +108,7 @@ void StarRecordSet(Adodc& adodc, Kind kind, bool star) {
         updateListedRows(adodc, *k,
                          k->column("my_check") + QStringLiteral(" = ") + sql::boolLiteral(star),
                          sql::isTrue(k->column("check")));
-    } catch (const ComError& e) {
-        ShowError(e, QStringLiteral("Err_StarRecordSet"));
-    }
+    });
 }
 
 void SetDBgrid(DataGrid& grid, Kind kind) {
@@ -121,7 +116,7 @@ void SetDBgrid(DataGrid& grid, Kind kind) {
     const FSettings* fields = k ? k->fields : nullptr;
     if (!k || !fields)
         return;
-    try {
+    Guarded(QStringLiteral("Err_SetDBgrid"), [&] {
         auto id = grid.column(0);
         id.setCaption(QString());
         id.setWidth(0);
@@ -154,13 +149,11 @@ void SetDBgrid(DataGrid& grid, Kind kind) {
             else
                 col.setFormat(CellFormat::Text);
         }
-    } catch (const ComError& e) {
-        ShowError(e, QStringLiteral("Err_SetDBgrid"));
-    }
+    });
 }
 
 void EditGridWidth(Kind kind, const QString& fieldName, int width) {
-    try {
+    Guarded(QStringLiteral("EDIT GRID WIDTH"), [&] {
         zudaravadovuvi db;
         if (!db.Execute(QStringLiteral(
                             "UPDATE fields SET fie_width = ? WHERE fie_type = ? AND fie_name = ?"),
@@ -175,20 +168,14 @@ void EditGridWidth(Kind kind, const QString& fieldName, int width) {
             k->fields->clear();
             k->fields->GetMySetting(int(kind));
         }
-    } catch (const ComError& e) {
-        ShowError(e, QStringLiteral("EDIT GRID WIDTH"));
-    }
+    });
 }
 
 void StoreGridWidths(DataGrid& grid, Kind kind) {
     QObject::connect(&grid, &DataGrid::colResize, &grid, [&grid, kind](int column, int width) {
         QString name;
-        try {
-            name = grid.column(column).dataField();
-        } catch (const ComError& e) {
-            ShowError(e, QStringLiteral("EDIT GRID WIDTH"));
-            return;
-        }
-        EditGridWidth(kind, name, width);
+        if (Guarded(QStringLiteral("EDIT GRID WIDTH"),
+                    [&] { name = grid.column(column).dataField(); }))
+            EditGridWidth(kind, name, width);
     });
 }

@@ -3,6 +3,7 @@
 #include "core/encode.h"
 #include "core/global.h"
 #include "core/softwaresetting.h"
+#include "platform/text/characters.h"
 
 namespace login {
 namespace {
@@ -35,7 +36,8 @@ QString newPasswordProblem(const QString& first, const QString& second) {
     const QString b = trimBlanks(second);
     if (a.isEmpty() || b.isEmpty())
         return QStringLiteral("您需要输入两次密码，并且两个密码要一致！");
-    if (a.size() < kMinPasswordLength || b.size() < kMinPasswordLength)
+    if (text::characterCount(a) < kMinPasswordLength ||
+        text::characterCount(b) < kMinPasswordLength)
         return tooShortMessage();
     if (a != b)
         return QStringLiteral("两次输入的密码不一致!");

@@ -4,38 +4,6 @@
 
 namespace {
 
-// The five forms of a record kind. Its list pages' View receives the query scope, so that each
-// statistics list counts the records that its list can show.
-struct KindForms {
-    Kind kind;
-    FormId top, left, detail, list, related;
-};
-
-constexpr KindForms kOpp{.kind = Kind::Opportunity,
-                         .top = FormId::form_opp_top,
-                         .left = FormId::form_opp_left,
-                         .detail = FormId::form_opp_detail,
-                         .list = FormId::form_opp_all,
-                         .related = FormId::form_opp_related};
-constexpr KindForms kAcc{.kind = Kind::Account,
-                         .top = FormId::form_acc_top,
-                         .left = FormId::form_acc_left,
-                         .detail = FormId::form_acc_detail,
-                         .list = FormId::form_acc_all,
-                         .related = FormId::form_acc_related};
-constexpr KindForms kCon{.kind = Kind::Contact,
-                         .top = FormId::form_con_top,
-                         .left = FormId::form_con_left,
-                         .detail = FormId::form_con_detail,
-                         .list = FormId::form_con_all,
-                         .related = FormId::form_con_related};
-constexpr KindForms kDoc{.kind = Kind::Document,
-                         .top = FormId::form_doc_top,
-                         .left = FormId::form_doc_left,
-                         .detail = FormId::form_doc_detail,
-                         .list = FormId::form_doc_all,
-                         .related = FormId::form_doc_related};
-
 // A detail page: top bar and left pane, the detail form in the main area and the related form
 // positioned under it.
 PageDef detailPage(const KindForms& k) {
@@ -51,7 +19,8 @@ PageDef detailPage(const KindForms& k) {
 }
 
 // A list page: left pane, top bar and list shown; the detail and related forms positioned under
-// the list, where the list's View shows one of them.
+// the list, where the list's View shows one of them. The View receives the query scope, so that
+// each statistics list counts the records that its list can show.
 PageDef listPage(const KindForms& k) {
     return {k.list,
             ViewCall::List,
@@ -67,20 +36,19 @@ PageDef listPage(const KindForms& k) {
 
 // A schedule page with the calendar pane and top bar around `main`.
 PageDef schedulePage(FormId main, SchFilterReset reset, bool withLower) {
+    constexpr const KindForms& sch = kindForms(Kind::Task);
     PageDef p{main,
               ViewCall::Record,
               reset,
-              {{FormId::form_sch_left, Pane::Left, true},
-               {FormId::form_sch_top, Pane::Top, true},
-               {main, Pane::Main, true}},
-              {FormId::form_sch_left, FormId::form_sch_top, main}};
+              {{sch.left, Pane::Left, true}, {sch.top, Pane::Top, true}, {main, Pane::Main, true}},
+              {sch.left, sch.top, main}};
     if (withLower) {
-        if (main != FormId::form_sch_detail) {
-            p.placements.append({FormId::form_sch_detail, Pane::Lower, false});
-            p.forms.append(FormId::form_sch_detail);
+        if (main != sch.detail) {
+            p.placements.append({sch.detail, Pane::Lower, false});
+            p.forms.append(sch.detail);
         }
-        p.placements.append({FormId::form_sch_related, Pane::Lower, false});
-        p.forms.append(FormId::form_sch_related);
+        p.placements.append({sch.related, Pane::Lower, false});
+        p.forms.append(sch.related);
     }
     return p;
 }
@@ -92,39 +60,42 @@ PageDef singlePage(FormId form, ViewCall view) {
 
 // The layout of a page shown by `main`.
 PageDef pageOf(FormId main) {
-    for (const KindForms* k : {&kOpp, &kAcc, &kCon}) {
-        if (main == k->detail)
-            return detailPage(*k);
-        if (main == k->list)
-            return listPage(*k);
+    for (Kind kind : {Kind::Opportunity, Kind::Account, Kind::Contact}) {
+        const KindForms& k = kindForms(kind);
+        if (main == k.detail)
+            return detailPage(k);
+        if (main == k.list)
+            return listPage(k);
     }
+    constexpr const KindForms& sch = kindForms(Kind::Task);
+    constexpr const KindForms& doc = kindForms(Kind::Document);
     switch (main) {
-    case FormId::form_sch_detail:
-    case FormId::form_sch_day:
+    case sch.detail:
+    case sch.list:
         return schedulePage(main, SchFilterReset::BeforeView, true);
     case FormId::form_sch_week:
         return schedulePage(main, SchFilterReset::AfterView, false);
     case FormId::form_sch_month:
         return schedulePage(main, SchFilterReset::BeforeView, false);
     // The document list and detail forms place the detail and related forms themselves.
-    case FormId::form_doc_detail:
-        return {kDoc.detail,
+    case doc.detail:
+        return {doc.detail,
                 ViewCall::Record,
                 SchFilterReset::None,
-                {{kDoc.left, Pane::Left, true},
-                 {kDoc.top, Pane::Top, true},
-                 {kDoc.detail, Pane::Main, true}},
-                {kDoc.left, kDoc.top, kDoc.detail, kDoc.related},
-                kDoc.kind};
-    case FormId::form_doc_all:
-        return {kDoc.list,
+                {{doc.left, Pane::Left, true},
+                 {doc.top, Pane::Top, true},
+                 {doc.detail, Pane::Main, true}},
+                {doc.left, doc.top, doc.detail, doc.related},
+                doc.kind};
+    case doc.list:
+        return {doc.list,
                 ViewCall::List,
                 SchFilterReset::None,
-                {{kDoc.left, Pane::Left, true},
-                 {kDoc.top, Pane::Top, true},
-                 {kDoc.list, Pane::Main, true}},
-                {kDoc.left, kDoc.top, kDoc.list, kDoc.detail, kDoc.related},
-                kDoc.kind};
+                {{doc.left, Pane::Left, true},
+                 {doc.top, Pane::Top, true},
+                 {doc.list, Pane::Main, true}},
+                {doc.left, doc.top, doc.list, doc.detail, doc.related},
+                doc.kind};
     case FormId::form_email:
         return singlePage(main, ViewCall::Mail);
     default:

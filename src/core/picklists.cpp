@@ -2,6 +2,7 @@
 
 #include "core/database.h"
 #include "core/errorreport.h"
+#include "core/guarded.h"
 #include "platform/db/variant.h"
 
 #include <QComboBox>
@@ -48,12 +49,9 @@ void InitSelectComboBox(QComboBox* box, const QString& object, const QString& na
         return;
     const QString text = box->currentText();
     QStringList entries;
-    try {
-        entries = PickListEntries(object, name, PickListControl::ComboBox);
-    } catch (const ComError& e) {
-        ShowError(e, QStringLiteral("Err_InitSelectComboBox"));
+    if (!Guarded(QStringLiteral("Err_InitSelectComboBox"),
+                 [&] { entries = PickListEntries(object, name, PickListControl::ComboBox); }))
         return;
-    }
     box->clear();
     box->addItems(entries);
     // The text stays, even when it is none of the new entries.
@@ -70,12 +68,9 @@ void InitSelectListbox(QListWidget* box, const QString& object, const QString& n
     const bool hadCurrent = current != nullptr;
     const QString text = hadCurrent ? current->text() : QString();
     QStringList entries;
-    try {
-        entries = PickListEntries(object, name, PickListControl::ListBox);
-    } catch (const ComError& e) {
-        ShowError(e, QStringLiteral("Err_InitSelectListbox"));
+    if (!Guarded(QStringLiteral("Err_InitSelectListbox"),
+                 [&] { entries = PickListEntries(object, name, PickListControl::ListBox); }))
         return;
-    }
     box->clear();
     box->addItems(entries);
     // The entry that was current becomes current again; without one, none is.

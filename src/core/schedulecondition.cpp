@@ -2,6 +2,7 @@
 
 #include "core/errorreport.h"
 #include "core/global.h"
+#include "core/guarded.h"
 #include "platform/db/comerror.h"
 #include "platform/db/dialect.h"
 #include "platform/db/variant.h"
@@ -72,15 +73,14 @@ bool ScheduleRepeat::fallsOn(const ScheduleDay& d) const {
 }
 
 QString CreateDateCondition(const QDate& day, const QString& memberEmail) {
-    try {
+    QString condition = QStringLiteral(" WHERE 1 = 0");
+    Guarded(QStringLiteral("CreateDateCondition"), [&] {
         if (!day.isValid())
             throw ComError(5, QStringLiteral("无效的过程调用或参数: 日期无效"));
-        return QStringLiteral(" WHERE tas_e_email = %1 AND %2")
-            .arg(sql::quote(memberEmail), ScheduleRepeatTest(ScheduleDayLiterals(day)));
-    } catch (const ComError& e) {
-        ShowError(e, QStringLiteral("CreateDateCondition"));
-        return QStringLiteral(" WHERE 1 = 0");
-    }
+        condition = QStringLiteral(" WHERE tas_e_email = %1 AND %2")
+                        .arg(sql::quote(memberEmail), ScheduleRepeatTest(ScheduleDayLiterals(day)));
+    });
+    return condition;
 }
 
 QString CreateDateCondition(const QDate& day) {

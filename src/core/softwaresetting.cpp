@@ -2,6 +2,7 @@
 
 #include "core/database.h"
 #include "core/errorreport.h"
+#include "core/guarded.h"
 
 void SoftwareSetting::blankAll() {
     const QString blank = QStringLiteral(" ");
@@ -14,13 +15,17 @@ bool SoftwareSetting::GetValue(const QString& type, const QString& key) {
     zudaravadovuvi db;
     auto rs = db.GetReadRs(
         QStringLiteral("SELECT * FROM setting WHERE set_type = ? AND set_key = ?"), {type, key});
-    try {
+    const auto report = [&](const ComError& e) {
+        blankAll();
+        ShowError(e, QStringLiteral("err_GetValue"));
+    };
+    return GuardedWith(report, [&] {
         if (!rs)
             throw ComError(ComError::ProviderError, db.ErrMsg(), QStringLiteral("Varnel"));
         const QString blank = QStringLiteral(" ");
         if (rs->eof()) {
             Set_Description = Set_Value = Set_Visible = Set_Name = blank;
-            return true;
+            return;
         }
         auto text = [&](const char* column) {
             const Variant& v = rs->field(QString::fromLatin1(column));
@@ -30,12 +35,7 @@ bool SoftwareSetting::GetValue(const QString& type, const QString& key) {
         Set_Value = text("set_value");
         Set_Visible = text("set_visible");
         Set_Name = text("set_name");
-        return true;
-    } catch (const ComError& e) {
-        blankAll();
-        ShowError(e, QStringLiteral("err_GetValue"));
-        return false;
-    }
+    });
 }
 
 bool SoftwareSetting::WriteValue(const QString& type, const QString& key, const QString& name,

@@ -10,6 +10,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
 
 namespace {
 
@@ -108,6 +109,16 @@ form_dataio::form_dataio(QWidget* parent)
         addLabel(this, QStringLiteral("lbl_io_model2"),
                  QStringLiteral("将您的界面导出到模板文件,和其它的Varnel用户一起分享您的经验!"),
                  2880, 4155, 9765, 375);
+
+    // The picture and the longest caption leave no margin in the drawn width: the column of
+    // buttons widens, all alike, to what the widest one needs.
+    QPushButton* const column[] = {Cmd_Upgrade, Cmd_Backup, Cmd_Restore, cmd_Input_Model,
+                                   cmd_Output_Model};
+    int width = 0;
+    for (const QPushButton* b : column)
+        width = std::max({width, b->width(), b->sizeHint().width()});
+    for (QPushButton* b : column)
+        b->resize(width, b->height());
 
     connect(Cmd_Upgrade, &QPushButton::clicked, this, [this] { Cmd_Upgrade_Click(); });
     // Cmd_Backup, Cmd_Restore, cmd_Input_Model and cmd_Output_Model are not provided.

@@ -3,6 +3,7 @@
 #include "core/dialogparts.h"
 #include "core/errorreport.h"
 #include "core/global.h"
+#include "core/guarded.h"
 #include "core/progress.h"
 #include "core/varnel_main.h"
 #include "home/employees.h"
@@ -239,12 +240,10 @@ void form_index::ShowForm() {
 void form_index::FirstShow() {
     for (QWidget* w : m_firstShown)
         w->show();
-    try {
+    Guarded(QStringLiteral(" Index ShowForm"), [&] {
         InitInterface();
         InitSoftware2();
-    } catch (const ComError& e) {
-        ShowError(e, QStringLiteral(" Index ShowForm"));
-    }
+    });
 }
 
 void form_index::EveryShow() {
@@ -258,27 +257,29 @@ void form_index::InitInterface() {
         g_ConCaption, g_AccCaption, g_OppCaption, g_SchCaption, QStringLiteral("互联网"),
         g_DocCaption,
     };
-    for (int i = 0; i < kSearchOptionCount; ++i)
+    // A kind's name may be five characters long, wider than its option's place: the option
+    // grows to show it whole.
+    for (int i = 0; i < kSearchOptionCount; ++i) {
         opt_search[i]->setText(captions[i]);
+        growToHint(opt_search[i]);
+    }
     for (int i = FirstStatistic; i <= kLastLink; ++i)
         lbl_com(i)->setText(StatisticCaption(i));
     List_Employee();
 }
 
 void form_index::InitSoftware2() {
-    try {
+    Guarded(QStringLiteral("Index Initsoftware"), [&] {
         home_settings::LoadSharedValues();
         home_settings::ShowUpdateNotice(window());
-    } catch (const ComError& e) {
-        ShowError(e, QStringLiteral("Index Initsoftware"));
-    }
+    });
 }
 
 void form_index::List_Employee() {
     lv_today->clear();
     // The rows take the height of the main window's line-height pictures.
     const int rowHeight = varnel_main::Imglist_LineHeight.ImageSize().height();
-    try {
+    Guarded(QStringLiteral("List_Employee"), [&] {
         for (const EmployeeRow& row : ReadEmployees()) {
             auto* item =
                 new QTreeWidgetItem(lv_today, {row.email, row.name, row.title, row.account});
@@ -288,9 +289,7 @@ void form_index::List_Employee() {
             item->setToolTip(0, row.email);
             item->setSizeHint(0, QSize(0, rowHeight));
         }
-    } catch (const ComError& e) {
-        ShowError(e, QStringLiteral("List_Employee"));
-    }
+    });
 }
 
 QStringList form_index::CheckedEmails() const {

@@ -22,9 +22,7 @@ form_scope::form_scope(QWidget* parent)
     : QDialog(parent) {
     setUpFixedDialog(this, QStringLiteral("form_scope"), QStringLiteral("选择查询人员范围"), 5685,
                      3795);
-    QFont song = font();
-    song.setPointSizeF(9.75);
-    setFont(song);
+    setFont(pageFont());
 
     Opt_All = new QRadioButton(QStringLiteral("全部工作人员"), this);
     Opt_All->setObjectName(QStringLiteral("Opt_All"));

@@ -124,15 +124,16 @@ Outcome DeleteCheckedMembers(const QStringList& emails, const Hooks& hooks) {
         return Outcome::Declined;
 
     std::optional<ComError> failure;
-    try {
+    const auto held = [&](const ComError& e) {
+        failure = e;
+        report(hooks.showStatus, kSteps); // hide the progress of the member that failed
+    };
+    GuardedWith(held, [&] {
         // One connection for all members, released before the list is read and the file compacted.
         const std::shared_ptr<Connection> db = Connection::open(g_ConnString);
         for (const QString& email : emails)
             DeleteEmployeeData(*db, email, hooks.showStatus);
-    } catch (const ComError& e) {
-        failure = e;
-        report(hooks.showStatus, kSteps); // hide the progress of the member that failed
-    }
+    });
 
     if (hooks.listEmployee)
         hooks.listEmployee();

@@ -1,6 +1,7 @@
 #include "records/account.h"
 
 #include "core/global.h"
+#include "core/guarded.h"
 #include "records/dbread.h"
 #include "records/taskhistory.h"
 
@@ -21,7 +22,8 @@ bool Account::GetByIdEx(qint32 OppID, const QString& pE_Email) {
     const qint32 id = ID;
     if (!GetById(pE_Email) || !Found())
         return true; // reported by GetById, or no such account: nothing to link
-    try {
+    const auto reported = [&](const ComError& e) { report(e, QStringLiteral("GetByIdEx")); };
+    return GuardedWith(reported, [&] {
         const auto rs =
             readRows(QStringLiteral("SELECT acc_part_in_opp FROM opportunities_accounts "
                                     "WHERE acc_id1=%1 AND opp_id1=%2 AND e_email = ?")
@@ -29,11 +31,7 @@ bool Account::GetByIdEx(qint32 OppID, const QString& pE_Email) {
                          .arg(OppID),
                      {pE_Email});
         PartInOpp = rs->eof() ? QString() : rs->field(0).str();
-        return true;
-    } catch (const ComError& e) {
-        report(e, QStringLiteral("GetByIdEx"));
-        return false;
-    }
+    });
 }
 
 void Account::InitAccount(qint32 id, const QString& pE_Email, bool bRelOpp) {
@@ -42,7 +40,7 @@ void Account::InitAccount(qint32 id, const QString& pE_Email, bool bRelOpp) {
         return;
     }
     ID = id;
-    if (bRelOpp && oForm && oForm->Name() == kindInfo(Kind::Opportunity).relatedForm)
+    if (bRelOpp && oForm && oForm->Name() == kindInfo(Kind::Opportunity).relatedFormName())
         GetByIdEx(g_CurOppID, pE_Email);
     else
         GetById(pE_Email);

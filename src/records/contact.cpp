@@ -1,6 +1,7 @@
 #include "records/contact.h"
 
 #include "core/global.h"
+#include "core/guarded.h"
 #include "records/dbread.h"
 #include "records/taskhistory.h"
 
@@ -32,7 +33,8 @@ bool Contact::GetByIdEx(qint32 otherId, int linkKind, const QString& email) {
         return false;
     if (!Found() || (linkKind != 1 && linkKind != 3))
         return true;
-    try {
+    const auto reported = [&](const ComError& e) { report(e, QStringLiteral("GetByIdEx")); };
+    return GuardedWith(reported, [&] {
         const QString sql =
             linkKind == 1
                 ? QStringLiteral("SELECT con_part_in_opp FROM opportunities_contacts WHERE "
@@ -42,27 +44,23 @@ bool Contact::GetByIdEx(qint32 otherId, int linkKind, const QString& email) {
                                  "AND e_email = ?");
         const auto rs = readRows(sql.arg(id).arg(otherId), {email});
         PartInOpp = rs->eof() ? QString() : rs->field(0).str();
-        return true;
-    } catch (const ComError& e) {
-        report(e, QStringLiteral("GetByIdEx"));
-        return false;
-    }
+    });
 }
 
 void Contact::InitContact(qint32 id, const QString& email, bool bRelOpp) {
     const QString formName = oForm ? oForm->Name() : QString();
     if (id == 0) {
         empty();
-        if (formName == kindInfo(Kind::Account).relatedForm) {
+        if (formName == kindInfo(Kind::Account).relatedFormName()) {
             m_account.ID = g_CurAccID;
             m_account.GetById(email);
         }
         return;
     }
     ID = id;
-    if (bRelOpp && formName == kindInfo(Kind::Opportunity).relatedForm)
+    if (bRelOpp && formName == kindInfo(Kind::Opportunity).relatedFormName())
         GetByIdEx(g_CurOppID, 1, g_CurOppEmail);
-    else if (bRelOpp && formName == kindInfo(Kind::Contact).relatedForm)
+    else if (bRelOpp && formName == kindInfo(Kind::Contact).relatedFormName())
         GetByIdEx(g_CurConID, 3, g_CurConEmail);
     else
         GetById(email);

@@ -1,19 +1,14 @@
 #include "records/countingrecord.h"
 
 #include "core/errorreport.h"
+#include "core/guarded.h"
 #include "platform/ui/seams.h"
 
 namespace records {
 
 bool CountingRecord::runCount(const QString& method,
                               const std::function<void(StatResult&)>& count) {
-    try {
-        count(m_stats);
-        return true;
-    } catch (const ComError& e) {
-        report(e, method);
-        return false;
-    }
+    return GuardedWith([&](const ComError& e) { report(e, method); }, [&] { count(m_stats); });
 }
 
 bool CountingRecord::runValueCount(const char* method, const char* column, int scope,
@@ -33,13 +28,9 @@ bool CountingRecord::runTagCount(const char* method, const char* column, int sco
 
 bool CountingRecord::runTimeCount(const QString& method, stats::TimeCount what, int cycle,
                                   int scope, const QString& email) {
-    try {
+    return Guarded(kindInfo(kind()).objectTag + method, [&] {
         stats::countByTime(m_stats, kind(), what, cycle, scope, email, ui::clock().today());
-        return true;
-    } catch (const ComError& e) {
-        ShowError(e, kindInfo(kind()).objectTag + method);
-        return false;
-    }
+    });
 }
 
 } // namespace records

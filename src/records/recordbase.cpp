@@ -1,6 +1,7 @@
 #include "records/recordbase.h"
 
 #include "core/errorreport.h"
+#include "core/guarded.h"
 #include "platform/ui/seams.h"
 #include "records/dbread.h"
 
@@ -15,7 +16,8 @@ void RecordBase::AddErrMsg(const QString& text) {
 
 bool RecordBase::lookup(qint32 id, const QString& email) {
     empty();
-    try {
+    const auto reported = [&](const ComError& e) { report(e, QStringLiteral("GetById")); };
+    return GuardedWith(reported, [&] {
         const KindInfo& k = kindInfo(m_kind);
         const auto rs = readRows(QStringLiteral("SELECT * FROM %1 WHERE %2=%3 AND %4 = ?")
                                      .arg(k.listSource, k.idColumn())
@@ -23,14 +25,10 @@ bool RecordBase::lookup(qint32 id, const QString& email) {
                                      .arg(k.emailColumn()),
                                  {email});
         if (rs->eof())
-            return true;
+            return;
         m_found = true;
         LoadFromRs(*rs);
-        return true;
-    } catch (const ComError& e) {
-        report(e, QStringLiteral("GetById"));
-        return false;
-    }
+    });
 }
 
 QString RecordBase::errorTag(const QString& method) const {
@@ -61,11 +59,6 @@ QString RecordBase::textOf(const Recordset& rs, const char* column) {
 }
 
 QDateTime RecordBase::dateOf(const Recordset& rs, const char* column) {
-    const Variant& v = rs.field(QLatin1String(column));
-    return v.isNull() ? today() : v.toDate();
-}
-
-QDateTime RecordBase::dateOrUnset(const Recordset& rs, const char* column) {
     const Variant& v = rs.field(QLatin1String(column));
     return v.isNull() ? QDateTime() : v.toDate();
 }

@@ -70,13 +70,12 @@ protected:
     RelatedForm& form() const;
 
     // Column readers for LoadFromRs. A Null in a column that the record only shows is no error:
-    // it reads as the empty default (empty text, 0, False; today for dateOf, the unset date for
-    // dateOrUnset, whose box then stays empty). Only the kind's id, which finds and links the
-    // record, raises error 94 on Null (idOf).
+    // it reads as the empty default (empty text, 0, False, the unset date, whose box then stays
+    // empty). Only the kind's id, which finds and links the record, raises error 94 on Null
+    // (idOf).
     qint32 idOf(const Recordset& rs) const;
     static QString textOf(const Recordset& rs, const char* column);
     static QDateTime dateOf(const Recordset& rs, const char* column);
-    static QDateTime dateOrUnset(const Recordset& rs, const char* column);
     static int intOf(const Recordset& rs, const char* column);
     static bool boolOf(const Recordset& rs, const char* column);
     static Currency currencyOf(const Recordset& rs, const char* column);

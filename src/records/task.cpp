@@ -46,13 +46,12 @@ void Task::clear() {
 }
 
 void Task::LoadFromRs(const Recordset& rs) {
-    // Only the id finds the item; a Null elsewhere (no time, no closing date, no reminder yet)
-    // shows as the empty value: an item without a time of day shows an empty time box, a Null
-    // date today's date, a Null number or amount 0.
+    // Only the id finds the item; a Null elsewhere (no date or time, no closing date, no reminder
+    // yet) shows as the empty value: an empty date or time box, a Null number or amount 0.
     ID = idOf(rs);
     Subject = textOf(rs, "tas_subject");
     TaskDate = dateOf(rs, "tas_date");
-    TaskTime = dateOrUnset(rs, "tas_time");
+    TaskTime = dateOf(rs, "tas_time");
     TaskType = textOf(rs, "tas_type");
     Important = textOf(rs, "tas_important");
     Tag = textOf(rs, "tas_tag");

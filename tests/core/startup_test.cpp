@@ -438,6 +438,23 @@ TEST(Login, TrimRemovesBlanksOnly) {
         QString());
 }
 
+// The minimum counts characters, not UTF-16 units: three emoji are three characters.
+TEST(Login, MinimumLengthCountsCharacters) {
+    struct Case {
+        QString password;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {QStringLiteral("abcdef"), true}, {QStringLiteral("abcde"), false},
+        {QStringLiteral("😀😀😀"), false},   {QStringLiteral("😀😀😀😀😀😀"), true},
+        {QStringLiteral("ab😀cd"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.password.toStdString());
+        EXPECT_EQ(login::newPasswordProblem(c.password, c.password).isEmpty(), c.accepted);
+    }
+}
+
 } // namespace
 
 // A member file's copy left by an import that was killed goes at the next start; a recent one

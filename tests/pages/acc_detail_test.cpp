@@ -1,4 +1,5 @@
 #include "accrel_fixture.h"
+#include "pages/accounts/form_acc_all.h"
 #include "pages/accounts/form_acc_detail.h"
 #include "pages/accounts/form_acc_related.h"
 #include "pages/accounts/form_acc_top.h"
@@ -20,6 +21,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <new>
+#include <stdexcept>
 
 namespace {
 
@@ -152,6 +155,9 @@ TEST_F(AccDetailPageTest, NullsInShownColumnsOpenThePageWithoutAnErrorBox) {
     form_acc_detail& f = page11(QString(), 2);
     EXPECT_EQ(reportTags(), QStringList());
     EXPECT_EQ(f.txt_subject->text(), QStringLiteral("北辰贸易"));
+    // Dates that are not stored show as nothing.
+    EXPECT_EQ(f.txt_date_create->text(), QString());
+    EXPECT_EQ(f.txt_date_recent->text(), QString());
     boxes::TaskBox* item = related().taskBox();
     EXPECT_EQ(item->txt_sch_subject->text(), QStringLiteral("电话回访"));
     EXPECT_EQ(item->DT_sch_date->date(), QDate(2007, 4, 1));
@@ -270,6 +276,39 @@ TEST_F(AccDetailPageTest, CaptionsCombosAndTypedCharacters) {
     EXPECT_EQ(f.txt_subject->text(), QStringLiteral("AB"));
 }
 
+// The boxes' limits count characters, also those of two UTF-16 units, and cut between them.
+TEST_F(AccDetailPageTest, LimitsCountCharacters) {
+    form_acc_detail& f = page11(QString());
+    const QString emoji = QStringLiteral("😀");
+    struct Case {
+        QLineEdit* box;
+        QString text;
+        QString shown;
+    };
+    const Case cases[] = {
+        {f.txt_subject, emoji.repeated(50), emoji.repeated(50)},
+        {f.txt_subject, QString(49, u'长') + emoji + emoji, QString(49, u'长') + emoji},
+        {f.txt_zipcode, QStringLiteral("10008") + emoji.repeated(6),
+         QStringLiteral("10008") + emoji.repeated(5)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box->objectName().toStdString());
+        c.box->setText(c.text);
+        EXPECT_EQ(c.box->text(), c.shown);
+    }
+
+    // A pick-list box's text is cut to 50 characters when left.
+    const QPair<QString, QString> typed[] = {
+        {emoji.repeated(60), emoji.repeated(50)},
+        {QString(49, u'长') + emoji + emoji, QString(49, u'长') + emoji},
+    };
+    for (const auto& [text, kept] : typed) {
+        f.cbo_type->setEditText(text);
+        focus(f.cbo_type, QEvent::FocusOut);
+        EXPECT_EQ(f.cbo_type->currentText(), kept);
+    }
+}
+
 TEST_F(AccDetailPageTest, WebAndMapSearches) {
     g_SearchUrl = QStringLiteral("https://www.baidu.com/s?wd=");
     g_MapUrl = QStringLiteral("map.baidu.com/search/");
@@ -334,6 +373,34 @@ TEST_F(AccDetailPageTest, TagPickerBuildsTheTextFromTheTicks) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM accounts WHERE acc_tag = 'b,c'")), 0);
     Q_EMIT f.pagingLinks[Next]->clicked();
     EXPECT_EQ(f.txt_tag->text(), QStringLiteral("a,b"));
+}
+
+// The account list with a move that fails with an error that is not a data error.
+class FailingList : public form_acc_all {
+public:
+    using form_acc_all::form_acc_all;
+    void MoveNext() override { throw std::invalid_argument("坏的参数"); }
+};
+
+// An error of any kind raised in a handler of the detail form or of its tag picker is reported
+// with the handler's tag, and the handler returns to the event loop.
+TEST_F(AccDetailPageTest, ErrorsOfEveryKindInTheFormsHandlersAreReported) {
+    pageForms().add<FormId::form_acc_all, FailingList>();
+    form_acc_detail& f = page11(QStringLiteral(" WHERE acc_e_email = ") + sql::quote(kAnna));
+    ASSERT_TRUE(reportTags().isEmpty());
+
+    click(Next, f);
+    EXPECT_EQ(reportTags(), QStringList{QStringLiteral("Account Detail  Err_lbl_MoveNext_Click")});
+    ASSERT_FALSE(dialogs.helpTexts.isEmpty());
+    EXPECT_TRUE(dialogs.helpTexts.last().contains(QStringLiteral("坏的参数")));
+    EXPECT_EQ(f.lbl_index->text(), QStringLiteral("No. 1/3")); // the page stays as it was
+
+    SetOptionEditor(
+        [](QWidget*, const QString&, const QString&, const QString&) { throw std::bad_alloc(); });
+    f.tagPicker()->editOptions();
+    SetOptionEditor({});
+    EXPECT_EQ(reportTags(), (QStringList{QStringLiteral("Account Detail  Err_lbl_MoveNext_Click"),
+                                         QStringLiteral("Account Detail  Err_Img_tag_Click")}));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "pages_fixture.h"
 
 #include "pages/common/lowerarea.h"
+#include "platform/grid/cellcheckbox.h"
 #include "platform/grid/datagrid.h"
 
 #include <QCheckBox>

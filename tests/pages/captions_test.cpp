@@ -1,12 +1,14 @@
 // Captions in the font in use: each shows whole where it has room, and runs into nothing beside it;
 // one renamed longer than a fixed room is cut, whole in its tooltip.
 #include "core/dialogparts.h"
+#include "core/pagehooks.h"
 #include "core/startup.h"
 #include "pages/contacts/form_con_detail.h"
 #include "pages/schedule/form_sch_month.h"
 #include "pages/schedule/form_sch_week.h"
 #include "pages_fixture.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 
 namespace {
@@ -80,9 +82,106 @@ TEST_F(CaptionsTest, ARenamedCaptionIsCutBeforeTheIconBesideIt) {
     }
     form.InitInterface();
     EXPECT_EQ(form.lbl_account->toolTip(), QStringLiteral("所属客户单位的全称："));
-    EXPECT_TRUE(form.lbl_account->text().endsWith(QStringLiteral("…")))
+    EXPECT_TRUE(form.lbl_account->text().endsWith(QStringLiteral("…：")))
         << form.lbl_account->text().toStdString();
     EXPECT_EQ(runsInto(form.lbl_account), QStringList());
+}
+
+// Every list column renamed in the customisation dialog to a name longer than any caption's room:
+// the detail forms and the related tabs' record boxes cut each caption alike, the name shortened
+// with "…" before the colon, the whole caption in the tooltip, the strokes inside the label.
+TEST_F(CaptionsTest, RenamedCaptionsAreCutAlikeOnDetailAndRelatedForms) {
+    const QString renamed = QStringLiteral("改得很长很长的字段名称");
+    const QString caption = renamed + QStringLiteral("：");
+    for (FSettings* fields :
+         {&g_AccFields, &g_ConFields, &g_OppFields, &g_TaskFields, &g_DocFields})
+        for (int i = 1; i <= fields->Count(); ++i)
+            fields->Item(i).Description = renamed;
+    const FormId forms[] = {
+        FormId::form_acc_detail,  FormId::form_con_detail,  FormId::form_opp_detail,
+        FormId::form_sch_detail,  FormId::form_acc_related, FormId::form_con_related,
+        FormId::form_opp_related, FormId::form_sch_related, FormId::form_doc_related};
+    for (FormId id : forms) {
+        SCOPED_TRACE(FormName(id).toStdString());
+        auto& form = shown<QWidget>(id);
+        dynamic_cast<InterfaceForm&>(form).InitInterface();
+        int cut = 0;
+        for (const QLabel* label : form.findChildren<QLabel*>()) {
+            if (label->text() == caption) {
+                ADD_FAILURE() << label->objectName().toStdString() << " has room for the name";
+            } else if (label->toolTip() == caption) {
+                ++cut;
+                SCOPED_TRACE(label->objectName().toStdString());
+                const QString text = label->text();
+                ASSERT_TRUE(text.endsWith(QStringLiteral("…："))) << text.toStdString();
+                EXPECT_TRUE(renamed.startsWith(text.chopped(2))) << text.toStdString();
+                EXPECT_LE(inkExtent(label->fontMetrics(), text), label->width());
+                if (!label->isHidden()) { // a hidden address row lies under the part row
+                    EXPECT_EQ(runsInto(label), QStringList());
+                }
+            } else {
+                EXPECT_FALSE(label->text().startsWith(renamed.left(2)))
+                    << label->objectName().toStdString() << ": " << label->text().toStdString();
+            }
+        }
+        EXPECT_GE(cut, 4);
+    }
+}
+
+// Texts of the pages' fixed controls show whole, with kind names five characters long: a label's
+// text breaks only where it says (each of its lines fits its width, and it is as high as they
+// need); a button or option is as wide as its text with its margins, and where `clear`, stands
+// in no other shown control.
+TEST_F(CaptionsTest, FixedTextsShowWholeWithFiveCharacterKindNames) {
+    for (QString* name :
+         {&g_OppCaption, &g_AccCaption, &g_ConCaption, &g_SchCaption, &g_DocCaption})
+        *name = QStringLiteral("客户单位名");
+    const struct {
+        FormId form;
+        const char* control;
+        bool clear;
+    } rows[] = {
+        {FormId::form_setting, "Label22", false}, // its heading's box reaches into its top
+        {FormId::form_setting, "Label7", true},
+        {FormId::form_setting, "cmd_ui_diy", true},
+        {FormId::form_setting, "cmd_info_save", true},
+        {FormId::form_dataio, "Cmd_Upgrade", false}, // the row's label is drawn under it
+        {FormId::form_dataio, "Cmd_Backup", false},
+        {FormId::form_dataio, "lbl_upgrade_old1", false},
+        {FormId::form_index, "opt_search_0", true},
+        {FormId::form_index, "opt_search_1", true},
+        {FormId::form_index, "opt_search_2", true},
+        {FormId::form_index, "opt_search_3", true},
+        {FormId::form_index, "opt_search_4", true},
+        {FormId::form_index, "opt_search_5", true},
+        {FormId::form_index, "cmd_search", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.control);
+        auto& form = shown<QWidget>(row.form);
+        auto* control = form.findChild<QWidget*>(QLatin1String(row.control));
+        ASSERT_NE(control, nullptr);
+        if (auto* label = qobject_cast<QLabel*>(control)) {
+            for (const QString& line : label->text().split(u'\n'))
+                EXPECT_LE(inkExtent(label->fontMetrics(), line), label->width())
+                    << line.toStdString();
+            if (label->wordWrap()) {
+                EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+            }
+        } else {
+            auto* button = qobject_cast<QAbstractButton*>(control);
+            ASSERT_NE(button, nullptr);
+            EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+        }
+        if (row.clear) {
+            for (const QWidget* other :
+                 control->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (other != control && !other->isHidden() && !other->objectName().isEmpty())
+                    EXPECT_FALSE(other->geometry().intersects(control->geometry()))
+                        << other->objectName().toStdString();
+            }
+        }
+    }
 }
 
 // The week and month views' cost caption whole, the total after its colon.

@@ -100,6 +100,23 @@ TEST_F(ConDetailTest, ShowsTheClickedMembersContactWithItsOwnAccount) {
     EXPECT_EQ(g_PageNo, 21);
 }
 
+// Dates that are not stored show as nothing; the birthday 1900-1-1, stored for a contact
+// without one, shows as that date.
+TEST_F(ConDetailTest, DatesNotStoredShowAsNothing) {
+    exec(QStringLiteral("UPDATE contacts SET con_birthday = NULL, con_create_date = NULL, "
+                        "con_recent_contact_date = NULL WHERE con_id = 1 AND con_e_email = ?"),
+         {kAnna});
+    showDetail(1, kAnna);
+    form_con_detail& d = detail();
+    EXPECT_TRUE(d.DT_Birthday->text().trimmed().isEmpty());
+    EXPECT_EQ(d.txt_date_create->text(), QString());
+    EXPECT_EQ(d.txt_date_recent->text(), QString());
+    EXPECT_TRUE(pageErrors().isEmpty()) << pageErrors().join(u'|').toStdString();
+    showDetail(3, kAnna);
+    EXPECT_EQ(d.DT_Birthday->text(), QStringLiteral("1900-1-1"));
+    EXPECT_EQ(d.txt_date_create->text(), QStringLiteral("2007-3-1"));
+}
+
 // Every field label, on the form and in the frames, takes the caption of a column of the
 // contact list-column settings; a column missing there would show "无：".
 TEST_F(ConDetailTest, EveryFieldLabelHasItsColumnsCaption) {

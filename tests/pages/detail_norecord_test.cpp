@@ -28,7 +28,7 @@ protected:
     }
     RecordDetailForm& open(Kind kind, int page, const QString& condition) {
         G_VIEW(view_mode::Record, page, condition, 0, TodayDate(), 0, g_SelectScope, g_SelectEmail);
-        auto* form = dynamic_cast<RecordDetailForm*>(pageForms().form(kindInfo(kind).detailForm));
+        auto* form = dynamic_cast<RecordDetailForm*>(pageForms().form(kindForms(kind).detail));
         EXPECT_NE(form, nullptr);
         return *form;
     }

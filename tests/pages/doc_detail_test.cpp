@@ -85,6 +85,14 @@ TEST_F(DocDetailTest, ShowsTheStoredCaptionsAndTheFieldsAsStored) {
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
+TEST_F(DocDetailTest, DatesNotStoredShowAsNothing) {
+    exec(QStringLiteral("UPDATE documents SET doc_create_date = NULL, doc_recentedit_date = NULL"));
+    show(39, QString());
+    EXPECT_EQ(detail().txt_name->text(), QStringLiteral("报价单.doc"));
+    EXPECT_EQ(detail().txt_createdate->text(), QString());
+    EXPECT_EQ(detail().txt_recenteditdate->text(), QString());
+}
+
 TEST_F(DocDetailTest, NoDocumentShowsEmptyBoxesAndNoPaging) {
     show(39, QStringLiteral(" WHERE doc_id = -1"));
     EXPECT_TRUE(detail().txt_name->text().isEmpty());

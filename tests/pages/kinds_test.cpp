@@ -192,16 +192,17 @@ TEST_F(KindDescriptorTest, DescriptorsMatchTheirKindAndRegistration) {
         EXPECT_EQ(info.kind, row.kind);
         EXPECT_EQ(&k.info(), &info);
 
-        // Forms: the descriptor's, the kind list's and the registry agree.
-        EXPECT_EQ(k.topForm, row.topForm);
-        EXPECT_EQ(k.leftForm, row.leftForm);
-        EXPECT_EQ(k.listForm, row.listForm);
-        EXPECT_EQ(k.detailForm, row.detailForm);
-        EXPECT_EQ(k.relatedForm, row.relatedForm);
-        EXPECT_EQ(info.leftForm, row.leftForm);
-        EXPECT_EQ(info.detailForm, row.detailForm);
-        EXPECT_EQ(info.relatedForm, FormName(row.relatedForm));
-        EXPECT_EQ(kindOfRelatedForm(info.relatedForm), row.kind);
+        // Forms: the kind list's and the registry agree.
+        const KindForms& forms = k.forms();
+        EXPECT_EQ(&forms, &info.forms());
+        EXPECT_EQ(forms.kind, row.kind);
+        EXPECT_EQ(forms.top, row.topForm);
+        EXPECT_EQ(forms.left, row.leftForm);
+        EXPECT_EQ(forms.list, row.listForm);
+        EXPECT_EQ(forms.detail, row.detailForm);
+        EXPECT_EQ(forms.related, row.relatedForm);
+        EXPECT_EQ(info.relatedFormName(), FormName(row.relatedForm));
+        EXPECT_EQ(kindOfRelatedForm(info.relatedFormName()), row.kind);
         for (FormId f : {row.topForm, row.leftForm, row.listForm})
             EXPECT_TRUE(pageForms().isRegistered(f)) << FormName(f).toStdString();
         for (FormId f : {row.detailForm, row.relatedForm})
@@ -230,10 +231,23 @@ TEST_F(KindDescriptorTest, DescriptorsMatchTheirKindAndRegistration) {
             const PageDef* page = FindPage(n);
             return page ? std::optional(page->mainForm) : std::nullopt;
         };
-        EXPECT_EQ(shownBy(k.allPage), k.listForm);
-        EXPECT_EQ(shownBy(k.detailPage), k.detailForm);
+        EXPECT_EQ(shownBy(k.allPage), forms.list);
+        EXPECT_EQ(shownBy(k.detailPage), forms.detail);
         for (const listpages::StatPage& p : k.statPages)
-            EXPECT_EQ(shownBy(p.page), k.listForm) << p.page;
+            EXPECT_EQ(shownBy(p.page), forms.list) << p.page;
+        // Each of those pages keeps the kind's bars and lower forms, and no other kind's form.
+        QList<int> kindPages{k.allPage, k.detailPage};
+        for (const listpages::StatPage& p : k.statPages)
+            kindPages << p.page;
+        const QList<FormId> own{forms.top, forms.left, forms.list, forms.detail, forms.related};
+        for (int n : kindPages) {
+            const PageDef* page = FindPage(n);
+            ASSERT_NE(page, nullptr) << n;
+            for (FormId f : {forms.top, forms.left, forms.related})
+                EXPECT_TRUE(page->forms.contains(f)) << n << " " << FormName(f).toStdString();
+            for (FormId f : page->forms)
+                EXPECT_TRUE(own.contains(f)) << n << " " << FormName(f).toStdString();
+        }
 
         // The left pane's links lead to the home page or to a list page of the kind.
         for (const listpages::PaneLink& link : k.paneLinks)

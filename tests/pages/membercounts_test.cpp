@@ -47,8 +47,10 @@ protected:
     MemberCountsTest() { seed(); }
 
     const ListKind& kind() const { return GetParam().descriptor(); }
-    ListForm& list() { return *dynamic_cast<ListForm*>(pageForms().form(kind().listForm)); }
-    LeftPaneForm& left() { return *dynamic_cast<LeftPaneForm*>(pageForms().form(kind().leftForm)); }
+    ListForm& list() { return *dynamic_cast<ListForm*>(pageForms().form(kind().forms().list)); }
+    LeftPaneForm& left() {
+        return *dynamic_cast<LeftPaneForm*>(pageForms().form(kind().forms().left));
+    }
 
     // Anna has four records, one of them under her e-mail in other case; Bob two; Carl, a member
     // too, none.

@@ -182,6 +182,20 @@ TEST_F(OpportunityDetailTest, FieldsShowExactAmountsAndTheStoredPercentage) {
     EXPECT_TRUE(reportTags().isEmpty()) << dialogs.helpTexts.join(u'|').toStdString();
 }
 
+// Dates that are not stored show as nothing; the next opportunity's dates show again.
+TEST_F(OpportunityDetailTest, DatesNotStoredShowAsNothing) {
+    exec(QStringLiteral("UPDATE opportunities SET opp_die_date = NULL, opp_create_date = NULL, "
+                        "opp_recent_contact_date = NULL WHERE opp_id = 2"));
+    form_opp_detail& f = page2(QString(), 2);
+    EXPECT_TRUE(f.DT_date_end->text().trimmed().isEmpty());
+    EXPECT_EQ(f.txt_date_create->text(), QString());
+    EXPECT_EQ(f.txt_date_recent->text(), QString());
+    EXPECT_TRUE(reportTags().isEmpty());
+    click(First, f);
+    EXPECT_FALSE(f.DT_date_end->text().trimmed().isEmpty());
+    EXPECT_FALSE(f.txt_date_create->text().isEmpty());
+}
+
 TEST_F(OpportunityDetailTest, AmountBoxesMustHoldNumbersWhenLeft) {
     form_opp_detail& f = page2(QString());
     f.txt_revenue1->setText(QStringLiteral("12,5x"));

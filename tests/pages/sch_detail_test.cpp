@@ -69,6 +69,28 @@ TEST_F(ScheduleItemPageTest, TheRepeatRuleIsShownForEachCycle) {
     EXPECT_TRUE(reportTags().isEmpty());
 }
 
+// Dates that are not stored show as nothing, and a new start date gives no closing date to an
+// item that has none; the next item's dates show again.
+TEST_F(ScheduleItemPageTest, DatesNotStoredShowAsNothing) {
+    item(20, 7, Variant(), Variant());
+    item(21, 7, at(2007, 4, 2), at(2007, 6, 30));
+    openItemPage(QDate(2007, 4, 11), 0);
+    form_sch_detail& d = detail();
+    d.ShowTask(20, kAnna);
+    EXPECT_TRUE(reportTags().isEmpty());
+    EXPECT_TRUE(d.DT_date->text().trimmed().isEmpty());
+    EXPECT_TRUE(d.DT_date_close->text().trimmed().isEmpty());
+    d.DT_date->setDate(QDate(2007, 5, 1));
+    EXPECT_TRUE(d.DT_date_close->text().trimmed().isEmpty());
+
+    d.ShowTask(21, kAnna);
+    EXPECT_EQ(d.DT_date->text(), QStringLiteral("2007-4-2"));
+    EXPECT_EQ(d.DT_date_close->text(), QStringLiteral("2007-6-30"));
+    // A closing date that is stored still follows a later start.
+    d.DT_date->setDate(QDate(2007, 7, 1));
+    EXPECT_EQ(d.DT_date_close->date(), QDate(2007, 7, 1));
+}
+
 TEST_F(ScheduleItemPageTest, TheItemPageStepsThroughTheDayAndShowsTheRelatedRecords) {
     item(20, 0, at(2007, 4, 11, 14, 30), Variant(),
          {{"tas_outlay", Variant::currency(12.5)},

@@ -64,6 +64,22 @@ TEST_F(DialectDbTest, BooleansAndContains) {
             << c.text;
 }
 
+// A very long typed word keeps its beginning, cut between two characters: no pattern ends in
+// half a character.
+TEST(Dialect, LongContainsPatternEndsBetweenCharacters) {
+    const QString emoji = QStringLiteral("😀");
+    const struct {
+        QString text;
+        QString word;
+    } cases[] = {
+        {QString(15998, u'a') + emoji + u'b', QString(15998, u'a') + emoji},
+        {QString(15999, u'a') + emoji, QString(15999, u'a')},
+        {QString(15999, u'a') + u'\0' + u'b', QString(15999, u'a')},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sql::containsPattern(c.text), u'%' + c.word + u'%');
+}
+
 TEST_F(DialectDbTest, JetFunctions) {
     // 2007-04-01 was a Sunday.
     EXPECT_EQ(conn->scalar(QStringLiteral("SELECT WEEKDAY(d) FROM t WHERE id = 1")).toLong(), 1);

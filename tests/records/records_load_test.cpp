@@ -20,6 +20,11 @@ namespace {
 const QDateTime kToday(QDate(2007, 4, 11), QTime(0, 0), Qt::UTC);
 const QDateTime kNow(QDate(2007, 4, 11), QTime(10, 0), Qt::UTC);
 
+// What a date picker shows to the eye: nothing for a date that is not stored.
+bool showsBlank(const QDateEdit* picker) {
+    return picker->text().trimmed().isEmpty();
+}
+
 class RecordLoadTest : public RecordsTest {
 protected:
     // Account 5 exists for both members; each has schedule items linked to it under its own
@@ -67,8 +72,8 @@ TEST_F(RecordLoadTest, AccountNullColumnsTakeTheirDefaults) {
     EXPECT_TRUE(a.GetById(kAnna));
     EXPECT_TRUE(a.Found());
     EXPECT_EQ(a.ID, 7);
-    EXPECT_EQ(a.CreateDate, kToday);
-    EXPECT_EQ(a.RCDate, kToday);
+    EXPECT_FALSE(a.CreateDate.isValid()); // no date stored: none loaded
+    EXPECT_FALSE(a.RCDate.isValid());
     EXPECT_EQ(a.iPrivate, 0);
     EXPECT_FALSE(a.MyCheck);
     EXPECT_EQ(a.AccName, QString());
@@ -158,11 +163,12 @@ TEST_F(RecordLoadTest, OpportunityTextsInItsBox) {
     EXPECT_EQ(box.txt_opp_revenue2->text(), QStringLiteral("3"));
     EXPECT_EQ(box.cbo_opp_probability->currentText(), QStringLiteral("50%"));
     EXPECT_EQ(box.dt_opp_enddate->date(), QDate(2007, 6, 30));
+    EXPECT_FALSE(showsBlank(box.dt_opp_enddate));
 
     boxes::ShowOpportunity(o, boxesOf(o), 3, kBob); // Null amounts, probability and end date
     EXPECT_EQ(box.txt_opp_revenue->text(), QStringLiteral("0"));
     EXPECT_EQ(box.cbo_opp_probability->currentText(), QStringLiteral("0%"));
-    EXPECT_EQ(box.dt_opp_enddate->date(), kToday.date());
+    EXPECT_TRUE(showsBlank(box.dt_opp_enddate));
     EXPECT_EQ(box.txt_opp_name->text(), QString());
 
     boxes::ShowOpportunity(o, boxesOf(o), 0, kBob);
@@ -243,14 +249,19 @@ TEST_F(RecordLoadTest, TaskNullsInShownColumnsAreNoError) {
     EXPECT_EQ(t.Again, 0);
     EXPECT_EQ(t.Cycle, 0);
     for (const QDateTime& date : {t.CloseDate, t.CreateDate, t.RCDate, t.Task_last_remind_date})
-        EXPECT_EQ(date, kToday);
+        EXPECT_FALSE(date.isValid());
 
-    // An item without a date shows today's, not the previous item's date.
+    // An item without a date shows an empty date box, as the grid's empty date column does:
+    // neither today's date nor the previous item's. The next item with a date shows it again.
     exec(QStringLiteral("UPDATE tasks SET tas_date = NULL WHERE tas_id = 2"));
     boxes::ShowTask(t, boxesOf(t), 1, kAnna);
     boxes::ShowTask(t, boxesOf(t), 2, kAnna);
     EXPECT_TRUE(reportTags().isEmpty());
-    EXPECT_EQ(box.DT_sch_date->date(), kToday.date());
+    EXPECT_FALSE(t.TaskDate.isValid());
+    EXPECT_TRUE(showsBlank(box.DT_sch_date));
+    boxes::ShowTask(t, boxesOf(t), 1, kAnna);
+    EXPECT_EQ(box.DT_sch_date->date(), QDate(2007, 4, 2));
+    EXPECT_EQ(box.DT_sch_date->text(), QStringLiteral("2007-4-2"));
 }
 
 TEST_F(RecordLoadTest, DocumentDatesAndACollectedFailure) {
@@ -265,9 +276,9 @@ TEST_F(RecordLoadTest, DocumentDatesAndACollectedFailure) {
     boxes::ShowDocument(d, boxesOf(d), 4, kAnna);
     EXPECT_EQ(form.docBox->txt_doc_createdate->text(), QStringLiteral("2007-3-1 9:05:00"));
     boxes::ShowDocument(d, boxesOf(d), 5, kAnna);
-    EXPECT_EQ(d.CreatDate, kToday);
-    EXPECT_EQ(d.DocRecentEditDate, kToday);
-    EXPECT_EQ(form.docBox->txt_doc_createdate->text(), QStringLiteral("2007-4-11"));
+    EXPECT_FALSE(d.CreatDate.isValid());
+    EXPECT_FALSE(d.DocRecentEditDate.isValid());
+    EXPECT_EQ(form.docBox->txt_doc_createdate->text(), QString());
 
     exec(QStringLiteral("ALTER TABLE documents RENAME TO documents_gone"));
     d.ID = 4;
@@ -347,8 +358,8 @@ TEST_F(RecordLoadTest, ContactWithItsAccountRoleAndRelation) {
     boxes::ShowContact(c, boxesOf(c), 9, kAnna, false); // no account: id 0 and empty texts
     EXPECT_EQ(c.Account().ID, 0);
     EXPECT_EQ(box.txt_con_account->text(), QString());
-    EXPECT_EQ(c.CreateDate, kToday);
-    EXPECT_EQ(c.Birthday, kToday);
+    EXPECT_FALSE(c.CreateDate.isValid());
+    EXPECT_FALSE(c.Birthday.isValid());
 
     g_CurOppID = 3;
     g_CurOppEmail = kAnna;

@@ -47,7 +47,7 @@ const Tab kTabs[] = {
 TEST_F(RelatedQueryTest, EveryTabListsOnlyTheMembersOwnLinkedRecords) {
     for (const Tab& tab : kTabs) {
         SCOPED_TRACE(kindInfo(tab.listed).table.toStdString() + " on " +
-                     kindInfo(tab.form).relatedForm.toStdString());
+                     kindInfo(tab.form).relatedFormName().toStdString());
         exec(QStringLiteral("DELETE FROM ") + kindInfo(tab.listed).table);
         exec(QStringLiteral("DELETE FROM ") + kindLink(tab.listed, tab.form).table);
         // Both members have records 1 and 2 and a current record 7; Anna links 1 and 2 (1
@@ -65,7 +65,7 @@ TEST_F(RelatedQueryTest, EveryTabListsOnlyTheMembersOwnLinkedRecords) {
             linkRecords(tab.listed, 7, tab.form, 7, kAnna); // a link with itself
         }
 
-        const QString form = kindInfo(tab.form).relatedForm;
+        const QString form = kindInfo(tab.form).relatedFormName();
         const auto anna = relatedQuery(tab.listed, form, {7, kAnna});
         const auto bob = relatedQuery(tab.listed, form, {7, kBob});
         ASSERT_TRUE(anna.recordSource && bob.recordSource);

@@ -128,6 +128,35 @@ TEST_F(Customisation, NameLongerThanFiveIsCut) {
     EXPECT_EQ(dialogs.messages.size(), 1);
 }
 
+// A name's five characters are what the user sees as five, whatever their UTF-16 length; a cut
+// falls between two characters, so what is stored is the beginning of what was typed.
+TEST_F(Customisation, NameLimitCountsCharacters) {
+    struct Case {
+        QString typed;
+        QString kept;
+    };
+    const Case cases[] = {
+        {QStringLiteral("日程😀🎉"), QStringLiteral("日程😀🎉")},
+        {QStringLiteral("😀😀😀😀😀"), QStringLiteral("😀😀😀😀😀")},
+        {QStringLiteral("日程😀🎉好啊"), QStringLiteral("日程😀🎉好")},
+        {QStringLiteral("ab👨‍👩‍👧cde"), QStringLiteral("ab👨‍👩‍👧cd")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        dialogs.messages.clear();
+        form_app_setting dialog(window.get());
+        dialog.txt_schedule->setText(c.typed);
+        dialog.SSTab1->setCurrentIndex(1); // leaving the names tab checks and saves them
+        EXPECT_EQ(dialogs.messages.size(), c.typed == c.kept ? 0 : 1);
+        EXPECT_EQ(dialog.txt_schedule->text(), c.kept);
+        EXPECT_EQ(g_SchCaption, c.kept);
+        EXPECT_EQ(stored(QStringLiteral("SELECT object_description FROM interface WHERE "
+                                        "object_type = 1 AND object_name = 'schedule'"))
+                      .str(),
+                  c.kept);
+    }
+}
+
 // Names and captions are one line: a pasted line break or another control character is refused
 // with a message and dropped, so nothing stored spans two lines on the toolbar or a page.
 TEST_F(Customisation, NamesAndCaptionsWithControlCharactersAreRefused) {

@@ -64,6 +64,8 @@ TEST_F(OptionsPage, PasswordChecks) {
          false},
         {"secret123", "newpass1", "newpass2", "您两次输入的新密码不匹配，请重新确认", false},
         {" secret123 ", "abc", "abc", "密码长度要求超过6个英文字符！", false},
+        // Three characters of two UTF-16 units each are still three.
+        {"secret123", "😀😀😀", "😀😀😀", "密码长度要求超过6个英文字符！", false},
     };
     window.show();
     for (const Case& c : cases) {

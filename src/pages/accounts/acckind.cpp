@@ -50,11 +50,6 @@ auto fixed(const char* text) {
 ListKind makeKind() {
     ListKind k;
     k.kind = Kind::Account;
-    k.topForm = FormId::form_acc_top;
-    k.leftForm = FormId::form_acc_left;
-    k.listForm = FormId::form_acc_all;
-    k.detailForm = FormId::form_acc_detail;
-    k.relatedForm = FormId::form_acc_related;
     k.allPage = page::AccAll;
     k.detailPage = page::AccDetail;
 

@@ -19,9 +19,7 @@
 namespace {
 
 DetailFormDef accountDetailDef() {
-    DetailFormDef s{FormId::form_acc_detail,
-                    FormId::form_acc_all,
-                    Kind::Account,
+    DetailFormDef s{Kind::Account,
                     QStringLiteral("Account Detail  "),
                     12555,
                     4410,

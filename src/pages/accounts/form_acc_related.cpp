@@ -10,7 +10,6 @@ related::RelatedFormDef AccountRelatedDef() {
         QRect(7110, 3675, 1020, 300), QRect(3030, 930, 8580, 2625), QRect(7095, 1425, 4530, 2130),
         QRect(9405, 3660, 2265, 315), QStringLiteral("增加此项目新的联系记录")};
     related::RelatedFormDef def;
-    def.form = FormId::form_acc_related;
     def.owner = Kind::Account;
     def.errorPrefix = QStringLiteral("Account Related ");
     def.relationType = 2;

@@ -2,6 +2,7 @@
 
 #include "core/errorreport.h"
 #include "core/global.h"
+#include "core/guarded.h"
 #include "platform/db/comerror.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
@@ -39,7 +40,8 @@ std::optional<QString> AddComment(Kind kind, qint32 id, const QString& email, co
     const CommentColumn c = columnOf(kind);
     const QString head =
         PrependedComment(ui::clock().today().toString(QStringLiteral("yyyy-M-d")), text, QString());
-    try {
+    std::optional<QString> stored;
+    Guarded(kTag, [&] {
         const auto conn = Connection::open(g_ConnString);
         Transaction tx(*conn);
         // The old comments are those stored at the moment of writing, not those shown.
@@ -49,13 +51,11 @@ std::optional<QString> AddComment(Kind kind, qint32 id, const QString& email, co
                                           {head, id, email});
         if (changed != 1) {
             sayMissing(); // the transaction rolls back
-            return std::nullopt;
+            return;
         }
-        const QString stored = conn->scalar(selectSql(c), {id, email}).str();
+        const QString text = conn->scalar(selectSql(c), {id, email}).str();
         tx.commit();
-        return stored;
-    } catch (const ComError& e) {
-        ShowError(e, kTag);
-        return std::nullopt;
-    }
+        stored = text;
+    });
+    return stored;
 }

@@ -3,6 +3,7 @@
 #include "core/dialogparts.h"
 #include "core/errorreport.h"
 #include "core/fsettings.h"
+#include "core/guarded.h"
 #include "core/pagehistory.h"
 #include "core/pageregistry.h"
 #include "core/picklists.h"
@@ -11,6 +12,8 @@
 #include "pages/common/linklabel.h"
 #include "pages/common/topbar.h"
 #include "platform/db/comerror.h"
+#include "platform/text/characters.h"
+#include "platform/ui/editboxes.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -36,7 +39,7 @@ QString TargetEmail(qint32 recordId, const CurrentRecord& current, const PageHis
 }
 
 RecordDetailForm::RecordDetailForm(QWidget* parent, DetailFormDef def)
-    : PageWidget(parent, def.form, def.widthTwips, def.heightTwips)
+    : PageWidget(parent, kindForms(def.kind).detail, def.widthTwips, def.heightTwips)
     , m_def(std::move(def)) {
     setFont(pageFont());
 
@@ -94,19 +97,15 @@ RecordDetailForm::RecordDetailForm(QWidget* parent, DetailFormDef def)
 }
 
 PagedList* RecordDetailForm::list() const {
-    auto* paged = dynamic_cast<PagedList*>(pageForms().form(m_def.listForm));
+    auto* paged = dynamic_cast<PagedList*>(pageForms().form(kindForms(m_def.kind).list));
     if (!paged)
         throw ComError(91, QStringLiteral("对象变量或 With 块变量未设置"),
-                       FormName(m_def.listForm));
+                       FormName(kindForms(m_def.kind).list));
     return paged;
 }
 
 void RecordDetailForm::reportIn(const QString& procedure, const std::function<void()>& work) {
-    try {
-        work();
-    } catch (const ComError& e) {
-        ShowError(e, m_def.errorPrefix + QStringLiteral("Err_") + procedure);
-    }
+    Guarded(m_def.errorPrefix + QStringLiteral("Err_") + procedure, work);
 }
 
 void RecordDetailForm::View(const QString& pStrCondition, int pRecordID, const QDateTime&, int) {
@@ -158,7 +157,7 @@ void RecordDetailForm::showCommentMarks(const QString& comments) {
 }
 
 void CommentsStoredFor(Kind kind, qint32 id, const QString& email, const QString& comments) {
-    const FormId form = kindInfo(kind).detailForm;
+    const FormId form = kindForms(kind).detail;
     if (auto* detail = dynamic_cast<RecordDetailForm*>(pageForms().existing(form)))
         detail->CommentsStored(id, email, comments);
 }
@@ -203,7 +202,7 @@ QLineEdit* RecordDetailForm::textBox(const char* name, int left, int top, int wi
     auto* box = new QLineEdit(this);
     box->setObjectName(QLatin1String(name));
     if (maxLength > 0)
-        box->setMaxLength(maxLength);
+        ui::limitCharacters(box, maxLength);
     placeTwips(box, left, top, width, height);
     addField(box);
     return box;
@@ -235,8 +234,7 @@ void RecordDetailForm::applyCaptions() {
     const FSettings* fields = kindInfo(m_def.kind).fields;
     // A caption renamed longer than its room is cut, whole in its tooltip.
     for (const auto& [label, field] : m_captioned)
-        setFittedText(label, (fields ? fields->FindCaption(field) : QStringLiteral("无")) +
-                                 QStringLiteral("："));
+        setFittedCaption(label, fields ? fields->FindCaption(field) : QStringLiteral("无"));
 }
 
 bool RecordDetailForm::eventFilter(QObject* watched, QEvent* event) {
@@ -260,7 +258,7 @@ bool RecordDetailForm::eventFilter(QObject* watched, QEvent* event) {
     if (type == QEvent::FocusIn)
         InitSelectComboBox(combo, combo->property("pickObject").toString(),
                            combo->property("pickName").toString());
-    else if (combo->currentText().size() > kComboTextLimit)
-        combo->setEditText(combo->currentText().left(kComboTextLimit));
+    else if (text::characterCount(combo->currentText()) > kComboTextLimit)
+        combo->setEditText(text::firstCharacters(combo->currentText(), kComboTextLimit));
     return false;
 }

@@ -20,9 +20,7 @@ class QLineEdit;
 
 // Where a detail form's shared controls stand and what it pages through.
 struct DetailFormDef {
-    FormId form;
-    FormId listForm; // the kind's list form, a PagedList
-    Kind kind;
+    Kind kind;           // the form is the kind's detail form and pages through the kind's list
     QString errorPrefix; // of every error tag: "Account Detail  "
     int widthTwips = 12555;
     int heightTwips = 4410;

@@ -22,7 +22,7 @@ using ui::twips;
 namespace listpages {
 
 LeftPaneForm::LeftPaneForm(QWidget* parent, const ListKind& kind)
-    : PageWidget<PageForm>(parent, kind.leftForm, 2565, 9480)
+    : PageWidget<PageForm>(parent, kind.forms().left, 2565, 9480)
     , m_kind(kind) {
     setPageLook(this, kind.paneColor);
     QPalette pal = palette();
@@ -201,7 +201,7 @@ void LeftPaneForm::LinkClicked(int position) {
 }
 
 ListForm* LeftPaneForm::listForm() const {
-    return dynamic_cast<ListForm*>(pageForms().form(m_kind.listForm));
+    return dynamic_cast<ListForm*>(pageForms().form(m_kind.forms().list));
 }
 
 } // namespace listpages

@@ -17,9 +17,9 @@
 #include "pages/common/topbar.h"
 #include "platform/db/recordset.h"
 #include "platform/grid/adodc.h"
+#include "platform/grid/cellcheckbox.h"
 #include "platform/grid/datagrid.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QLabel>
@@ -47,7 +47,7 @@ constexpr int kSelectLinkStep = 40, kSelectLinkOffset = 50;
 } // namespace
 
 ListForm::ListForm(QWidget* parent, const ListKind& kind)
-    : PageWidget<ListViewForm>(parent, kind.listForm, 12600, 4410)
+    : PageWidget<ListViewForm>(parent, kind.forms().list, 12600, 4410)
     , m_kind(kind) {
     setPageLook(this);
 
@@ -107,16 +107,16 @@ ListForm::ListForm(QWidget* parent, const ListKind& kind)
         if (index.column() == 1)
             rowColChange();
     });
-    connect(dg_listall, &DataGrid::scrolled, this, [this] { chk_select->hide(); });
     connect(Adodc1, &Adodc::moveComplete, this, [this] { moveComplete(); });
 
-    chk_select = new QCheckBox(this);
+    // The row mark's box: it hides by itself whenever the list is bound, sorted or scrolled, or the
+    // form hidden, so it never stands over another row than the one it was placed on.
+    chk_select = new CellCheckBox(dg_listall, this);
     chk_select->setObjectName(QStringLiteral("chk_select"));
     chk_select->setGeometry(257, 6, 14, 17);
     QFont big = pageFont();
     big.setPointSizeF(11.25);
     chk_select->setFont(big);
-    chk_select->installEventFilter(this);
     chk_select->hide();
     connect(chk_select, &QCheckBox::clicked, this, [this](bool on) { checkBoxClicked(on); });
 
@@ -290,7 +290,7 @@ void ListForm::hideForm(FormId id) {
 }
 
 void ListForm::showDetail(double left, double top) {
-    PageForm* form = pageForms().form(m_kind.detailForm);
+    PageForm* form = pageForms().form(m_kind.forms().detail);
     auto* pane = dynamic_cast<RecordDetailPane*>(form);
     if (!pane)
         return; // the kind's detail form is not built
@@ -300,7 +300,7 @@ void ListForm::showDetail(double left, double top) {
 }
 
 void ListForm::showRelated(double left, double top) {
-    PageForm* form = pageForms().form(m_kind.relatedForm);
+    PageForm* form = pageForms().form(m_kind.forms().related);
     auto* pane = dynamic_cast<RelatedRecordsPane*>(form);
     if (!pane)
         return;
@@ -331,8 +331,8 @@ void ListForm::ShowDetailOrRelated(int pRelatedPage) {
             if (m_kind.endsLeaveNoRecord)
                 m_kind.current().email.clear();
             onCurrentRecord(nullptr);
-            hideForm(m_kind.detailForm);
-            hideForm(m_kind.relatedForm);
+            hideForm(m_kind.forms().detail);
+            hideForm(m_kind.forms().related);
             lbl_detail->hide();
             lbl_related->hide();
             txt_current->hide();
@@ -350,11 +350,11 @@ void ListForm::ShowDetailOrRelated(int pRelatedPage) {
             g_RelatedPage = pRelatedPage == 1 ? 1 : 0;
             if (g_RelatedPage == 0) {
                 showDetail(g_LowL, g_LowT);
-                hideForm(m_kind.relatedForm);
+                hideForm(m_kind.forms().related);
                 txt_current->hide();
             } else {
                 showRelated(g_LowL, g_LowT);
-                hideForm(m_kind.detailForm);
+                hideForm(m_kind.forms().detail);
                 txt_current->show();
             }
         }
@@ -373,7 +373,7 @@ void ListForm::ShowDetailAndRelated() {
             m_kind.current().email.clear();
             onCurrentRecord(nullptr);
             showDetail(g_MainL, g_MainT);
-            hideForm(m_kind.relatedForm);
+            hideForm(m_kind.forms().related);
         } else {
             if (m_kind.endsLeaveNoRecord && (rs->bof() || rs->eof()))
                 rs->moveFirst();
@@ -398,7 +398,7 @@ void ListForm::DetailLinkClicked() {
         g_History.Update();
         showDetail(g_LowL, g_LowT);
         txt_current->hide();
-        hideForm(m_kind.relatedForm);
+        hideForm(m_kind.forms().related);
     });
 }
 
@@ -410,7 +410,7 @@ void ListForm::RelatedLinkClicked() {
         showRelated(g_LowL, g_LowT);
         txt_current->setText(m_kind.current().name);
         txt_current->show();
-        hideForm(m_kind.detailForm);
+        hideForm(m_kind.forms().detail);
     });
 }
 
@@ -474,7 +474,7 @@ void ListForm::headClick(int column) {
         const bool ascending = sort.trimmed().isEmpty() || !sort.contains(QLatin1String(" ASC"));
         rs->setSort(name + (ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC")));
         // The current row stays current at its new place, which the detail form shows.
-        PageForm* detail = pageForms().existing(m_kind.detailForm);
+        PageForm* detail = pageForms().existing(m_kind.forms().detail);
         if (auto* pane = dynamic_cast<RecordDetailPane*>(detail); pane && detail->bShown)
             pane->ShowPosition();
     });
@@ -488,21 +488,19 @@ void ListForm::rowColChange() {
         const int row = dg_listall->currentRow();
         if (row < 0 || !rs->isOpen() || rs->recordCount() <= 0)
             return;
-        const QRect cell = dg_listall->visualRect(dg_listall->model()->index(row, 1));
-        const QPoint at = dg_listall->viewport()->mapTo(this, cell.topLeft());
-        chk_select->move(at.x() + 3, at.y() + 2);
-        if (dg_listall->currentColumn() == 1) {
-            chk_select->setChecked(rs->field(m_kind.column("check")).toBool());
-            chk_select->show();
-            chk_select->raise();
-        } else {
+        if (dg_listall->currentColumn() == 1)
+            chk_select->showOver(row, 1, rs->field(m_kind.column("check")).toBool());
+        else
             chk_select->hide();
-        }
     });
 }
 
 void ListForm::checkBoxClicked(bool checked) {
     Guarded(m_kind.tags.chkSelectClick, [&] {
+        // The mark goes to the row the box is drawn on, which a move without the row follow may
+        // have left as the list's current row.
+        if (!chk_select->makeRowCurrent())
+            return;
         const auto& rs = Adodc1->recordset();
         rs->setField(m_kind.column("check"), checked);
         rs->update();
@@ -510,8 +508,6 @@ void ListForm::checkBoxClicked(bool checked) {
 }
 
 bool ListForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == chk_select && event->type() == QEvent::FocusOut)
-        chk_select->hide();
     // Operations are chosen with the mouse; keys neither move nor choose.
     if (watched == Cbo_Operation && event->type() == QEvent::KeyPress)
         return true;
@@ -521,11 +517,11 @@ bool ListForm::eventFilter(QObject* watched, QEvent* event) {
 // ---------------------------------------------------------------------------------------------
 
 TopBarForm* ListForm::topBar() const {
-    return dynamic_cast<TopBarForm*>(pageForms().form(m_kind.topForm));
+    return dynamic_cast<TopBarForm*>(pageForms().form(m_kind.forms().top));
 }
 
 LeftPaneForm* ListForm::leftPane() const {
-    return dynamic_cast<LeftPaneForm*>(pageForms().form(m_kind.leftForm));
+    return dynamic_cast<LeftPaneForm*>(pageForms().form(m_kind.forms().left));
 }
 
 } // namespace listpages

@@ -11,9 +11,9 @@
 #include <QStringList>
 
 class Adodc;
+class CellCheckBox;
 class DataGrid;
 class LinkLabel;
-class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -107,7 +107,7 @@ public:
     QLabel* Lbl_select_label = nullptr;
     LinkLabel* lbl_select[3] = {};
     QComboBox* Cbo_Operation = nullptr;
-    QCheckBox* chk_select = nullptr;
+    CellCheckBox* chk_select = nullptr;
     QLabel* img_kind = nullptr;
     QLabel* lbl_caption = nullptr;
     QLineEdit* txt_current = nullptr;

@@ -8,10 +8,10 @@
 #include "pages/common/listoperations.h"
 #include "platform/db/recordset.h"
 #include "platform/grid/adodc.h"
+#include "platform/grid/cellcheckbox.h"
 #include "platform/grid/datagrid.h"
 #include "platform/ui/seams.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 
 namespace listpages {

@@ -99,7 +99,6 @@ struct SumsExport {
 
 struct ListKind {
     Kind kind = Kind::Account;
-    FormId topForm, leftForm, listForm, detailForm, relatedForm;
 
     int allPage = 0;    // every record, no statistics (also the keyword search's page)
     int detailPage = 0; // the detail page that pages through the list
@@ -137,6 +136,8 @@ struct ListKind {
 
     int code() const { return int(kind); }
     const KindInfo& info() const { return kindInfo(kind); }
+    // The kind's forms: its top bar, left pane, list, detail and related forms.
+    const KindForms& forms() const { return kindForms(kind); }
     // The kind's list-column settings.
     FSettings* fields() const { return info().fields; }
     // The current record that the list keeps, with its row-follow flag.

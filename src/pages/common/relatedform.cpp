@@ -97,7 +97,7 @@ int& flagOf(related::RelatedFlags& flags, Kind kind) {
 } // namespace
 
 RelatedRecordsForm::RelatedRecordsForm(QWidget* parent, related::RelatedFormDef def)
-    : PageWidget(parent, def.form, 12600, 4410)
+    : PageWidget(parent, kindForms(def.owner).related, 12600, 4410)
     , m_def(std::move(def)) {
     setPageLook(this);
 

@@ -40,10 +40,11 @@ struct RelatedTabDef {
 };
 
 struct RelatedFormDef {
-    FormId form;          // its name is the form's objectName, which SetQuery recognises
-    Kind owner;           // whose current record the tabs follow (g_CurAccID, g_CurAccEmail ...)
-    QString errorPrefix;  // of every error tag: "Account Related "
-    int relationType = 0; // GetRelationInfo's kind code for the tab rows
+    // Whose current record the tabs follow (g_CurAccID, g_CurAccEmail ...); the form is the
+    // kind's related form, whose name SetQuery recognises.
+    Kind owner;
+    QString errorPrefix;          // of every error tag: "Account Related "
+    int relationType = 0;         // GetRelationInfo's kind code for the tab rows
     QList<RelatedTabDef> tabs;    // in tab order
     int mailPage = 0;             // page of the group mail button on a contacts tab; 0: no button
     bool pickListsOnFocus = true; // combos of the record boxes fill their lists on focus

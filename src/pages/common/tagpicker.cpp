@@ -1,6 +1,7 @@
 #include "pages/common/tagpicker.h"
 
 #include "core/errorreport.h"
+#include "core/guarded.h"
 #include "core/picklists.h"
 #include "platform/db/comerror.h"
 
@@ -73,11 +74,7 @@ TagPicker::TagPicker(QLineEdit* box, QListWidget* list, QWidget* editorIcon, QSt
 }
 
 void TagPicker::reportIn(const QString& procedure, const std::function<void()>& work) {
-    try {
-        work();
-    } catch (const ComError& e) {
-        ShowError(e, m_errorPrefix + QStringLiteral("Err_") + procedure);
-    }
+    Guarded(m_errorPrefix + QStringLiteral("Err_") + procedure, work);
 }
 
 QStringList TagPicker::items() const {

@@ -101,7 +101,7 @@ private:
 } // namespace
 
 TopBarForm::TopBarForm(QWidget* parent, const ListKind& kind)
-    : PageWidget<PageForm>(parent, kind.topForm, 12600, 645)
+    : PageWidget<PageForm>(parent, kind.forms().top, 12600, 645)
     , m_kind(kind) {
     initResources();
     setPageLook(this);
@@ -260,7 +260,7 @@ void TopBarForm::StarClicked() {
 }
 
 ListForm* TopBarForm::listForm() const {
-    return dynamic_cast<ListForm*>(pageForms().form(m_kind.listForm));
+    return dynamic_cast<ListForm*>(pageForms().form(m_kind.forms().list));
 }
 
 } // namespace listpages

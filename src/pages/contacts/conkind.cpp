@@ -53,11 +53,6 @@ auto followed(int cycle) {
 ListKind makeKind() {
     ListKind k;
     k.kind = Kind::Contact;
-    k.topForm = FormId::form_con_top;
-    k.leftForm = FormId::form_con_left;
-    k.listForm = FormId::form_con_all;
-    k.detailForm = FormId::form_con_detail;
-    k.relatedForm = FormId::form_con_related;
     k.allPage = page::ConAll;
     k.detailPage = page::ConDetail;
 

@@ -6,6 +6,7 @@
 #include "pages/common/linklabel.h"
 #include "pages/common/tagpicker.h"
 #include "platform/db/variant.h"
+#include "platform/ui/editboxes.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -24,9 +25,7 @@
 namespace {
 
 DetailFormDef contactDetailDef() {
-    DetailFormDef s{FormId::form_con_detail,
-                    FormId::form_con_all,
-                    Kind::Contact,
+    DetailFormDef s{Kind::Contact,
                     QStringLiteral("Contact Detail "),
                     12600,
                     4410,
@@ -311,7 +310,7 @@ void form_con_detail::ShowContact(qint32 ID, const QString& pE_Email) {
         rtxt_memo->setPlainText(c.Description);
         txt_date_create->setText(vdate::generalDate(c.CreateDate));
         txt_date_recent->setText(vdate::generalDate(c.RCDate));
-        DT_Birthday->setDate(c.Birthday.isValid() ? c.Birthday.date() : QDate(1900, 1, 1));
+        ui::showDate(DT_Birthday, c.Birthday.date());
         chk_private->setChecked(c.iPrivate != 0);
         g_CurConID = ID;
         g_CurConName = c.LastName;

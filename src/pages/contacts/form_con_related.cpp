@@ -11,7 +11,6 @@ related::RelatedFormDef ContactRelatedDef() {
         QRect(9660, 3735, 2160, 315), QStringLiteral("增加此项目的联系记录")};
     opportunities.memoOpenHeight = 2685;
     related::RelatedFormDef def;
-    def.form = FormId::form_con_related;
     def.owner = Kind::Contact;
     def.errorPrefix = QStringLiteral("Contact Relatedl ");
     def.relationType = 3;

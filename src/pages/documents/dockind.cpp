@@ -20,11 +20,6 @@ namespace {
 ListKind makeKind() {
     ListKind k;
     k.kind = Kind::Document;
-    k.topForm = FormId::form_doc_top;
-    k.leftForm = FormId::form_doc_left;
-    k.listForm = FormId::form_doc_all;
-    k.detailForm = FormId::form_doc_detail;
-    k.relatedForm = FormId::form_doc_related;
     k.allPage = page::DocAll;
     k.detailPage = page::DocDetail;
 

@@ -4,6 +4,7 @@
 #include "core/fsettings.h"
 #include "core/global.h"
 #include "platform/db/variant.h"
+#include "platform/ui/editboxes.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -13,9 +14,7 @@
 namespace {
 
 DetailFormDef documentDetailDef() {
-    DetailFormDef s{FormId::form_doc_detail,
-                    FormId::form_doc_all,
-                    Kind::Document,
+    DetailFormDef s{Kind::Document,
                     QStringLiteral("Document Detail  "),
                     12600,
                     4410,
@@ -91,7 +90,7 @@ QLabel* form_doc_detail::fieldLabel(const char* name, int left, int top) {
 QLineEdit* form_doc_detail::textBox(const char* name, int left, int top, int width) {
     auto* box = new QLineEdit(this);
     box->setObjectName(QLatin1String(name));
-    box->setMaxLength(255);
+    ui::limitCharacters(box, 255);
     placeTwips(box, left, top, width, 315);
     m_fields << box;
     return box;

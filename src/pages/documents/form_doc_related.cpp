@@ -18,7 +18,6 @@ related::RelatedFormDef DocumentRelatedDef() {
         QRect(7095, 1455, 4515, 2055),          QRect(9525, 3750, 2160, 315),
         QStringLiteral("增加此项目的联系记录"), 2535};
     related::RelatedFormDef def;
-    def.form = FormId::form_doc_related;
     def.owner = Kind::Document;
     def.errorPrefix = QStringLiteral("Document Related ");
     def.relationType = 5;

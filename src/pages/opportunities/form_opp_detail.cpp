@@ -7,6 +7,7 @@
 #include "pages/common/linklabel.h"
 #include "pages/common/tagpicker.h"
 #include "platform/db/variant.h"
+#include "platform/ui/editboxes.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,9 +23,7 @@
 namespace {
 
 DetailFormDef opportunityDetailDef() {
-    DetailFormDef s{FormId::form_opp_detail,
-                    FormId::form_opp_all,
-                    Kind::Opportunity,
+    DetailFormDef s{Kind::Opportunity,
                     QStringLiteral("Opportunity Detail "),
                     12555,
                     4410,
@@ -141,7 +140,7 @@ QLineEdit* form_opp_detail::textBox(const char* name, int left, int top, int wid
     auto* box = new QLineEdit(this);
     box->setObjectName(QLatin1String(name));
     if (maxLength > 0)
-        box->setMaxLength(maxLength);
+        ui::limitCharacters(box, maxLength);
     placeTwips(box, left, top, width, 315);
     m_fields << box;
     return box;
@@ -193,7 +192,7 @@ void form_opp_detail::ShowOpportunity(qint32 ID, const QString& pE_Email) {
         cbo_industry->setEditText(o.Industry);
         cbo_region->setEditText(o.Province);
         txt_date_create->setText(vdate::generalDate(o.CreateDate));
-        DT_date_end->setDate(o.DieDate.date());
+        ui::showDate(DT_date_end, o.DieDate.date());
         txt_date_recent->setText(vdate::generalDate(o.RCDate));
         txt_tag->setText(o.Tag);
         chk_private->setChecked(o.iPrivate != 0);

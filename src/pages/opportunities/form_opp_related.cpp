@@ -10,7 +10,6 @@ related::RelatedFormDef OpportunityRelatedDef() {
                                     QRect(7095, 1395, 4530, 2055), QRect(), QString()};
     accounts.memoOpenHeight = 2535;
     related::RelatedFormDef def;
-    def.form = FormId::form_opp_related;
     def.owner = Kind::Opportunity;
     def.errorPrefix = QStringLiteral("Opportunity Related ");
     def.relationType = 1;

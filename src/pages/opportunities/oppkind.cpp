@@ -117,11 +117,6 @@ QList<PaneLink> paneLinks() {
 ListKind makeKind() {
     ListKind k;
     k.kind = Kind::Opportunity;
-    k.topForm = FormId::form_opp_top;
-    k.leftForm = FormId::form_opp_left;
-    k.listForm = FormId::form_opp_all;
-    k.detailForm = FormId::form_opp_detail;
-    k.relatedForm = FormId::form_opp_related;
     k.allPage = page::OppAll;
     k.detailPage = page::OppDetail;
     k.statPages = statPages();

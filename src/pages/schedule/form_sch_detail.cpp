@@ -7,6 +7,7 @@
 #include "pages/common/boxes/recordbox.h"
 #include "pages/schedule/form_sch_left.h"
 #include "platform/db/variant.h"
+#include "platform/ui/editboxes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,9 +20,7 @@
 namespace {
 
 DetailFormDef scheduleDetailDef() {
-    DetailFormDef s{FormId::form_sch_detail,
-                    FormId::form_sch_day,
-                    Kind::Task,
+    DetailFormDef s{Kind::Task,
                     QStringLiteral("Schedule Detail  "),
                     12600,
                     4410,
@@ -105,9 +104,9 @@ form_sch_detail::form_sch_detail(QWidget* parent)
         fieldLabel("lbl_date_close", "tas_closedate", kLabelLeft[1], kRowTop[5] + 30, kLabelWidth);
     DT_date_close = datePicker("DT_date_close", kBoxLeft[1], kRowTop[5]);
 
-    // A repetition never closes before it starts.
+    // A repetition never closes before it starts; one without a closing date keeps none.
     connect(DT_date, &QDateEdit::dateChanged, this, [this](const QDate& start) {
-        if (DT_date_close->date() < start)
+        if (!ui::showsNoDate(DT_date_close) && DT_date_close->date() < start)
             DT_date_close->setDate(start);
     });
 }
@@ -177,7 +176,7 @@ void form_sch_detail::ShowTask(qint32 ID, const QString& pE_Email) {
         const records::Task& t = tasObj;
         txt_subject->setText(t.Subject);
         rtxt_description->setPlainText(t.Description);
-        DT_date->setDate(t.TaskDate.date());
+        ui::showDate(DT_date, t.TaskDate.date());
         cbo_time->setEditText(vdate::hourMinute(t.TaskTime.time()));
         cbo_importance->setEditText(t.Important);
         cbo_tag->setEditText(t.Tag);
@@ -189,7 +188,7 @@ void form_sch_detail::ShowTask(qint32 ID, const QString& pE_Email) {
         chk_private->setChecked(t.iPrivate == 1);
         chk_repeat->setChecked(t.Again == 1);
         cbo_repeat->setEditText(CycleText(t.Cycle));
-        DT_date_close->setDate(t.CloseDate.date());
+        ui::showDate(DT_date_close, t.CloseDate.date());
         repeatShown(chk_repeat->isChecked());
         g_CurTasID = ID;
         g_CurTasEmail = pE_Email;

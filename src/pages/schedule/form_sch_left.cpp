@@ -1,5 +1,6 @@
 #include "pages/schedule/form_sch_left.h"
 
+#include "core/dialogparts.h"
 #include "core/dispatcher.h"
 #include "core/global.h"
 #include "core/guarded.h"
@@ -102,17 +103,11 @@ void refreshTopBar() {
 
 form_sch_left::form_sch_left(QWidget* parent)
     : PageWidget<PageForm>(parent, FormId::form_sch_left, 2565, 9480) {
-    QPalette pal = palette();
     const QColor paneColor = ScheduleListKind().paneColor;
-    pal.setColor(QPalette::Window, paneColor);
-    setPalette(pal);
-    setAutoFillBackground(true);
-    QFont song(QStringLiteral("宋体"));
-    song.setPointSizeF(9.75);
-    setFont(song);
+    setPageLook(this, paneColor);
 
     lbl_schedule = label(this, "lbl_schedule", QString(), QRect(16, 8, 150, 35));
-    QFont title = song;
+    QFont title = pageFont();
     title.setPointSizeF(21.75);
     title.setBold(true);
     lbl_schedule->setFont(title);
@@ -120,8 +115,7 @@ form_sch_left::form_sch_left(QWidget* parent)
     titlePal.setColor(QPalette::WindowText, LinkLabel::desktopColor());
     lbl_schedule->setPalette(titlePal);
 
-    QFont bold = song;
-    bold.setBold(true);
+    const QFont bold = pageFont(true);
     lbl_year = label(this, "lbl_year", QString(), QRect(8, 52, 58, 18));
     lbl_year->setFont(bold);
     FSbar_year = spinBar(this, "FSbar_year", QRect(66, 52, 32, 17));

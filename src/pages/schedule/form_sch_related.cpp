@@ -20,7 +20,6 @@ related::RelatedFormDef ScheduleRelatedDef() {
         QRect(7095, 1395, 4530, 2085),          QRect(9525, 3735, 2160, 315),
         QStringLiteral("增加此项目的联系记录"), 2565};
     related::RelatedFormDef def;
-    def.form = FormId::form_sch_related;
     def.owner = Kind::Task;
     def.errorPrefix = QStringLiteral("Schedule Related ");
     def.relationType = 4;

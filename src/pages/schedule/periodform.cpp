@@ -40,13 +40,7 @@ QDateTime dayStart(const QDate& d) {
 PeriodForm::PeriodForm(QWidget* parent, FormId id, Texts texts)
     : PageWidget<RecordViewForm>(parent, id, 12600, 8835)
     , m_texts(std::move(texts)) {
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
-    setAutoFillBackground(true);
-    QFont song(QStringLiteral("宋体"));
-    song.setPointSizeF(9.75);
-    setFont(song);
+    setPageLook(this);
 
     lbl_filter = new QLabel(QStringLiteral("显示"), this);
     lbl_filter->setObjectName(QStringLiteral("lbl_filter"));
@@ -71,7 +65,7 @@ PeriodForm::PeriodForm(QWidget* parent, FormId id, Texts texts)
     lbl_fee->hide();
     lbl_outlay = new QLabel(this);
     lbl_outlay->setObjectName(QStringLiteral("lbl_outlay"));
-    QFont italic = song;
+    QFont italic = pageFont();
     italic.setItalic(true);
     lbl_outlay->setFont(italic);
     QPalette blue = lbl_outlay->palette();

@@ -18,11 +18,6 @@ namespace {
 ListKind makeKind() {
     ListKind k;
     k.kind = Kind::Task;
-    k.topForm = FormId::form_sch_top;
-    k.leftForm = FormId::form_sch_left;
-    k.listForm = FormId::form_sch_day;
-    k.detailForm = FormId::form_sch_detail;
-    k.relatedForm = FormId::form_sch_related;
     k.allPage = page::ScheduleDay;
     k.detailPage = page::ScheduleDetail;
     k.nameColumn = QStringLiteral("tas_subject");

@@ -39,3 +39,20 @@ private:
     QString m_source;
     QByteArray m_what;
 };
+
+// Runs `body`; an error it raises reaches `report` as a ComError: a ComError as raised, any other
+// exception (out of memory, a failed code-page conversion, a reader's invalid argument) as a
+// provider error with its text. No exception leaves it, so none leaves a Qt slot. Returns whether
+// the body finished. Code above the platform layer reaches it through core/guarded.h.
+template <class Body, class Report> bool CatchAsComError(Body&& body, Report&& report) {
+    try {
+        body();
+        return true;
+    } catch (const ComError& e) {
+        report(e);
+    } catch (const std::exception& e) {
+        report(ComError(ComError::ProviderError, QString::fromUtf8(e.what()),
+                        QStringLiteral("Varnel")));
+    }
+    return false;
+}

@@ -1,6 +1,7 @@
 #include "platform/db/dialect.h"
 
 #include "platform/db/variant.h"
+#include "platform/text/characters.h"
 
 #include <QStringDecoder>
 #include <QStringList>
@@ -40,9 +41,9 @@ QString isFalse(const QString& column) {
 
 QString containsPattern(const QString& text) {
     // SQLite refuses a LIKE pattern of more than 50000 bytes, and a NUL ends the statement text:
-    // the pattern keeps the first 16000 characters (three bytes each at most) and leaves out
-    // NULs, which no stored text holds.
-    QString word = text.left(16000);
+    // the pattern keeps at most the first 16000 UTF-16 units (three bytes each at most), ending
+    // between two characters, and leaves out NULs, which no stored text holds.
+    QString word = text::firstUnits(text, 16000);
     word.remove(QChar(0));
     return u'%' + word + u'%';
 }

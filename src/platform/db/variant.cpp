@@ -132,6 +132,8 @@ QString generalDate(const QDateTime& dt) {
 }
 
 QString generalDate(const QDate& d, const QTime& t) {
+    if (!d.isValid())
+        return QString(); // no date stored
     if (d == zeroDate())
         return longTime(t);
     if (t == QTime(0, 0))

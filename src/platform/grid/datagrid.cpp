@@ -48,23 +48,28 @@ void DataGrid::setDataSource(Adodc* adodc) {
         disconnect(m_adodc, nullptr, this, nullptr);
     m_adodc = adodc;
     m_widths.clear();
-    if (!adodc)
+    if (!adodc) {
+        Q_EMIT rowsReset();
         return;
+    }
     m_model = new RecordsetModel(adodc, this);
     setModel(m_model);
     connect(m_model, &RecordsetModel::columnsRebuilt, this, [this] {
         m_widths.assign(size_t(m_model->columnCount()), kDefaultColumnWidth);
         applyAllWidths();
         followRecordset();
+        Q_EMIT rowsReset();
     });
     connect(m_model, &RecordsetModel::rowsRebuilt, this, [this] {
         applyAllWidths();
         followRecordset();
+        Q_EMIT rowsReset();
     });
     connect(adodc, &Adodc::moveComplete, this, [this] { followRecordset(); });
     m_widths.assign(size_t(m_model->columnCount()), kDefaultColumnWidth);
     applyAllWidths();
     followRecordset();
+    Q_EMIT rowsReset();
 }
 
 int DataGrid::columnCount() const {
@@ -183,13 +188,13 @@ void DataGrid::followRecordset() {
 void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QTableView::currentChanged(current, previous);
     if (!m_following && m_adodc && current.isValid() && current.row() != previous.row()) {
-        try {
-            const auto& rs = m_adodc->recordset();
-            if (rs->isOpen() && rs->absolutePosition() != current.row() + 1)
-                rs->setAbsolutePosition(current.row() + 1);
-        } catch (const ComError& e) {
-            ui::message(e.description(), ui::Icon::Critical);
-        }
+        CatchAsComError(
+            [&] {
+                const auto& rs = m_adodc->recordset();
+                if (rs->isOpen() && rs->absolutePosition() != current.row() + 1)
+                    rs->setAbsolutePosition(current.row() + 1);
+            },
+            [](const ComError& e) { ui::message(e.description(), ui::Icon::Critical); });
     }
     Q_EMIT rowColChange();
 }

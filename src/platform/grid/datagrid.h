@@ -19,7 +19,8 @@ class Adodc;
 // The grid raises the events list pages handle: colResize when the user has dragged a column to
 // a new width (never for widths set by code), headClick, dblClick, rowColChange (every change of
 // the current row or column, by the user or by a move of the recordset), scrolled, keyDown,
-// mouseDown and mouseMove.
+// mouseDown and mouseMove; rowsReset whenever its rows may show other records than before (a new
+// recordset, or a sort or filter of the rows in place).
 class DataGrid : public QTableView {
     Q_OBJECT
 public:
@@ -69,6 +70,7 @@ Q_SIGNALS:
     void dblClick();
     void rowColChange();
     void scrolled();
+    void rowsReset();
     // Setting *keyCode to 0 swallows the key.
     void keyDown(int* keyCode);
     void mouseDown();

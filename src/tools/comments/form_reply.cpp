@@ -52,9 +52,7 @@ form_reply::form_reply(QWidget* owner)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(ui::twips(11145), ui::twips(6840));
-    QFont song(QStringLiteral("宋体"));
-    song.setPointSizeF(9.75);
-    setFont(song);
+    setFont(pageFont());
 
     lbl_Title = addLabel(this, QStringLiteral("lbl_Title"), QString(), 165, 225, 10800, 450);
     lbl_old = addLabel(this, QStringLiteral("lbl_old"), QStringLiteral("原来的批复(不能修改)"), 180,

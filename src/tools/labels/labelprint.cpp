@@ -1,6 +1,7 @@
 #include "tools/labels/labelprint.h"
 
 #include "platform/db/comerror.h"
+#include "platform/text/characters.h"
 #include "records/dbread.h"
 
 #include <QFontMetricsF>
@@ -26,9 +27,7 @@ QString CutToWidth(const QString& text, const QFontMetricsF& metrics, double roo
         else
             tooLong = mid;
     }
-    if (fits > 0 && text.at(fits - 1).isHighSurrogate())
-        --fits;
-    const QString cut = text.left(fits);
+    const QString cut = text::firstUnits(text, fits);
     if (width)
         *width = metrics.horizontalAdvance(cut);
     return cut;

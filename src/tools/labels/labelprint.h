@@ -28,7 +28,7 @@ struct LabelJob {
 };
 
 // The longest beginning of `text` that is at most `room` wide in `metrics` (the whole text when
-// it fits); a character pair is never split.
+// it fits); it is never cut inside a character.
 // `width`, when given, gets the width of the text returned.
 QString CutToWidth(const QString& text, const QFontMetricsF& metrics, double room,
                    double* width = nullptr);

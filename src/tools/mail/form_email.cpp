@@ -60,9 +60,7 @@ QString boxText(const QString& text) {
 form_email::form_email(QWidget* parent)
     : PageWidget<MailViewForm>(parent, FormId::form_email, 15165, 9480) {
     setAutoFillBackground(true);
-    QFont song(QStringLiteral("宋体"));
-    song.setPointSizeF(9.75);
-    setFont(song);
+    setFont(pageFont());
 
     Lbl_background = addLabel(this, QStringLiteral("Lbl_background"), QString(), 0, 0, 2565, 9615);
     Lbl_background->setAutoFillBackground(true);
@@ -72,7 +70,7 @@ form_email::form_email(QWidget* parent)
 
     lbl_email = addLabel(this, QStringLiteral("lbl_email"), QStringLiteral("邮件群发"), 360, 120,
                          1965, 525);
-    QFont title = song;
+    QFont title = pageFont();
     title.setPointSizeF(21.75);
     title.setBold(true);
     lbl_email->setFont(title);

@@ -3,6 +3,7 @@
 #include "core/dialogparts.h"
 #include "core/guarded.h"
 #include "core/varnel_main.h"
+#include "platform/text/characters.h"
 #include "platform/ui/seams.h"
 
 #include <QCheckBox>
@@ -358,10 +359,10 @@ bool form_app_setting::checkOneLine(QLineEdit* box) {
 
 void form_app_setting::checkName(QLineEdit* box) {
     checkOneLine(box);
-    if (box->text().size() <= appsetting::kMaxNameLength)
+    if (text::characterCount(box->text()) <= appsetting::kMaxNameLength)
         return;
     ui::message(appsetting::kNameTooLong, ui::Icon::None, ui::Buttons::Ok, QString(), this);
-    box->setText(box->text().left(appsetting::kMaxNameLength));
+    box->setText(text::firstCharacters(box->text(), appsetting::kMaxNameLength));
     box->setFocus();
 }
 

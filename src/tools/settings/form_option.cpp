@@ -51,9 +51,7 @@ form_option::form_option(QWidget* owner)
                      4200);
     if (owner)
         move(owner->geometry().center() - rect().center());
-    QFont song(QStringLiteral("宋体"));
-    song.setPointSizeF(9.75);
-    setFont(song);
+    setFont(pageFont());
 
     Adodc1 = new Adodc(this);
     Adodc1->setObjectName(QStringLiteral("Adodc1"));

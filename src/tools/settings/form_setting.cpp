@@ -56,13 +56,7 @@ void say(const QString& text) {
 
 form_setting::form_setting(QWidget* parent)
     : PageWidget(parent, FormId::form_setting, 15165, 9480) {
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
-    setAutoFillBackground(true);
-    QFont song(QStringLiteral("宋体"));
-    song.setPointSizeF(9.75);
-    setFont(song);
+    setPageLook(this);
 
     QLabel* band = addLabel(this, QStringLiteral("Label2"), QString(), 0, 0, 2565, 9615);
     band->setAutoFillBackground(true);
@@ -107,10 +101,11 @@ form_setting::form_setting(QWidget* parent)
     addHeading(this, QStringLiteral("Label8"), QStringLiteral("自定义界面和应用模式"), 2880, 8025,
                2580, 495);
     addRule(this, "Line4", 5580, 8265, 13380);
-    // The text is wider than the room left of the button: it wraps, as high as its lines need.
+    // The text is wider than the room left of the button. Left to wrap, it would break inside
+    // a word; it breaks after the semicolon instead, as high as its two lines need.
     growToText(
         addLabel(this, QStringLiteral("Label22"),
-                 QStringLiteral("您来决定每个对象的名称，是否直接显示该对象；决定各对象的相关"
+                 QStringLiteral("您来决定每个对象的名称，是否直接显示该对象；\n决定各对象的相关"
                                 "字段的名称、是否显示、显示次序等"),
                  2880, 8505, 8730, 315));
     cmd_ui_diy = addButton(this, "cmd_ui_diy", QStringLiteral("自定义界面"), 11640, 8400);

@@ -2,6 +2,7 @@
 
 #include "core/login.h"
 #include "core/softwaresetting.h"
+#include "platform/text/characters.h"
 
 namespace personal {
 
@@ -52,7 +53,7 @@ std::optional<PasswordRefusal> CheckPasswordChange(const QString& oldPassword,
         return PasswordRefusal{QStringLiteral("您两次输入的新密码不匹配，请重新确认"),
                                PasswordBox::New};
     // The same minimum as the first run, so no password is set here that the first run refuses.
-    if (first.size() < login::kMinPasswordLength)
+    if (text::characterCount(first) < login::kMinPasswordLength)
         return PasswordRefusal{login::tooShortMessage(), PasswordBox::New};
     return std::nullopt;
 }

@@ -1,5 +1,6 @@
 #include "pages/common/boxes/opportunitybox.h"
 
+#include "platform/ui/editboxes.h"
 #include "records/opportunity.h"
 
 #include <QComboBox>
@@ -34,7 +35,7 @@ OpportunityBox::OpportunityBox(QWidget* parent)
 
 void OpportunityBox::fill(const records::Opportunity& o) {
     txt_opp_name->setText(o.Subject);
-    dt_opp_enddate->setDate(o.DieDate.date());
+    ui::showDate(dt_opp_enddate, o.DieDate.date());
     txt_opp_revenue->setText(currencyText(o.ESale.units));
     txt_opp_revenue2->setText(currencyText(o.Sale.units));
     rtxt_opp_memo->setPlainText(o.Description);

@@ -1,5 +1,6 @@
 #include "pages/common/boxes/recordbox.h"
 
+#include "core/dialogparts.h"
 #include "platform/db/variant.h"
 #include "platform/ui/seams.h"
 
@@ -129,7 +130,7 @@ void RecordBox::showPartRow(const QString& caption) {
 
 void RecordBox::applyCaptions(const std::function<QString(const QString&)>& captionOf) {
     for (const auto& [label, field] : m_captioned)
-        label->setText(captionOf(field) + QStringLiteral("："));
+        setFittedCaption(label, captionOf(field));
 }
 
 QStringList RecordBox::captionFields() const {

@@ -65,7 +65,8 @@ public:
     static constexpr QPoint Origin{2520, 900};
 
     // Sets the caption of every label that names a caption field to captionOf(field) followed by
-    // the full-width colon, as the forms do from their list-column settings.
+    // the full-width colon, as the forms do from their list-column settings; one longer than its
+    // label is cut as the detail forms cut theirs (setFittedCaption).
     void applyCaptions(const std::function<QString(const QString& field)>& captionOf);
     // The caption fields of the box's labels, in the box's order.
     QStringList captionFields() const;

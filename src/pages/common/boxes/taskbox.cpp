@@ -1,6 +1,7 @@
 #include "pages/common/boxes/taskbox.h"
 
 #include "platform/db/variant.h"
+#include "platform/ui/editboxes.h"
 #include "platform/ui/seams.h"
 #include "records/task.h"
 
@@ -41,7 +42,7 @@ TaskBox::TaskBox(QWidget* parent)
 
 void TaskBox::fill(const records::Task& t) {
     txt_sch_subject->setText(t.Subject);
-    DT_sch_date->setDate(t.TaskDate.date());
+    ui::showDate(DT_sch_date, t.TaskDate.date());
     cbo_sch_time->setEditText(vdate::hourMinute(t.TaskTime.time()));
     txt_sch_outlay->setText(currencyText(t.Outlay.units));
     rtxt_sch_memo->setPlainText(t.Description);
