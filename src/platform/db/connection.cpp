@@ -1,5 +1,6 @@
 #include "platform/db/connection.h"
 
+#include "platform/cpu/vectorstate.h"
 #include "platform/db/dialect.h"
 #include "platform/db/recordset.h"
 #include "platform/db/storageerror.h"
@@ -245,6 +246,8 @@ StatementPtr Connection::prepare(const QString& sqlText, const Params& params) c
     if (head.compare(u"PRAGMA", Qt::CaseInsensitive) == 0 ||
         head.compare(u"ATTACH", Qt::CaseInsensitive) == 0)
         m_reusable = false;
+    // A click's statement often follows a paint, which can leave the processor's SSE code slow.
+    ClearVectorState();
     sqlite3_stmt* raw = nullptr;
     const QByteArray utf8 = sqlText.toUtf8();
     if (sqlite3_prepare_v2(m_db.get(), utf8.constData(), int(utf8.size()), &raw, nullptr) !=
