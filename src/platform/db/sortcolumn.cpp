@@ -1,19 +1,33 @@
 #include "platform/db/sortcolumn.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
+
+// Each unit of the Basic Multilingual Plane case folded, made once: a long column folds many
+// units, and a lookup costs less than the call.
+const std::vector<char32_t>& foldedUnits() {
+    static const std::vector<char32_t> table = [] {
+        std::vector<char32_t> t(0x10000);
+        for (char32_t u = 0; u < 0x10000; ++u)
+            t[u] = QChar::toCaseFolded(u);
+        return t;
+    }();
+    return table;
+}
 
 // `text` with each unit case folded as QString's case-blind comparison folds it, or false when
 // that comparison would not compare the folded units one for one (surrogates).
 bool foldUnits(const QString& text, QString& folded) {
     folded = text;
+    const std::vector<char32_t>& fold = foldedUnits();
     const QChar* units = text.constData();
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t u = units[i].unicode();
         if (QChar::isSurrogate(u))
             return false;
-        const char32_t f = QChar::toCaseFolded(char32_t(u));
+        const char32_t f = fold[u];
         if (f > 0xFFFF)
             return false;
         if (f != u)
