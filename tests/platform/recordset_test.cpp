@@ -358,6 +358,36 @@ TEST(KeysetListTest, AKeptColumnIsReadWithTheListAndNeedsNoSecondPass) {
     EXPECT_EQ(members[3].str(), QStringLiteral("a@x"));
 }
 
+// A list sorted by a column it has not read orders its rows by that column's values, whether
+// the column is named in the list (an alias, an expression's text) or shares its name with
+// another, and whatever order the list's query gives.
+TEST(KeysetListTest, SortingByAnUnreadColumnReadsItsValuesByKey) {
+    ScratchDb db(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT, n INTEGER);"
+                                "INSERT INTO t VALUES (1, 'b', 30), (2, 'C', 10), (3, 'a', 20), "
+                                "(4, NULL, 40);"));
+    auto conn = Connection::open(db.path());
+    struct Case {
+        const char* sql;
+        const char* sort;
+        std::vector<int> ids;
+    };
+    const Case cases[] = {
+        {"SELECT id, name, n FROM t ORDER BY id", "name", {4, 3, 1, 2}},
+        {"SELECT id, name AS title, n FROM t ORDER BY n DESC", "title DESC", {2, 1, 3, 4}},
+        {"SELECT id, n*-1, name FROM t WHERE n > 10 ORDER BY name", "n*-1", {4, 1, 3}},
+        {"SELECT id, name, name, n FROM t ORDER BY id", "n", {2, 3, 1, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        auto list = conn->queryList(QString::fromUtf8(c.sql));
+        list->setSort(QString::fromUtf8(c.sort));
+        std::vector<int> ids;
+        for (list->moveFirst(); !list->eof(); list->moveNext())
+            ids.push_back(list->field(0).toInt());
+        EXPECT_EQ(ids, c.ids);
+    }
+}
+
 // A column's distinct texts with their numbers of rows: from the kept column of a list without a
 // query, and otherwise from the values themselves; both count the visible rows alike.
 TEST(KeysetListTest, TextCountsOfTheVisibleRowsAgreeWithCountingTheirValues) {
