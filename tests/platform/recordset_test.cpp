@@ -123,6 +123,69 @@ TEST_P(RecordsetTest, SortFindFilterAndBookmarks) {
     EXPECT_THROW(rs->setFilter(QStringLiteral("nosuch = 1")), ComError);
 }
 
+// Sorting by a column orders its rows exactly as comparing their values one by one does: Null
+// first, then numbers and dates by value, then texts ignoring case (also beyond ASCII and beyond
+// the Basic Multilingual Plane), rows with equal values in the order they had; and the second
+// sort by a column, whose values the recordset kept from the first, orders the same.
+TEST_P(RecordsetTest, SortOrdersAsComparingValuesAndKeepsTiesInOrder) {
+    conn->execute(QStringLiteral("CREATE TABLE mixed (id INTEGER PRIMARY KEY, v)"));
+    const QStringList values = {"'beta'", "NULL",   "3",       "'Beta'",  "2.5",  "'alpha'",
+                                "'BETA'", "-1",     "'Émile'", "'émile'", "NULL", "'ß'",
+                                "'ẞ'",    "'SS'",   "''",      "'Σσ'",    "'σΣ'", "'𐐀x'",
+                                "'𐐨x'",   "'𐐀y'",   "'Zoë'",   "'zoë'",   "10",   "'10'",
+                                "3",      "'北京'", "'ABC'",   "'abcd'"};
+    for (const QString& v : values)
+        conn->execute(QStringLiteral("INSERT INTO mixed (v) VALUES (%1)").arg(v));
+    auto rs = open(QStringLiteral("SELECT id, v FROM mixed ORDER BY id"));
+    std::vector<Variant> byRow;
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+        byRow.push_back(rs->field(1));
+    const auto shown = [&] {
+        std::vector<int> ids;
+        for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+            ids.push_back(rs->field(0).toInt());
+        return ids;
+    };
+    for (const bool descending : {false, true, false}) {
+        SCOPED_TRACE(descending ? "descending" : "ascending");
+        std::vector<int> expected(byRow.size());
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            expected[i] = int(i) + 1;
+        std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+            const int c = Variant::compare(byRow[std::size_t(a - 1)], byRow[std::size_t(b - 1)]);
+            return descending ? c > 0 : c < 0;
+        });
+        rs->setSort(descending ? QStringLiteral("v DESC") : QStringLiteral("v"));
+        EXPECT_EQ(shown(), expected);
+    }
+    rs->setSort(QStringLiteral("v, id DESC"));
+    rs->moveFirst();
+    EXPECT_EQ(rs->field(0).toInt(), 11); // the later of the two Nulls
+}
+
+// A sort after a row is written or added orders by the values as they are now.
+TEST_P(RecordsetTest, SortAfterAWriteSeesTheNewValues) {
+    auto rs = writable(QStringLiteral("SELECT * FROM items ORDER BY team_id"));
+    const auto names = [&] {
+        QStringList order;
+        for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+            order << rs->field(QStringLiteral("name")).str();
+        return order;
+    };
+    rs->setSort(QStringLiteral("name"));
+    EXPECT_EQ(names(), (QStringList{"Alpha", "beta", "gamma's", "北京"}));
+    rs->moveLast();
+    rs->setField(QStringLiteral("name"), QStringLiteral("AAA"));
+    rs->update();
+    rs->setSort(QStringLiteral("name DESC"));
+    EXPECT_EQ(names(), (QStringList{"gamma's", "beta", "Alpha", "AAA"}));
+    rs->addNew();
+    rs->setField(QStringLiteral("name"), QStringLiteral("delta"));
+    rs->update();
+    rs->setSort(QStringLiteral("name"));
+    EXPECT_EQ(names(), (QStringList{"AAA", "Alpha", "beta", "delta", "gamma's"}));
+}
+
 TEST_P(RecordsetTest, WritableRecordsetWritesBackByKey) {
     auto rs = writable(QStringLiteral("SELECT * FROM items WHERE done = 0 ORDER BY team_id"));
     rs->setField(QStringLiteral("done"), true);
@@ -293,6 +356,36 @@ TEST(KeysetListTest, AKeptColumnIsReadWithTheListAndNeedsNoSecondPass) {
     members = list->columnValues(1);
     EXPECT_TRUE(members[0].isNull());
     EXPECT_EQ(members[3].str(), QStringLiteral("a@x"));
+}
+
+// A list sorted by a column it has not read orders its rows by that column's values, whether
+// the column is named in the list (an alias, an expression's text) or shares its name with
+// another, and whatever order the list's query gives.
+TEST(KeysetListTest, SortingByAnUnreadColumnReadsItsValuesByKey) {
+    ScratchDb db(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT, n INTEGER);"
+                                "INSERT INTO t VALUES (1, 'b', 30), (2, 'C', 10), (3, 'a', 20), "
+                                "(4, NULL, 40);"));
+    auto conn = Connection::open(db.path());
+    struct Case {
+        const char* sql;
+        const char* sort;
+        std::vector<int> ids;
+    };
+    const Case cases[] = {
+        {"SELECT id, name, n FROM t ORDER BY id", "name", {4, 3, 1, 2}},
+        {"SELECT id, name AS title, n FROM t ORDER BY n DESC", "title DESC", {2, 1, 3, 4}},
+        {"SELECT id, n*-1, name FROM t WHERE n > 10 ORDER BY name", "n*-1", {4, 1, 3}},
+        {"SELECT id, name, name, n FROM t ORDER BY id", "n", {2, 3, 1, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        auto list = conn->queryList(QString::fromUtf8(c.sql));
+        list->setSort(QString::fromUtf8(c.sort));
+        std::vector<int> ids;
+        for (list->moveFirst(); !list->eof(); list->moveNext())
+            ids.push_back(list->field(0).toInt());
+        EXPECT_EQ(ids, c.ids);
+    }
 }
 
 // A column's distinct texts with their numbers of rows: from the kept column of a list without a

@@ -246,6 +246,14 @@ std::unique_ptr<KeysetRows> KeysetRows::read(sqlite3_stmt* stmt, std::shared_ptr
         u'"' +
         QString::fromUtf8(sqlite3_column_name(stmt, 0)).replace(u'"', QStringLiteral("\"\"")) +
         u'"';
+    for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+        const QString name = quoted(sqlite3_column_name(stmt, i));
+        if (rows->m_names.contains(name, Qt::CaseInsensitive)) {
+            rows->m_names.clear();
+            break;
+        }
+        rows->m_names << name;
+    }
     rows->m_kinds = std::move(kinds);
     rows->m_pageSql = directPageSql(stmt);
     // SQLite moves the outer key test into the row source and looks its rows up by key.
@@ -360,7 +368,19 @@ std::vector<std::vector<Variant>> KeysetRows::columnValues(const std::vector<int
         }
         return result;
     }
-    StatementPtr stmt = m_conn->prepare(m_sql);
+    // Only the key and these columns, when the list's columns can be named: SQLite then reads
+    // no other column of the rows, and leaves out the list's order, which the keys give.
+    QString sql = m_sql;
+    std::vector<int> at = columns; // each column's place in the statement
+    if (!m_names.isEmpty()) {
+        QStringList names{m_names.front()};
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            at[c] = int(c) + 1;
+            names << m_names[columns[c]];
+        }
+        sql = QStringLiteral("SELECT %1 FROM (\n%2\n)").arg(names.join(u','), m_sql);
+    }
+    StatementPtr stmt = m_conn->prepare(sql);
     std::unordered_map<std::int64_t, int> rowOfKey; // made only when the order has changed
     int next = 0;
     int rc;
@@ -381,10 +401,10 @@ std::vector<std::vector<Variant>> KeysetRows::columnValues(const std::vector<int
         }
         for (std::size_t c = 0; c < columns.size(); ++c)
             result[c][std::size_t(row)] =
-                columnValue(stmt.get(), columns[c], m_kinds[std::size_t(columns[c])]);
+                columnValue(stmt.get(), at[c], m_kinds[std::size_t(columns[c])]);
     }
     if (rc != SQLITE_DONE)
-        throw m_conn->lastError(m_sql);
+        throw m_conn->lastError(sql);
     return result;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/db/rowsource.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -59,6 +60,9 @@ private:
     std::shared_ptr<Connection> m_conn;
     QString m_sql;
     QString m_keyName; // the first column's name, quoted
+    // Every column's name, quoted; empty when two names are alike, so that a query around the
+    // list's could not name each column (see columnValues).
+    QStringList m_names;
     // The statement that reads a page of rows by key without running the list's conditions
     // again (from the given row source, or straight from the one table of every column); empty
     // when there is none.

@@ -350,23 +350,29 @@ void Recordset::rebuildView(int keepSource) {
         struct Key {
             int column;
             bool descending;
-            std::vector<Variant> values; // by snapshot row, read once for the sort
+            const SortColumn* values = nullptr;
         };
         std::vector<Key> keys;
-        std::vector<int> columns;
+        std::vector<int> unread; // columns not kept yet, read in one pass
         for (const QString& part : m_sort.split(u',', Qt::SkipEmptyParts)) {
             const QStringList words = part.simplified().split(u' ');
-            keys.push_back({columnOrThrow(words.value(0)),
-                            words.value(1).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0,
-                            {}});
-            columns.push_back(keys.back().column);
+            keys.push_back(
+                {columnOrThrow(words.value(0)),
+                 words.value(1).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0});
+            if (!m_sortColumns.contains(keys.back().column) &&
+                std::find(unread.begin(), unread.end(), keys.back().column) == unread.end())
+                unread.push_back(keys.back().column);
         }
-        auto values = m_rows->columnValues(columns);
-        for (size_t i = 0; i < keys.size(); ++i)
-            keys[i].values = std::move(values[i]);
+        if (!unread.empty()) {
+            auto values = m_rows->columnValues(unread);
+            for (size_t i = 0; i < unread.size(); ++i)
+                m_sortColumns.emplace(unread[i], SortColumn(std::move(values[i])));
+        }
+        for (Key& k : keys)
+            k.values = &m_sortColumns.at(k.column);
         std::stable_sort(m_view.begin(), m_view.end(), [&](int a, int b) {
             for (const Key& k : keys) {
-                const int c = Variant::compare(k.values[size_t(a)], k.values[size_t(b)]);
+                const int c = k.values->compare(a, b);
                 if (c != 0)
                     return k.descending ? c > 0 : c < 0;
             }
@@ -526,6 +532,7 @@ void Recordset::update() {
         m_conn->execute(sql, params);
         m_editRow[size_t(m_keyIndex)] = Variant(static_cast<long long>(m_conn->lastInsertId()));
         m_view.push_back(m_rows->append(m_editRow));
+        m_sortColumns.clear();
         m_pos = int(m_view.size()) - 1;
         m_editing = false;
         m_adding = false;
@@ -548,6 +555,10 @@ void Recordset::update() {
                            QStringLiteral("Recordset"));
         m_rows->replace(m_view[size_t(m_pos)], m_editRow);
         m_cachedSource = -1;
+        for (int i = 0; i < fieldCount(); ++i) {
+            if (m_changed[size_t(i)])
+                m_sortColumns.erase(i);
+        }
     }
     m_editing = false;
     m_adding = false;

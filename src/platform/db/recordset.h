@@ -2,11 +2,13 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/rowsource.h"
+#include "platform/db/sortcolumn.h"
 #include "platform/db/variant.h"
 
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -152,7 +154,10 @@ private:
     std::vector<ColumnKind> m_kinds;
     std::unique_ptr<RowSource> m_rows;
     std::vector<int> m_view; // visible rows, as indexes into m_rows
-    int m_pos = 0;           // index into m_view; -1 BOF, m_view.size() EOF
+    // The columns sorted by so far, read once each: sorting again by one reads nothing. A column
+    // is dropped when the recordset writes it or adds a row, and read again when next sorted by.
+    std::map<int, SortColumn> m_sortColumns;
+    int m_pos = 0; // index into m_view; -1 BOF, m_view.size() EOF
     QString m_sort;
     QString m_filter;
     RowPredicate m_predicate;
