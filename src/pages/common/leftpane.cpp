@@ -14,7 +14,9 @@
 #include "platform/ui/seams.h"
 
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTreeWidget>
 
 using ui::twips;
@@ -119,39 +121,56 @@ bool LeftPaneForm::MemberListShown() const {
     return !lv_name->isHidden();
 }
 
-void LeftPaneForm::Set_NameList(int pPageNo, const Recordset* shown) {
-    lv_name->clear();
-    m_members.clear();
-    if (g_SelectScope != 0) {
-        HideMemberList();
-        return;
+QList<MemberCount> LeftPaneForm::memberCounts(const StatPage* page, const Recordset* shown) const {
+    const int memberColumn =
+        shown && shown->isOpen() ? shown->fieldIndex(m_kind.info().emailColumn()) : -1;
+    if (memberColumn >= 0) {
+        // The members of the rows on screen, read with the list itself.
+        return MemberCountsOfRows(m_kind,
+                                  shown->recordCount() > 0 ? shown->textCounts(memberColumn)
+                                                           : std::vector<TextCount>(),
+                                  page && page->everyMember);
     }
+    if (page) {
+        std::vector<Variant> listed;
+        if (shown && shown->isOpen() && shown->recordCount() > 0)
+            listed = shown->columnValues(0);
+        return MemberCounts(m_kind, &listed, page->everyMember);
+    }
+    return TableMemberCounts(m_kind);
+}
+
+void LeftPaneForm::Set_NameList(int pPageNo, const Recordset* shown) {
     const StatPage* page = m_kind.statPage(pPageNo);
-    if (pPageNo != m_kind.allPage && !page) {
+    if (g_SelectScope != 0 || (pPageNo != m_kind.allPage && !page)) {
+        lv_name->clear();
+        m_members.clear();
         HideMemberList();
         return;
     }
     lv_name->show();
     lbl_fname1->show();
     lbl_fname2->show();
-    const int memberColumn =
-        shown && shown->isOpen() ? shown->fieldIndex(m_kind.info().emailColumn()) : -1;
-    if (memberColumn >= 0) {
-        // The members of the rows on screen, read with the list itself.
-        m_members = MemberCountsOfRows(m_kind,
-                                       shown->recordCount() > 0 ? shown->textCounts(memberColumn)
-                                                                : std::vector<TextCount>(),
-                                       page && page->everyMember);
-    } else {
-        if (page) {
-            std::vector<Variant> listed;
-            if (shown && shown->isOpen() && shown->recordCount() > 0)
-                listed = shown->columnValues(0);
-            m_members = MemberCounts(m_kind, &listed, page->everyMember);
-        } else {
-            m_members = TableMemberCounts(m_kind);
-        }
+    QList<MemberCount> members;
+    try {
+        members = memberCounts(page, shown);
+    } catch (...) {
+        // A list that cannot be counted shows no rows.
+        lv_name->clear();
+        m_members.clear();
+        throw;
     }
+    if (members == m_members && lv_name->topLevelItemCount() == m_members.size()) {
+        // The same rows: they stay, and the list only starts again as a list filled anew does,
+        // with nothing selected and its first row at the top. Adding them again would make it
+        // lay out and paint all over for nothing.
+        lv_name->selectionModel()->clear();
+        lv_name->scrollToTop();
+        lv_name->horizontalScrollBar()->setValue(0);
+        return;
+    }
+    lv_name->clear();
+    m_members = std::move(members);
     // One insertion for every row: the list lays itself out once, not once per member.
     QList<QTreeWidgetItem*> rows;
     rows.reserve(m_members.size());

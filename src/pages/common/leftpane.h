@@ -56,6 +56,8 @@ protected:
 
 private:
     ListForm* listForm() const;
+    // The member counts Set_NameList shows for `page` (null on the page of all records).
+    QList<MemberCount> memberCounts(const StatPage* page, const Recordset* shown) const;
 
     const ListKind& m_kind;
     QList<MemberCount> m_members;

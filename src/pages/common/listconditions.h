@@ -52,6 +52,8 @@ struct MemberCount {
     QString email;
     QString name;
     qint64 count = 0;
+
+    bool operator==(const MemberCount&) const = default;
 };
 
 // Per-member counts of the kind's records whose team ids are `listed` (the list on screen), or of

@@ -115,7 +115,11 @@ QString RecordsetModel::caption(int column) const {
 }
 
 void RecordsetModel::setCaption(int column, const QString& caption) {
-    m_columns.at(size_t(column)).caption = caption;
+    QString& shown = m_columns.at(size_t(column)).caption;
+    // A caption set again as it is changes nothing on screen: the header is not drawn anew.
+    if (shown == caption)
+        return;
+    shown = caption;
     Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
 }
 
@@ -124,7 +128,11 @@ CellFormat RecordsetModel::format(int column) const {
 }
 
 void RecordsetModel::setFormat(int column, CellFormat format) {
-    m_columns.at(size_t(column)).format = format;
+    CellFormat& shown = m_columns.at(size_t(column)).format;
+    // The same format again shows the same cells: they are not drawn anew.
+    if (shown == format)
+        return;
+    shown = format;
     if (m_rows > 0)
         Q_EMIT dataChanged(index(0, column), index(m_rows - 1, column));
 }
