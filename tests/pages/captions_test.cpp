@@ -176,9 +176,10 @@ TEST_F(CaptionsTest, FixedTextsShowWholeWithFiveCharacterKindNames) {
         if (row.clear) {
             for (const QWidget* other :
                  control->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-                if (other != control && !other->isHidden() && !other->objectName().isEmpty())
+                if (other != control && !other->isHidden() && !other->objectName().isEmpty()) {
                     EXPECT_FALSE(other->geometry().intersects(control->geometry()))
                         << other->objectName().toStdString();
+                }
             }
         }
     }
