@@ -73,7 +73,7 @@ QList<bench::FloorSql> rowStatements(int page, const QList<int>& rows) {
     QList<bench::FloorSql> statements;
     for (int row : rows) {
         list().StatRowClicked(row);
-        statements << listSql();
+        statements << listSql() << bench::shownRecord(Kind::Account);
     }
     return statements;
 }
@@ -102,7 +102,9 @@ BENCHMARK(BM_OpenAllAccountsPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_OpenAllAccountsPageFloor(benchmark::State& state) {
     open(12);
-    bench::stepDrawnFloor(state, {listSql()}, list(), *list().dg_listall);
+    bench::stepDrawnFloor(state,
+                          QList<bench::FloorSql>{listSql()} + bench::shownRecord(Kind::Account),
+                          list(), *list().dg_listall);
 }
 BENCHMARK(BM_OpenAllAccountsPageFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 

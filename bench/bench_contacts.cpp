@@ -102,7 +102,9 @@ QByteArray listSql() {
 void clickFloor(benchmark::State& state, int page, int row) {
     onPage(page);
     click(row);
-    bench::stepDrawnFloor(state, {listSql()}, list(), *list().dg_listall);
+    bench::stepDrawnFloor(state,
+                          QList<bench::FloorSql>{listSql()} + bench::shownRecord(Kind::Contact),
+                          list(), *list().dg_listall);
 }
 
 constexpr int kImportanceRow = 1;
@@ -117,7 +119,9 @@ BENCHMARK(BM_OpenAllContactsPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_OpenAllContactsPageFloor(benchmark::State& state) {
     open(22);
-    bench::stepDrawnFloor(state, {listSql()}, list(), *list().dg_listall);
+    bench::stepDrawnFloor(state,
+                          QList<bench::FloorSql>{listSql()} + bench::shownRecord(Kind::Contact),
+                          list(), *list().dg_listall);
 }
 BENCHMARK(BM_OpenAllContactsPageFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -79,8 +79,10 @@ int tagRow() {
 // page as it leaves it drawn.
 void drawnFloorAfter(benchmark::State& state, const std::function<void()>& action) {
     action();
-    bench::stepDrawnFloor(state, {list().Adodc1->recordSource().toUtf8()}, list(),
-                          *list().dg_listall);
+    bench::stepDrawnFloor(state,
+                          QList<bench::FloorSql>{list().Adodc1->recordSource().toUtf8()} +
+                              bench::shownRecord(Kind::Document),
+                          list(), *list().dg_listall);
 }
 
 void BM_AllDocumentsFloor(benchmark::State& state) {

@@ -115,7 +115,8 @@ void clickFloor(benchmark::State& state, int page, int row) {
     onPage(page);
     list().StatRowClicked(row);
     paintClicked();
-    const QList<bench::FloorSql> sql{listSql()};
+    const QList<bench::FloorSql> sql =
+        QList<bench::FloorSql>{listSql()} + bench::shownRecord(Kind::Opportunity);
     bench::BarePage bare(list());
     bench::stepFloor(state, sql, [&] {
         bare.reset(*list().dg_listall);
@@ -129,7 +130,9 @@ constexpr int kTodayRow = 0;
 
 void BM_OpenPage3Floor(benchmark::State& state) {
     open(3);
-    bench::stepDrawnFloor(state, {listSql()}, list(), *list().dg_listall);
+    bench::stepDrawnFloor(state,
+                          QList<bench::FloorSql>{listSql()} + bench::shownRecord(Kind::Opportunity),
+                          list(), *list().dg_listall);
 }
 BENCHMARK(BM_OpenPage3Floor)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -6,6 +6,7 @@
 #include "core/global.h"
 #include "core/pagehistory.h"
 #include "platform/db/dialect.h"
+#include "records/recordbase.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -242,6 +243,14 @@ void stepFloor(benchmark::State& state, const QList<FloorSql>& statements,
         if (andThen)
             andThen();
     }
+}
+
+QList<FloorSql> shownRecord(Kind kind) {
+    const CurrentRecord& shown = *kindInfo(kind).current;
+    if (shown.id == 0 || g_RelatedPage != 0)
+        return {};
+    return {FloorSql(records::RecordBase::LookupSql(kind, shown.id).toUtf8(),
+                     Connection::Reading::PageCache, {shown.email.toUtf8()})};
 }
 
 void stepDrawnFloor(benchmark::State& state, const QList<FloorSql>& statements, QWidget& page,

@@ -13,6 +13,7 @@
 
 #include "floor_ratios.h"
 
+#include "core/kind.h"
 #include "core/pageform.h"
 #include "core/pageregistry.h"
 #include "platform/db/connection.h"
@@ -157,6 +158,11 @@ sqlite3* floorConnection(Connection::Reading reading = Connection::Reading::Page
 // paints, the days of repeating items).
 void stepFloor(benchmark::State& state, const QList<FloorSql>& statements,
                const std::function<void()>& andThen = {});
+
+// The statement that reads the record a kind's page shows below its list (its current record),
+// as the detail form reads it; none when the page shows no record or shows its related records
+// instead. Any program that shows the record's fields reads them.
+QList<FloorSql> shownRecord(Kind kind);
 
 // The floor of a measure that shows a list and paints its page: `statements` stepped as above,
 // then the page as the measure leaves it (as it shows now, painted first) drawn by Qt alone

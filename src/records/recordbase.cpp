@@ -14,16 +14,19 @@ void RecordBase::AddErrMsg(const QString& text) {
         ErrMsg += QStringLiteral(" ; ") + text;
 }
 
+QString RecordBase::LookupSql(Kind kind, qint32 id) {
+    const KindInfo& k = kindInfo(kind);
+    return QStringLiteral("SELECT * FROM %1 WHERE %2=%3 AND %4 = ?")
+        .arg(k.listSource, k.idColumn())
+        .arg(id)
+        .arg(k.emailColumn());
+}
+
 bool RecordBase::lookup(qint32 id, const QString& email) {
     empty();
     const auto reported = [&](const ComError& e) { report(e, QStringLiteral("GetById")); };
     return GuardedWith(reported, [&] {
-        const KindInfo& k = kindInfo(m_kind);
-        const auto rs = readRows(QStringLiteral("SELECT * FROM %1 WHERE %2=%3 AND %4 = ?")
-                                     .arg(k.listSource, k.idColumn())
-                                     .arg(id)
-                                     .arg(k.emailColumn()),
-                                 {email});
+        const auto rs = readRows(LookupSql(m_kind, id), {email});
         if (rs->eof())
             return;
         m_found = true;

@@ -38,6 +38,10 @@ public:
     // Whether the last lookup by member key found its row.
     bool Found() const { return m_found; }
 
+    // The statement a lookup reads a record of `kind` with: member id `id` in the text, the
+    // member's e-mail bound to its one marker.
+    static QString LookupSql(Kind kind, qint32 id);
+
 protected:
     explicit RecordBase(Kind kind)
         : m_kind(kind) {}
