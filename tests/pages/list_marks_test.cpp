@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QMouseEvent>
+#include <array>
 
 namespace {
 
@@ -27,13 +28,19 @@ void click(QWidget* w, const QPoint& pos) {
     }
 }
 
+constexpr std::array kEveryListKind{AccountListKind, OpportunityListKind, DocumentListKind,
+                                    ContactListKind, ScheduleListKind};
+
+listpages::ListForm& listOf(const listpages::ListKind& k) {
+    return dynamic_cast<listpages::ListForm&>(*pageForms().form(k.forms().list));
+}
+
 } // namespace
 
 TEST_F(ListMarkTest, ClickOnTheFirstRowsMarkCellOfAFreshListMarksIt) {
     members({kAnna});
     host.show();
-    for (const auto& descriptor : {AccountListKind, OpportunityListKind, DocumentListKind,
-                                   ContactListKind, ScheduleListKind}) {
+    for (const auto& descriptor : kEveryListKind) {
         const listpages::ListKind& k = descriptor();
         const KindInfo& info = kindInfo(k.kind);
         SCOPED_TRACE(info.table.toStdString());
@@ -44,7 +51,7 @@ TEST_F(ListMarkTest, ClickOnTheFirstRowsMarkCellOfAFreshListMarksIt) {
         record(k.kind, kAnna, 2);
 
         show(k.allPage);
-        auto& list = dynamic_cast<listpages::ListForm&>(*pageForms().form(k.forms().list));
+        auto& list = listOf(k);
         DataGrid& grid = *list.dg_listall;
         ASSERT_GE(grid.model()->rowCount(), 1);
         const QModelIndex mark = grid.model()->index(0, 1);
@@ -68,8 +75,7 @@ TEST_F(ListMarkTest, ClickOnTheFirstRowsMarkCellOfAFreshListMarksIt) {
 TEST_F(ListMarkTest, TheMarkBoxMarksItsOwnRowAndGoesWithTheList) {
     members({kAnna});
     host.show();
-    for (const auto& descriptor : {AccountListKind, OpportunityListKind, DocumentListKind,
-                                   ContactListKind, ScheduleListKind}) {
+    for (const auto& descriptor : kEveryListKind) {
         const listpages::ListKind& k = descriptor();
         const KindInfo& info = kindInfo(k.kind);
         SCOPED_TRACE(info.table.toStdString());
@@ -81,7 +87,7 @@ TEST_F(ListMarkTest, TheMarkBoxMarksItsOwnRowAndGoesWithTheList) {
         }
 
         show(k.allPage);
-        auto& list = dynamic_cast<listpages::ListForm&>(*pageForms().form(k.forms().list));
+        auto& list = listOf(k);
         const auto& rs = list.Adodc1->recordset();
         ASSERT_EQ(rs->recordCount(), 3);
         // The detail form's "末一页": the row follow is armed and the grid follows to the last row,
