@@ -15,10 +15,15 @@ namespace bench {
 
 namespace {
 
+// The program's name as Google Benchmark shows it: it keeps the pointer it was given.
+std::string& programName() {
+    static std::string name = "bench";
+    return name;
+}
+
 // Parses one more Google Benchmark flag, as the command line would give it.
 void setFlag(std::string flag) {
-    std::string program = "bench";
-    char* argv[] = {program.data(), flag.data(), nullptr};
+    char* argv[] = {programName().data(), flag.data(), nullptr};
     int argc = 2;
     benchmark::Initialize(&argc, argv);
 }
@@ -115,6 +120,8 @@ void initialize(int* argc, char** argv) {
     for (int i = 0; i < *argc; ++i)
         minTime = minTime || std::string(argv[i]).rfind("--benchmark_min_time", 0) == 0;
     kept.assign(argv, argv + *argc);
+    if (*argc > 0)
+        programName() = argv[0];
     if (!minTime)
         kept.emplace_back("--benchmark_min_time=0.1");
     args.clear();

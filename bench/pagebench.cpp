@@ -10,9 +10,14 @@
 
 #include <QAbstractTableModel>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDateTime>
 #include <QHeaderView>
+#include <QLabel>
 #include <QListView>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTreeView>
@@ -331,6 +336,9 @@ void copyLook(const QAbstractItemView& from, QAbstractItemView& to) {
     to.setSelectionMode(from.selectionMode());
     to.setTextElideMode(from.textElideMode());
     to.setIconSize(from.iconSize());
+    to.setEnabled(from.isEnabled());
+    to.setVerticalScrollMode(from.verticalScrollMode());
+    to.setHorizontalScrollMode(from.horizontalScrollMode());
 }
 
 template <class View> void copyColumns(const View& from, View& to, int columns) {
@@ -338,6 +346,20 @@ template <class View> void copyColumns(const View& from, View& to, int columns) 
         to.setColumnHidden(c, from.isColumnHidden(c));
         to.setColumnWidth(c, from.columnWidth(c));
     }
+}
+
+// Puts `copy` of the page's `shown` at its place in `window`, clipped to the part of it that its
+// parents leave visible, as they clip it. Worked out from the geometries, since a page that is
+// painted without being on screen has no visible region.
+void place(QWidget& copy, const QWidget& shown, const QWidget& page, QWidget& window) {
+    const QRect at(shown.mapTo(&page, QPoint(0, 0)), shown.size());
+    QRect visible = at;
+    for (const QWidget* p = shown.parentWidget(); p && p != &page; p = p->parentWidget())
+        visible &= QRect(p->mapTo(&page, QPoint(0, 0)), p->size());
+    auto* clip = new QWidget(&window);
+    clip->setGeometry(visible);
+    copy.setParent(clip);
+    copy.setGeometry(at.translated(-visible.topLeft()));
 }
 
 // A plain view of `view`'s kind over a copy of its cells on screen, at its place in `window`.
@@ -369,10 +391,10 @@ QAbstractItemView* bareCopy(QAbstractItemView& view, QWidget& page, QWidget& win
         t->setShowGrid(table->showGrid());
         t->setGridStyle(table->gridStyle());
         t->setWordWrap(table->wordWrap());
-        t->verticalHeader()->setVisible(table->verticalHeader()->isVisible());
+        t->verticalHeader()->setVisible(table->verticalHeader()->isVisibleTo(table));
         t->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         t->verticalHeader()->setDefaultSectionSize(table->verticalHeader()->defaultSectionSize());
-        t->horizontalHeader()->setVisible(table->horizontalHeader()->isVisible());
+        t->horizontalHeader()->setVisible(table->horizontalHeader()->isVisibleTo(table));
         t->horizontalHeader()->setHighlightSections(table->horizontalHeader()->highlightSections());
         t->horizontalHeader()->setStretchLastSection(
             table->horizontalHeader()->stretchLastSection());
@@ -390,14 +412,70 @@ QAbstractItemView* bareCopy(QAbstractItemView& view, QWidget& page, QWidget& win
         return nullptr;
     }
     copyLook(view, *copy);
-    // The part of the view its parents leave visible: the copy is clipped to it the same way.
-    const QRect at(view.mapTo(&page, QPoint(0, 0)), view.size());
-    const QRect visible = view.visibleRegion().boundingRect().translated(at.topLeft());
-    auto* clip = new QWidget(&window);
-    clip->setGeometry(visible);
-    copy->setParent(clip);
-    copy->setGeometry(at.translated(-visible.topLeft()));
+    place(*copy, view, page, window);
     return copy;
+}
+
+// A plain control of `control`'s kind showing what it shows now (a label's text or picture, a
+// button's text and check, a combo's current item), at its place in `window`; null for a widget
+// that draws no control of its own (a container).
+QWidget* bareControl(const QWidget& control, QWidget& page, QWidget& window) {
+    QWidget* copy = nullptr;
+    if (auto* label = qobject_cast<const QLabel*>(&control)) {
+        auto* l = new QLabel;
+        l->setTextFormat(label->textFormat());
+        if (label->pixmap().isNull())
+            l->setText(label->text());
+        else
+            l->setPixmap(label->pixmap());
+        l->setAlignment(label->alignment());
+        l->setWordWrap(label->wordWrap());
+        l->setIndent(label->indent());
+        l->setMargin(label->margin());
+        l->setScaledContents(label->hasScaledContents());
+        l->setFrameShape(label->frameShape());
+        l->setFrameShadow(label->frameShadow());
+        copy = l;
+    } else if (auto* button = qobject_cast<const QAbstractButton*>(&control)) {
+        QAbstractButton* b = nullptr;
+        if (qobject_cast<const QRadioButton*>(button))
+            b = new QRadioButton;
+        else if (qobject_cast<const QCheckBox*>(button))
+            b = new QCheckBox;
+        else
+            b = new QPushButton;
+        b->setText(button->text());
+        b->setIcon(button->icon());
+        b->setIconSize(button->iconSize());
+        b->setCheckable(button->isCheckable());
+        b->setChecked(button->isChecked());
+        copy = b;
+    } else if (auto* combo = qobject_cast<const QComboBox*>(&control)) {
+        auto* c = new QComboBox;
+        c->setPlaceholderText(combo->placeholderText());
+        if (combo->currentIndex() >= 0)
+            c->addItem(combo->itemIcon(combo->currentIndex()), combo->currentText());
+        copy = c;
+    } else {
+        return nullptr;
+    }
+    copy->setFont(control.font());
+    copy->setPalette(control.palette());
+    copy->setAutoFillBackground(control.autoFillBackground());
+    copy->setEnabled(control.isEnabled());
+    place(*copy, control, page, window);
+    return copy;
+}
+
+// Whether `widget` is drawn as a part of another of the page's widgets (a view's header, a
+// combo's box).
+bool partOfAnother(const QWidget& widget, const QWidget& page) {
+    for (const QWidget* p = widget.parentWidget(); p && p != &page; p = p->parentWidget()) {
+        if (qobject_cast<const QAbstractItemView*>(p) || qobject_cast<const QComboBox*>(p) ||
+            qobject_cast<const QAbstractButton*>(p))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -425,11 +503,15 @@ BarePage::BarePage(QWidget& page)
     m_window->resize(page.size());
     m_window->setFont(page.font());
     m_window->setPalette(page.palette());
-    for (QAbstractItemView* view : page.findChildren<QAbstractItemView*>()) {
+    // In the page's order, so that the copies lie over each other as the page's widgets do.
+    for (QWidget* widget : page.findChildren<QWidget*>()) {
         // Views inside other views' widgets (a combo's list) are not on the page.
-        if (!view->isVisibleTo(&page) || qobject_cast<QHeaderView*>(view))
+        if (!widget->isVisibleTo(&page) || partOfAnother(*widget, page))
             continue;
-        if (QAbstractItemView* copy = bareCopy(*view, page, *m_window)) {
+        auto* view = qobject_cast<QAbstractItemView*>(widget);
+        if (!view) {
+            bareControl(*widget, page, *m_window);
+        } else if (QAbstractItemView* copy = bareCopy(*view, page, *m_window)) {
             const QModelIndex current = view->currentIndex();
             m_copies.push_back({view, copy, current.isValid() ? current.row() : -1,
                                 current.column(), view->verticalScrollBar()->value(),

@@ -175,9 +175,10 @@ void stepDrawnFloor(benchmark::State& state, const QList<FloorSql>& statements, 
 // page: a plain window of the page's size with, in the places of the page's item views, a plain
 // QTableView, QTreeView or QListView over a model of the cells those views show now (their texts,
 // alignments and the rest of each cell's data), with their column widths, headers, current row
-// and scroll positions. Painting it is the same drawing of the same grids by Qt alone, without
-// the program's models and delegates; the page's other controls (labels, links, combo) are left
-// to the program's side. Made once from the page, outside the measure.
+// and scroll positions, and in the places of its other controls a plain QLabel, button or
+// QComboBox showing what they show. Painting it is the same drawing of the same screen by Qt
+// alone, without the program's models and delegates. Made once from the page, outside the
+// measure.
 class BarePage {
 public:
     explicit BarePage(QWidget& page);
