@@ -3,8 +3,9 @@
 // clicking a statistics row of page 4 (by importance) and of page 45 (new by day), and the
 // export of 10,000 marked opportunities with their costs. Each is measured beside its floor: the
 // same SQL stepped to its end by the sqlite3 library alone, reading the file as the program does,
-// and for the measures that paint the page, Qt alone painting the same grids with the same cells,
-// the list's shown anew as after a query (bench::BarePage). A list's member counts take no
+// and for the measures that paint the page, Qt alone painting the same screen: the same grids
+// with the same cells, the list's shown anew as after a query, and the page's other controls
+// (bench::BarePage). A list's member counts take no
 // statement of their own: they are counted from the rows the list has read, as any program can.
 #include "pagebench.h"
 
