@@ -9,13 +9,12 @@
 // statement of their own: they are counted from the rows the list has read, as any program can.
 #include "pagebench.h"
 
-#include "core/fsettings.h"
 #include "core/global.h"
 #include "pages/common/listoperations.h"
 #include "pages/opportunities/form_opp_all.h"
+#include "pages/opportunities/oppexport.h"
 #include "pages/opportunities/oppkind.h"
 #include "platform/db/connection.h"
-#include "platform/db/dialect.h"
 #include "platform/grid/adodc.h"
 #include "platform/grid/datagrid.h"
 
@@ -263,23 +262,14 @@ void BM_CostExportFloor(benchmark::State& state) {
     markForExport();
     const listpages::ListKind& kind = OpportunityListKind();
     BareCsv csv;
-    const QList<bench::FloorSql> sql{
-        {QStringLiteral("SELECT o.opp_team_id, %1 FROM opportunities AS o INDEXED BY "
-                        "ix_opportunities_marked CROSS JOIN opportunities_tasks AS l ON "
-                        "l.e_email = o.opp_e_email AND l.opp_id1 = o.opp_id CROSS JOIN tasks AS t "
-                        "ON t.tas_e_email = o.opp_e_email AND t.tas_id = l.tas_id1 WHERE "
-                        "o.opp_check <> 0 AND t.tas_outlay IS NOT NULL GROUP BY o.opp_team_id")
-             .arg(sql::currencyUnitsSum(QStringLiteral("t.tas_outlay")))
-             .toUtf8(),
-         Connection::Reading::MemoryMap,
-         {},
-         [&](sqlite3_stmt* stmt) { csv.sum(stmt); }},
-        {(QStringLiteral("SELECT ") + kind.fields()->SelectFields + QStringLiteral("FROM ") +
-          kind.listSource() + QStringLiteral(" WHERE ") + sql::isTrue(kind.column("check")))
-             .toUtf8(),
-         Connection::Reading::PageCache,
-         {},
-         [&](sqlite3_stmt* stmt) { csv.row(stmt); }}};
+    const QList<bench::FloorSql> sql{{MarkedOpportunityCostsSql().toUtf8(),
+                                      Connection::Reading::MemoryMap,
+                                      {},
+                                      [&](sqlite3_stmt* stmt) { csv.sum(stmt); }},
+                                     {listpages::MarkedRecordsSql(kind).toUtf8(),
+                                      Connection::Reading::PageCache,
+                                      {},
+                                      [&](sqlite3_stmt* stmt) { csv.row(stmt); }}};
     const QByteArray path = QFile::encodeName(g_AppPath + QStringLiteral("/cost-floor.csv"));
     bench::stepFloor(state, sql, [&] { csv.write(path); });
 }

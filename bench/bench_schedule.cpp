@@ -4,8 +4,8 @@
 // layout, the current item, painted) and stepping the calendar through 30 dates (the list painted
 // after each), each beside its floor: the same SELECT under the same date condition stepped by
 // the sqlite3 library alone on a connection kept open, as the list's data control keeps its own,
-// and the page drawn by Qt alone (bench::BarePage) as often. The goal is each within 1.5 times
-// its floor.
+// the item shown below the list read as its form reads it, and the page drawn by Qt alone
+// (bench::BarePage) as often. The goal is each within 1.5 times its floor.
 //
 // The week and month views of a member (pages 33 and 34 through the dispatcher: member list,
 // every item of each day by the repeat rule, the marks set on exactly those items, the boxes and
@@ -23,8 +23,8 @@
 #include "pages/schedule/form_sch_day.h"
 #include "pages/schedule/form_sch_left.h"
 #include "pages/schedule/periodform.h"
+#include "pages/schedule/periodquery.h"
 #include "pages/schedule/schkind.h"
-#include "platform/db/dialect.h"
 #include "platform/grid/adodc.h"
 #include "platform/grid/datagrid.h"
 
@@ -119,7 +119,9 @@ void showDay() {
 void BM_DaySelectFloor(benchmark::State& state) {
     onShownDay();
     showDay();
-    bench::stepDrawnFloor(state, {daySelect(kShownDay)}, day(), *day().dg_listall);
+    bench::stepDrawnFloor(
+        state, QList<bench::FloorSql>{daySelect(kShownDay)} + bench::shownRecord(Kind::Task), day(),
+        *day().dg_listall);
 }
 BENCHMARK(BM_DaySelectFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -141,6 +143,7 @@ void BM_StepSelectsFloor(benchmark::State& state) {
     for (const QDate& d : stepDays()) {
         selects << daySelect(d);
         left().DatePicked(d);
+        selects << bench::shownRecord(Kind::Task); // the date's first item, shown below
     }
     // The list as the last date leaves it, drawn once for every date.
     bench::stepDrawnFloor(state, selects, day(), *day().dg_listall, kSteps);
@@ -198,11 +201,6 @@ void storedText(sqlite3_stmt* st, int column, char (&to)[20]) {
     to[n] = 0;
 }
 
-// The floor of a period view: the member's items that may fall in the range read in one SELECT
-// (the columns the view shows and its repeat rule needs), each placed on the days of the range
-// its rule gives it, each day's in the order of their member ids, and the cost of the one-off
-// items summed; with the read of the marked items, which any program must know to leave exactly
-// the shown ones marked (nothing is written: they are marked already after the first run).
 // The week (page 33) or month (34) view of the member for kShownDay, as the calendar pane's link
 // shows it.
 PeriodForm& showPeriod(int page) {
@@ -213,6 +211,11 @@ PeriodForm& showPeriod(int page) {
         pageForms().form(page == 33 ? FormId::form_sch_week : FormId::form_sch_month));
 }
 
+// The floor of a period view: the member's items that may fall in the range read in one SELECT
+// (the columns the view shows and its repeat rule needs), each placed on the days of the range
+// its rule gives it, each day's in the order of their member ids, and the cost of the one-off
+// items summed; with the read of the marked items, which any program must know to leave exactly
+// the shown ones marked (nothing is written: they are marked already after the first run).
 void periodFloor(benchmark::State& state, int page, const std::pair<QDate, QDate>& range) {
     std::vector<RangeDay> days;
     for (QDate d = range.first; d <= range.second; d = d.addDays(1)) {
@@ -222,12 +225,7 @@ void periodFloor(benchmark::State& state, int page, const std::pair<QDate, QDate
         days.push_back({stored(d), stored(d.addDays(1)), d.month(), d.day(), d.dayOfWeek()});
     }
     const QByteArray select =
-        QStringLiteral(
-            "SELECT tas_team_id, tas_id, tas_subject, tas_time, tas_again, tas_outlay, tas_cycle, "
-            "CAST(tas_date AS TEXT), CAST(tas_closedate AS TEXT) FROM tasks WHERE tas_e_email = ? "
-            "AND tas_date < %1 AND ((tas_cycle = 0 AND tas_date >= %2) OR tas_closedate >= %2)")
-            .arg(sql::dateLiteral(range.second.addDays(1)), sql::dateLiteral(range.first))
-            .toUtf8();
+        schedule::PeriodItemsSql(range.first, range.second, g_SchFilter).toUtf8();
     std::vector<ReadItem> items;
     auto read = [&](sqlite3_stmt* st) {
         ReadItem item{};

@@ -25,10 +25,13 @@ QStringList BaseOperationItems(const ListKind& kind) {
             kind.sumsExport ? kind.sumsExport->item : QStringLiteral("导出预计收益和费用统计表")};
 }
 
+QString MarkedRecordsSql(const ListKind& kind) {
+    return QStringLiteral("SELECT ") + kind.fields()->SelectFields + QStringLiteral("FROM ") +
+           kind.listSource() + QStringLiteral(" WHERE ") + sql::isTrue(kind.column("check"));
+}
+
 std::shared_ptr<Recordset> MarkedRecords(const ListKind& kind, const Adodc& list) {
-    const QString select = QStringLiteral("SELECT ") + kind.fields()->SelectFields +
-                           QStringLiteral("FROM ") + kind.listSource() + QStringLiteral(" WHERE ") +
-                           sql::isTrue(kind.column("check"));
+    const QString select = MarkedRecordsSql(kind);
     // A list without a condition holds every record: none of the marked ones is left out.
     if (list.recordSource().startsWith(QStringLiteral("SELECT ")) &&
         ConditionOfRecordSource(list.recordSource()).trimmed().isEmpty())

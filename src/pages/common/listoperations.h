@@ -32,6 +32,8 @@ inline const QString kNothingMarked =
 // The marked records among the rows of `list`, with the list's columns, in the order the query
 // returns them. Throws ComError when the database cannot be read.
 std::shared_ptr<Recordset> MarkedRecords(const ListKind& kind, const Adodc& list);
+// The statement it reads with: every marked record of the kind, with the list's columns.
+QString MarkedRecordsSql(const ListKind& kind);
 
 // The header fields of the exports: the member name's caption, then the captions of the kind's
 // list-column settings in order, and for the revenue export its three sums (or the headers of

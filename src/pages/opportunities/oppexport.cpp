@@ -4,18 +4,21 @@
 #include "platform/db/dialect.h"
 #include "platform/db/recordset.h"
 
-QHash<qint64, qint64> MarkedOpportunityCosts(Connection& conn) {
+QString MarkedOpportunityCostsSql() {
     // A link names a schedule item at most once (unique links), so the join adds each item once.
     // The marked rows lead the join, found through their index, whatever the size of the tables.
-    const auto rs = conn.query(
-        QStringLiteral(
-            "SELECT o.opp_team_id, %1 AS Sum_Outlay "
-            "FROM opportunities AS o INDEXED BY ix_opportunities_marked "
-            "CROSS JOIN opportunities_tasks AS l "
-            "ON l.e_email = o.opp_e_email AND l.opp_id1 = o.opp_id "
-            "CROSS JOIN tasks AS t ON t.tas_e_email = o.opp_e_email AND t.tas_id = l.tas_id1 "
-            "WHERE o.opp_check <> 0 AND t.tas_outlay IS NOT NULL GROUP BY o.opp_team_id")
-            .arg(sql::currencyUnitsSum(QStringLiteral("t.tas_outlay"))));
+    return QStringLiteral(
+               "SELECT o.opp_team_id, %1 AS Sum_Outlay "
+               "FROM opportunities AS o INDEXED BY ix_opportunities_marked "
+               "CROSS JOIN opportunities_tasks AS l "
+               "ON l.e_email = o.opp_e_email AND l.opp_id1 = o.opp_id "
+               "CROSS JOIN tasks AS t ON t.tas_e_email = o.opp_e_email AND t.tas_id = l.tas_id1 "
+               "WHERE o.opp_check <> 0 AND t.tas_outlay IS NOT NULL GROUP BY o.opp_team_id")
+        .arg(sql::currencyUnitsSum(QStringLiteral("t.tas_outlay")));
+}
+
+QHash<qint64, qint64> MarkedOpportunityCosts(Connection& conn) {
+    const auto rs = conn.query(MarkedOpportunityCostsSql());
     QHash<qint64, qint64> costs;
     costs.reserve(rs->recordCount());
     for (; !rs->eof(); rs->moveNext())

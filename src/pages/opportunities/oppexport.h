@@ -13,6 +13,8 @@
 // that are that member's own (ids are member-local). Amounts are added as whole ten-thousandths,
 // so a total is exact. One statement for all marked opportunities. Throws ComError.
 QHash<qint64, qint64> MarkedOpportunityCosts(Connection& conn);
+// Its statement: team id and total per marked opportunity.
+QString MarkedOpportunityCostsSql();
 
 // The export as the operation combo offers it: item, notice, header and the cost of a record.
 listpages::SumsExport OpportunityCostExport();

@@ -14,6 +14,22 @@
 
 namespace schedule {
 
+QString PeriodItemsSql(const QDate& first, const QDate& last, int filter) {
+    QString closed;
+    if (filter == 1)
+        closed = QStringLiteral(" AND tas_closed = 0");
+    else if (filter == 2)
+        closed = QStringLiteral(" AND tas_closed = 1");
+    // The condition is implied by the repeat rule and only narrows the read. The dates come as
+    // stored, for the rule to compare.
+    return QStringLiteral(
+               "SELECT tas_team_id, tas_id, tas_subject, tas_time, tas_again, tas_outlay, "
+               "tas_cycle, CAST(tas_date AS TEXT), CAST(tas_closedate AS TEXT) FROM tasks WHERE "
+               "tas_e_email = ? AND tas_date < %1 AND ((tas_cycle = 0 AND tas_date >= %2) OR "
+               "tas_closedate >= %2)%3")
+        .arg(sql::dateLiteral(last.addDays(1)), sql::dateLiteral(first), closed);
+}
+
 std::vector<PeriodItem> PeriodItems(Connection& conn, const QString& email, const QDate& first,
                                     const QDate& last, int filter) {
     std::vector<ScheduleDay> days;
@@ -21,21 +37,9 @@ std::vector<PeriodItem> PeriodItems(Connection& conn, const QString& email, cons
         days.emplace_back(d);
     if (days.empty())
         return {};
-    QString closed;
-    if (filter == 1)
-        closed = QStringLiteral(" AND tas_closed = 0");
-    else if (filter == 2)
-        closed = QStringLiteral(" AND tas_closed = 1");
     // The member's items that may reach the range, read once; each is placed on the days of the
-    // range that the repeat rule gives it. The condition is implied by the rule and only narrows
-    // the read. The dates come as stored, for the rule to compare.
-    const QString sql =
-        QStringLiteral(
-            "SELECT tas_team_id, tas_id, tas_subject, tas_time, tas_again, tas_outlay, tas_cycle, "
-            "CAST(tas_date AS TEXT), CAST(tas_closedate AS TEXT) FROM tasks WHERE tas_e_email = ? "
-            "AND tas_date < %1 AND ((tas_cycle = 0 AND tas_date >= %2) OR tas_closedate >= %2)%3")
-            .arg(sql::dateLiteral(last.addDays(1)), sql::dateLiteral(first), closed);
-    const auto rs = conn.query(sql, {email});
+    // range that the repeat rule gives it.
+    const auto rs = conn.query(PeriodItemsSql(first, last, filter), {email});
     auto stored = [&](int field) -> std::optional<QByteArray> {
         const Variant v = rs->field(field);
         return v.isNull() ? std::nullopt : std::optional(v.str().toUtf8());

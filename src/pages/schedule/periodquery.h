@@ -26,6 +26,9 @@ struct PeriodItem {
 // (tas_closed 1), any other value every item. Throws ComError.
 std::vector<PeriodItem> PeriodItems(Connection& conn, const QString& email, const QDate& first,
                                     const QDate& last, int filter);
+// The one statement PeriodItems reads with (the member's e-mail bound to its marker): the items
+// that may reach the range, with the columns the views show and the repeat rule needs.
+QString PeriodItemsSql(const QDate& first, const QDate& last, int filter);
 
 // Leaves exactly these schedule items marked, of every member's, in one transaction; rows whose
 // mark is already right are not written. Throws ComError.
