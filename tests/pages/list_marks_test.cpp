@@ -16,7 +16,17 @@
 
 namespace {
 
-class ListMarkTest : public PageTest {};
+class ListMarkTest : public PageTest {
+protected:
+    // Record `id` of Anna's of the kind of list `k`, in the list its all-records page shows: for
+    // the schedule, an item of the day the day list shows.
+    void listedRecord(const listpages::ListKind& k, int id) {
+        if (k.kind == Kind::Task)
+            shownTask(kAnna, id, QStringLiteral("拜访"), at(2007, 4, 11), Variant());
+        else
+            record(k.kind, kAnna, id);
+    }
+};
 
 // A click of the left button at `pos` of `w`, as the user gives it.
 void click(QWidget* w, const QPoint& pos) {
@@ -44,10 +54,7 @@ TEST_F(ListMarkTest, ClickOnTheFirstRowsMarkCellOfAFreshListMarksIt) {
         const listpages::ListKind& k = descriptor();
         const KindInfo& info = kindInfo(k.kind);
         SCOPED_TRACE(info.table.toStdString());
-        if (k.kind == Kind::Task)
-            shownTask(kAnna, 1, QStringLiteral("拜访"), at(2007, 4, 11), Variant());
-        else
-            record(k.kind, kAnna, 1);
+        listedRecord(k, 1);
         record(k.kind, kAnna, 2);
 
         show(k.allPage);
@@ -79,12 +86,8 @@ TEST_F(ListMarkTest, TheMarkBoxMarksItsOwnRowAndGoesWithTheList) {
         const listpages::ListKind& k = descriptor();
         const KindInfo& info = kindInfo(k.kind);
         SCOPED_TRACE(info.table.toStdString());
-        for (int id = 1; id <= 3; ++id) {
-            if (k.kind == Kind::Task)
-                shownTask(kAnna, id, QStringLiteral("拜访"), at(2007, 4, 11), Variant());
-            else
-                record(k.kind, kAnna, id);
-        }
+        for (int id = 1; id <= 3; ++id)
+            listedRecord(k, id);
 
         show(k.allPage);
         auto& list = listOf(k);
