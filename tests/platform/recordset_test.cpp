@@ -334,6 +334,42 @@ TEST(KeysetListTest, PagesOfAListWithARowSourceAreReadFromItByKey) {
 // A list's member column is read in the pass that reads the list: its values come without
 // running the query again (here the query can no longer run), also in a sorted view and for
 // rows written afterwards.
+// The first screen's cells, taken as SQLite stores them and made into values when asked for,
+// give what a snapshot reads, whatever a column's declared kind holds; a row written through
+// the list shows what was written, also once the rows read since have filled the cache.
+TEST(KeysetListTest, FirstScreenValuesAreThoseOfASnapshotAndOfTheLatestWrite) {
+    ScratchDb db(QStringLiteral(
+        "CREATE TABLE t (id INTEGER PRIMARY KEY, d DATETIME, b BOOLEAN, m CURRENCY, x TEXT);"
+        "INSERT INTO t VALUES (1, '2007-04-11 10:00:00', 1, 12.5, 'a'), "
+        "(2, 39183.5, 'yes', '7', ''), (3, 'not a date', 0.0, X'', X'e58c97e4baac'), "
+        "(4, NULL, NULL, NULL, NULL), (5, 39183, 2, 3, 42), (6, '', '', 'x', -0.5);"
+        "WITH RECURSIVE n(i) AS (SELECT 7 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+        "INSERT INTO t (id, x) SELECT i, 'filler' FROM n;"));
+    auto conn = Connection::open(db.path());
+    const QString sql = QStringLiteral("SELECT id, d, b, m, x FROM t ORDER BY id");
+    auto list = conn->queryList(sql);
+    auto snapshot = conn->query(sql);
+    for (int row = 0; row < 6; ++row) {
+        for (int column = 0; column < 5; ++column) {
+            SCOPED_TRACE(testing::Message() << "row " << row << ", column " << column);
+            const Variant listed = list->value(row, column);
+            const Variant read = snapshot->value(row, column);
+            EXPECT_EQ(listed.type(), read.type());
+            EXPECT_EQ(listed.isNull(), read.isNull());
+            EXPECT_EQ(listed.str(), read.str());
+            EXPECT_EQ(listed.str().isNull(), read.str().isNull());
+        }
+    }
+
+    list->moveFirst();
+    list->setField(QStringLiteral("x"), QStringLiteral("written"));
+    list->update();
+    EXPECT_EQ(list->value(0, 4).str(), QStringLiteral("written"));
+    for (int row = 0; row < list->recordCount(); row += 100)
+        list->value(row, 4); // reads pages by key into the cache, pushing the oldest out
+    EXPECT_EQ(list->value(0, 4).str(), QStringLiteral("written"));
+}
+
 TEST(KeysetListTest, AKeptColumnIsReadWithTheListAndNeedsNoSecondPass) {
     ScratchDb db(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, member TEXT, name TEXT);"
                                 "INSERT INTO t VALUES (1, 'a@x', 'one'), (2, 'b@x', 'two'), "

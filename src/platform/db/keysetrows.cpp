@@ -197,6 +197,7 @@ std::unique_ptr<KeysetRows> KeysetRows::read(sqlite3_stmt* stmt, std::shared_ptr
                                              const QString& sql, std::vector<ColumnKind> kinds,
                                              int* rc, int kept, const QString& rowSource) {
     std::unique_ptr<KeysetRows> rows(new KeysetRows);
+    rows->m_first = StoredCells(kinds);
     rows->m_keys = takeSpare<std::int64_t>();
     rows->m_keptOfRow = takeSpare<std::uint32_t>();
     if (kept > 0 && kept < int(kinds.size()))
@@ -215,9 +216,9 @@ std::unique_ptr<KeysetRows> KeysetRows::read(sqlite3_stmt* stmt, std::shared_ptr
             return nullptr;
         }
         rows->m_keys.push_back(sqlite3_value_int64(key));
-        // The first screen is shown at once: its values are taken here rather than read again.
+        // The first screen is shown at once: its cells are taken here rather than read again.
         if (rows->m_keys.size() <= std::size_t(kFirstRows)) {
-            rows->keep(int(rows->m_keys.size()) - 1, valuesOf(stmt, kinds));
+            rows->m_first.add(stmt);
             ++rows->m_loaded;
         }
         if (rows->m_kept < 0)
@@ -269,6 +270,7 @@ KeysetRows::~KeysetRows() {
 }
 
 void KeysetRows::keep(int row, Row values) const {
+    m_first.drop(row);
     auto it = m_cache.find(row);
     if (it != m_cache.end()) {
         it->second = std::move(values);
@@ -346,11 +348,13 @@ const KeysetRows::Row& KeysetRows::cached(int row) const {
 }
 
 Variant KeysetRows::value(int row, int column) const {
+    if (m_first.has(row))
+        return m_first.value(row, column);
     return cached(row)[std::size_t(column)];
 }
 
 void KeysetRows::readRow(int row, std::vector<Variant>& out) const {
-    out = cached(row);
+    out = m_first.has(row) ? m_first.row(row) : cached(row);
 }
 
 std::vector<std::vector<Variant>> KeysetRows::columnValues(const std::vector<int>& columns) const {

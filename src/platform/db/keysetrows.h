@@ -2,6 +2,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/rowsource.h"
+#include "platform/db/storedcells.h"
 
 #include <QString>
 #include <QStringList>
@@ -32,7 +33,7 @@ public:
     ~KeysetRows() override;
 
     int rowCount() const override { return int(m_keys.size()); }
-    bool holds(int row) const override { return m_cache.count(row) > 0; }
+    bool holds(int row) const override { return m_first.has(row) || m_cache.count(row) > 0; }
     void load(std::span<const int> rows) const override;
     std::size_t rowsLoaded() const override { return m_loaded; }
 
@@ -73,6 +74,10 @@ private:
     std::vector<std::uint32_t> m_keptOfRow; // index into m_keptValues, by row
     std::vector<Variant> m_keptValues;      // each distinct value once
     void keepValue(int row, const Variant& value);
+
+    // The first screen's rows as the list's statement gave them; a row read again or written
+    // is kept in the cache instead.
+    mutable StoredCells m_first;
 
     mutable std::unordered_map<int, Row> m_cache;
     mutable std::deque<int> m_cacheOrder; // oldest first, for eviction
