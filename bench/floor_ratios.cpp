@@ -238,12 +238,14 @@ void FloorRatios::runPair(Recorder& recorder, Pair& pair, const std::string& mea
         std::sort(sorted.begin(), sorted.end());
         const auto [lo, hi] = medianInterval(n);
         const double median = sorted[n / 2];
-        const bool settled = std::max(median - sorted[lo], sorted[hi] - median) <= kSettled;
+        const double halfWidth = std::max(median - sorted[lo], sorted[hi] - median);
+        const bool settled = halfWidth <= kSettled;
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         // A long measure gets a few pairs within its seconds: it goes on to enough pairs for a
         // median that a second run repeats, within a longer limit.
         const bool spent =
-            seconds >= m_seconds && (n >= m_pairsWhenSpent || seconds >= m_mostSeconds);
+            seconds >= m_seconds &&
+            ((n >= m_pairsWhenSpent && halfWidth <= kSettledWhenSpent) || seconds >= m_mostSeconds);
         if (settled || spent || n >= m_mostPairs)
             break;
     }

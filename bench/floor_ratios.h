@@ -23,9 +23,12 @@
 // again, then the floor …, each pair on the same database state and within a fraction of a second
 // of each other, so that a slow spell of a busy machine slows both sides of a pair alike. At least
 // seven pairs run, and more until the median is known to a few hundredths (its 95% interval at
-// most kSettled wide on each side) or the measure's 25 seconds are spent; a measure whose runs
-// take seconds goes on to at least 15 pairs, within 60 seconds. When a measure's pairs end, a
-// line gives its median times, the median ratio's interval and the range of the ratios:
+// most kSettled wide on each side) or the measure's 25 seconds are spent. Once they are, a
+// measure goes on until it has at least 15 pairs and its interval is at most kSettledWhenSpent
+// wide on each side, within 150 seconds: a measure whose runs take seconds gets few pairs in 25
+// seconds, and a median of 15 spread pairs moves by more than a tenth from one run of the
+// benchmarks to the next. When a measure's pairs end, a line gives its median times, the median
+// ratio's interval and the range of the ratios:
 //
 //   BM_ShowMonth: 15 pairs, 12.1 ms / 9.02 ms, median 1.34× (95% 1.32–1.36×, all 1.21–1.52×)
 //
@@ -94,12 +97,14 @@ private:
     int m_mostPairs = 61;
     double m_seconds = 25;
     int m_pairsWhenSpent = 15; // at least, once m_seconds are spent
-    double m_mostSeconds = 60;
+    double m_mostSeconds = 150;
     bool m_floorTookNoTime = false;
 };
 
 // How close a median is to be known: the half width of its 95% interval at which no more pairs
 // are taken.
 constexpr double kSettled = 0.03;
+// The half width that ends a measure's pairs once its seconds are spent.
+constexpr double kSettledWhenSpent = 0.05;
 
 } // namespace bench

@@ -198,6 +198,7 @@ std::unique_ptr<KeysetRows> KeysetRows::read(sqlite3_stmt* stmt, std::shared_ptr
                                              int* rc, int kept, const QString& rowSource) {
     std::unique_ptr<KeysetRows> rows(new KeysetRows);
     rows->m_first = StoredCells(kinds);
+    rows->m_first.reserve(kFirstRows);
     rows->m_keys = takeSpare<std::int64_t>();
     rows->m_keptOfRow = takeSpare<std::uint32_t>();
     if (kept > 0 && kept < int(kinds.size()))

@@ -18,6 +18,8 @@ public:
     StoredCells() = default;
     explicit StoredCells(std::vector<ColumnKind> kinds);
 
+    // Room for `rows` rows, so that adding them moves no cell.
+    void reserve(int rows);
     // Copies the statement's current row as the next row.
     void add(sqlite3_stmt* stmt);
 
