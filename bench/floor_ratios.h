@@ -47,7 +47,8 @@ namespace bench {
 
 // Google Benchmark's initialisation with short runs by default (--benchmark_min_time=0.1): a
 // measure's ratio comes from many short pairs rather than a few long runs. A min-time flag on the
-// command line wins.
+// command line wins. The program, and every program it starts, keeps to the processor it started
+// on, so that both sides of a pair run on the same one.
 void initialize(int* argc, char** argv);
 
 // Clears the upper halves of the processor's vector registers, where the processor has them.
