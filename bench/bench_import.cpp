@@ -165,6 +165,8 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     bench::initialize(&argc, argv);
+    // The import and its floor each run largely in programs they start.
+    bench::keepToOneProcessor();
     bench::FloorRatios ratios;
     ratios.compare("BM_Import_IntoEmptyTeamDatabase", "BM_Floor_MdbExportIntoSqlite", 2);
     ratios.compare("BM_Import_AgainOverTheSameMember", "BM_Floor_MdbExportIntoSqlite", 2);

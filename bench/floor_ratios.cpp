@@ -114,28 +114,9 @@ std::pair<int, int> medianInterval(int n) {
     return k == 0 ? std::pair(0, n - 1) : std::pair(k - 1, n - k);
 }
 
-// Keeps this program and the programs it starts (a floor's command-line tools, the program's
-// file reader) on the processor it started on. The processors of one machine need not run alike:
-// on a shared virtual machine two of eight ran the same merge half as fast again as the others,
-// for as long as a process ran, so a measure done in this process and a floor done mostly by
-// child processes on other processors compared the processors, not the work. On one processor
-// both sides of every pair run alike; the program uses no threads of its own to lose by it.
-void keepToOneProcessor() {
-#ifdef __linux__
-    const int cpu = sched_getcpu();
-    if (cpu < 0)
-        return;
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(cpu, &one);
-    sched_setaffinity(0, sizeof one, &one);
-#endif
-}
-
 } // namespace
 
 void initialize(int* argc, char** argv) {
-    keepToOneProcessor();
     static std::vector<std::string> kept;
     static std::vector<char*> args;
     bool minTime = false;
@@ -153,6 +134,18 @@ void initialize(int* argc, char** argv) {
     int count = int(kept.size());
     benchmark::Initialize(&count, args.data());
     *argc = count;
+}
+
+void keepToOneProcessor() {
+#ifdef __linux__
+    const int cpu = sched_getcpu();
+    if (cpu < 0)
+        return;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    sched_setaffinity(0, sizeof one, &one);
+#endif
 }
 
 void clearVectorState() {

@@ -47,8 +47,7 @@ namespace bench {
 
 // Google Benchmark's initialisation with short runs by default (--benchmark_min_time=0.1): a
 // measure's ratio comes from many short pairs rather than a few long runs. A min-time flag on the
-// command line wins. The program, and every program it starts, keeps to the processor it started
-// on, so that both sides of a pair run on the same one.
+// command line wins.
 void initialize(int* argc, char** argv);
 
 // Clears the upper halves of the processor's vector registers, where the processor has them.
@@ -60,6 +59,15 @@ void initialize(int* argc, char** argv);
 // as the user's next click does; a floor's bare drawing clears it (bench::BarePage), as the
 // least any program must do includes that one instruction.
 void clearVectorState();
+
+// Keeps this program and the programs it starts from now on (a floor's command-line tools, the
+// program's file reader) to the processor it runs on. The processors of one machine need not run
+// alike: on a shared virtual machine two of eight ran the same merge half as fast again as the
+// others, for as long as a process ran, so a measure done in the benchmark's process and a floor
+// done mostly by child processes on other processors compared the processors, not the work. For
+// benchmarks that start programs only: Qt's raster drawing fills in a pool of threads, which one
+// processor would hold back.
+void keepToOneProcessor();
 
 class FloorRatios {
 public:
