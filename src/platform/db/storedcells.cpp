@@ -45,23 +45,19 @@ void StoredCells::add(sqlite3_stmt* stmt) {
         }
         }
     }
-    ++m_rows;
     m_dropped.push_back(false);
 }
 
 const Variant& StoredCells::value(int row, int column) const {
     const std::size_t i = std::size_t(row) * m_kinds.size() + std::size_t(column);
-    if (m_made.size() != m_cells.size()) {
-        m_values.resize(m_cells.size());
-        m_made.resize(m_cells.size());
-    }
-    if (!m_made[i]) {
+    m_values.resize(m_cells.size());
+    std::optional<Variant>& made = m_values[i];
+    if (!made) {
         const Cell& c = m_cells[i];
-        m_values[i] = storedValue(m_kinds[std::size_t(column)], c.type, c.integer, c.real,
-                                  c.noText ? nullptr : m_text.data() + c.at, int(c.bytes));
-        m_made[i] = true;
+        made = storedValue(m_kinds[std::size_t(column)], c.type, c.integer, c.real,
+                           c.noText ? nullptr : m_text.data() + c.at, int(c.bytes));
     }
-    return m_values[i];
+    return *made;
 }
 
 std::vector<Variant> StoredCells::row(int row) const {
@@ -72,6 +68,6 @@ std::vector<Variant> StoredCells::row(int row) const {
 }
 
 void StoredCells::drop(int row) {
-    if (row >= 0 && row < m_rows)
+    if (has(row))
         m_dropped[std::size_t(row)] = true;
 }

@@ -4,6 +4,7 @@
 #include "platform/db/variant.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,9 +24,10 @@ public:
     // Copies the statement's current row as the next row.
     void add(sqlite3_stmt* stmt);
 
-    int rowCount() const { return m_rows; }
     // Whether `row` holds the copy still (it was not dropped).
-    bool has(int row) const { return row >= 0 && row < m_rows && !m_dropped[std::size_t(row)]; }
+    bool has(int row) const {
+        return row >= 0 && std::size_t(row) < m_dropped.size() && !m_dropped[std::size_t(row)];
+    }
     // The value of a row it has, made on the first ask, as columnValue() makes it.
     const Variant& value(int row, int column) const;
     std::vector<Variant> row(int row) const;
@@ -44,10 +46,8 @@ private:
     };
 
     std::vector<ColumnKind> m_kinds;
-    std::vector<Cell> m_cells; // row by row
-    std::string m_text;        // every text and blob cell's bytes, one after another
-    int m_rows = 0;
-    std::vector<bool> m_dropped;
-    mutable std::vector<Variant> m_values;
-    mutable std::vector<bool> m_made;
+    std::vector<Cell> m_cells;   // row by row
+    std::string m_text;          // every text and blob cell's bytes, one after another
+    std::vector<bool> m_dropped; // by row
+    mutable std::vector<std::optional<Variant>> m_values; // by cell, once made
 };
