@@ -1,5 +1,6 @@
 #include "platform/db/comerror.h"
 #include "platform/db/connection.h"
+#include "platform/db/recordset.h"
 #include "platform/db/rowcopy.h"
 #include "support/scratchdb.h"
 
@@ -44,6 +45,34 @@ TEST(ConnectionTest, KeptHandlesServeConnectionsOfTheirOwnReading) {
     }
     const auto mapped = Connection::open(db.path(), Connection::Reading::MemoryMap);
     EXPECT_GT(mapped->scalar(mapSize).toLong(), 0);
+}
+
+// A table's key is kept from one list to the next, and read again once the file changed: by
+// this connection's own statement, or by another program's that a later read notices.
+TEST(ConnectionTest, ATablesKeyIsReadAgainOnceTheFileChanged) {
+    ScratchDb db(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, v); "
+                                "CREATE TABLE u (a, b, PRIMARY KEY (a, b));"));
+    const auto conn = Connection::open(db.path());
+    EXPECT_EQ(conn->primaryKeyOf(QStringLiteral("t")), QStringLiteral("id"));
+    EXPECT_EQ(conn->primaryKeyOf(QStringLiteral("T")), QStringLiteral("id"));
+    EXPECT_EQ(conn->primaryKeyOf(QStringLiteral("u")), QString()); // two columns
+    EXPECT_EQ(conn->primaryKeyOf(QStringLiteral("none")), QString());
+
+    conn->execute(QStringLiteral("DROP TABLE t"));
+    conn->execute(QStringLiteral("CREATE TABLE t (id, v PRIMARY KEY)"));
+    EXPECT_EQ(conn->primaryKeyOf(QStringLiteral("t")), QStringLiteral("v"));
+    EXPECT_EQ(conn->queryWritable(QStringLiteral("SELECT v, id FROM t"))->recordCount(), 0);
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(db.path()).constData(), &other,
+                              SQLITE_OPEN_READWRITE, nullptr),
+              SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(other, "DROP TABLE t; CREATE TABLE t (id, v, PRIMARY KEY (id, v));",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(other);
+    EXPECT_EQ(conn->primaryKeyOf(QStringLiteral("t")), QString());
+    EXPECT_THROW(conn->queryWritable(QStringLiteral("SELECT v, id FROM t")), ComError);
 }
 
 // What another program finds in the database file at `path` (its log beside it included): the

@@ -1,6 +1,7 @@
 #include "platform/db/connection.h"
 
 #include "platform/cpu/vectorstate.h"
+#include "platform/db/commitwatch.h"
 #include "platform/db/dialect.h"
 #include "platform/db/recordset.h"
 #include "platform/db/storageerror.h"
@@ -474,6 +475,36 @@ Variant Connection::scalar(const QString& sqlText, const Params& params) {
     if (rc != SQLITE_DONE)
         throw lastError(sqlText);
     return {};
+}
+
+QString Connection::primaryKeyOf(const QString& table) {
+    const auto read = [&] {
+        const auto info =
+            query(QStringLiteral("SELECT name FROM pragma_table_info(?) WHERE pk > 0"), {table});
+        return info->recordCount() == 1 ? info->field(0).str() : QString();
+    };
+    // Another program's file is read as it is: no watch opens it. Inside a transaction the
+    // schema may hold changes that no commit has shown yet.
+    if (m_kind != storage::DatabaseKind::Team || !sqlite3_get_autocommit(m_db.get()))
+        return read();
+    static CommitWatch commits;
+    static struct {
+        std::uint64_t stamp = 0;                  // of the file at the path, see CommitWatch
+        std::map<QString, QString> columnOfTable; // by the table's name in lower case
+    } kept;
+    const std::uint64_t stamp = commits.stamp(m_path);
+    if (stamp != kept.stamp) {
+        kept.columnOfTable.clear();
+        kept.stamp = stamp;
+    }
+    const QString folded = table.toLower();
+    if (const auto found = kept.columnOfTable.find(folded); found != kept.columnOfTable.end())
+        return found->second;
+    const QString column = read();
+    // A connection to a file put aside answers for that file alone.
+    if (pathNamesItsFile())
+        kept.columnOfTable.emplace(folded, column);
+    return column;
 }
 
 std::int64_t Connection::lastInsertId() const {

@@ -81,6 +81,10 @@ public:
                                          const QString& rowSource = {});
     // The first column of the first row, or Null.
     Variant scalar(const QString& sql, const Params& params = {});
+    // The one column of `table`'s primary key, or empty when its key has none or several. A list
+    // asks at every refresh: the answers of the team database are kept while nothing is
+    // committed to it (a change of the schema is a commit).
+    QString primaryKeyOf(const QString& table);
 
     // Defines the SQL function `name(x)` on this connection alone: 1 when x is a whole number
     // that passes `test`, else 0 (Null, text, a fraction). What `test` refers to must outlive the

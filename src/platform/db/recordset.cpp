@@ -49,12 +49,11 @@ void Recordset::findBaseKey(Connection& conn) {
     const QString table = m_columns.empty() ? QString() : m_columns.front().table;
     if (table.isEmpty())
         return;
-    auto info =
-        conn.query(QStringLiteral("SELECT name FROM pragma_table_info(?) WHERE pk > 0"), {table});
-    if (info->recordCount() != 1)
+    const QString key = conn.primaryKeyOf(table);
+    if (key.isEmpty())
         return;
     m_table = table;
-    m_keyColumn = info->field(0).str();
+    m_keyColumn = key;
     for (int i = 0; i < fieldCount(); ++i) {
         const Column& c = m_columns[size_t(i)];
         if (c.table.compare(table, Qt::CaseInsensitive) == 0 &&
