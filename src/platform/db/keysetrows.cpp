@@ -148,8 +148,8 @@ private:
     std::size_t m_count = 0;
 };
 
-QString quoted(const char* name) {
-    return u'"' + QString::fromUtf8(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
+QString quoted(const std::string& name) {
+    return u'"' + QString::fromStdString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
 }
 
 // A statement's text that a wrapping query can enclose: a trailing semicolon or line comment
@@ -163,23 +163,19 @@ QString enclosable(const QString& sql) {
 
 // A list whose columns all come straight from one table (the key first) can read its pages from
 // that table by key: its conditions, which may hold costly subqueries, held when it was read.
-QString directPageSql(sqlite3_stmt* stmt) {
-    const int n = sqlite3_column_count(stmt);
-    const char* table = n > 0 ? sqlite3_column_table_name(stmt, 0) : nullptr;
-    if (!table)
+QString directPageSql(const std::vector<KeysetRows::ColumnName>& columns) {
+    if (columns.empty() || columns.front().table.empty())
         return {};
-    QStringList columns;
-    for (int i = 0; i < n; ++i) {
-        const char* t = sqlite3_column_table_name(stmt, i);
-        const char* origin = sqlite3_column_origin_name(stmt, i);
-        const char* db = sqlite3_column_database_name(stmt, i);
-        if (!t || !origin || !db || qstrcmp(t, table) != 0 || qstrcmp(db, "main") != 0)
+    const std::string& table = columns.front().table;
+    QStringList selected;
+    for (const KeysetRows::ColumnName& c : columns) {
+        if (!c.inMain || c.origin.empty() || c.table != table)
             return {};
-        columns << quoted(origin) + QStringLiteral(" AS ") + quoted(sqlite3_column_name(stmt, i));
+        selected << quoted(c.origin) + QStringLiteral(" AS ") + quoted(c.name);
     }
     // The page's keys and the closing parenthesis are appended when a page is read.
-    return QStringLiteral("SELECT ") + columns.join(u',') + QStringLiteral(" FROM ") +
-           quoted(table) + QStringLiteral(" WHERE ") + quoted(sqlite3_column_origin_name(stmt, 0)) +
+    return QStringLiteral("SELECT ") + selected.join(u',') + QStringLiteral(" FROM ") +
+           quoted(table) + QStringLiteral(" WHERE ") + quoted(columns.front().origin) +
            QStringLiteral(" IN (");
 }
 
@@ -244,30 +240,55 @@ std::unique_ptr<KeysetRows> KeysetRows::read(sqlite3_stmt* stmt, std::shared_ptr
     fitSpare(rows->m_keptOfRow);
     rows->m_conn = std::move(conn);
     rows->m_sql = enclosable(sql);
-    rows->m_keyName =
-        u'"' +
-        QString::fromUtf8(sqlite3_column_name(stmt, 0)).replace(u'"', QStringLiteral("\"\"")) +
-        u'"';
+    // The columns' names as the statement gives them: the statements that read pages or other
+    // columns later are made from them when first needed.
+    const auto text = [](const char* name) { return name ? std::string(name) : std::string(); };
     for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
-        const QString name = quoted(sqlite3_column_name(stmt, i));
-        if (rows->m_names.contains(name, Qt::CaseInsensitive)) {
-            rows->m_names.clear();
-            break;
-        }
-        rows->m_names << name;
+        const char* db = sqlite3_column_database_name(stmt, i);
+        rows->m_columns.push_back(
+            {text(sqlite3_column_name(stmt, i)), text(sqlite3_column_origin_name(stmt, i)),
+             text(sqlite3_column_table_name(stmt, i)), db && std::strcmp(db, "main") == 0});
     }
     rows->m_kinds = std::move(kinds);
-    rows->m_pageSql = directPageSql(stmt);
-    // SQLite moves the outer key test into the row source and looks its rows up by key.
-    if (rows->m_pageSql.isEmpty() && !rowSource.trimmed().isEmpty())
-        rows->m_pageSql = QStringLiteral("SELECT * FROM (\n%1\n) WHERE %2 IN (")
-                              .arg(enclosable(rowSource), rows->m_keyName);
+    rows->m_rowSource = rowSource;
     return rows;
 }
 
 KeysetRows::~KeysetRows() {
     giveSpare(m_keys);
     giveSpare(m_keptOfRow);
+}
+
+QString KeysetRows::keyName() const {
+    return quoted(m_columns.front().name);
+}
+
+const QStringList& KeysetRows::names() const {
+    if (!m_names) {
+        QStringList names;
+        for (const ColumnName& c : m_columns) {
+            const QString name = quoted(c.name);
+            if (names.contains(name, Qt::CaseInsensitive)) {
+                names.clear();
+                break;
+            }
+            names << name;
+        }
+        m_names = std::move(names);
+    }
+    return *m_names;
+}
+
+const QString& KeysetRows::pageSql() const {
+    if (!m_pageSql) {
+        QString sql = directPageSql(m_columns);
+        // SQLite moves the outer key test into the row source and looks its rows up by key.
+        if (sql.isEmpty() && !m_rowSource.trimmed().isEmpty())
+            sql = QStringLiteral("SELECT * FROM (\n%1\n) WHERE %2 IN (")
+                      .arg(enclosable(m_rowSource), keyName());
+        m_pageSql = std::move(sql);
+    }
+    return *m_pageSql;
 }
 
 void KeysetRows::keep(int row, Row values) const {
@@ -308,10 +329,10 @@ void KeysetRows::load(std::span<const int> rows) const {
         }
         // Otherwise the outer test reaches the base table's key through the query, so SQLite
         // looks the rows up by key instead of running the whole query.
-        const QString sql = m_pageSql.isEmpty()
+        const QString sql = pageSql().isEmpty()
                                 ? QStringLiteral("SELECT * FROM (\n%1\n) WHERE %2 IN (%3)")
-                                      .arg(m_sql, m_keyName, marks.join(u','))
-                                : m_pageSql + marks.join(u',') + u')';
+                                      .arg(m_sql, keyName(), marks.join(u','))
+                                : pageSql() + marks.join(u',') + u')';
         StatementPtr stmt = m_conn->prepare(sql, keys);
         if (sqlite3_column_count(stmt.get()) != columns)
             throw ComError(ComError::ProviderError, QStringLiteral("列表的列已改变，请刷新"),
@@ -377,13 +398,13 @@ std::vector<std::vector<Variant>> KeysetRows::columnValues(const std::vector<int
     // no other column of the rows, and leaves out the list's order, which the keys give.
     QString sql = m_sql;
     std::vector<int> at = columns; // each column's place in the statement
-    if (!m_names.isEmpty()) {
-        QStringList names{m_names.front()};
+    if (const QStringList& named = names(); !named.isEmpty()) {
+        QStringList selected{named.front()};
         for (std::size_t c = 0; c < columns.size(); ++c) {
             at[c] = int(c) + 1;
-            names << m_names[columns[c]];
+            selected << named[columns[c]];
         }
-        sql = QStringLiteral("SELECT %1 FROM (\n%2\n)").arg(names.join(u','), m_sql);
+        sql = QStringLiteral("SELECT %1 FROM (\n%2\n)").arg(selected.join(u','), m_sql);
     }
     StatementPtr stmt = m_conn->prepare(sql);
     std::unordered_map<std::int64_t, int> rowOfKey; // made only when the order has changed

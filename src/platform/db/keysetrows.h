@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -52,22 +54,36 @@ public:
     // Rows whose values are kept while the list is read: a screen's worth.
     static constexpr int kFirstRows = kPage / 2;
 
+    // A column of the list as its statement names it; origin and table are empty for a column
+    // that is no table's.
+    struct ColumnName {
+        std::string name, origin, table;
+        bool inMain = false; // of a table of the main database
+    };
+
 private:
     using Row = std::vector<Variant>;
     KeysetRows() = default;
     const Row& cached(int row) const;
     void keep(int row, Row values) const;
-
-    std::shared_ptr<Connection> m_conn;
-    QString m_sql;
-    QString m_keyName; // the first column's name, quoted
+    // The first column's name, quoted.
+    QString keyName() const;
     // Every column's name, quoted; empty when two names are alike, so that a query around the
     // list's could not name each column (see columnValues).
-    QStringList m_names;
+    const QStringList& names() const;
     // The statement that reads a page of rows by key without running the list's conditions
     // again (from the given row source, or straight from the one table of every column); empty
     // when there is none.
-    QString m_pageSql;
+    const QString& pageSql() const;
+
+    std::shared_ptr<Connection> m_conn;
+    QString m_sql;
+    QString m_rowSource;
+    std::vector<ColumnName> m_columns;
+    // Made from the columns when first needed: most lists never read a row past their first
+    // screen.
+    mutable std::optional<QStringList> m_names;
+    mutable std::optional<QString> m_pageSql;
     std::vector<ColumnKind> m_kinds;
     std::vector<std::int64_t> m_keys;
     int m_kept = -1;
