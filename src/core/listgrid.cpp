@@ -6,12 +6,15 @@
 #include "core/guarded.h"
 #include "core/kind.h"
 #include "platform/db/comerror.h"
+#include "platform/db/commitwatch.h"
 #include "platform/db/dialect.h"
 #include "platform/grid/adodc.h"
 #include "platform/grid/datagrid.h"
 
 #include <QStringList>
 #include <algorithm>
+#include <cstdint>
+#include <map>
 
 namespace {
 
@@ -66,11 +69,21 @@ void ClearMarks(Connection& conn, Kind kind) {
     if (const KindInfo* k = knownKind(kind)) {
         // Only marked rows are written: a long table is read, not rewritten. Most lists are left
         // with no marks, and a read costs less than a write that changes nothing.
+        // A table found without marks stays so while nothing is committed to the file, and every
+        // list asks: the answer is kept until the next commit (see CommitWatch).
+        static std::map<QString, std::uint64_t> unmarkedSince; // by table
+        const bool watched = !conn.inTransaction() && conn.pathNamesItsFile();
+        const std::uint64_t stamp = watched ? CommitWatch::shared().stamp(conn.path()) : 0;
+        if (watched && unmarkedSince[k->table] == stamp)
+            return;
         const QString mark = k->column("check");
         const QString marked = sql::isTrue(mark);
         if (conn.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(k->table, marked))
-                .isNull())
+                .isNull()) {
+            if (watched)
+                unmarkedSince[k->table] = stamp;
             return;
+        }
         conn.execute(QStringLiteral("UPDATE %1 SET %2 = 0 WHERE %3").arg(k->table, mark, marked));
     }
 }

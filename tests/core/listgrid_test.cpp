@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QStyle>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -110,6 +111,39 @@ TEST_F(ListGridTest, MarksActOnTheRowsOfTheListOnScreen) {
     SetDBgrid(grid, Kind(4));
     EXPECT_EQ(cell(0, 1), QString());
     EXPECT_TRUE(dialogs.helpTexts.isEmpty());
+}
+
+// A table found without marks is not read again while nothing is committed: a mark committed
+// afterwards, by another program or through the list's own connection, is cleared by the next
+// list, and so is one written in a transaction not yet committed.
+TEST_F(ListGridTest, MarksWrittenAfterAListFoundNoneAreClearedByTheNext) {
+    const auto list = Connection::open(g_ConnString);
+    ClearMarks(*list, Kind(4));
+    ClearMarks(*list, Kind(4));
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(
+        sqlite3_open_v2(g_ConnString.toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr),
+        SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(other, "UPDATE tasks SET tas_check = 1 WHERE tas_subject = 'date'",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(other);
+    EXPECT_EQ(marked(), QStringList{"date"});
+    ClearMarks(*list, Kind(4));
+    EXPECT_EQ(marked(), QStringList());
+
+    ClearMarks(*list, Kind(4));
+    list->execute(QStringLiteral("UPDATE tasks SET tas_check = 1 WHERE tas_subject = 'alpha'"));
+    ClearMarks(*list, Kind(4));
+    EXPECT_EQ(marked(), QStringList());
+
+    ClearMarks(*list, Kind(4));
+    Transaction writing(*list);
+    list->execute(QStringLiteral("UPDATE tasks SET tas_check = 1 WHERE tas_subject = 'apple'"));
+    ClearMarks(*list, Kind(4));
+    writing.commit();
+    EXPECT_EQ(marked(), QStringList());
 }
 
 TEST_F(ListGridTest, EmptyListMarksNothing) {

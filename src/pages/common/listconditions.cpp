@@ -181,8 +181,7 @@ struct ReadState {
     bool operator==(const ReadState&) const = default;
 
     static ReadState now(const QString& table) {
-        static CommitWatch commits;
-        return {g_ConnString, table, commits.stamp(g_ConnString)};
+        return {g_ConnString, table, CommitWatch::shared().stamp(g_ConnString)};
     }
 };
 

@@ -9,6 +9,11 @@ std::int64_t dataVersion(Connection& conn) {
 
 } // namespace
 
+CommitWatch& CommitWatch::shared() {
+    static CommitWatch watch;
+    return watch;
+}
+
 std::uint64_t CommitWatch::stamp(const QString& path) {
     if (!m_conn || m_conn->path() != path || !m_conn->pathNamesItsFile()) {
         m_conn.reset();

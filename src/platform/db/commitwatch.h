@@ -17,6 +17,9 @@ public:
     // when the database cannot be opened.
     std::uint64_t stamp(const QString& path);
 
+    // The watch that the program's kept results share: one connection of its own for all.
+    static CommitWatch& shared();
+
 private:
     std::shared_ptr<Connection> m_conn;
     std::int64_t m_version = 0;

@@ -485,14 +485,13 @@ QString Connection::primaryKeyOf(const QString& table) {
     };
     // Another program's file is read as it is: no watch opens it. Inside a transaction the
     // schema may hold changes that no commit has shown yet.
-    if (m_kind != storage::DatabaseKind::Team || !sqlite3_get_autocommit(m_db.get()))
+    if (m_kind != storage::DatabaseKind::Team || inTransaction())
         return read();
-    static CommitWatch commits;
     static struct {
         std::uint64_t stamp = 0;                  // of the file at the path, see CommitWatch
         std::map<QString, QString> columnOfTable; // by the table's name in lower case
     } kept;
-    const std::uint64_t stamp = commits.stamp(m_path);
+    const std::uint64_t stamp = CommitWatch::shared().stamp(m_path);
     if (stamp != kept.stamp) {
         kept.columnOfTable.clear();
         kept.stamp = stamp;
@@ -505,6 +504,10 @@ QString Connection::primaryKeyOf(const QString& table) {
     if (pathNamesItsFile())
         kept.columnOfTable.emplace(folded, column);
     return column;
+}
+
+bool Connection::inTransaction() const {
+    return !sqlite3_get_autocommit(m_db.get());
 }
 
 std::int64_t Connection::lastInsertId() const {

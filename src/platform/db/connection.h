@@ -91,6 +91,8 @@ public:
     // statements that call it. Throws ComError when SQLite refuses the definition.
     void defineIntegerTest(const QString& name, std::function<bool(std::int64_t)> test);
 
+    // Whether a transaction is open on this connection (its writes not yet committed).
+    bool inTransaction() const;
     std::int64_t lastInsertId() const;
     // The error of the call that failed last on this connection, in words the user can act on
     // (see storage::DatabaseError). `statement`, the SQL that failed, goes to the diagnostic
