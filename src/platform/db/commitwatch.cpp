@@ -1,10 +1,17 @@
 #include "platform/db/commitwatch.h"
 
+#include <sqlite3.h>
+
 namespace {
 
-std::int64_t dataVersion(Connection& conn) {
-    // A PRAGMA keeps the connection from serving anyone else: no write can ever go through it.
-    return conn.scalar(QStringLiteral("PRAGMA data_version")).toLong();
+std::int64_t dataVersion(const Connection& conn, sqlite3_stmt* stmt) {
+    // Reset at once: a statement left stepped would hold the file's read lock.
+    const bool read = sqlite3_step(stmt) == SQLITE_ROW;
+    const std::int64_t version = read ? sqlite3_column_int64(stmt, 0) : 0;
+    sqlite3_reset(stmt);
+    if (!read)
+        throw conn.lastError(QStringLiteral("PRAGMA data_version"));
+    return version;
 }
 
 } // namespace
@@ -16,13 +23,18 @@ CommitWatch& CommitWatch::shared() {
 
 std::uint64_t CommitWatch::stamp(const QString& path) {
     if (!m_conn || m_conn->path() != path || !m_conn->pathNamesItsFile()) {
+        m_readVersion.reset();
         m_conn.reset();
         auto conn = Connection::open(path);
-        m_version = dataVersion(*conn);
+        // A PRAGMA keeps the connection from serving anyone else: no write can ever go through
+        // it. Its statement is kept for the next look, as the watch is asked at every click.
+        StatementPtr readVersion = conn->prepare(QStringLiteral("PRAGMA data_version"));
+        m_version = dataVersion(*conn, readVersion.get());
         m_conn = std::move(conn);
+        m_readVersion = std::move(readVersion);
         return ++m_stamp;
     }
-    const std::int64_t version = dataVersion(*m_conn);
+    const std::int64_t version = dataVersion(*m_conn, m_readVersion.get());
     if (version != m_version) {
         m_version = version;
         ++m_stamp;

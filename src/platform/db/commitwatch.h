@@ -22,6 +22,7 @@ public:
 
 private:
     std::shared_ptr<Connection> m_conn;
+    StatementPtr m_readVersion; // on m_conn, which it must not outlive
     std::int64_t m_version = 0;
     std::uint64_t m_stamp = 0;
 };
