@@ -67,8 +67,6 @@ void updateListedRows(Adodc& adodc, const KindInfo& k, const QString& assignment
 
 void ClearMarks(Connection& conn, Kind kind) {
     if (const KindInfo* k = knownKind(kind)) {
-        // Only marked rows are written: a long table is read, not rewritten. Most lists are left
-        // with no marks, and a read costs less than a write that changes nothing.
         // A table found without marks stays so while nothing is committed to the file, and every
         // list asks: the answer is kept until the next commit (see CommitWatch).
         static std::map<QString, std::uint64_t> unmarkedSince; // by table
@@ -76,6 +74,8 @@ void ClearMarks(Connection& conn, Kind kind) {
         const std::uint64_t stamp = watched ? CommitWatch::shared().stamp(conn.path()) : 0;
         if (watched && unmarkedSince[k->table] == stamp)
             return;
+        // Only marked rows are written: a long table is read, not rewritten. Most lists are left
+        // with no marks, and a read costs less than a write that changes nothing.
         const QString mark = k->column("check");
         const QString marked = sql::isTrue(mark);
         if (conn.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(k->table, marked))
