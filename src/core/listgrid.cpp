@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -70,9 +71,8 @@ void ClearMarks(Connection& conn, Kind kind) {
         // A table found without marks stays so while nothing is committed to the file, and every
         // list asks: the answer is kept until the next commit (see CommitWatch).
         static std::map<QString, std::uint64_t> unmarkedSince; // by table
-        const bool watched = !conn.inTransaction() && conn.pathNamesItsFile();
-        const std::uint64_t stamp = watched ? CommitWatch::shared().stamp(conn.path()) : 0;
-        if (watched && unmarkedSince[k->table] == stamp)
+        const std::optional<std::uint64_t> stamp = CommitWatch::shared().stampOf(conn);
+        if (stamp && unmarkedSince[k->table] == *stamp)
             return;
         // Only marked rows are written: a long table is read, not rewritten. Most lists are left
         // with no marks, and a read costs less than a write that changes nothing.
@@ -80,8 +80,8 @@ void ClearMarks(Connection& conn, Kind kind) {
         const QString marked = sql::isTrue(mark);
         if (conn.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(k->table, marked))
                 .isNull()) {
-            if (watched)
-                unmarkedSince[k->table] = stamp;
+            if (stamp)
+                unmarkedSince[k->table] = *stamp;
             return;
         }
         conn.execute(QStringLiteral("UPDATE %1 SET %2 = 0 WHERE %3").arg(k->table, mark, marked));

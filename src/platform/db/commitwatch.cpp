@@ -21,6 +21,12 @@ CommitWatch& CommitWatch::shared() {
     return watch;
 }
 
+std::optional<std::uint64_t> CommitWatch::stampOf(const Connection& conn) {
+    if (conn.inTransaction() || !conn.pathNamesItsFile())
+        return std::nullopt;
+    return stamp(conn.path());
+}
+
 std::uint64_t CommitWatch::stamp(const QString& path) {
     if (!m_conn || m_conn->path() != path || !m_conn->pathNamesItsFile()) {
         m_readVersion.reset();

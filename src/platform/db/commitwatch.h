@@ -5,6 +5,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 // Tells whether anything was committed to a database file since an earlier look, for results
 // that are worth keeping until the data changes. The watch reads SQLite's data version on a
@@ -16,6 +17,10 @@ public:
     // and the path names the same file; a new number is never one given before. Throws ComError
     // when the database cannot be opened.
     std::uint64_t stamp(const QString& path);
+    // The stamp of what `conn` reads, or none when a result read on it may not be kept under a
+    // stamp: a transaction is open on it (its writes are not committed yet), or its file is no
+    // longer at its path.
+    std::optional<std::uint64_t> stampOf(const Connection& conn);
 
     // The watch that the program's kept results share: one connection of its own for all.
     static CommitWatch& shared();

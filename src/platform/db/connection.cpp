@@ -483,27 +483,23 @@ QString Connection::primaryKeyOf(const QString& table) {
             query(QStringLiteral("SELECT name FROM pragma_table_info(?) WHERE pk > 0"), {table});
         return info->recordCount() == 1 ? info->field(0).str() : QString();
     };
-    // Another program's file is read as it is: no watch opens it. Inside a transaction the
-    // schema may hold changes that no commit has shown yet.
-    if (m_kind != storage::DatabaseKind::Team || inTransaction())
+    // Another program's file is read as it is: no watch opens it.
+    const std::optional<std::uint64_t> stamp =
+        m_kind == storage::DatabaseKind::Team ? CommitWatch::shared().stampOf(*this) : std::nullopt;
+    if (!stamp)
         return read();
     static struct {
-        std::uint64_t stamp = 0;                  // of the file at the path, see CommitWatch
+        std::uint64_t stamp = 0;                  // see CommitWatch
         std::map<QString, QString> columnOfTable; // by the table's name in lower case
     } kept;
-    const std::uint64_t stamp = CommitWatch::shared().stamp(m_path);
-    if (stamp != kept.stamp) {
+    if (*stamp != kept.stamp) {
         kept.columnOfTable.clear();
-        kept.stamp = stamp;
+        kept.stamp = *stamp;
     }
     const QString folded = table.toLower();
     if (const auto found = kept.columnOfTable.find(folded); found != kept.columnOfTable.end())
         return found->second;
-    const QString column = read();
-    // A connection to a file put aside answers for that file alone.
-    if (pathNamesItsFile())
-        kept.columnOfTable.emplace(folded, column);
-    return column;
+    return kept.columnOfTable.emplace(folded, read()).first->second;
 }
 
 bool Connection::inTransaction() const {
