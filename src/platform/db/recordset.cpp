@@ -231,8 +231,11 @@ QString Recordset::fieldName(int i) const {
 }
 
 int Recordset::fieldIndex(const QString& name) const {
+    // Names equal but for case have the same length: most columns are passed over on it, not
+    // compared past the prefix they share.
     for (int i = 0; i < fieldCount(); ++i) {
-        if (m_columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
+        const QString& column = m_columns[i].name;
+        if (column.size() == name.size() && column.compare(name, Qt::CaseInsensitive) == 0)
             return i;
     }
     // A name qualified by its table ("accounts.acc_type") matches the bare column.
