@@ -14,8 +14,8 @@
 #include <QStringList>
 #include <algorithm>
 #include <cstdint>
-#include <map>
 #include <optional>
+#include <set>
 
 namespace {
 
@@ -70,9 +70,9 @@ void ClearMarks(Connection& conn, Kind kind) {
     if (const KindInfo* k = knownKind(kind)) {
         // A table found without marks stays so while nothing is committed to the file, and every
         // list asks: the answer is kept until the next commit (see CommitWatch).
-        static std::map<QString, std::uint64_t> unmarkedSince; // by table
+        static KeptUntilCommit<std::set<QString>> unmarked; // tables
         const std::optional<std::uint64_t> stamp = CommitWatch::shared().stampOf(conn);
-        if (stamp && unmarkedSince[k->table] == *stamp)
+        if (stamp && unmarked.under(*stamp).contains(k->table))
             return;
         // Only marked rows are written: a long table is read, not rewritten. Most lists are left
         // with no marks, and a read costs less than a write that changes nothing.
@@ -81,7 +81,7 @@ void ClearMarks(Connection& conn, Kind kind) {
         if (conn.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(k->table, marked))
                 .isNull()) {
             if (stamp)
-                unmarkedSince[k->table] = *stamp;
+                unmarked.under(*stamp).insert(k->table);
             return;
         }
         conn.execute(QStringLiteral("UPDATE %1 SET %2 = 0 WHERE %3").arg(k->table, mark, marked));

@@ -31,3 +31,22 @@ private:
     std::int64_t m_version = 0;
     std::uint64_t m_stamp = 0;
 };
+
+// Answers read under one stamp of a CommitWatch (a map or a set of them), all dropped together
+// once the stamp moves on: each holds exactly while nothing is committed.
+template <class Answers> class KeptUntilCommit {
+public:
+    // The answers kept under `stamp`, emptied first when it is not the stamp they were read
+    // under.
+    Answers& under(std::uint64_t stamp) {
+        if (stamp != m_stamp) {
+            m_answers.clear();
+            m_stamp = stamp;
+        }
+        return m_answers;
+    }
+
+private:
+    std::uint64_t m_stamp = 0; // no watch gives 0: nothing is kept before the first look
+    Answers m_answers;
+};

@@ -488,18 +488,12 @@ QString Connection::primaryKeyOf(const QString& table) {
         m_kind == storage::DatabaseKind::Team ? CommitWatch::shared().stampOf(*this) : std::nullopt;
     if (!stamp)
         return read();
-    static struct {
-        std::uint64_t stamp = 0;                  // see CommitWatch
-        std::map<QString, QString> columnOfTable; // by the table's name in lower case
-    } kept;
-    if (*stamp != kept.stamp) {
-        kept.columnOfTable.clear();
-        kept.stamp = *stamp;
-    }
+    static KeptUntilCommit<std::map<QString, QString>> kept; // by the table's name in lower case
+    auto& columnOfTable = kept.under(*stamp);
     const QString folded = table.toLower();
-    if (const auto found = kept.columnOfTable.find(folded); found != kept.columnOfTable.end())
+    if (const auto found = columnOfTable.find(folded); found != columnOfTable.end())
         return found->second;
-    return kept.columnOfTable.emplace(folded, read()).first->second;
+    return columnOfTable.emplace(folded, read()).first->second;
 }
 
 bool Connection::inTransaction() const {
