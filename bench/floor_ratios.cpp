@@ -1,5 +1,7 @@
 #include "floor_ratios.h"
 
+#include "core/startup.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -117,6 +119,7 @@ std::pair<int, int> medianInterval(int n) {
 } // namespace
 
 void initialize(int* argc, char** argv) {
+    startup::fixHeapThresholds();
     static std::vector<std::string> kept;
     static std::vector<char*> args;
     bool minTime = false;

@@ -47,7 +47,8 @@ namespace bench {
 
 // Google Benchmark's initialisation with short runs by default (--benchmark_min_time=0.1): a
 // measure's ratio comes from many short pairs rather than a few long runs. A min-time flag on the
-// command line wins.
+// command line wins. The process takes the allocator thresholds the program sets at its start
+// (startup::fixHeapThresholds), so that measure and floor allocate as they do in the program.
 void initialize(int* argc, char** argv);
 
 // Clears the upper halves of the processor's vector registers, where the processor has them.

@@ -7,6 +7,7 @@
 #include <memory>
 
 int main(int argc, char** argv) {
+    startup::fixHeapThresholds();
     QApplication app(argc, argv);
     // The data folder is named after the application: ~/.local/share/Varnel.
     QCoreApplication::setApplicationName(QStringLiteral("Varnel"));

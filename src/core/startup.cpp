@@ -21,8 +21,22 @@
 #include <QTranslator>
 #include <cerrno>
 #include <memory>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace startup {
+
+void fixHeapThresholds() {
+#ifdef __GLIBC__
+    // Qt's PDF engine compresses each page through two 16 MB buffers. Once glibc has seen one
+    // freed, it takes them from the heap and sets its trim threshold to twice their size, so the
+    // page's end hands 32 MB back and the next page faults it in again, a third of the time of
+    // a 1,000-label print. Fixing either threshold stops the adjustment, so both are set.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+#endif
+}
 
 void installFontSubstitutes() {
     const QString cjk = QStringLiteral("WenQuanYi Micro Hei");

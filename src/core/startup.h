@@ -22,6 +22,11 @@ namespace startup {
 
 inline const QString kTeamDbName = QStringLiteral("teamdata.vnd");
 
+// Fixes glibc's thresholds for handing freed memory back to the system at the largest values its
+// own adjustment reaches: a block of 32 MB or more is mapped on its own, and up to 64 MB free at
+// the heap's top is kept for reuse. Call at the start of main; does nothing without glibc.
+void fixHeapThresholds();
+
 // The forms name the Windows fonts "宋体" and "Arial"; both are drawn with the packaged CJK font.
 void installFontSubstitutes();
 
