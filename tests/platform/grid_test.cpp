@@ -193,6 +193,52 @@ TEST_F(GridTest, ColumnsReturnToTheirDefaultsAtEveryRefresh) {
     EXPECT_EQ(cell(0, 1), QStringLiteral("True"));
 }
 
+// A list read again and laid out again at once, as list pages do after every query.
+TEST_F(GridTest, AColumnLayoutReachesTheHeaderOnceWhereItDiffers) {
+    grid.setDataSource(&adodc);
+    bind();
+    auto layOut = [&](int subjectWidth) {
+        grid.column(0).setWidth(0);
+        grid.column(1).setCaption(QStringLiteral("√"));
+        grid.column(2).setWidth(subjectWidth);
+    };
+    layOut(240);
+    Spy resized;
+    QObject::connect(grid.horizontalHeader(), &QHeaderView::sectionResized,
+                     [&](int column, int, int width) {
+                         ++resized.count;
+                         resized.last = {column, width};
+                     });
+
+    {
+        DataGrid::ColumnLayout layout(grid);
+        adodc.refresh();
+        // The grid tells the widths set, the defaults of the refresh here, before they show.
+        EXPECT_EQ(grid.column(0).width(), DataGrid::kDefaultColumnWidth);
+        layOut(240);
+    }
+    EXPECT_EQ(resized.count, 0); // the same columns: the header is left as it is
+    EXPECT_TRUE(grid.isColumnHidden(0));
+    EXPECT_EQ(grid.columnWidth(2), 240);
+    EXPECT_EQ(grid.column(1).caption(), QStringLiteral("√"));
+    EXPECT_EQ(grid.currentIndex().row(), 0);
+
+    {
+        DataGrid::ColumnLayout layout(grid);
+        adodc.refresh();
+        layOut(180);
+        EXPECT_EQ(resized.count, 0);
+    }
+    EXPECT_EQ(resized.count, 1);
+    EXPECT_EQ(resized.last, (QList<int>{2, 180}));
+    EXPECT_TRUE(grid.isColumnHidden(0));
+
+    // Without a layout under way a refresh shows the defaults at once.
+    adodc.refresh();
+    EXPECT_FALSE(grid.isColumnHidden(0));
+    EXPECT_EQ(grid.columnWidth(2), DataGrid::kDefaultColumnWidth);
+}
+
 void sendMouse(QWidget* w, QEvent::Type type, QPoint pos, Qt::MouseButtons buttons) {
     QMouseEvent e(type, QPointF(pos), QPointF(w->mapToGlobal(pos)),
                   type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,

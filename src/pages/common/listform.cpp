@@ -231,6 +231,8 @@ void ListForm::SetQuery(const QString& pStrCondition) {
         m_kind.current().rowFollow = 0;
         ProgressRun progress(m_kind.queryProgress ? 10 : 0);
         progress.step(3);
+        // The refresh returns the columns to their defaults; they reach the grid once laid out.
+        DataGrid::ColumnLayout layout(*dg_listall);
         // Marks belong to the list on screen: a new list starts with none. They are cleared
         // before the one refresh the list needs.
         ClearMarks(*Connection::open(g_ConnString), m_kind.kind);

@@ -46,6 +46,7 @@ void ListForm::SelectClicked(int index) {
         m_kind.current().rowFollow = 0;
         // The rows on screen, also after a keyword search, whose condition is not the page's.
         CheckRecordSet(*Adodc1, m_kind.kind, index);
+        DataGrid::ColumnLayout layout(*dg_listall);
         reloadKeepingRow();
         SetDBgrid(*dg_listall, m_kind.kind);
         chk_select->hide();
@@ -195,8 +196,11 @@ void ListForm::runOperation(int itemData, Recordset& marked) {
     case UnstarMarked:
         m_kind.current().rowFollow = 0;
         StarRecordSet(*Adodc1, m_kind.kind, itemData == StarMarked);
-        reloadKeepingRow();
-        SetDBgrid(*dg_listall, m_kind.kind);
+        {
+            DataGrid::ColumnLayout layout(*dg_listall);
+            reloadKeepingRow();
+            SetDBgrid(*dg_listall, m_kind.kind);
+        }
         chk_select->hide();
         break;
     case ExportCsv:

@@ -80,6 +80,21 @@ int DataGrid::columnRoom() const {
     return std::max(0, width() - 2 * frameWidth() - verticalScrollBar()->sizeHint().width());
 }
 
+DataGrid::ColumnLayout::ColumnLayout(DataGrid& grid)
+    : m_grid(grid)
+    , m_model(grid.m_model) {
+    ++m_grid.m_layouts;
+    if (m_model)
+        m_model->holdCaptionChanges();
+}
+
+DataGrid::ColumnLayout::~ColumnLayout() {
+    if (m_model)
+        m_model->releaseCaptionChanges();
+    if (--m_grid.m_layouts == 0 && m_grid.m_model)
+        m_grid.applyAllWidths();
+}
+
 DataGrid::Column DataGrid::column(int index) {
     if (index < 0 || index >= columnCount())
         throw noSuchColumn(index);
@@ -115,10 +130,15 @@ QString DataGrid::Column::dataField() const {
 }
 
 void DataGrid::applyWidth(int column) {
+    if (m_layouts > 0)
+        return; // the layout's end applies it
+    // Each change lays the header out again at its next use: a column as it is stays untouched.
     const int width = m_widths[size_t(column)];
+    const bool hide = width == 0;
     m_settingWidths = true;
-    setColumnHidden(column, width == 0);
-    if (width > 0)
+    if (isColumnHidden(column) != hide)
+        setColumnHidden(column, hide);
+    if (!hide && columnWidth(column) != width)
         setColumnWidth(column, width);
     m_settingWidths = false;
 }
@@ -160,9 +180,13 @@ bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
     return QTableView::eventFilter(watched, event);
 }
 
+bool DataGrid::columnShown(int column) const {
+    return column >= 0 && column < int(m_widths.size()) && m_widths[size_t(column)] > 0;
+}
+
 int DataGrid::firstShownColumn() const {
     for (int i = 0; i < columnCount(); ++i) {
-        if (!isColumnHidden(i))
+        if (columnShown(i))
             return i;
     }
     return 0;
@@ -173,7 +197,7 @@ void DataGrid::followRecordset() {
         return;
     const auto& rs = m_adodc->recordset();
     const int row = rs->isOpen() ? rs->absolutePosition() - 1 : -1;
-    const int col = currentIndex().isValid() && !isColumnHidden(currentIndex().column())
+    const int col = currentIndex().isValid() && columnShown(currentIndex().column())
                         ? currentIndex().column()
                         : firstShownColumn();
     const QModelIndex target = row >= 0 ? m_model->index(row, col) : QModelIndex();

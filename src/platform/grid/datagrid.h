@@ -56,6 +56,24 @@ public:
     };
     Column column(int index);
     int columnCount() const;
+
+    // While one lives, the widths that code sets, and the defaults a new recordset brings, are
+    // kept by the grid and reach its header when the last one ends, and only where they differ
+    // from what it shows; changed captions reach it as one change. A list read again and laid
+    // out again at once shows the same columns, and each width or caption that reached the
+    // header on its own laid the header out anew, once for every column. Column::width() and
+    // Column::caption() tell what was set at any time.
+    class ColumnLayout {
+    public:
+        explicit ColumnLayout(DataGrid& grid);
+        ~ColumnLayout();
+        ColumnLayout(const ColumnLayout&) = delete;
+        ColumnLayout& operator=(const ColumnLayout&) = delete;
+
+    private:
+        DataGrid& m_grid;
+        QPointer<RecordsetModel> m_model; // whose caption changes it holds
+    };
     // The width that shown columns can take side by side without a horizontal scroll bar, room
     // for a vertical one kept.
     int columnRoom() const;
@@ -89,6 +107,7 @@ private:
     void applyAllWidths();
     void followRecordset();
     void userResized(int column, int width);
+    bool columnShown(int column) const; // by the width set, also while a layout defers it
     int firstShownColumn() const;
 
     QPointer<Adodc> m_adodc;
@@ -98,4 +117,5 @@ private:
     bool m_headerPressed = false; // a mouse gesture on the header is under way
     std::set<int> m_resizedByUser;
     bool m_following = false; // the grid follows a move of the recordset
+    int m_layouts = 0;        // column layouts under way (ColumnLayout)
 };

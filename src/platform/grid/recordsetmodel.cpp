@@ -61,6 +61,7 @@ RecordsetModel::RecordsetModel(Adodc* adodc, QObject* parent)
 
 void RecordsetModel::rebuild(bool newColumns) {
     beginResetModel();
+    m_heldFirst = m_heldLast = -1; // the reset tells the views every caption
     const Recordset* rs = m_adodc ? m_adodc->recordset().get() : nullptr;
     const bool open = rs && rs->isOpen();
     m_rows = open ? rs->recordCount() : 0;
@@ -120,7 +121,25 @@ void RecordsetModel::setCaption(int column, const QString& caption) {
     if (shown == caption)
         return;
     shown = caption;
-    Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
+    if (m_captionHolds == 0) {
+        Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
+        return;
+    }
+    m_heldFirst = m_heldFirst < 0 ? column : std::min(m_heldFirst, column);
+    m_heldLast = std::max(m_heldLast, column);
+}
+
+void RecordsetModel::holdCaptionChanges() {
+    ++m_captionHolds;
+}
+
+void RecordsetModel::releaseCaptionChanges() {
+    if (m_captionHolds == 0 || --m_captionHolds > 0 || m_heldFirst < 0)
+        return;
+    const int first = m_heldFirst, last = std::min(m_heldLast, columnCount() - 1);
+    m_heldFirst = m_heldLast = -1;
+    if (first <= last)
+        Q_EMIT headerDataChanged(Qt::Horizontal, first, last);
 }
 
 CellFormat RecordsetModel::format(int column) const {

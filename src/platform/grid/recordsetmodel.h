@@ -39,6 +39,10 @@ public:
 
     QString caption(int column) const;
     void setCaption(int column, const QString& caption);
+    // While held, changed captions are told to the views once, on release, as one range: each
+    // change told on its own lays a header out anew.
+    void holdCaptionChanges();
+    void releaseCaptionChanges();
     CellFormat format(int column) const;
     void setFormat(int column, CellFormat format);
     // The name of the result column shown in `column`.
@@ -60,4 +64,6 @@ private:
         CellFormat format = CellFormat::Text;
     };
     std::vector<Column> m_columns;
+    int m_captionHolds = 0;
+    int m_heldFirst = -1, m_heldLast = -1; // the columns whose captions changed while held
 };
