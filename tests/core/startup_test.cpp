@@ -29,7 +29,12 @@
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QTreeView>
+#include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <sys/stat.h>
 #include <sys/time.h>
 
@@ -153,6 +158,26 @@ TEST_F(StartupTest, DataFolderGetsAPrivateCopyAndKeepsAnExistingOne) {
     EXPECT_EQ(g_AppPath, QDir::cleanPath(data.path()));
     EXPECT_EQ(g_ConnString, dataDb());
 }
+
+#ifdef __GLIBC__
+// A printed page frees two 16 MB buffers: they stay in the heap for the next page instead of
+// being handed back to the system and faulted in again.
+TEST(HeapThresholdsTest, BuffersFreedAtAPagesEndStayForTheNext) {
+    startup::fixHeapThresholds();
+    constexpr std::size_t kBuffer = 16 * 1024 * 1024;
+    for (int page = 1; page <= 2; ++page) {
+        char* a = static_cast<char*>(std::malloc(kBuffer));
+        char* b = static_cast<char*>(std::malloc(kBuffer));
+        ASSERT_TRUE(a && b);
+        std::memset(a, 1, 4096);
+        std::memset(b, 1, 4096);
+        asm volatile("" : : "g"(a), "g"(b) : "memory"); // the blocks are used
+        std::free(b);
+        std::free(a);
+        EXPECT_GE(mallinfo2().fordblks, 2 * kBuffer) << "page " << page;
+    }
+}
+#endif
 
 TEST_F(StartupTest, NoSuppliedDatabaseEndsWithAMessage) {
     EXPECT_EQ(start([](QDialog*) { ADD_FAILURE() << "no dialog expected"; }),
