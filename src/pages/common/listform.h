@@ -134,7 +134,8 @@ protected:
     // and current record, or (mode Show) the empty detail page of an empty list.
     virtual void openDetailPage(int mode, const QString& condition, qint32 id);
 
-    // Reloads the list, keeping its order and its current row; the row follow is disarmed.
+    // Reloads the list, keeping its order, its current row and its columns' layout; the row
+    // follow is disarmed.
     void reloadKeepingRow();
     TopBarForm* topBar() const;
     LeftPaneForm* leftPane() const;

@@ -13,11 +13,14 @@
 #include "platform/ui/seams.h"
 
 #include <QComboBox>
+#include <algorithm>
 
 namespace listpages {
 
 void ListForm::reloadKeepingRow() {
     m_kind.current().rowFollow = 0;
+    // The refresh returns the columns to their defaults; they reach the grid once laid out.
+    DataGrid::ColumnLayout layout(*dg_listall);
     const auto before = Adodc1->recordset();
     const bool onRow = before->isOpen() && !before->bof() && !before->eof();
     const Variant key = onRow ? before->field(0) : Variant();
@@ -30,15 +33,15 @@ void ListForm::reloadKeepingRow() {
         rs->setFilter(filter);
     if (!sort.isEmpty())
         rs->setSort(sort);
-    if (key.isNull())
-        return;
-    const std::vector<Variant> keys = rs->columnValues(0);
-    for (size_t i = 0; i < keys.size(); ++i) {
-        if (!keys[i].isNull() && keys[i].toLong() == key.toLong()) {
-            rs->setAbsolutePosition(int(i) + 1);
-            return;
-        }
+    if (!key.isNull()) {
+        const std::vector<Variant> keys = rs->columnValues(0);
+        const auto found = std::find_if(keys.begin(), keys.end(), [&](const Variant& k) {
+            return !k.isNull() && k.toLong() == key.toLong();
+        });
+        if (found != keys.end())
+            rs->setAbsolutePosition(int(found - keys.begin()) + 1);
     }
+    SetDBgrid(*dg_listall, m_kind.kind);
 }
 
 void ListForm::SelectClicked(int index) {
@@ -46,9 +49,7 @@ void ListForm::SelectClicked(int index) {
         m_kind.current().rowFollow = 0;
         // The rows on screen, also after a keyword search, whose condition is not the page's.
         CheckRecordSet(*Adodc1, m_kind.kind, index);
-        DataGrid::ColumnLayout layout(*dg_listall);
         reloadKeepingRow();
-        SetDBgrid(*dg_listall, m_kind.kind);
         chk_select->hide();
     });
 }
@@ -196,11 +197,7 @@ void ListForm::runOperation(int itemData, Recordset& marked) {
     case UnstarMarked:
         m_kind.current().rowFollow = 0;
         StarRecordSet(*Adodc1, m_kind.kind, itemData == StarMarked);
-        {
-            DataGrid::ColumnLayout layout(*dg_listall);
-            reloadKeepingRow();
-            SetDBgrid(*dg_listall, m_kind.kind);
-        }
+        reloadKeepingRow();
         chk_select->hide();
         break;
     case ExportCsv:
