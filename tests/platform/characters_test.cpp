@@ -1,8 +1,12 @@
 #include "platform/text/characters.h"
 #include "platform/ui/editboxes.h"
 
+#include <QComboBox>
+#include <QCompleter>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QTextEdit>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -109,6 +113,85 @@ TEST(EditBoxes, LimitedBoxTakesWholeCharacters) {
     EXPECT_EQ(box.text(), kBeyondBmp + kBeyondBmp + kBeyondBmp.left(2));
     EXPECT_TRUE(endsWhole(box.text()));
     EXPECT_TRUE(box.hasAcceptableInput());
+}
+
+// Showing a record's text leaves a box as setting the text does, whatever the user did in the box
+// before: a box shown the same text again keeps no undo step of the record shown before it.
+TEST(EditBoxes, ShowingATextLeavesTheBoxAsSettingItDoes) {
+    const QString shown = QStringLiteral("重要客户");
+    struct Case {
+        const char* name;
+        std::function<void(QLineEdit&)> before; // on a box showing `shown`, as set
+        QString text;
+    };
+    const Case cases[] = {
+        {"untouched", [](QLineEdit&) {}, shown},
+        {"selected", [](QLineEdit& b) { b.selectAll(); }, shown},
+        {"cursor moved", [](QLineEdit& b) { b.setCursorPosition(1); }, shown},
+        {"typed into", [](QLineEdit& b) { b.insert(QStringLiteral("x")); }, shown},
+        {"typed, then undone", [](QLineEdit& b) { b.insert(QStringLiteral("x")), b.undo(); },
+         shown},
+        {"another text", [](QLineEdit& b) { b.selectAll(); }, QStringLiteral("一般")},
+        {"empty", [](QLineEdit&) {}, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QLineEdit set, showing;
+        QComboBox combo;
+        combo.setEditable(true);
+        combo.addItems({shown, QStringLiteral("一般")});
+        for (QLineEdit* box : {&set, &showing, combo.lineEdit()}) {
+            box->setText(shown);
+            c.before(*box);
+        }
+        set.setText(c.text);
+        ui::showText(&showing, c.text);
+        ui::showText(&combo, c.text);
+        for (QLineEdit* box : {&showing, combo.lineEdit()}) {
+            EXPECT_EQ(box->text(), set.text());
+            EXPECT_EQ(box->cursorPosition(), set.cursorPosition());
+            EXPECT_EQ(box->hasSelectedText(), set.hasSelectedText());
+            EXPECT_EQ(box->isModified(), set.isModified());
+            EXPECT_EQ(box->isUndoAvailable(), set.isUndoAvailable());
+            EXPECT_EQ(box->isRedoAvailable(), set.isRedoAvailable());
+        }
+        EXPECT_EQ(combo.completer()->completionPrefix(), c.text);
+    }
+
+    // A text box: an empty one stays as it is only while it is untouched.
+    const std::pair<const char*, std::function<void(QTextEdit&)>> edits[] = {
+        {"untouched", [](QTextEdit&) {}},
+        {"typed, then undone", [&](QTextEdit& b) { b.insertPlainText(shown), b.undo(); }},
+        {"typed, then deleted",
+         [&](QTextEdit& b) {
+             b.insertPlainText(shown);
+             QTextCursor all = b.textCursor();
+             all.select(QTextCursor::Document);
+             all.removeSelectedText();
+         }},
+    };
+    for (const auto& [name, edit] : edits) {
+        for (const QString& text : {QString(), shown}) {
+            SCOPED_TRACE(std::string(name) + " then " + text.toStdString());
+            QTextEdit set, showing;
+            for (QTextEdit* box : {&set, &showing})
+                edit(*box);
+            set.setPlainText(text);
+            ui::showText(&showing, text);
+            EXPECT_EQ(showing.toPlainText(), text);
+            EXPECT_EQ(showing.textCursor().position(), set.textCursor().position());
+            EXPECT_FALSE(showing.textCursor().hasSelection());
+            EXPECT_FALSE(showing.document()->isModified());
+            EXPECT_FALSE(showing.document()->isUndoAvailable());
+            EXPECT_FALSE(showing.document()->isRedoAvailable());
+        }
+    }
+
+    // A combo without an edit line has no free text to show.
+    QComboBox fixed;
+    fixed.addItems({shown});
+    ui::showText(&fixed, QStringLiteral("一般"));
+    EXPECT_EQ(fixed.currentText(), shown);
 }
 
 TEST(EditBoxes, ADateNotStoredShowsAnEmptyPicker) {

@@ -6,6 +6,7 @@
 #include "pages/common/tagpicker.h"
 #include "platform/db/variant.h"
 #include "platform/ui/addresses.h"
+#include "platform/ui/editboxes.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -131,21 +132,21 @@ void form_acc_detail::ShowAccount(qint32 ID, const QString& pE_Email) {
     reportIn(QStringLiteral("ShowAccount"), [&] {
         accObj.InitAccount(ID, pE_Email, false);
         const records::Account& a = accObj;
-        txt_subject->setText(a.AccName);
-        txt_tel->setText(a.Telephone);
-        txt_fax->setText(a.Fax);
-        txt_website->setText(a.Website);
-        txt_zipcode->setText(a.Postcode);
-        txt_address->setText(a.Address);
-        txt_tag->setText(a.Tag);
-        rtxt_description->setPlainText(a.Description);
-        cbo_importance->setEditText(a.Important);
-        cbo_relation->setEditText(a.Relation);
-        cbo_industry->setEditText(a.Industry);
-        cbo_region->setEditText(a.Province);
-        cbo_type->setEditText(a.AccType);
-        txt_date_create->setText(vdate::generalDate(a.CreateDate));
-        txt_date_recent->setText(vdate::generalDate(a.RCDate));
+        ui::showText(txt_subject, a.AccName);
+        ui::showText(txt_tel, a.Telephone);
+        ui::showText(txt_fax, a.Fax);
+        ui::showText(txt_website, a.Website);
+        ui::showText(txt_zipcode, a.Postcode);
+        ui::showText(txt_address, a.Address);
+        ui::showText(txt_tag, a.Tag);
+        ui::showText(rtxt_description, a.Description);
+        ui::showText(cbo_importance, a.Important);
+        ui::showText(cbo_relation, a.Relation);
+        ui::showText(cbo_industry, a.Industry);
+        ui::showText(cbo_region, a.Province);
+        ui::showText(cbo_type, a.AccType);
+        ui::showText(txt_date_create, vdate::generalDate(a.CreateDate));
+        ui::showText(txt_date_recent, vdate::generalDate(a.RCDate));
         chk_private->setChecked(a.iPrivate != 0);
         g_CurAccID = ID;
         g_CurAccName = a.AccName;

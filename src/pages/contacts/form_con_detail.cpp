@@ -303,13 +303,13 @@ void form_con_detail::ShowContact(qint32 ID, const QString& pE_Email) {
                                      ? c.*std::get<QString Contact::*>(row.shows)
                                      : a.*std::get<QString Account::*>(row.shows);
             if (const auto* combo = std::get_if<QComboBox * F::*>(&row.box))
-                (this->**combo)->setEditText(text);
+                ui::showText(this->**combo, text);
             else
-                (this->*std::get<QLineEdit * F::*>(row.box))->setText(text);
+                ui::showText(this->*std::get<QLineEdit * F::*>(row.box), text);
         }
-        rtxt_memo->setPlainText(c.Description);
-        txt_date_create->setText(vdate::generalDate(c.CreateDate));
-        txt_date_recent->setText(vdate::generalDate(c.RCDate));
+        ui::showText(rtxt_memo, c.Description);
+        ui::showText(txt_date_create, vdate::generalDate(c.CreateDate));
+        ui::showText(txt_date_recent, vdate::generalDate(c.RCDate));
         ui::showDate(DT_Birthday, c.Birthday.date());
         chk_private->setChecked(c.iPrivate != 0);
         g_CurConID = ID;

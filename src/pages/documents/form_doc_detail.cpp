@@ -114,12 +114,12 @@ void form_doc_detail::ShowDocument(qint32 ID, const QString& pE_Email) {
     reportIn(QStringLiteral("ShowDocument"), [&] {
         docObj.InitDocument(ID, pE_Email);
         const records::document& d = docObj;
-        txt_name->setText(d.DocName);
-        txt_path->setText(d.DocPath); // a Windows path on the member's computer, as stored
-        cbo_tag->setEditText(d.DocTag);
-        txt_createdate->setText(vdate::generalDate(d.CreatDate));
-        txt_recenteditdate->setText(vdate::generalDate(d.DocRecentEditDate));
-        rtxt_memo->setPlainText(d.DocDescription);
+        ui::showText(txt_name, d.DocName);
+        ui::showText(txt_path, d.DocPath); // a Windows path on the member's computer, as stored
+        ui::showText(cbo_tag, d.DocTag);
+        ui::showText(txt_createdate, vdate::generalDate(d.CreatDate));
+        ui::showText(txt_recenteditdate, vdate::generalDate(d.DocRecentEditDate));
+        ui::showText(rtxt_memo, d.DocDescription);
         g_CurDocID = ID;
         g_CurDocName = d.DocName;
         showRecordState(ID, pE_Email, QString());

@@ -180,21 +180,21 @@ void form_opp_detail::ShowOpportunity(qint32 ID, const QString& pE_Email) {
     reportIn(QStringLiteral("ShowOpportunity"), [&] {
         oppObj.InitOpportunity(ID, pE_Email);
         const records::Opportunity& o = oppObj;
-        txt_opportunity->setText(o.Subject);
-        rtxt_description->setPlainText(o.Description);
+        ui::showText(txt_opportunity, o.Subject);
+        ui::showText(rtxt_description, o.Description);
         // Amounts as their plain text: no currency sign, no digit grouping, no float noise.
-        txt_revenue1->setText(Variant::currencyUnits(o.ESale.units).str());
-        txt_revenue2->setText(Variant::currencyUnits(o.Sale.units).str());
-        cbo_stage->setEditText(o.Phase);
-        cbo_probability->setEditText(QString::number(o.Probability) + u'%');
-        cbo_importance->setEditText(o.Important);
-        cbo_type->setEditText(o.OppType);
-        cbo_industry->setEditText(o.Industry);
-        cbo_region->setEditText(o.Province);
-        txt_date_create->setText(vdate::generalDate(o.CreateDate));
+        ui::showText(txt_revenue1, Variant::currencyUnits(o.ESale.units).str());
+        ui::showText(txt_revenue2, Variant::currencyUnits(o.Sale.units).str());
+        ui::showText(cbo_stage, o.Phase);
+        ui::showText(cbo_probability, QString::number(o.Probability) + u'%');
+        ui::showText(cbo_importance, o.Important);
+        ui::showText(cbo_type, o.OppType);
+        ui::showText(cbo_industry, o.Industry);
+        ui::showText(cbo_region, o.Province);
+        ui::showText(txt_date_create, vdate::generalDate(o.CreateDate));
         ui::showDate(DT_date_end, o.DieDate.date());
-        txt_date_recent->setText(vdate::generalDate(o.RCDate));
-        txt_tag->setText(o.Tag);
+        ui::showText(txt_date_recent, vdate::generalDate(o.RCDate));
+        ui::showText(txt_tag, o.Tag);
         chk_private->setChecked(o.iPrivate != 0);
         g_CurOppID = ID;
         g_CurOppEmail = pE_Email;

@@ -174,20 +174,20 @@ void form_sch_detail::ShowTask(qint32 ID, const QString& pE_Email) {
     reportIn(QStringLiteral("ShowTask"), [&] {
         tasObj.InitTask(ID, pE_Email);
         const records::Task& t = tasObj;
-        txt_subject->setText(t.Subject);
-        rtxt_description->setPlainText(t.Description);
+        ui::showText(txt_subject, t.Subject);
+        ui::showText(rtxt_description, t.Description);
         ui::showDate(DT_date, t.TaskDate.date());
-        cbo_time->setEditText(vdate::hourMinute(t.TaskTime.time()));
-        cbo_importance->setEditText(t.Important);
-        cbo_tag->setEditText(t.Tag);
-        cbo_type->setEditText(t.TaskType);
-        txt_outlay->setText(boxes::currencyText(t.Outlay.units));
+        ui::showText(cbo_time, vdate::hourMinute(t.TaskTime.time()));
+        ui::showText(cbo_importance, t.Important);
+        ui::showText(cbo_tag, t.Tag);
+        ui::showText(cbo_type, t.TaskType);
+        ui::showText(txt_outlay, boxes::currencyText(t.Outlay.units));
         // Only the value 1 ticks a box.
         chk_remind->setChecked(t.Remind == 1);
         chk_close->setChecked(t.Closed == 1);
         chk_private->setChecked(t.iPrivate == 1);
         chk_repeat->setChecked(t.Again == 1);
-        cbo_repeat->setEditText(CycleText(t.Cycle));
+        ui::showText(cbo_repeat, CycleText(t.Cycle));
         ui::showDate(DT_date_close, t.CloseDate.date());
         repeatShown(chk_repeat->isChecked());
         g_CurTasID = ID;

@@ -2,8 +2,11 @@
 
 #include "platform/text/characters.h"
 
+#include <QComboBox>
+#include <QCompleter>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QTextEdit>
 #include <QValidator>
 #include <algorithm>
 
@@ -41,6 +44,40 @@ private:
 
 void limitCharacters(QLineEdit* box, int characters) {
     box->setValidator(new CharacterLimit(characters, box));
+}
+
+void showText(QLineEdit* box, const QString& text) {
+    if (box->isModified() || box->isUndoAvailable() || box->isRedoAvailable() ||
+        box->text() != text) {
+        box->setText(text);
+        return;
+    }
+    // What setting it again would still change. Moving the cursor drops the selection.
+    if (box->hasSelectedText() || box->cursorPosition() != text.size())
+        box->setCursorPosition(int(text.size()));
+}
+
+void showText(QComboBox* combo, const QString& text) {
+    QLineEdit* line = combo->lineEdit();
+    if (!line)
+        return;
+    showText(line, text);
+    // As setEditText leaves it; the prefix filters the list, so only a changed one is set.
+    if (QCompleter* completer = line->completer();
+        completer && completer->completionPrefix() != text)
+        completer->setCompletionPrefix(text);
+}
+
+void showText(QTextEdit* box, const QString& text) {
+    const QTextDocument* document = box->document();
+    if (!text.isEmpty() || !document->isEmpty() || document->isModified() ||
+        document->isUndoAvailable() || document->isRedoAvailable()) {
+        box->setPlainText(text);
+        return;
+    }
+    if (box->textCursor().position() != 0 || box->textCursor().hasSelection())
+        box->setTextCursor(QTextCursor(box->document()));
+    box->ensureCursorVisible();
 }
 
 void showDate(QDateEdit* picker, const QDate& date) {

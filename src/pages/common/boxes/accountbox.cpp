@@ -1,5 +1,6 @@
 #include "pages/common/boxes/accountbox.h"
 
+#include "platform/ui/editboxes.h"
 #include "records/account.h"
 
 #include <QComboBox>
@@ -34,21 +35,21 @@ AccountBox::AccountBox(QWidget* parent)
 }
 
 void AccountBox::fill(const records::Account& a) {
-    txt_acc_name->setText(a.AccName);
-    txt_acc_tel->setText(a.Telephone);
-    txt_acc_fax->setText(a.Fax);
-    txt_acc_web->setText(a.Website);
-    txt_acc_address->setText(a.Address);
-    cbo_acc_industry->setEditText(a.Industry);
-    cbo_acc_region->setEditText(a.Province);
-    cbo_acc_type->setEditText(a.AccType);
-    txt_acc_part->setText(a.PartInOpp);
-    rtxt_acc_memo->setPlainText(a.Description);
+    ui::showText(txt_acc_name, a.AccName);
+    ui::showText(txt_acc_tel, a.Telephone);
+    ui::showText(txt_acc_fax, a.Fax);
+    ui::showText(txt_acc_web, a.Website);
+    ui::showText(txt_acc_address, a.Address);
+    ui::showText(cbo_acc_industry, a.Industry);
+    ui::showText(cbo_acc_region, a.Province);
+    ui::showText(cbo_acc_type, a.AccType);
+    ui::showText(txt_acc_part, a.PartInOpp);
+    ui::showText(rtxt_acc_memo, a.Description);
     m_shownId = a.ID;
 }
 
 void AccountBox::setHistory(const QString& text) {
-    rtxt_acc_sch->setPlainText(text);
+    ui::showText(rtxt_acc_sch, text);
 }
 
 } // namespace boxes

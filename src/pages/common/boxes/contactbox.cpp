@@ -1,5 +1,6 @@
 #include "pages/common/boxes/contactbox.h"
 
+#include "platform/ui/editboxes.h"
 #include "records/contact.h"
 
 #include <QLabel>
@@ -36,23 +37,23 @@ ContactBox::ContactBox(QWidget* parent)
 }
 
 void ContactBox::fill(const records::Contact& c) {
-    txt_con_name->setText(c.LastName);
-    txt_con_nickname->setText(c.NickName);
-    txt_con_account->setText(c.Account().AccName);
-    txt_con_title->setText(c.DepartmentTitle); // department and position, not the title
-    txt_con_accaddr->setText(c.Account().Address);
-    txt_con_tel->setText(c.Telephone);
-    txt_con_mobile->setText(c.Mobile);
-    txt_con_email->setText(c.EMail);
-    txt_con_fax->setText(c.Fax);
-    txt_con_part->setText(c.PartInOpp);
-    rtxt_con_memo->setPlainText(c.Description);
+    ui::showText(txt_con_name, c.LastName);
+    ui::showText(txt_con_nickname, c.NickName);
+    ui::showText(txt_con_account, c.Account().AccName);
+    ui::showText(txt_con_title, c.DepartmentTitle); // department and position, not the title
+    ui::showText(txt_con_accaddr, c.Account().Address);
+    ui::showText(txt_con_tel, c.Telephone);
+    ui::showText(txt_con_mobile, c.Mobile);
+    ui::showText(txt_con_email, c.EMail);
+    ui::showText(txt_con_fax, c.Fax);
+    ui::showText(txt_con_part, c.PartInOpp);
+    ui::showText(rtxt_con_memo, c.Description);
     m_shownId = c.ID;
     m_accountId = c.Account().ID;
 }
 
 void ContactBox::setHistory(const QString& text) {
-    rtxt_con_sch->setPlainText(text);
+    ui::showText(rtxt_con_sch, text);
 }
 
 } // namespace boxes

@@ -1,6 +1,7 @@
 #include "pages/common/boxes/documentbox.h"
 
 #include "platform/db/variant.h"
+#include "platform/ui/editboxes.h"
 #include "records/document.h"
 
 #include <QComboBox>
@@ -27,11 +28,11 @@ DocumentBox::DocumentBox(QWidget* parent)
 }
 
 void DocumentBox::fill(const records::document& d) {
-    txt_doc_name->setText(d.DocName);
-    txt_doc_path->setText(d.DocPath);
-    cbo_doc_tag->setEditText(d.DocTag);
-    txt_doc_createdate->setText(vdate::generalDate(d.CreatDate));
-    rtxt_doc_memo->setPlainText(d.DocDescription);
+    ui::showText(txt_doc_name, d.DocName);
+    ui::showText(txt_doc_path, d.DocPath);
+    ui::showText(cbo_doc_tag, d.DocTag);
+    ui::showText(txt_doc_createdate, vdate::generalDate(d.CreatDate));
+    ui::showText(rtxt_doc_memo, d.DocDescription);
     m_shownId = d.ID;
 }
 

@@ -34,21 +34,21 @@ OpportunityBox::OpportunityBox(QWidget* parent)
 }
 
 void OpportunityBox::fill(const records::Opportunity& o) {
-    txt_opp_name->setText(o.Subject);
+    ui::showText(txt_opp_name, o.Subject);
     ui::showDate(dt_opp_enddate, o.DieDate.date());
-    txt_opp_revenue->setText(currencyText(o.ESale.units));
-    txt_opp_revenue2->setText(currencyText(o.Sale.units));
-    rtxt_opp_memo->setPlainText(o.Description);
-    cbo_opp_probability->setEditText(probabilityText(o.Probability));
-    cbo_opp_type->setEditText(o.OppType);
-    cbo_opp_stage->setEditText(o.Phase);
-    cbo_opp_importance->setEditText(o.Important);
-    txt_opp_tag->setText(o.Tag);
+    ui::showText(txt_opp_revenue, currencyText(o.ESale.units));
+    ui::showText(txt_opp_revenue2, currencyText(o.Sale.units));
+    ui::showText(rtxt_opp_memo, o.Description);
+    ui::showText(cbo_opp_probability, probabilityText(o.Probability));
+    ui::showText(cbo_opp_type, o.OppType);
+    ui::showText(cbo_opp_stage, o.Phase);
+    ui::showText(cbo_opp_importance, o.Important);
+    ui::showText(txt_opp_tag, o.Tag);
     m_shownId = o.ID;
 }
 
 void OpportunityBox::setHistory(const QString& text) {
-    rtxt_opp_sch->setPlainText(text);
+    ui::showText(rtxt_opp_sch, text);
 }
 
 } // namespace boxes

@@ -41,22 +41,22 @@ TaskBox::TaskBox(QWidget* parent)
 }
 
 void TaskBox::fill(const records::Task& t) {
-    txt_sch_subject->setText(t.Subject);
+    ui::showText(txt_sch_subject, t.Subject);
     ui::showDate(DT_sch_date, t.TaskDate.date());
-    cbo_sch_time->setEditText(vdate::hourMinute(t.TaskTime.time()));
-    txt_sch_outlay->setText(currencyText(t.Outlay.units));
-    rtxt_sch_memo->setPlainText(t.Description);
+    ui::showText(cbo_sch_time, vdate::hourMinute(t.TaskTime.time()));
+    ui::showText(txt_sch_outlay, currencyText(t.Outlay.units));
+    ui::showText(rtxt_sch_memo, t.Description);
     // Only the value 1 ticks a box.
     chk_sch_remind->setChecked(t.Remind == 1);
     chk_sch_completed->setChecked(t.Closed == 1);
     chk_sch_private->setChecked(t.iPrivate == 1);
-    cbo_sch_importance->setEditText(t.Important);
-    cbo_sch_tag->setEditText(t.Tag);
-    Cbo_sch_type->setEditText(t.TaskType);
+    ui::showText(cbo_sch_importance, t.Important);
+    ui::showText(cbo_sch_tag, t.Tag);
+    ui::showText(Cbo_sch_type, t.TaskType);
     chk_sch_nextdate->setChecked(false);
     const QDateTime now = ui::clock().now();
     DT_sch_nextdate->setDate(now.date());
-    cbo_sch_nexttime->setEditText(vdate::hourMinute(now.time()));
+    ui::showText(cbo_sch_nexttime, vdate::hourMinute(now.time()));
     DT_sch_nextdate->setEnabled(false);
     cbo_sch_nexttime->setEnabled(false);
     m_shownId = t.ID;
