@@ -197,18 +197,19 @@ QByteArray foldedEmail(const QString& email) {
 // is committed: a list's member counts name every member of the list on each click.
 class MemberNames {
 public:
-    // The names of `emails` (folded as the database compares them) in `table`; an e-mail
-    // without records gets an empty name.
-    std::vector<QString> of(const ListKind& kind, const std::vector<QString>& emails) {
+    // The names of members in `table`, each given by its e-mail as a row spells it and that
+    // e-mail folded as the database compares it; an e-mail without records gets an empty name.
+    std::vector<QString> of(const ListKind& kind,
+                            const std::vector<std::pair<QByteArray, QString>>& members) {
         const QString& table = kind.info().table;
         if (const ReadState state = ReadState::now(table); state != m_state) {
             m_names.clear();
             m_state = state;
         }
-        std::vector<QString> names(emails.size());
+        std::vector<QString> names(members.size());
         std::vector<std::size_t> missing;
-        for (std::size_t i = 0; i < emails.size(); ++i) {
-            const auto it = m_names.find(foldedEmail(emails[i]));
+        for (std::size_t i = 0; i < members.size(); ++i) {
+            const auto it = m_names.find(members[i].first);
             if (it == m_names.end())
                 missing.push_back(i);
             else
@@ -223,10 +224,10 @@ public:
         Transaction reading(*conn);
         RowCursor name(*conn, nameOf, {QString()});
         for (std::size_t i : missing) {
-            name.rerun({emails[i]});
+            name.rerun({members[i].second});
             if (name.next())
                 names[i] = name.text(0);
-            m_names[foldedEmail(emails[i])] = names[i];
+            m_names.emplace(members[i].first, names[i]);
         }
         reading.commit();
         return names;
@@ -287,19 +288,20 @@ QList<MemberCount> MemberCountsOfRows(const ListKind& kind, const std::vector<Te
         }
         return result;
     }
-    std::vector<QString> emails;
-    emails.reserve(byKey.size());
-    for (const auto& [k, tally] : byKey)
-        emails.push_back(tally.email);
+    std::vector<std::pair<QByteArray, QString>> keyed;
+    keyed.reserve(byKey.size());
+    for (const auto& [key, tally] : byKey)
+        keyed.emplace_back(key, tally.email);
     static MemberNames names;
-    const std::vector<QString> nameOf = names.of(kind, emails);
+    const std::vector<QString> nameOf = names.of(kind, keyed);
+    result.reserve(qsizetype(byKey.size()));
     std::size_t i = 0;
-    for (const auto& [k, tally] : byKey) {
+    for (const auto& [key, tally] : byKey) {
         MemberCount m;
         m.email = tally.email;
         m.name = nameOf[i++];
         m.count = tally.count;
-        result.append(m);
+        result.append(std::move(m));
     }
     return result;
 }
