@@ -193,9 +193,13 @@ QString form_sch_day::OutlayText(qint64 tenThousandths) {
 void form_sch_day::FilterChosen(int index) {
     g_SchFilter = index;
     Guarded(kFilterTag, [&] {
-        // A new filter starts with no marks; the list is read afresh.
-        UnCheckAll(*Adodc1, kind().kind);
-        SetDBgrid(*dg_listall, kind().kind);
+        // A new filter starts with no marks; the list is read afresh and laid out again, its
+        // columns reaching the grid once.
+        {
+            DataGrid::ColumnLayout layout(*dg_listall);
+            UnCheckAll(*Adodc1, kind().kind);
+            SetDBgrid(*dg_listall, kind().kind);
+        }
         if (index == 1 || index == 2) {
             Adodc1->recordset()->setFilter(filterOf(index));
         } else {
