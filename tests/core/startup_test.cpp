@@ -470,9 +470,10 @@ TEST(Login, MinimumLengthCountsCharacters) {
         bool accepted;
     };
     const Case cases[] = {
-        {QStringLiteral("abcdef"), true}, {QStringLiteral("abcde"), false},
-        {QStringLiteral("😀😀😀"), false},   {QStringLiteral("😀😀😀😀😀😀"), true},
-        {QStringLiteral("ab😀cd"), false},
+        {QStringLiteral("abcdef"), true},  {QStringLiteral("abcde"), false},
+        {QStringLiteral("😀😀😀"), false},    {QStringLiteral("😀😀😀😀😀😀"), true},
+        {QStringLiteral("ab😀cd"), false},  {QStringLiteral("abc🎉🇨🇳"), false},
+        {QStringLiteral("abc🎉🇨🇳d"), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.password.toStdString());

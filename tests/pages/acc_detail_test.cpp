@@ -290,6 +290,8 @@ TEST_F(AccDetailPageTest, LimitsCountCharacters) {
         {f.txt_subject, QString(49, u'长') + emoji + emoji, QString(49, u'长') + emoji},
         {f.txt_zipcode, QStringLiteral("10008") + emoji.repeated(6),
          QStringLiteral("10008") + emoji.repeated(5)},
+        {f.txt_zipcode, QStringLiteral("12345678😀🇨🇳"), QStringLiteral("12345678😀🇨🇳")},
+        {f.txt_zipcode, QStringLiteral("12345678😀🇨🇳🇨🇳"), QStringLiteral("12345678😀🇨🇳")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.box->objectName().toStdString());
@@ -301,6 +303,7 @@ TEST_F(AccDetailPageTest, LimitsCountCharacters) {
     const QPair<QString, QString> typed[] = {
         {emoji.repeated(60), emoji.repeated(50)},
         {QString(49, u'长') + emoji + emoji, QString(49, u'长') + emoji},
+        {QString(47, u'a') + QStringLiteral("😀🇨🇳b"), QString(47, u'a') + QStringLiteral("😀🇨🇳b")},
     };
     for (const auto& [text, kept] : typed) {
         f.cbo_type->setEditText(text);

@@ -44,6 +44,15 @@ TEST(Characters, CountAndCutBetweenCharacters) {
         {kAccent + kAccent + u'x', 3, 2, kAccent + kAccent},
         {QStringLiteral("a\r\nb"), 3, 2, QStringLiteral("a\r\n")}, // a line break is one
         {QStringLiteral("abc"), 3, 0, QString()},
+        // A flag after an emoji is one character, never a lone regional indicator.
+        {QStringLiteral("日程安🎉🇨🇳"), 5, 5, QStringLiteral("日程安🎉🇨🇳")},
+        {QStringLiteral("日程安🎉🇨🇳"), 5, 4, QStringLiteral("日程安🎉")},
+        {QStringLiteral("12345678😀🇨🇳"), 10, 10, QStringLiteral("12345678😀🇨🇳")},
+        {QStringLiteral("12345678😀🇨🇳"), 10, 9, QStringLiteral("12345678😀")},
+        {QStringLiteral("abc🎉🇨🇳"), 5, 4, QStringLiteral("abc🎉")},
+        {QStringLiteral("🎉🇨🇳🇨🇳"), 3, 2, QStringLiteral("🎉🇨🇳")},
+        {QString(47, u'a') + QStringLiteral("😀🇨🇳b"), 50, 50,
+         QString(47, u'a') + QStringLiteral("😀🇨🇳b")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString() + " limit " + std::to_string(c.limit));
@@ -69,10 +78,32 @@ TEST(Characters, FirstUnitsNeverEndsInsideACharacter) {
         {kFamily + u'x', 7, QString()},       // the joined emoji goes whole or not at all
         {kAccent + u'x', 1, QString()},
         {kEmoji, 0, QString()},
+        {QStringLiteral("日程安🎉🇨🇳"), 9, QStringLiteral("日程安🎉🇨🇳")},
+        {QStringLiteral("日程安🎉🇨🇳!"), 8,
+         QStringLiteral("日程安🎉")}, // the flag whole or not at all
+        {QStringLiteral("日程安🎉🇨🇳!"), 7, QStringLiteral("日程安🎉")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString() + " units " + std::to_string(c.units));
         EXPECT_EQ(text::firstUnits(c.text, c.units), c.first);
+    }
+}
+
+// Stepping back over characters from a position; a part of one before it counts as one.
+TEST(Characters, CharactersBeforeAPosition) {
+    const QString text = QStringLiteral("日程😀🎉🇨🇳x"); // units: 日 程 😀 🎉 🇨🇳 x at 0 1 2 4 6 10
+    struct Case {
+        qsizetype position;
+        qsizetype count;
+        qsizetype before;
+    };
+    const Case cases[] = {
+        {11, 1, 10}, {11, 2, 6}, {10, 2, 4}, {11, 3, 4}, {5, 1, 4}, // 5: inside 🎉
+        {8, 1, 6},   {4, 2, 1},  {2, 5, 0},  {0, 1, 0},  {11, 0, 11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.position) + " back " + std::to_string(c.count));
+        EXPECT_EQ(text::charactersBefore(text, c.position, c.count), c.before);
     }
 }
 
@@ -96,6 +127,8 @@ TEST(EditBoxes, LimitedBoxTakesWholeCharacters) {
         {QStringLiteral("日程😀🎉好"), 2, QStringLiteral("x"), QStringLiteral("日程😀🎉好"), 2},
         {QStringLiteral("abcd"), 4, kFamily, QStringLiteral("abcd") + kFamily, 12},
         {QStringLiteral("abcde"), 5, QStringLiteral("\u0301"), QStringLiteral("abcde\u0301"), 6},
+        {QStringLiteral("123"), 3, QStringLiteral("😀🇨🇳9x"), QStringLiteral("123😀🇨🇳"), 9},
+        {QStringLiteral("1234"), 4, QStringLiteral("🎉🇨🇳🇨🇳"), QStringLiteral("1234🎉"), 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.before.toStdString() + " + " + c.inserted.toStdString());

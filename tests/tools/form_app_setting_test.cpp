@@ -140,6 +140,8 @@ TEST_F(Customisation, NameLimitCountsCharacters) {
         {QStringLiteral("😀😀😀😀😀"), QStringLiteral("😀😀😀😀😀")},
         {QStringLiteral("日程😀🎉好啊"), QStringLiteral("日程😀🎉好")},
         {QStringLiteral("ab👨‍👩‍👧cde"), QStringLiteral("ab👨‍👩‍👧cd")},
+        {QStringLiteral("日程安🎉🇨🇳"), QStringLiteral("日程安🎉🇨🇳")}, // a flag after an emoji is one
+        {QStringLiteral("日程安🎉🇨🇳🇨🇳"), QStringLiteral("日程安🎉🇨🇳")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
