@@ -26,6 +26,7 @@ public:
         f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     QString args() const { return m_dir.filePath(QStringLiteral("args")); }
+    QString file(const QString& name) const { return m_dir.filePath(name); }
     QString recorded() const {
         QFile f(args());
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
@@ -70,6 +71,22 @@ TEST(DesktopOpenerTest, HandsOverTheAddressOrSaysWhyNothingOpenedIt) {
             EXPECT_EQ(xdg.recorded(), QString::fromUtf8(c.handed) + u'\n');
         }
     }
+}
+
+// What xdg-open starts (a browser, a viewer) may write long after our program has ended: it gets
+// no pipe into our program, which would kill it then (SIGPIPE).
+TEST(DesktopOpenerTest, WhatItStartsHasNoPipeIntoTheProgram) {
+    StubOpener xdg;
+    const QByteArray record = QFile::encodeName(xdg.file(QStringLiteral("outputs")));
+    // A child of the stand-in tells what its standard output and error are.
+    xdg.stub("(for fd in 1 2; do if [ -p /dev/fd/$fd ]; then echo \"$fd pipe\"; "
+             "else echo \"$fd free\"; fi; done > '" +
+             record + "') &\nwait\n");
+    ui::DesktopOpener opener(60000);
+    EXPECT_EQ(opener.open(QUrl(QStringLiteral("http://www.example.cn/"))), QString());
+    QFile f(QFile::decodeName(record));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("1 free\n2 free\n"));
 }
 
 } // namespace

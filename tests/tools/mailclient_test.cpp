@@ -74,11 +74,26 @@ TEST(XdgEmailClient, FailuresSayWhy) {
         QStringLiteral("wang@client.example"), QStringLiteral("s"), QStringLiteral("b"), {}};
     mail::XdgEmailClient client(200);
 
-    path.stub("echo \"xdg-email: no method available for opening 'mailto:'\" >&2\nexit 3\n");
-    mail::Handover h = client.send(m);
-    EXPECT_FALSE(h.ok());
-    EXPECT_TRUE(h.failure.contains(QStringLiteral("错误代码 3"))) << h.failure.toStdString();
-    EXPECT_TRUE(h.failure.contains(QStringLiteral("no method available")));
+    // The reason from the documented exit code, in Chinese; never xdg-email's English line.
+    const struct {
+        int code;
+        const char* says;
+    } exits[] = {
+        {1, "xdg-email 不接受这封邮件"}, {2, "附件文件不存在"},
+        {3, "本机没有设置邮件程序"},     {4, "邮件程序没有接受这封邮件"},
+        {5, "没有读取附件文件的权限"},   {9, "xdg-email 返回错误代码 9"},
+    };
+    for (const auto& e : exits) {
+        SCOPED_TRACE(e.code);
+        path.stub("echo \"xdg-email: no method available for opening 'mailto:'\" >&2\nexit " +
+                  QByteArray::number(e.code) + "\n");
+        const mail::Handover failed = client.send(m);
+        EXPECT_FALSE(failed.ok());
+        EXPECT_TRUE(failed.failure.startsWith(QString::fromUtf8(e.says)))
+            << failed.failure.toStdString();
+        EXPECT_FALSE(failed.failure.contains(QStringLiteral("no method")));
+    }
+    mail::Handover h;
 
     // Not handed over at all: a refused address never reaches the program.
     path.stub("exit 0\n");
@@ -94,6 +109,22 @@ TEST(XdgEmailClient, FailuresSayWhy) {
     h = client.send(m);
     EXPECT_FALSE(h.ok());
     EXPECT_TRUE(h.failure.contains(QStringLiteral("xdg-utils"))) << h.failure.toStdString();
+}
+
+// The mail program that xdg-email starts may stay open after our program has ended: it gets no pipe
+// into our program, which would kill it at its next write (SIGPIPE).
+TEST(XdgEmailClient, TheMailProgramHasNoPipeIntoTheProgram) {
+    StubPath path;
+    const QByteArray record = QFile::encodeName(path.file(QStringLiteral("outputs")));
+    path.stub("(for fd in 1 2; do if [ -p /dev/fd/$fd ]; then echo \"$fd pipe\"; "
+              "else echo \"$fd free\"; fi; done > '" +
+              record + "') &\nwait\n");
+    mail::XdgEmailClient client(60000);
+    const mail::Handover h = client.send({QStringLiteral("wang@client.example"), {}, {}, {}});
+    EXPECT_TRUE(h.ok()) << h.failure.toStdString();
+    QFile f(QFile::decodeName(record));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("1 free\n2 free\n"));
 }
 
 // Addresses taken from records: only plain ones may reach the mail program.

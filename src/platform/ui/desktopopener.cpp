@@ -27,18 +27,25 @@ QString noProgramFor(const QUrl& url) {
 DesktopOpener::DesktopOpener(int waitMs)
     : m_waitMs(waitMs) {}
 
-QString DesktopOpener::ExitMeaning(int code, const QUrl& url) {
+QString DesktopOpener::ExitMeaning(int code, const QUrl& url, const QString& program) {
+    // The files a mail call names are its attachments.
+    const bool mail = url.scheme() == QLatin1String("mailto");
     switch (code) {
     case 1:
-        return QStringLiteral("xdg-open 不接受这个地址");
+        return mail ? QStringLiteral("%1 不接受这封邮件的收件人、主题、正文或附件").arg(program)
+                    : QStringLiteral("%1 不接受这个地址").arg(program);
     case 2:
-        return QStringLiteral("文件不存在");
+        return mail ? QStringLiteral("附件文件不存在") : QStringLiteral("文件不存在");
     case 3:
         return noProgramFor(url);
     case 4:
-        return QStringLiteral("打开它的程序没有成功打开它");
+        return mail ? QStringLiteral("邮件程序没有接受这封邮件")
+                    : QStringLiteral("打开它的程序没有成功打开它");
+    case 5:
+        return mail ? QStringLiteral("没有读取附件文件的权限")
+                    : QStringLiteral("没有读取这个文件的权限");
     default:
-        return QStringLiteral("xdg-open 返回错误代码 %1").arg(code);
+        return QStringLiteral("%1 返回错误代码 %2").arg(program).arg(code);
     }
 }
 
@@ -56,6 +63,8 @@ QString DesktopOpener::open(const QUrl& url) {
     process->setArguments(
         {url.isLocalFile() ? url.toLocalFile() : QString::fromLatin1(url.toEncoded())});
     process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
     process->start();
     if (!process->waitForStarted()) {
         const QString reason = process->errorString();

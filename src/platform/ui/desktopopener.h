@@ -11,7 +11,8 @@ namespace ui {
 // address as its one argument, never through a shell. Qt hands an address to the same program
 // but returns before the program has found anything to open it with: only the call's end tells
 // that the desktop has no browser, or no program for a file's type. Without xdg-open, Qt looks
-// for a browser of its own.
+// for a browser of its own. The program that xdg-open starts may outlive ours, so it inherits no
+// pipe of ours: written to after we have gone, a pipe would kill it (SIGPIPE).
 class DesktopOpener final : public UrlOpener {
 public:
     // `waitMs`: how long a call may take. Where the desktop has no opener of its own, xdg-open
@@ -20,8 +21,10 @@ public:
     explicit DesktopOpener(int waitMs = 3000);
     QString open(const QUrl& url) override;
 
-    // Why xdg-open could not open `url`, after it ended with its documented exit code `code`.
-    static QString ExitMeaning(int code, const QUrl& url);
+    // Why `program`, xdg-open or xdg-email (whose exit codes mean the same), could not open `url`
+    // (for xdg-email a "mailto:" address), after it ended with its documented exit code `code`.
+    static QString ExitMeaning(int code, const QUrl& url,
+                               const QString& program = QStringLiteral("xdg-open"));
 
 private:
     int m_waitMs;

@@ -1,42 +1,16 @@
 #include "tools/mail/mailclient.h"
 
 #include "platform/ui/addresses.h"
+#include "platform/ui/desktopopener.h"
 
-#include <QCoreApplication>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QUrl>
 
 namespace mail {
 namespace {
 
 const QString kProgram = QStringLiteral("xdg-email");
-
-// What xdg-email's documented exit codes mean.
-QString exitMeaning(int code) {
-    switch (code) {
-    case 1:
-        return QStringLiteral("调用参数有误");
-    case 2:
-        return QStringLiteral("附件文件不存在或不能读取");
-    case 3:
-        return QStringLiteral("没有找到可以使用的邮件程序");
-    case 4:
-        return QStringLiteral("邮件程序没有接受这封邮件");
-    default:
-        return QStringLiteral("未知的错误");
-    }
-}
-
-// The last line the call wrote to its error output, which names the cause.
-QString lastErrorLine(QProcess& process) {
-    const QStringList lines =
-        QString::fromLocal8Bit(process.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
-    for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
-        if (!it->trimmed().isEmpty())
-            return it->trimmed();
-    }
-    return {};
-}
 
 MailClient* g_client = nullptr;
 
@@ -71,11 +45,15 @@ Handover XdgEmailClient::send(const Message& message) {
         return {QStringLiteral("找不到调用邮件程序的命令 xdg-email。请安装 xdg-utils 软件包"
                                "（例如 sudo apt-get install xdg-utils）。")};
     }
-    auto* process = new QProcess(QCoreApplication::instance());
+    // Owned by no object, like the desktop opener's call, and with no pipe of ours: the mail
+    // program it starts may outlive ours, and neither a QProcess destroyed with the program nor
+    // a pipe written to after we have gone (SIGPIPE) may end it.
+    auto* process = new QProcess;
     process->setProgram(program);
     process->setArguments(Arguments(message));
-    process->setProcessChannelMode(QProcess::SeparateChannels);
     process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
     process->start();
     if (!process->waitForStarted()) {
         const QString reason = process->errorString();
@@ -92,10 +70,10 @@ Handover XdgEmailClient::send(const Message& message) {
     if (process->exitStatus() != QProcess::NormalExit) {
         result.failure = QStringLiteral("xdg-email 异常中止。");
     } else if (const int code = process->exitCode(); code != 0) {
-        result.failure =
-            QStringLiteral("xdg-email 返回错误代码 %1（%2）。").arg(code).arg(exitMeaning(code));
-        if (const QString detail = lastErrorLine(*process); !detail.isEmpty())
-            result.failure += u'\n' + detail;
+        // The reason by the exit code, in the user's words; xdg-email's own line is English.
+        result.failure = ui::DesktopOpener::ExitMeaning(
+                             code, QUrl(QStringLiteral("mailto:") + message.address), kProgram) +
+                         u'。';
     }
     delete process;
     return result;
