@@ -11,7 +11,6 @@
 #include "home/homesearch.h"
 #include "home/homesettings.h"
 #include "home/input_vnr3.h"
-#include "platform/db/comerror.h"
 #include "platform/ui/addresses.h"
 #include "platform/ui/seams.h"
 
@@ -321,8 +320,8 @@ void form_index::Compress_Data() {
 }
 
 void form_index::lbl_com_Click(int index) {
-    // A click's own failures are reported where they happen; nothing may leave the handler.
-    try {
+    // The deletion and the import report their own failures; anything else is reported here.
+    Guarded(QStringLiteral("Index lbl_com_Click"), [&] {
         switch (index) {
         case DeleteMembers:
             member_deletion::DeleteCheckedMembers(CheckedEmails(), deletionHooks());
@@ -341,8 +340,7 @@ void form_index::lbl_com_Click(int index) {
             OpenStatisticPage(index);
             break;
         }
-    } catch (const std::exception&) {
-    }
+    });
 }
 
 void form_index::cmd_search_Click() {

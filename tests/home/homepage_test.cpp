@@ -4,6 +4,7 @@
 #include "home/homepage.h"
 #include "home/registerhome.h"
 #include "home_fixture.h"
+#include "platform/db/comerror.h"
 #include "platform/grid/adodc.h"
 
 #include <QCoreApplication>
@@ -14,6 +15,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
+#include <functional>
+#include <stdexcept>
 
 namespace {
 
@@ -362,6 +365,24 @@ TEST_F(HomePageTest, TheOtherLinksAndTheLogo) {
     QCoreApplication::sendEvent(page.Img_logo, &release);
     EXPECT_EQ(urls.opened, QList<QUrl>{QUrl("https://www.varnel-soft.example/")});
 
+    InterfaceSettingsDialog() = nullptr;
+}
+
+// A link's click reports what went wrong in it, of whatever kind, under the home page's tag.
+TEST_F(HomePageTest, AFailedLinkClickIsReported) {
+    form_index& page = shownHome();
+    const std::pair<const char*, std::function<void()>> failures[] = {
+        {"数据库已被替换", [] { throw ComError(-2147467259, QStringLiteral("数据库已被替换")); }},
+        {"out of memory", [] { throw std::runtime_error("out of memory"); }},
+    };
+    for (const auto& [text, fail] : failures) {
+        SCOPED_TRACE(text);
+        dialogs.helpTexts.clear();
+        InterfaceSettingsDialog() = [&](QWidget*) { fail(); };
+        page.lbl_com_Click(home_page::InterfaceSettings);
+        EXPECT_EQ(dialogs.reportTags(), QStringList{"Index lbl_com_Click"});
+        EXPECT_TRUE(dialogs.helpTexts.value(0).contains(QString::fromUtf8(text)));
+    }
     InterfaceSettingsDialog() = nullptr;
 }
 
