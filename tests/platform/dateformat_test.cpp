@@ -45,6 +45,15 @@ TEST(DateTexts, ShortDateLongTimeAndGeneralDate) {
         EXPECT_EQ(vdate::hourMinute(c.time), QString::fromUtf8(c.text)) << c.text;
     EXPECT_EQ(vdate::hourMinute(QTime()), QString());
 
+    // The hour as spoken, the minute in two digits.
+    const TimeCase shortHourMinutes[] = {
+        {QTime(9, 5), "9:05"},   {QTime(1, 47, 30), "1:47"},   {QTime(0, 0), "0:00"},
+        {QTime(10, 0), "10:00"}, {QTime(23, 59, 59), "23:59"},
+    };
+    for (const TimeCase& c : shortHourMinutes)
+        EXPECT_EQ(vdate::shortHourMinute(c.time), QString::fromUtf8(c.text)) << c.text;
+    EXPECT_EQ(vdate::shortHourMinute(QTime()), QString());
+
     EXPECT_EQ(vdate::generalDate(QDateTime(QDate(2007, 4, 11), QTime(9, 5, 7), Qt::UTC)),
               QStringLiteral("2007-4-11 9:05:07"));
     EXPECT_EQ(vdate::generalDate(QDateTime(QDate(2007, 4, 11), QTime(0, 0), Qt::UTC)),

@@ -181,11 +181,10 @@ TEST_F(RecordLoadTest, TaskTimesFlagsAndTheEmptyItem) {
         const char* time;
         const char* text;
     };
-    // Hours and minutes in two digits each, as the entries of the time list read.
-    const Case cases[] = {{"1899-12-30 09:05:00", "09:05"},
-                          {"1899-12-30 10:00:00", "10:00"},
-                          {"1899-12-30 20:01:00", "20:01"},
-                          {"1899-12-30 20:09:00", "20:09"},
+    // The hour without a leading zero, the minute in two digits.
+    const Case cases[] = {{"1899-12-30 09:05:00", "9:05"},  {"1899-12-30 01:47:00", "1:47"},
+                          {"1899-12-30 00:00:00", "0:00"},  {"1899-12-30 10:00:00", "10:00"},
+                          {"1899-12-30 20:01:00", "20:01"}, {"1899-12-30 20:09:00", "20:09"},
                           {"1899-12-30 14:30:00", "14:30"}};
     TestRelatedForm form(QStringLiteral("form_opp_related"));
     Task t;
@@ -214,6 +213,11 @@ TEST_F(RecordLoadTest, TaskTimesFlagsAndTheEmptyItem) {
     EXPECT_FALSE(box.DT_sch_nextdate->isEnabled());
     EXPECT_FALSE(box.cbo_sch_nexttime->isEnabled());
     EXPECT_EQ(box.cbo_sch_nexttime->currentText(), QStringLiteral("10:00"));
+
+    // The next plan's time is the present one, written the same way.
+    clock.set(QDateTime(kToday.date(), QTime(1, 47, 20), Qt::UTC));
+    boxes::ShowTask(t, boxesOf(t), 1, kAnna);
+    EXPECT_EQ(box.cbo_sch_nexttime->currentText(), QStringLiteral("1:47"));
 }
 
 // Member files leave optional columns of a schedule item Null (no time of day, no closing date

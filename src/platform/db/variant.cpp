@@ -117,6 +117,14 @@ QString hourMinute(const QTime& t) {
     *end++ = u':';
     return textOf(text, putNumber(end, t.minute(), 2));
 }
+QString shortHourMinute(const QTime& t) {
+    if (!t.isValid())
+        return QString();
+    char16_t text[5];
+    char16_t* end = putField(text, t.hour(), 1);
+    *end++ = u':';
+    return textOf(text, putField(end, t.minute(), 2));
+}
 QString toSql(const QDateTime& dt) {
     return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }

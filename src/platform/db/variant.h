@@ -82,8 +82,11 @@ QString
 generalDate(const QDateTime& dt); // yyyy-M-d H:mm:ss, date or time alone where the other is zero
 QString longTime(const QTime& t); // H:mm:ss
 // A time of day as hours and minutes, two digits each (09:05, 20:01), as the time lists' entries
-// read; empty for no time. Every box, list and line that shows an hour and minute writes it so.
+// read; empty for no time.
 QString hourMinute(const QTime& t);
+// The same with the hour as it is spoken, without a leading zero (9:05, 20:01), as the record
+// boxes show a schedule item's time; empty for no time.
+QString shortHourMinute(const QTime& t);
 QString toSql(const QDateTime& dt); // yyyy-MM-dd HH:mm:ss
 QString toSql(const QDate& d);      // yyyy-MM-dd 00:00:00
 QDate zeroDate();                   // 1899-12-30, the day a time of day alone stands on

@@ -43,7 +43,7 @@ TaskBox::TaskBox(QWidget* parent)
 void TaskBox::fill(const records::Task& t) {
     ui::showText(txt_sch_subject, t.Subject);
     ui::showDate(DT_sch_date, t.TaskDate.date());
-    ui::showText(cbo_sch_time, vdate::hourMinute(t.TaskTime.time()));
+    ui::showText(cbo_sch_time, vdate::shortHourMinute(t.TaskTime.time()));
     ui::showText(txt_sch_outlay, currencyText(t.Outlay.units));
     ui::showText(rtxt_sch_memo, t.Description);
     // Only the value 1 ticks a box.
@@ -56,7 +56,7 @@ void TaskBox::fill(const records::Task& t) {
     chk_sch_nextdate->setChecked(false);
     const QDateTime now = ui::clock().now();
     DT_sch_nextdate->setDate(now.date());
-    ui::showText(cbo_sch_nexttime, vdate::hourMinute(now.time()));
+    ui::showText(cbo_sch_nexttime, vdate::shortHourMinute(now.time()));
     DT_sch_nextdate->setEnabled(false);
     cbo_sch_nexttime->setEnabled(false);
     m_shownId = t.ID;
