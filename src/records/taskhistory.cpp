@@ -5,6 +5,9 @@
 namespace records {
 
 QString TaskHistoryText(Kind kind, qint32 id, const QString& email) {
+    // Member files hold link rows whose record id is 0; they belong to no record.
+    if (id == 0)
+        return QString();
     const KindLink l = kindLink(kind, Kind::Task);
     const QString sql =
         QStringLiteral("SELECT tas_date,tas_time,tas_tag,tas_subject,tas_description FROM tasks "

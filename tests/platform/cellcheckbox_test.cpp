@@ -5,7 +5,9 @@
 #include "platform/grid/datagrid.h"
 #include "support/scratchdb.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <functional>
 #include <gtest/gtest.h>
@@ -101,6 +103,57 @@ TEST_F(CellCheckBoxTest, HidesWheneverItsCellMayHoldAnotherRecordOrStandElsewher
         form.show();
         EXPECT_TRUE(box->isHidden());
     }
+}
+
+// A click on the mark cell of the partly shown bottom row shows the box at once; the grid scrolls
+// the row into view a moment later, and the box moves with its row.
+TEST_F(CellCheckBoxTest, MovesWithItsRowScrolledIntoViewByTheClick) {
+    // As a list does: the box follows the current cell while it is in the mark column.
+    QObject::connect(grid, &DataGrid::rowColChange, box, [this] {
+        if (grid->currentColumn() == 1)
+            box->showOver(grid->currentRow(), 1, false);
+        else
+            box->hide();
+    });
+    // A grid whose bottom row is shown only in part.
+    int row = -1;
+    QRect cell;
+    for (int height = 300; height < 300 + 2 * grid->rowHeight(0) && row < 0; ++height) {
+        grid->resize(500, height);
+        const int bottom = grid->viewport()->height() - 1;
+        const int r = grid->rowAt(bottom);
+        cell = grid->visualRect(grid->model()->index(r, 1));
+        if (r >= 0 && cell.bottom() > bottom + 3 && cell.top() < bottom - 3)
+            row = r;
+    }
+    ASSERT_GE(row, 0);
+
+    const QPointF at = cell.topLeft() + QPoint(5, 2);
+    QMouseEvent press(QEvent::MouseButtonPress, at, grid->viewport()->mapToGlobal(at),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(grid->viewport(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, grid->viewport()->mapToGlobal(at),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(grid->viewport(), &release);
+    ASSERT_EQ(grid->currentRow(), row);
+    ASSERT_FALSE(box->isHidden());
+
+    // The view's scroll to the clicked cell, made once the press is known to start no double
+    // click.
+    grid->scrollTo(grid->currentIndex());
+    ASSERT_GT(grid->verticalScrollBar()->value(), 0);
+    EXPECT_FALSE(box->isHidden());
+    EXPECT_EQ(box->row(), row);
+    cell = grid->visualRect(grid->model()->index(row, 1));
+    EXPECT_TRUE(grid->viewport()->rect().contains(cell));
+    EXPECT_EQ(box->pos(), grid->viewport()->mapTo(&form, cell.topLeft()) + QPoint(3, 2));
+
+    // A scroll to another row, or one of the user's, still hides it.
+    grid->scrollTo(grid->model()->index(row + 20, 1));
+    EXPECT_TRUE(box->isHidden());
+    box->showOver(row + 20, 1, false);
+    grid->verticalScrollBar()->setValue(0);
+    EXPECT_TRUE(box->isHidden());
 }
 
 } // namespace

@@ -1,10 +1,16 @@
 #include "platform/text/characters.h"
 #include "platform/ui/editboxes.h"
+#include "support/fakes.h"
 
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QCompleter>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTextEdit>
 #include <functional>
 #include <gtest/gtest.h>
@@ -243,6 +249,57 @@ TEST(EditBoxes, ADateNotStoredShowsAnEmptyPicker) {
     EXPECT_EQ(picker.date(), picker.minimumDate());
     EXPECT_FALSE(picker.text().trimmed().isEmpty());
     EXPECT_FALSE(ui::showsNoDate(&picker));
+}
+
+// An empty picker's calendar opens at today, not at the lowest date that stands for none, and the
+// day picked there is the picker's date; leaving the calendar without a pick keeps it empty.
+TEST(EditBoxes, AnEmptyPickersCalendarOpensAtToday) {
+    FixedClock clock(QDateTime(QDate(2026, 7, 9), QTime(10, 0), Qt::UTC));
+    QDateEdit picker;
+    picker.setCalendarPopup(true);
+    picker.setDisplayFormat(QStringLiteral("yyyy-M-d"));
+    picker.resize(120, 24);
+    picker.show();
+    const auto openCalendar = [&picker]() -> QCalendarWidget* {
+        QStyleOptionComboBox opt;
+        opt.initFrom(&picker);
+        opt.editable = true;
+        opt.subControls = QStyle::SC_All;
+        const QPointF arrow =
+            picker.style()
+                ->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, &picker)
+                .center();
+        QMouseEvent press(QEvent::MouseButtonPress, arrow, picker.mapToGlobal(arrow),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&picker, &press);
+        QCalendarWidget* calendar = picker.calendarWidget();
+        return calendar && calendar->window()->isVisible() ? calendar : nullptr;
+    };
+
+    ui::showDate(&picker, QDate());
+    QCalendarWidget* calendar = openCalendar();
+    ASSERT_TRUE(calendar);
+    EXPECT_EQ(calendar->selectedDate(), QDate(2026, 7, 9));
+    EXPECT_EQ(calendar->yearShown(), 2026);
+    EXPECT_EQ(calendar->monthShown(), 7);
+    EXPECT_TRUE(ui::showsNoDate(&picker)); // opening picks nothing
+    calendar->window()->hide();
+    EXPECT_TRUE(ui::showsNoDate(&picker));
+    EXPECT_TRUE(picker.text().trimmed().isEmpty());
+
+    calendar = openCalendar();
+    ASSERT_TRUE(calendar);
+    calendar->setSelectedDate(QDate(2026, 7, 15)); // as a click or a key in the calendar does
+    EXPECT_EQ(picker.date(), QDate(2026, 7, 15));
+    EXPECT_EQ(picker.text(), QStringLiteral("2026-7-15"));
+    calendar->window()->hide();
+
+    // A picker showing a date opens its calendar at that date.
+    ui::showDate(&picker, QDate(2007, 4, 5));
+    calendar = openCalendar();
+    ASSERT_TRUE(calendar);
+    EXPECT_EQ(calendar->selectedDate(), QDate(2007, 4, 5));
+    calendar->window()->hide();
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "core/varnel_main.h"
 #include "home/form_index.h"
 #include "pages/common/leftpane.h"
+#include "pages/schedule/form_sch_left.h"
 #include "platform/db/connection.h"
 #include "platform/grid/adodc.h"
 #include "platform/grid/datagrid.h"
@@ -111,6 +112,42 @@ TEST_F(Customisation, RenamedKindShowsEverywhere) {
         dynamic_cast<listpages::LeftPaneForm*>(pageForms().existing(FormId::form_acc_left));
     ASSERT_TRUE(left);
     EXPECT_EQ(left->lbl_title->text(), QStringLiteral("大客户"));
+}
+
+// Every kind's left pane, the schedule's included, takes its new name at the save.
+TEST_F(Customisation, EveryKindsPaneTitleFollowsARename) {
+    struct Case {
+        const char* name;
+        int page;
+        FormId pane;
+        QLineEdit* form_app_setting::*box;
+    };
+    const Case cases[] = {
+        {"大客户", 12, FormId::form_acc_left, &form_app_setting::txt_account},
+        {"商机", 3, FormId::form_opp_left, &form_app_setting::txt_opportunity},
+        {"人脉", 22, FormId::form_con_left, &form_app_setting::txt_contact},
+        {"行程", 32, FormId::form_sch_left, &form_app_setting::txt_schedule},
+        {"资料", 40, FormId::form_doc_left, &form_app_setting::txt_document},
+    };
+    for (const Case& c : cases) // each pane is built and shows its kind's name
+        G_VIEW(1, c.page, QString(), 0, QDateTime(), 0, 0, QString());
+    {
+        form_app_setting dialog(window.get());
+        for (const Case& c : cases)
+            (dialog.*c.box)->setText(QString::fromUtf8(c.name));
+        dialog.cmd_save->click();
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageForm* pane = pageForms().existing(c.pane);
+        const QLabel* title = nullptr;
+        if (auto* schedule = dynamic_cast<form_sch_left*>(pane))
+            title = schedule->lbl_schedule;
+        else if (auto* left = dynamic_cast<listpages::LeftPaneForm*>(pane))
+            title = left->lbl_title;
+        ASSERT_TRUE(title);
+        EXPECT_EQ(title->text(), QString::fromUtf8(c.name));
+    }
 }
 
 TEST_F(Customisation, NameLongerThanFiveIsCut) {

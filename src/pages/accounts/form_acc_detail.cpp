@@ -108,6 +108,7 @@ form_acc_detail::form_acc_detail(QWidget* parent)
         txt_tag, Lst_tag, Img_tag, QStringLiteral("acc"), QStringLiteral("tag"),
         QStringLiteral("Account Detail  "), [] { return g_CurAccID == 0; },
         [this] { return g_AccCaption + QStringLiteral("的") + lbl_tag->text(); }, this);
+    setTagPicker(m_tags);
 }
 
 form_acc_detail::~form_acc_detail() = default;

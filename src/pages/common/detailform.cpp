@@ -10,6 +10,7 @@
 #include "core/varnel_main.h"
 #include "pages/common/comments.h"
 #include "pages/common/linklabel.h"
+#include "pages/common/tagpicker.h"
 #include "pages/common/topbar.h"
 #include "platform/db/comerror.h"
 #include "platform/text/characters.h"
@@ -128,6 +129,8 @@ void RecordDetailForm::View(const QString& pStrCondition, int pRecordID, const Q
 void RecordDetailForm::showRecordState(qint32 id, const QString& email, const QString& comments) {
     m_shownId = id;
     m_shownEmail = email;
+    if (m_tagPicker)
+        m_tagPicker->hideList();
     const bool paging = id != 0;
     for (LinkLabel* link : pagingLinks)
         link->setVisible(paging);

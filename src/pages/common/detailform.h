@@ -14,6 +14,7 @@ class PageHistory;
 #include <functional>
 
 class LinkLabel;
+class TagPicker;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -80,8 +81,11 @@ protected:
     virtual void setRecordComments(const QString& comments) = 0;
 
     // After a record was loaded: remembers it, shows or hides the paging links and the position,
-    // and the comment marker. With no record (id 0) the form says so and takes no input.
+    // and the comment marker, and closes the tag list left open on the record before. With no
+    // record (id 0) the form says so and takes no input.
     void showRecordState(qint32 id, const QString& email, const QString& comments);
+    // The form's tag picker, whose list a record shown closes.
+    void setTagPicker(TagPicker* picker) { m_tagPicker = picker; }
     // Shows the comment marker and link when the comments are not blank.
     void showCommentMarks(const QString& comments);
 
@@ -121,6 +125,7 @@ private:
     QString m_shownEmail;
     QList<std::pair<QLabel*, QString>> m_captioned;
     QList<QWidget*> m_fields;
+    TagPicker* m_tagPicker = nullptr;
 };
 
 // The member e-mail to find `recordId` with on entering a detail page, so that another member's

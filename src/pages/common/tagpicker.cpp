@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScopedValueRollback>
 #include <utility>
 
 namespace {
@@ -71,6 +72,11 @@ TagPicker::TagPicker(QLineEdit* box, QListWidget* list, QWidget* editorIcon, QSt
     if (m_icon)
         m_icon->installEventFilter(this);
     QObject::connect(m_list, &QListWidget::itemChanged, this, [this] { listClicked(); });
+    // Whoever sets the box's text, a record shown or the list itself, the ticks follow it.
+    QObject::connect(m_box, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (!m_buildingText)
+            tick(text);
+    });
 }
 
 void TagPicker::reportIn(const QString& procedure, const std::function<void()>& work) {
@@ -107,13 +113,19 @@ void TagPicker::open() {
 
 void TagPicker::Lst_Tag_Init(const QString& tagText) {
     reportIn(QStringLiteral("Lst_Tag_Init"), [&] {
-        bTagClkFlag = 0;
-        const QList<bool> ticks = TagTicks(items(), tagText);
-        for (int i = 0; i < ticks.size(); ++i)
-            m_list->item(i)->setCheckState(ticks[i] ? Qt::Checked : Qt::Unchecked);
+        tick(tagText);
         m_box->setText(tagText);
         bTagClkFlag = 1;
     });
+}
+
+void TagPicker::tick(const QString& tagText) {
+    // Ticks set here rebuild no text.
+    const int clickFlag = std::exchange(bTagClkFlag, 0);
+    const QList<bool> ticks = TagTicks(items(), tagText);
+    for (int i = 0; i < ticks.size(); ++i)
+        m_list->item(i)->setCheckState(ticks[i] ? Qt::Checked : Qt::Unchecked);
+    bTagClkFlag = clickFlag;
 }
 
 void TagPicker::keyDown(int key) {
@@ -156,6 +168,9 @@ void TagPicker::listClicked() {
         QList<bool> ticks;
         for (int i = 0; i < m_list->count(); ++i)
             ticks << (m_list->item(i)->checkState() == Qt::Checked);
+        // The text is built from these ticks: it does not tick them again, which would untick an
+        // option written with blanks around it.
+        const QScopedValueRollback building(m_buildingText, true);
         m_box->setText(TagText(items(), ticks));
     });
 }
@@ -187,6 +202,11 @@ bool TagPicker::eventFilter(QObject* watched, QEvent* event) {
             if (bTagMouseFlag != 1)
                 hideList();
             bTagMouseFlag = 0;
+            break;
+        case QEvent::Hide:
+            // The box's form hidden (another page shown), not the window minimized.
+            if (!event->spontaneous())
+                hideList();
             break;
         case QEvent::KeyPress: {
             const int key = static_cast<QKeyEvent*>(event)->key();

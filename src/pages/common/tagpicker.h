@@ -32,7 +32,9 @@ using OptionEditor = std::function<void(QWidget* owner, const QString& object, c
 void SetOptionEditor(OptionEditor editor);
 
 // Drives a tag box and its check-list. `noRecord` says whether no record is shown (the box's
-// focus then opens the list); `heading` gives the option editor's heading.
+// focus then opens the list); `heading` gives the option editor's heading. The list's ticks
+// follow the box's text whoever sets it, and the list closes when the box is hidden with its
+// form; the form closes it too when it shows a record.
 class TagPicker : public QObject {
 public:
     TagPicker(QLineEdit* box, QListWidget* list, QWidget* editorIcon, QString object, QString name,
@@ -61,6 +63,8 @@ protected:
 private:
     QStringList items() const;
     void fillList();
+    // Ticks the options that `tagText` holds.
+    void tick(const QString& tagText);
     void reportIn(const QString& procedure, const std::function<void()>& work);
 
     QLineEdit* m_box;
@@ -71,4 +75,5 @@ private:
     QString m_errorPrefix;
     std::function<bool()> m_noRecord;
     std::function<QString()> m_heading;
+    bool m_buildingText = false; // the ticks are writing the box's text
 };

@@ -188,6 +188,7 @@ form_con_detail::form_con_detail(QWidget* parent)
         txt_tag, Lst_tag, img_tag, QStringLiteral("con"), QStringLiteral("tag"),
         QStringLiteral("Contact Detail "), [] { return g_CurConID == 0; },
         [this] { return g_ConCaption + QStringLiteral("的") + lbl_tag->text(); }, this);
+    setTagPicker(m_tags);
 }
 
 form_con_detail::~form_con_detail() = default;

@@ -120,6 +120,7 @@ form_opp_detail::form_opp_detail(QWidget* parent)
         txt_tag, Lst_tag, img_tag, QStringLiteral("opp"), QStringLiteral("tag"),
         QStringLiteral("Opportunity Detail "), [] { return g_CurOppID == 0; },
         [this] { return g_OppCaption + QStringLiteral("的") + lbl_tag->text(); }, this);
+    setTagPicker(m_tags);
 
     for (QWidget* w : m_fields)
         w->hide();

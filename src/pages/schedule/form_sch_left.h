@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/pageform.h"
+#include "core/pagehooks.h"
 
 #include <QDate>
 
@@ -16,12 +17,13 @@ class QTreeWidget;
 // Picking a date (by mouse or keyboard) shows the current page again for that date; a member
 // click shows it for that member. The schedule pages always show one member: the member list
 // switches a whole-team scope to its first member.
-class form_sch_left : public PageWidget<PageForm> {
+class form_sch_left : public PageWidget<PageForm>, public InterfaceForm {
 public:
     explicit form_sch_left(QWidget* parent);
 
-    // The pane title from the schedule's display name.
-    void InitInterface();
+    // The pane title from the schedule's display name: at the first showing and again after the
+    // customisation dialog has renamed the kind.
+    void InitInterface() override;
     // Lists the team members on the day, week and month pages (32 to 34) and chooses the first
     // one while the scope is the whole team; hides the list on any other page. `pKeyStr` is not
     // used. A member list that cannot be read is reported and leaves the scope as it was.

@@ -13,19 +13,32 @@ CellCheckBox::CellCheckBox(DataGrid* grid, QWidget* parent)
     grid->installEventFilter(this);
     connect(grid, &DataGrid::rowsReset, this, [this] { hide(); });
     connect(grid, &DataGrid::scrolled, this, [this] { hide(); });
+    connect(grid, &DataGrid::scrolledTo, this, [this](const QModelIndex& index) {
+        if (index.row() == m_row)
+            place();
+        else
+            hide();
+    });
     connect(grid->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { hide(); });
 }
 
 void CellCheckBox::showOver(int row, int column, bool ticked) {
     if (!m_grid || !m_grid->model())
         return;
-    const QRect cell = m_grid->visualRect(m_grid->model()->index(row, column));
-    const QPoint at = m_grid->viewport()->mapTo(parentWidget(), cell.topLeft());
-    move(at.x() + 3, at.y() + 2);
+    m_column = column;
+    m_row = row;
+    place();
     setChecked(ticked);
     show();
     raise();
-    m_row = row;
+}
+
+void CellCheckBox::place() {
+    if (m_row < 0 || !m_grid || !m_grid->model())
+        return;
+    const QRect cell = m_grid->visualRect(m_grid->model()->index(m_row, m_column));
+    const QPoint at = m_grid->viewport()->mapTo(parentWidget(), cell.topLeft());
+    move(at.x() + 3, at.y() + 2);
 }
 
 bool CellCheckBox::makeRowCurrent() {

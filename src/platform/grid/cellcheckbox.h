@@ -9,8 +9,10 @@ class DataGrid;
 // the list it was placed on, and hides as soon as the cell may stand elsewhere or show another
 // record: when the grid's rows are reset (a new recordset, a sort, a filter), when the grid
 // scrolls or its columns are resized, when the grid is moved, resized or hidden (its form hidden
-// included), and when the box loses the focus. It remembers its row, so that a tick acts on the
-// row it is drawn on even where the list's current row has moved on without it.
+// included), and when the box loses the focus. Only when the grid scrolls to bring the box's own
+// row into view (a click on a partly shown row) does the box move with its cell. It remembers its
+// row, so that a tick acts on the row it is drawn on even where the list's current row has moved on
+// without it.
 class CellCheckBox : public QCheckBox {
     Q_OBJECT
 public:
@@ -33,6 +35,8 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    void place();
     QPointer<DataGrid> m_grid;
     int m_row = -1;
+    int m_column = -1;
 };

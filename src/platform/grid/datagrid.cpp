@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 
 namespace {
@@ -34,8 +35,12 @@ DataGrid::DataGrid(QWidget* parent)
             [this](int column, int, int width) { userResized(column, width); });
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { Q_EMIT headClick(column); });
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { Q_EMIT scrolled(); });
-    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { Q_EMIT scrolled(); });
+    for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()}) {
+        connect(bar, &QScrollBar::valueChanged, this, [this] {
+            if (!m_scrollingTo)
+                Q_EMIT scrolled();
+        });
+    }
 }
 
 void DataGrid::setDataSource(Adodc* adodc) {
@@ -221,6 +226,18 @@ void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& pre
             [](const ComError& e) { ui::message(e.description(), ui::Icon::Critical); });
     }
     Q_EMIT rowColChange();
+}
+
+void DataGrid::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    // A click on a partly shown row scrolls it into view a moment after the press, once the
+    // press is known to be no double click: the cell clicked is still the one the user chose.
+    const QPoint before(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    {
+        const QScopedValueRollback scrolling(m_scrollingTo, true);
+        QTableView::scrollTo(index, hint);
+    }
+    if (QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value()) != before)
+        Q_EMIT scrolledTo(index);
 }
 
 int DataGrid::currentRow() const {

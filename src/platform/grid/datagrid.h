@@ -20,7 +20,9 @@ class Adodc;
 // a new width (never for widths set by code), headClick, dblClick, rowColChange (every change of
 // the current row or column, by the user or by a move of the recordset), scrolled, keyDown,
 // mouseDown and mouseMove; rowsReset whenever its rows may show other records than before (a new
-// recordset, or a sort or filter of the rows in place).
+// recordset, or a sort or filter of the rows in place). A scroll that the grid makes itself to
+// bring a cell into view (a click on a partly shown cell, a move past the edge) raises
+// scrolledTo instead of scrolled.
 class DataGrid : public QTableView {
     Q_OBJECT
 public:
@@ -82,12 +84,16 @@ public:
     int currentRow() const;
     int currentColumn() const;
 
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
 Q_SIGNALS:
     void colResize(int column, int width);
     void headClick(int column);
     void dblClick();
     void rowColChange();
     void scrolled();
+    // The grid scrolled so that the cell at `index` is seen.
+    void scrolledTo(const QModelIndex& index);
     void rowsReset();
     // Setting *keyCode to 0 swallows the key.
     void keyDown(int* keyCode);
@@ -116,6 +122,7 @@ private:
     bool m_settingWidths = false; // widths being set by code, not by the user
     bool m_headerPressed = false; // a mouse gesture on the header is under way
     std::set<int> m_resizedByUser;
-    bool m_following = false; // the grid follows a move of the recordset
-    int m_layouts = 0;        // column layouts under way (ColumnLayout)
+    bool m_following = false;   // the grid follows a move of the recordset
+    bool m_scrollingTo = false; // the grid brings a cell into view (scrollTo)
+    int m_layouts = 0;          // column layouts under way (ColumnLayout)
 };

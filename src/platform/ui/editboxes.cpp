@@ -1,11 +1,15 @@
 #include "platform/ui/editboxes.h"
 
 #include "platform/text/characters.h"
+#include "platform/ui/seams.h"
 
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QCompleter>
 #include <QDateEdit>
+#include <QEvent>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QTextEdit>
 #include <QValidator>
 #include <algorithm>
@@ -40,6 +44,37 @@ public:
 private:
     int m_characters;
 };
+
+// An empty picker holds its lowest date, September 1752, where its calendar would open. While it
+// shows none, its calendar opens at today (the program's clock) instead: what the user picks
+// there is what the picker takes, and leaving the calendar without a pick leaves the picker
+// empty.
+class EmptyPickerCalendar : public QObject {
+public:
+    EmptyPickerCalendar(QDateEdit* picker, QCalendarWidget* calendar)
+        : QObject(picker)
+        , m_picker(picker)
+        , m_calendar(calendar) {
+        calendar->window()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched == m_calendar->window() &&
+            showsNoDate(m_picker)) {
+            // Unseen by the popup, which would otherwise hand today to the picker at once.
+            const QSignalBlocker quiet(m_calendar);
+            m_calendar->setSelectedDate(clock().today());
+        }
+        return false;
+    }
+
+private:
+    QDateEdit* m_picker;
+    QCalendarWidget* m_calendar;
+};
+
+const char* const kOpensAtToday = "varnelEmptyOpensAtToday";
 } // namespace
 
 void limitCharacters(QLineEdit* box, int characters) {
@@ -88,6 +123,12 @@ void showDate(QDateEdit* picker, const QDate& date) {
     } else {
         picker->setDate(picker->minimumDate());
         picker->setSpecialValueText(QStringLiteral(" "));
+        if (picker->calendarPopup() && !picker->property(kOpensAtToday).toBool()) {
+            if (QCalendarWidget* calendar = picker->calendarWidget()) {
+                new EmptyPickerCalendar(picker, calendar);
+                picker->setProperty(kOpensAtToday, true);
+            }
+        }
     }
 }
 

@@ -27,7 +27,8 @@ void showText(QComboBox* combo, const QString& text);
 void showText(QTextEdit* box, const QString& text);
 
 // Shows `date` in `picker`, or an empty picker for an invalid date: a date that is not stored
-// shows as nothing, not as some day that was never chosen.
+// shows as nothing, not as some day that was never chosen. An empty picker's calendar opens at
+// today (the program's clock), and a day picked there is the picker's date.
 void showDate(QDateEdit* picker, const QDate& date);
 // Whether `picker` is empty, as showDate left it for an invalid date.
 bool showsNoDate(const QDateEdit* picker);
