@@ -2,6 +2,7 @@
 
 #include "platform/ui/addresses.h"
 #include "platform/ui/seams.h"
+#include "platform/ui/wordwraplabel.h"
 
 #include <QDialog>
 #include <QEvent>
@@ -58,7 +59,7 @@ void setUpFixedDialog(QDialog* dialog, const QString& objectName, const QString&
 
 QLabel* addLabel(QWidget* parent, const QString& objectName, const QString& text, int left, int top,
                  int width, int height) {
-    auto* label = new QLabel(text, parent);
+    auto* label = new WordWrapLabel(text, parent);
     label->setObjectName(objectName);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setWordWrap(true);

@@ -26,7 +26,8 @@ void setPageLook(QWidget* page, const QColor& background = Qt::white);
 void setUpFixedDialog(QDialog* dialog, const QString& objectName, const QString& caption, int width,
                       int height);
 
-// A label with an object name, placed in twips; multi-line texts wrap at its width.
+// A label with an object name, placed in twips; a text longer than its width wraps between words
+// (a WordWrapLabel).
 QLabel* addLabel(QWidget* parent, const QString& objectName, const QString& text, int left, int top,
                  int width, int height);
 

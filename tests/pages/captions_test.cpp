@@ -1,15 +1,27 @@
 // Captions in the font in use: each shows whole where it has room, and runs into nothing beside it;
 // one renamed longer than a fixed room is cut, whole in its tooltip.
 #include "core/dialogparts.h"
+#include "core/form_help.h"
+#include "core/form_init.h"
+#include "core/form_login.h"
 #include "core/pagehooks.h"
 #include "core/startup.h"
+#include "home/form_scope.h"
 #include "pages/contacts/form_con_detail.h"
 #include "pages/schedule/form_sch_month.h"
 #include "pages/schedule/form_sch_week.h"
 #include "pages_fixture.h"
+#include "platform/ui/wordwraplabel.h"
+#include "tools/comments/form_reply.h"
+#include "tools/labels/form_print.h"
+#include "tools/settings/form_app_setting.h"
+#include "tools/settings/form_option.h"
 
 #include <QAbstractButton>
+#include <QDialog>
 #include <QLabel>
+#include <QTextDocument>
+#include <memory>
 
 namespace {
 
@@ -182,6 +194,114 @@ TEST_F(CaptionsTest, FixedTextsShowWholeWithFiveCharacterKindNames) {
                 }
             }
         }
+    }
+}
+
+// Words of the fixed texts that a line must not cut.
+const QStringList kWholeWords = {
+    QStringLiteral("关键字"), QStringLiteral("活动"), QStringLiteral("订单"),
+    QStringLiteral("市场"),   QStringLiteral("文档"), QStringLiteral("附件"),
+    QStringLiteral("联系人"), QStringLiteral("日程"), QStringLiteral("安排"),
+    QStringLiteral("项目"),   QStringLiteral("设置"), QStringLiteral("保存"),
+    QStringLiteral("按钮"),   QStringLiteral("字段"), QStringLiteral("显示"),
+    QStringLiteral("次序"),   QStringLiteral("邮件"), QStringLiteral("程序"),
+    QStringLiteral("客户"),   QStringLiteral("单位"), QStringLiteral("统计"),
+    QStringLiteral("查询"),   QStringLiteral("对象"), QStringLiteral("名称"),
+    QStringLiteral("协议"),   QStringLiteral("合同"), QStringLiteral("数据"),
+    QStringLiteral("备份"),   QStringLiteral("导入"), QStringLiteral("软件"),
+};
+
+// The lines `label` shows, or nothing with a failure where QLabel wraps its text itself, between
+// any two characters.
+QStringList shownLines(const QLabel* label) {
+    if (const auto* wrapping = qobject_cast<const WordWrapLabel*>(label);
+        wrapping && wrapping->wrapsAtWords())
+        return wrapping->lines();
+    const QStringList lines = label->text().split(u'\n');
+    if (label->wordWrap()) {
+        const QFontMetrics metrics = label->fontMetrics();
+        const QRect room = label->contentsRect();
+        const int wrapped =
+            metrics.boundingRect(room, int(label->alignment()) | Qt::TextWordWrap, label->text())
+                .height();
+        EXPECT_LE(wrapped,
+                  metrics.boundingRect(room, int(label->alignment()), label->text()).height())
+            << "wraps inside words";
+    }
+    return lines;
+}
+
+// Every label of `root` whose text runs over several lines: each line fits, the label is as high
+// as the lines need, and no line ends inside a word or starts with closing punctuation. Returns
+// how many such labels it found.
+int checkMultiLineLabels(const QWidget& root) {
+    int found = 0;
+    for (const QLabel* label : root.findChildren<QLabel*>()) {
+        if (label->text().isEmpty() || Qt::mightBeRichText(label->text()))
+            continue;
+        SCOPED_TRACE(label->objectName().toStdString());
+        const QStringList lines = shownLines(label);
+        if (lines.size() < 2)
+            continue;
+        ++found;
+        const QFontMetrics metrics = label->fontMetrics();
+        const QRect room = label->contentsRect();
+        const QString text = label->text();
+        qsizetype at = 0;
+        for (const QString& line : lines) {
+            SCOPED_TRACE(line.toStdString());
+            EXPECT_LE(metrics.horizontalAdvance(line), room.width());
+            EXPECT_FALSE(!line.isEmpty() && QStringLiteral("，。；：、”）").contains(line.front()));
+            at = text.indexOf(line, at);
+            if (at < 0) {
+                ADD_FAILURE() << "not a part of the text";
+                break;
+            }
+            for (const QString& word : kWholeWords) {
+                for (qsizetype w = text.indexOf(word); w >= 0; w = text.indexOf(word, w + 1))
+                    EXPECT_FALSE(w < at && at < w + word.size()) << "cuts " << word.toStdString();
+            }
+            at += line.size();
+        }
+        EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+        EXPECT_GE(room.height(),
+                  metrics.boundingRect(room, int(label->alignment()), lines.join(u'\n')).height());
+    }
+    return found;
+}
+
+// Every label that runs over several lines, on every page form and dialog, breaks between words
+// and shows whole: with the kinds' usual names and with names five characters long.
+TEST_F(CaptionsTest, MultiLineLabelsBreakBetweenWordsOnEveryForm) {
+    for (const bool longNames : {false, true}) {
+        SCOPED_TRACE(longNames ? "five-character kind names" : "usual kind names");
+        if (longNames) {
+            for (QString* name :
+                 {&g_OppCaption, &g_AccCaption, &g_ConCaption, &g_SchCaption, &g_DocCaption})
+                *name = QStringLiteral("客户单位名");
+        }
+        int found = 0;
+        for (int i = 0; i < kFormCount; ++i) {
+            SCOPED_TRACE(FormName(FormId(i)).toStdString());
+            PageForm* page = pageForms().form(FormId(i));
+            if (!page)
+                continue;
+            page->ShowForm();
+            found += checkMultiLineLabels(*dynamic_cast<QWidget*>(page));
+            page->Hide();
+        }
+        std::unique_ptr<QDialog> dialogs[] = {
+            std::make_unique<form_app_setting>(), std::make_unique<form_option>(),
+            std::make_unique<form_reply>(&host),  std::make_unique<form_print>(),
+            std::make_unique<form_help>(),        std::make_unique<form_init>(),
+            std::make_unique<form_login>(),       std::make_unique<form_scope>()};
+        for (const auto& dialog : dialogs) {
+            SCOPED_TRACE(dialog->objectName().toStdString());
+            dialog->show();
+            found += checkMultiLineLabels(*dialog);
+            dialog->hide();
+        }
+        EXPECT_GE(found, 8);
     }
 }
 

@@ -4,7 +4,7 @@
 
 LinkLabel::LinkLabel(const QString& objectName, const QString& text, QWidget* parent, Colors normal,
                      Colors hover, bool underline)
-    : QLabel(text, parent)
+    : WordWrapLabel(text, parent)
     , m_normal(normal)
     , m_hover(hover) {
     setObjectName(objectName);

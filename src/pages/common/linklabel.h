@@ -1,11 +1,12 @@
 #pragma once
 
+#include "platform/ui/wordwraplabel.h"
+
 #include <QColor>
-#include <QLabel>
 
 // A label that acts as a link: underlined, in its normal colours, in its hover colours while the
-// mouse is over it, and raising `clicked` on a left click.
-class LinkLabel : public QLabel {
+// mouse is over it, and raising `clicked` on a left click. With word wrap it breaks between words.
+class LinkLabel : public WordWrapLabel {
     Q_OBJECT
 public:
     struct Colors {
