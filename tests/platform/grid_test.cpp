@@ -1,11 +1,14 @@
 #include "platform/db/comerror.h"
 #include "platform/grid/adodc.h"
 #include "platform/grid/datagrid.h"
+#include "platform/grid/gridheader.h"
 #include "support/scratchdb.h"
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QMouseEvent>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 namespace {
@@ -286,6 +289,43 @@ TEST_F(GridTest, OnlyTheUsersResizesAreReported) {
     sendMouse(vp, QEvent::MouseButtonRelease, middle, Qt::NoButton);
     EXPECT_EQ(headClicks, QList<int>{4});
     EXPECT_EQ(resized.count, 1);
+}
+
+// A caption wider than its column shows its start and "…", drawn as a column captioned with just
+// that would be, and whole in the column's tooltip; a caption with room has no tooltip.
+TEST_F(GridTest, ACutCaptionKeepsItsStartAndShowsWholeInItsTooltip) {
+    const QString caption = QStringLiteral("客户单位总机电话号码");
+    grid.setDataSource(&adodc);
+    grid.resize(600, 300);
+    grid.show();
+    bind();
+    grid.column(2).setCaption(caption);
+    grid.column(2).setWidth(80);
+    grid.column(3).setCaption(QStringLiteral("概率"));
+    auto* header = dynamic_cast<GridHeader*>(grid.horizontalHeader());
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->cutCaption(2), caption);
+    EXPECT_EQ(header->cutCaption(3), QString());
+    grid.column(2).setWidth(header->fontMetrics().horizontalAdvance(caption) + 40);
+    EXPECT_EQ(header->cutCaption(2), QString());
+    grid.column(2).setWidth(80);
+
+    const QRect section(header->sectionViewportPosition(2), 0, header->sectionSize(2),
+                        header->height());
+    const QImage shown = header->grab(section).toImage();
+    qsizetype kept = 0;
+    for (qsizetype k = 1; k < caption.size() && kept == 0; ++k) {
+        grid.column(2).setCaption(caption.left(k) + u'…');
+        if (header->grab(section).toImage() == shown)
+            kept = k;
+    }
+    EXPECT_GE(kept, 2);
+    grid.column(2).setCaption(caption);
+
+    QHelpEvent help(QEvent::ToolTip, section.center(),
+                    header->viewport()->mapToGlobal(section.center()));
+    QApplication::sendEvent(header->viewport(), &help);
+    EXPECT_EQ(QToolTip::text(), caption);
 }
 
 TEST_F(GridTest, FailedRefreshAndCloseLeaveNoRecordset) {

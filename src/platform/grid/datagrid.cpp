@@ -2,6 +2,7 @@
 
 #include "platform/db/comerror.h"
 #include "platform/grid/adodc.h"
+#include "platform/grid/gridheader.h"
 #include "platform/ui/seams.h"
 
 #include <QHeaderView>
@@ -18,6 +19,7 @@ ComError noSuchColumn(int index) {
 
 DataGrid::DataGrid(QWidget* parent)
     : QTableView(parent) {
+    setHorizontalHeader(new GridHeader(this));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
