@@ -12,12 +12,13 @@ PaneOrigins ComputePaneOrigins(double width) {
         o.leftL = (width - kBlockWidth) / 2;
         o.topL = o.mainL = o.lowL = o.leftL + kLeftPaneWidth;
         o.mainT = 645;
-        o.lowT = 5060;
     } else {
         o.topL = o.mainL = o.lowL = kLeftPaneWidth;
         o.mainT = 795;
-        o.lowT = 5050;
     }
+    // The lower area starts under the main area's forms in either layout, so that no pane
+    // covers the top of another at any width.
+    o.lowT = int(o.mainT) + kMainAreaHeight;
     return o;
 }
 

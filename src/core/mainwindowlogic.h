@@ -10,8 +10,9 @@
 
 // The designed sizes of the window's panes and panels.
 namespace main_layout {
-constexpr int kBlockWidth = 15265;   // the panes side by side: left pane and a main-area form
-constexpr int kLeftPaneWidth = 2565; // a left pane; the other panes start right of it
+constexpr int kBlockWidth = 15265;    // the panes side by side: left pane and a main-area form
+constexpr int kLeftPaneWidth = 2565;  // a left pane; the other panes start right of it
+constexpr int kMainAreaHeight = 4415; // the main area's forms (4410) and the gap under them
 constexpr int kToolbarHeight = 810;
 constexpr int kStatusHeight = 330;
 constexpr int kPanel1Width = 3500;
@@ -29,7 +30,8 @@ struct PaneOrigins {
 };
 
 // The pane origins for a window `width` twips wide: centred when wider than the block of panes,
-// otherwise at the left edge with the narrow layout's own tops.
+// otherwise at the left edge with the narrow layout's own main-area top. The lower area starts
+// kMainAreaHeight under the main area in both.
 PaneOrigins ComputePaneOrigins(double width);
 // Writes them into g_LeftL ... g_LowT.
 void ApplyPaneOrigins(const PaneOrigins& o);

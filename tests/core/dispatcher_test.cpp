@@ -162,8 +162,8 @@ TEST_F(DispatcherTest, RelayoutMovesAndShowsWithoutView) {
                               "form_opp_top.ShowForm",
                               "form_opp_all.Move(2565,795)",
                               "form_opp_all.ShowForm",
-                              "form_opp_detail.Move(2565,5050)",
-                              "form_opp_related.Move(2565,5050)",
+                              "form_opp_detail.Move(2565,5210)",
+                              "form_opp_related.Move(2565,5210)",
                           }));
     EXPECT_EQ(g_History.ListCount, 2);
 

@@ -13,9 +13,10 @@ TEST(PaneLayout, NarrowAndWideWindows) {
         PaneOrigins expected;
     };
     const Case cases[] = {
-        // At the block's width and below: the narrow layout with its own tops.
-        {15265, {0, 0, 2565, 0, 2565, 795, 2565, 5050}},
-        {9000, {0, 0, 2565, 0, 2565, 795, 2565, 5050}},
+        // At the block's width and below: the narrow layout with its own main-area top, the
+        // lower area under the main area's forms.
+        {15265, {0, 0, 2565, 0, 2565, 795, 2565, 5210}},
+        {9000, {0, 0, 2565, 0, 2565, 795, 2565, 5210}},
         // One twip wider: centred, the left pane half a twip in.
         {15266, {0.5, 0, 2565.5, 0, 2565.5, 645, 2565.5, 5060}},
         {16265, {500, 0, 3065, 0, 3065, 645, 3065, 5060}},
