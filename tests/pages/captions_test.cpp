@@ -199,16 +199,16 @@ TEST_F(CaptionsTest, FixedTextsShowWholeWithFiveCharacterKindNames) {
 
 // Words of the fixed texts that a line must not cut.
 const QStringList kWholeWords = {
-    QStringLiteral("关键字"), QStringLiteral("活动"), QStringLiteral("订单"),
-    QStringLiteral("市场"),   QStringLiteral("文档"), QStringLiteral("附件"),
-    QStringLiteral("联系人"), QStringLiteral("日程"), QStringLiteral("安排"),
-    QStringLiteral("项目"),   QStringLiteral("设置"), QStringLiteral("保存"),
-    QStringLiteral("按钮"),   QStringLiteral("字段"), QStringLiteral("显示"),
-    QStringLiteral("次序"),   QStringLiteral("邮件"), QStringLiteral("程序"),
-    QStringLiteral("客户"),   QStringLiteral("单位"), QStringLiteral("统计"),
-    QStringLiteral("查询"),   QStringLiteral("对象"), QStringLiteral("名称"),
-    QStringLiteral("协议"),   QStringLiteral("合同"), QStringLiteral("数据"),
-    QStringLiteral("备份"),   QStringLiteral("导入"), QStringLiteral("软件"),
+    QStringLiteral("关键字"),   QStringLiteral("活动"), QStringLiteral("订单"),
+    QStringLiteral("市场活动"), QStringLiteral("文档"), QStringLiteral("附件"),
+    QStringLiteral("联系人"),   QStringLiteral("日程"), QStringLiteral("安排"),
+    QStringLiteral("项目"),     QStringLiteral("设置"), QStringLiteral("保存"),
+    QStringLiteral("按钮"),     QStringLiteral("字段"), QStringLiteral("显示"),
+    QStringLiteral("次序"),     QStringLiteral("邮件"), QStringLiteral("程序"),
+    QStringLiteral("客户"),     QStringLiteral("单位"), QStringLiteral("统计"),
+    QStringLiteral("查询"),     QStringLiteral("对象"), QStringLiteral("名称"),
+    QStringLiteral("协议"),     QStringLiteral("合同"), QStringLiteral("数据"),
+    QStringLiteral("备份"),     QStringLiteral("导入"), QStringLiteral("软件"),
 };
 
 // The lines `label` shows, or nothing with a failure where QLabel wraps its text itself, between

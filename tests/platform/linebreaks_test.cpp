@@ -46,7 +46,7 @@ TEST(LineBreaks, LinesBreakBetweenWordsAtEveryWidth) {
              "一般指某种项目、任务、需要长期跟踪的事件，可以显示成“项目”、“任务”、“销售项目”"
              "、“市场活动”等，因为这个对象涉及起始、结束日期，和相关的费用，进展程度，也可以"
              "表示为处于执行阶段的“订单”、“协议约定”等。"),
-         {QStringLiteral("市场"), QStringLiteral("活动"), QStringLiteral("订单"),
+         {QStringLiteral("市场活动"), QStringLiteral("协议约定"), QStringLiteral("订单"),
           QStringLiteral("协议"), QStringLiteral("约定"), QStringLiteral("跟踪")}},
         {QStringLiteral("就是电子文件，常表示为“文档附件”、或者专门的“合同”、“协议”、“订单”"),
          {QStringLiteral("文档"), QStringLiteral("附件"), QStringLiteral("订单"),

@@ -63,6 +63,21 @@ std::vector<Word> wordsOf(QStringView text) {
     return words;
 }
 
+// A name in quotation marks (“市场活动”, 《合同》) is one word: no break inside it.
+void keepQuotedNamesWhole(QStringView text, std::vector<bool>& between) {
+    static const QString opening = QStringLiteral("“‘《「『"), closing = QStringLiteral("”’》」』");
+    qsizetype open = -1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (opening.contains(text[i])) {
+            open = i;
+        } else if (open >= 0 && text[i] == closing[opening.indexOf(text[open])]) {
+            for (qsizetype at = open + 1; at <= i; ++at)
+                between[size_t(at)] = false;
+            open = -1;
+        }
+    }
+}
+
 // The line-break opportunities of `paragraph` that are also boundaries of its dictionary words.
 // With `keepLoneCharacters`, not those beside a one-character word between two longer ideographic
 // words (the dictionary's 关键|字, a particle such as 的): such a character stays with its
@@ -83,6 +98,8 @@ QList<qsizetype> breaksBetweenWords(QStringView paragraph, bool keepLoneCharacte
             keep = keep || lone(i - 1) || lone(i);
         between[size_t(after.start)] = !keep;
     }
+    if (keepLoneCharacters)
+        keepQuotedNamesWhole(paragraph, between);
     QList<qsizetype> breaks;
     for (qsizetype at : boundaries(UBRK_LINE, paragraph)) {
         if (between[size_t(at)])

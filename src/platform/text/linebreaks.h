@@ -12,8 +12,8 @@ class QFontMetricsF;
 // word such as 关键字 or 订单 in two. Here a line breaks only between words or after punctuation
 // and spaces: the words are found by ICU's dictionary word breaker; a single character that it
 // leaves between two longer words (a particle, a measure word, or the end of a word missing from
-// its dictionary, as in 关键|字) stays with them, and a run of single characters (a word it lacks,
-// as 字|段) stays whole.
+// its dictionary, as in 关键|字) stays with them, a run of single characters (a word it lacks, as
+// 字|段) stays whole, and so does a name in quotation marks (“市场活动”).
 namespace text {
 
 // The positions (UTF-16 offsets, ascending, between 1 and the text's size - 1) where a new line
