@@ -299,11 +299,13 @@ TEST_F(GridTest, ACutCaptionKeepsItsStartAndShowsWholeInItsTooltip) {
     grid.resize(600, 300);
     grid.show();
     bind();
+    QCoreApplication::processEvents();
     grid.column(2).setCaption(caption);
     grid.column(2).setWidth(80);
     grid.column(3).setCaption(QStringLiteral("概率"));
     auto* header = dynamic_cast<GridHeader*>(grid.horizontalHeader());
     ASSERT_NE(header, nullptr);
+    ASSERT_GT(header->width(), 500); // a caption has the room of its column, not the header's
     EXPECT_EQ(header->cutCaption(2), caption);
     EXPECT_EQ(header->cutCaption(3), QString());
     grid.column(2).setWidth(header->fontMetrics().horizontalAdvance(caption) + 40);
@@ -313,9 +315,13 @@ TEST_F(GridTest, ACutCaptionKeepsItsStartAndShowsWholeInItsTooltip) {
     const QRect section(header->sectionViewportPosition(2), 0, header->sectionSize(2),
                         header->height());
     const QImage shown = header->grab(section).toImage();
+    // Of the starts with "…" that fit the column, the one drawn.
     qsizetype kept = 0;
     for (qsizetype k = 1; k < caption.size() && kept == 0; ++k) {
-        grid.column(2).setCaption(caption.left(k) + u'…');
+        const QString start = caption.left(k) + u'…';
+        if (header->fontMetrics().horizontalAdvance(start) > section.width())
+            break;
+        grid.column(2).setCaption(start);
         if (header->grab(section).toImage() == shown)
             kept = k;
     }

@@ -9,21 +9,29 @@ GridHeader::GridHeader(QWidget* parent)
     setTextElideMode(Qt::ElideRight);
 }
 
+void GridHeader::initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const {
+    QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+    if (!model())
+        return;
+    // The caption cut to the room for a label in the column's own section, as QHeaderView
+    // reserves it (a margin on either side).
+    QStyleOptionHeader section = *option;
+    section.rect = QRect(sectionViewportPosition(logicalIndex), 0, sectionSize(logicalIndex),
+                         viewport()->height());
+    const int room = style()->subElementRect(QStyle::SE_HeaderLabel, &section, this).width() -
+                     2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+    const QString caption = model()->headerData(logicalIndex, orientation()).toString();
+    option->text = option->fontMetrics.elidedText(caption, Qt::ElideRight, room);
+}
+
 QString GridHeader::cutCaption(int logicalIndex) const {
     if (!model() || logicalIndex < 0 || logicalIndex >= count() || isSectionHidden(logicalIndex))
         return {};
-    const QString caption = model()->headerData(logicalIndex, orientation()).toString();
     QStyleOptionHeaderV2 option;
     initStyleOption(&option);
     initStyleOptionForIndex(&option, logicalIndex);
-    option.rect = QRect(sectionViewportPosition(logicalIndex), 0, sectionSize(logicalIndex),
-                        viewport()->height());
-    // The room the style draws the caption in, as it finds it when it cuts the caption.
-    const QRect room = style()->subElementRect(QStyle::SE_HeaderLabel, &option, this);
-    const bool cut =
-        option.text != caption ||
-        option.fontMetrics.elidedText(caption, Qt::ElideRight, room.width()) != caption;
-    return cut ? caption : QString();
+    const QString caption = model()->headerData(logicalIndex, orientation()).toString();
+    return option.text != caption ? caption : QString();
 }
 
 bool GridHeader::viewportEvent(QEvent* event) {
