@@ -1,6 +1,6 @@
 #include "platform/text/characters.h"
 
-#include <unicode/ubrk.h>
+#include "platform/text/breakiterator.h"
 
 #include <algorithm>
 #include <limits>
@@ -58,11 +58,6 @@ public:
     }
 
 private:
-    struct Close {
-        void operator()(UBreakIterator* it) const { ubrk_close(it); }
-    };
-    using BreakIterator = std::unique_ptr<UBreakIterator, Close>;
-
     static BreakIterator& iterator() {
         thread_local BreakIterator it = [] {
             UErrorCode status = U_ZERO_ERROR;

@@ -1,19 +1,15 @@
 #include "platform/text/linebreaks.h"
 
+#include "platform/text/breakiterator.h"
+#include "platform/text/characters.h"
+
 #include <QFontMetricsF>
-#include <memory>
-#include <unicode/ubrk.h>
 #include <unicode/ustring.h>
 #include <vector>
 
 namespace text {
 
 namespace {
-
-struct IteratorCloser {
-    void operator()(UBreakIterator* it) const { ubrk_close(it); }
-};
-using BreakIterator = std::unique_ptr<UBreakIterator, IteratorCloser>;
 
 const UChar* units(QStringView text) {
     return reinterpret_cast<const UChar*>(text.utf16());
@@ -115,18 +111,6 @@ QStringView shown(QStringView line) {
     return line;
 }
 
-// The next place after `start` to break between two characters, for a character wider than the
-// whole line.
-qsizetype nextCharacter(QStringView text, qsizetype start) {
-    for (qsizetype at : boundaries(UBRK_CHARACTER, text)) {
-        if (at > start)
-            return at;
-    }
-    const bool pair = start + 1 < text.size() && text[start].isHighSurrogate() &&
-                      text[start + 1].isLowSurrogate();
-    return start + (pair ? 2 : 1);
-}
-
 void wrapParagraph(QStringView text, const QFontMetricsF& metrics, qreal width,
                    QStringList& lines) {
     const auto fits = [&](qsizetype from, qsizetype to) {
@@ -144,6 +128,17 @@ void wrapParagraph(QStringView text, const QFontMetricsF& metrics, qreal width,
         }
         return last;
     };
+    // The end of the whole characters after `start` that fit, one at least.
+    const auto lastFittingCharacter = [&](qsizetype start) {
+        const QString rest = text.mid(start).toString();
+        qsizetype end = start + firstCharacters(rest, 1).size();
+        for (qsizetype count = 2;; ++count) {
+            const qsizetype next = start + firstCharacters(rest, count).size();
+            if (next == end || !fits(start, next))
+                return end;
+            end = next;
+        }
+    };
     const QList<qsizetype> words = wordBreaks(text);
     qsizetype start = 0;
     while (!fits(start, text.size())) {
@@ -155,9 +150,7 @@ void wrapParagraph(QStringView text, const QFontMetricsF& metrics, qreal width,
         if (end == 0)
             end = lastFitting(boundaries(UBRK_LINE, text), start);
         if (end == 0)
-            end = lastFitting(boundaries(UBRK_CHARACTER, text), start);
-        if (end == 0)
-            end = nextCharacter(text, start);
+            end = lastFittingCharacter(start);
         lines << shown(text.mid(start, end - start)).toString();
         start = end;
         if (start == text.size())
