@@ -65,8 +65,9 @@ public:
     //
     // A connection of the team database writes only to the file that its path named when it
     // opened: a writing statement, and the commit of any write, are refused (ComError) once the
-    // path names another file or none (a backup put back, the file removed). Neither file is
-    // written then.
+    // path names another file or none (a backup put back, the file removed), or another program
+    // wrote the file in place (a backup copied over it; then reads are refused too, see
+    // file_watch). Neither file is written then.
     StatementPtr prepare(const QString& sql, const Params& params = {}) const;
     // Prepares `sql` for parameters bound one by one afterwards; throws ComError.
     StatementPtr prepareUnbound(const QString& sql) const;
