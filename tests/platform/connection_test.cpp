@@ -2,21 +2,17 @@
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/db/rowcopy.h"
+#include "support/outsidecopy.h"
 #include "support/scratchdb.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <chrono>
 #include <cstdio>
-#include <ctime>
-#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <set>
 #include <sqlite3.h>
-#include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -119,40 +115,6 @@ QByteArray bytesOf(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-struct stat statOf(const QString& path) {
-    struct stat st {};
-    ::stat(QFile::encodeName(path).constData(), &st);
-    return st;
-}
-
-// Gives `to` the access and modification times of `from`, as `cp -p` does.
-bool copyTimes(const QString& from, const QString& to) {
-    const struct stat st = statOf(from);
-    const timespec times[2] = {st.st_atim, st.st_mtim};
-    return ::utimensat(AT_FDCWD, QFile::encodeName(to).constData(), times, 0) == 0;
-}
-
-// Writes the bytes of `from` into the file `to` itself, as `cp` does: the file keeps its inode.
-bool copyInPlace(const QString& from, const QString& to) {
-    QFile file(to);
-    const QByteArray bytes = bytesOf(from);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(bytes) == bytes.size() && file.flush();
-}
-
-// Waits until a file written now gets a later change time than `path` has: the system stamps
-// files from a clock that moves in ticks, and a copy within the tick of the last write would
-// look unchanged.
-void waitForNextFileTime(const QString& path) {
-    const timespec last = statOf(path).st_ctim;
-    timespec now{};
-    do {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        clock_gettime(CLOCK_REALTIME_COARSE, &now);
-    } while (now.tv_sec < last.tv_sec ||
-             (now.tv_sec == last.tv_sec && now.tv_nsec <= last.tv_nsec));
-}
-
 // Another program puts a copy back in the database's place, or removes it, while connections of
 // the program are open on it and the log beside the path holds marks the program stored. No write
 // reaches either file afterwards (a statement begun afterwards, a transaction's writer prepared
@@ -207,11 +169,7 @@ TEST(ConnectionTest, AFileReplacedOrRemovedUnderOpenConnectionsIsNeverWritten) {
         }
         if (inPlace) {
             waitForNextFileTime(path);
-            ASSERT_TRUE(copyInPlace(copy, path));
-            if (c.how == How::CopyKeepingTimes) {
-                ASSERT_TRUE(copyTimes(copy, path));
-                ASSERT_EQ(statOf(path).st_mtim.tv_nsec, statOf(copy).st_mtim.tv_nsec);
-            }
+            ASSERT_TRUE(copyInPlace(copy, path, c.how == How::CopyKeepingTimes));
         } else if (restore) {
             ASSERT_TRUE(moveOver(copy, path));
         } else {
@@ -289,8 +247,7 @@ TEST(ConnectionTest, TheLastCloseFoldsNoLogIntoACopyPutOverTheFile) {
     conn->execute(QStringLiteral("UPDATE t SET marked = 1 WHERE id > 18"));
     conn->handle(); // lent out: the handle closes with the connection, not kept
     waitForNextFileTime(path);
-    ASSERT_TRUE(copyInPlace(copy, path));
-    ASSERT_TRUE(copyTimes(copy, path));
+    ASSERT_TRUE(copyInPlace(copy, path, true));
     conn.reset();
 
     EXPECT_EQ(bytesOf(path), copyBytes);
