@@ -2,6 +2,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/db/rowcopy.h"
+#include "support/ordinaryuser.h"
 #include "support/outsidecopy.h"
 #include "support/scratchdb.h"
 
@@ -13,6 +14,7 @@
 #include <optional>
 #include <set>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -315,6 +317,81 @@ TEST(ConnectionTest, ChangesOfTheFileThatKeepItsContentRefuseNothing) {
         EXPECT_EQ(conn->execute(QStringLiteral("UPDATE t SET marked = 1 WHERE id = 3")), 1);
         EXPECT_EQ(conn->scalar(countMarked).toLong(), before + 1);
         EXPECT_EQ(Connection::open(path)->scalar(countMarked).toLong(), before + 1);
+    }
+}
+
+// Files and folders the user may not write (checked as an ordinary user: root writes any file).
+// The database still reads where SQLite can open it, each write is refused with a message that
+// names what cannot be written and what to do, and the refusal is known before any write.
+TEST(ConnectionTest, ReadOnlyFilesAndFoldersNameWhatToMakeWritable) {
+    if (!ordinary_user::Is())
+        return ordinary_user::RunAsOne();
+    const struct {
+        const char* name;
+        const char* readOnly; // beside the path, or "/" for the folder
+        const char* says;     // %1 the database, %2 its folder
+    } cases[] = {
+        {"writable", nullptr, nullptr},
+        {"read-only database", "", "团队数据库“%1”是只读的"},
+        {"read-only log index left by a start on a read-only database", "-shm",
+         "没有写入文件“%1-shm”的权限"},
+        {"read-only log", "-wal", "没有写入文件“%1-wal”的权限"},
+        {"read-only folder without a log", "/", "没有在文件夹“%2”中写入的权限"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The team database is in the log's mode; its last connection closed took the log away.
+        ScratchDb db(QStringLiteral("PRAGMA journal_mode=WAL; CREATE TABLE t (id INTEGER PRIMARY "
+                                    "KEY, v); INSERT INTO t VALUES (1, 'a'), (2, 'b');"));
+        const QString path = db.path();
+        const QString folder = QFileInfo(path).absolutePath();
+        ASSERT_FALSE(QFileInfo::exists(path + QStringLiteral("-wal")));
+        QString readOnly;
+        if (c.readOnly) {
+            readOnly = QString::fromLatin1(c.readOnly) == QLatin1String("/")
+                           ? folder
+                           : path + QString::fromLatin1(c.readOnly);
+            if (readOnly != folder && readOnly != path) {
+                // Not empty, as a start on a read-only database leaves them: SQLite gives an
+                // empty one of the user's own its rights back.
+                QFile made(readOnly);
+                ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+                ASSERT_EQ(made.write(QByteArray(32768, '\0')), 32768);
+            }
+            ASSERT_EQ(
+                ::chmod(QFile::encodeName(readOnly).constData(), readOnly == folder ? 0500 : 0400),
+                0);
+        }
+        const QString says = c.says ? QString::fromUtf8(c.says)
+                                          .replace(QLatin1String("%1"), path)
+                                          .replace(QLatin1String("%2"), folder)
+                                    : QString();
+        const auto saysWhatToDo = [&](const ComError& e) {
+            EXPECT_TRUE(e.description().contains(says)) << e.description().toStdString();
+            EXPECT_TRUE(e.description().contains(QStringLiteral("然后重新启动程序")))
+                << e.description().toStdString();
+        };
+
+        try {
+            const auto conn = Connection::open(path);
+            EXPECT_EQ(conn->scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toLong(), 2);
+            const std::optional<ComError> refusal = conn->writeRefusal();
+            EXPECT_EQ(refusal.has_value(), c.says != nullptr);
+            if (refusal)
+                saysWhatToDo(*refusal);
+            try {
+                conn->execute(QStringLiteral("UPDATE t SET v = 'c' WHERE id = 2"));
+                EXPECT_EQ(c.says, nullptr) << "written";
+            } catch (const ComError& e) {
+                EXPECT_NE(c.says, nullptr) << e.description().toStdString();
+                saysWhatToDo(e);
+            }
+        } catch (const ComError& e) { // SQLite cannot open a log in a read-only folder
+            EXPECT_EQ(readOnly, folder) << e.description().toStdString();
+            saysWhatToDo(e);
+        }
+        if (!readOnly.isEmpty())
+            ::chmod(QFile::encodeName(readOnly).constData(), readOnly == folder ? 0700 : 0600);
     }
 }
 

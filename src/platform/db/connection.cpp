@@ -517,6 +517,25 @@ bool Connection::inTransaction() const {
     return !sqlite3_get_autocommit(m_db.get());
 }
 
+std::optional<ComError> Connection::writeRefusal() const {
+    sqlite3* db = m_db.get();
+    if (sqlite3_db_readonly(db, "main") == 1)
+        return storage::DatabaseError(m_kind, m_path, SQLITE_READONLY, 0, {}, m_errorSource);
+    if (inTransaction())
+        return std::nullopt;
+    // A read-only log or log index refuses the write lock; another program holding it is no
+    // refusal of rights.
+    sqlite3_busy_timeout(db, 0);
+    std::optional<ComError> refusal;
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK)
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    else if (storage::FaultOfSqlite(sqlite3_extended_errcode(db), sqlite3_system_errno(db)) ==
+             storage::Fault::NoRight)
+        refusal = lastError();
+    sqlite3_busy_timeout(db, kBusyMs);
+    return refusal;
+}
+
 std::int64_t Connection::lastInsertId() const {
     return sqlite3_last_insert_rowid(m_db.get());
 }
