@@ -60,7 +60,11 @@ form_login::form_login(QWidget* parent)
 }
 
 void form_login::cmd_ok_Click() {
-    if (!login::passwordMatches(txt_password->text())) {
+    const login::PasswordCheck check = login::checkPassword(txt_password->text());
+    // The stored password could not be read: the report said why, and the typed one stays.
+    if (check == login::PasswordCheck::Unread)
+        return;
+    if (check == login::PasswordCheck::Differs) {
         ui::message(login::wrongPasswordMessage(), ui::Icon::Information, ui::Buttons::Ok,
                     ui::defaultTitle(), this);
         txt_password->clear();

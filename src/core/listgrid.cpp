@@ -84,6 +84,10 @@ void ClearMarks(Connection& conn, Kind kind) {
                 unmarked.under(*stamp).insert(k->table);
             return;
         }
+        // A database that cannot be written keeps its marks and the list shows all the same:
+        // the user was told at the start that nothing can be saved.
+        if (conn.writeRefusal())
+            return;
         conn.execute(QStringLiteral("UPDATE %1 SET %2 = 0 WHERE %3").arg(k->table, mark, marked));
     }
 }

@@ -21,7 +21,8 @@ class DataGrid;
 // other kind only refreshes the list.
 void UnCheckAll(Adodc& adodc, Kind kind);
 // The first half of UnCheckAll on a connection of the caller's: a list about to be bound clears
-// the marks before its one refresh. Throws ComError.
+// the marks before its one refresh. A database that cannot be written keeps them. Throws
+// ComError.
 void ClearMarks(Connection& conn, Kind kind);
 
 // Marks (mode 0), unmarks (1) or inverts the mark of (2) every row of the list on screen (the

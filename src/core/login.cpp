@@ -57,9 +57,15 @@ bool completeFirstRun(const QString& password, const QString& agreement) {
                                        QString(), agreement);
 }
 
+PasswordCheck checkPassword(const QString& typed) {
+    if (!g_ProgramSetting.GetValue(kLogin, kPassword))
+        return PasswordCheck::Unread;
+    return trimBlanks(g_ProgramSetting.Set_Value) == digest(typed) ? PasswordCheck::Matches
+                                                                   : PasswordCheck::Differs;
+}
+
 bool passwordMatches(const QString& typed) {
-    g_ProgramSetting.GetValue(kLogin, kPassword);
-    return trimBlanks(g_ProgramSetting.Set_Value) == digest(typed);
+    return checkPassword(typed) == PasswordCheck::Matches;
 }
 
 QString disagreementMessage() {

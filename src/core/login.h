@@ -27,6 +27,10 @@ QString newPasswordProblem(const QString& first, const QString& second);
 // either write fails (already reported); the flag is then not written, or kept as it was.
 bool completeFirstRun(const QString& password, const QString& agreement);
 
+// How the typed password compares with the stored one. A stored password that cannot be read
+// (already reported) is no wrong password: the user is not told that it is.
+enum class PasswordCheck { Matches, Differs, Unread };
+PasswordCheck checkPassword(const QString& typed);
 // True when the typed password's digest equals the stored one.
 bool passwordMatches(const QString& typed);
 

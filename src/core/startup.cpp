@@ -1,10 +1,12 @@
 #include "core/startup.h"
 
+#include "core/errorreport.h"
 #include "core/form_init.h"
 #include "core/form_login.h"
 #include "core/global.h"
 #include "core/login.h"
 #include "core/softwaresetting.h"
+#include "platform/db/connection.h"
 #include "platform/db/storageerror.h"
 #include "platform/memberfile/memberfilereader.h"
 #include "platform/ui/seams.h"
@@ -21,6 +23,7 @@
 #include <QTranslator>
 #include <cerrno>
 #include <memory>
+#include <optional>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -126,6 +129,25 @@ QString provideTeamDatabase(const QString& programFolder, const QString& dataFol
 
 } // namespace startup
 
+namespace {
+
+// A database that cannot be written still shows its pages: the user is told once, at the start,
+// that nothing can be saved and what to do; each refused save says so again.
+void tellWhenReadOnly() {
+    std::optional<ComError> refusal;
+    try {
+        refusal = Connection::open(g_ConnString)->writeRefusal();
+    } catch (const ComError&) {
+        return; // the pages report what they cannot read
+    }
+    if (refusal)
+        ui::message(QStringLiteral("团队数据库现在只能查看，不能保存任何改动：") +
+                        refusal->description(),
+                    ui::Icon::Warning);
+}
+
+} // namespace
+
 StartResult Main(const QString& programFolder, const QString& dataFolder,
                  const std::function<void()>& loadMainWindow) {
     const QString folder = QDir::cleanPath(dataFolder);
@@ -140,7 +162,11 @@ StartResult Main(const QString& programFolder, const QString& dataFolder,
     g_ConnString = QDir(folder).filePath(startup::kTeamDbName);
     g_LoginOK = false;
 
-    g_ProgramSetting.GetValue(QStringLiteral("login"), QStringLiteral("agreement"));
+    {
+        // A database that cannot be opened or read says why once, before the login dialog.
+        const ReportsOfOneAction start;
+        g_ProgramSetting.GetValue(QStringLiteral("login"), QStringLiteral("agreement"));
+    }
     if (login::trimBlanks(g_ProgramSetting.Set_Visible) == QLatin1String("0")) {
         form_init dialog;
         ui::dialogs().exec(&dialog);
@@ -151,5 +177,6 @@ StartResult Main(const QString& programFolder, const QString& dataFolder,
     if (!g_LoginOK)
         return StartResult::NoLogin;
     loadMainWindow();
+    tellWhenReadOnly();
     return StartResult::Run;
 }

@@ -276,20 +276,22 @@ void form_index::InitSoftware2() {
 }
 
 void form_index::List_Employee() {
+    // Only members read replace those shown: a read that fails (a refused deletion's reload, the
+    // database replaced or removed) keeps showing the members still stored.
+    QList<EmployeeRow> members;
+    if (!Guarded(QStringLiteral("List_Employee"), [&] { members = ReadEmployees(); }))
+        return;
     lv_today->clear();
     // The rows take the height of the main window's line-height pictures.
     const int rowHeight = varnel_main::Imglist_LineHeight.ImageSize().height();
-    Guarded(QStringLiteral("List_Employee"), [&] {
-        for (const EmployeeRow& row : ReadEmployees()) {
-            auto* item =
-                new QTreeWidgetItem(lv_today, {row.email, row.name, row.title, row.account});
-            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-            item->setCheckState(0, Qt::Unchecked);
-            item->setData(0, Qt::UserRole, row.email);
-            item->setToolTip(0, row.email);
-            item->setSizeHint(0, QSize(0, rowHeight));
-        }
-    });
+    for (const EmployeeRow& row : members) {
+        auto* item = new QTreeWidgetItem(lv_today, {row.email, row.name, row.title, row.account});
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(0, Qt::Unchecked);
+        item->setData(0, Qt::UserRole, row.email);
+        item->setToolTip(0, row.email);
+        item->setSizeHint(0, QSize(0, rowHeight));
+    }
 }
 
 QStringList form_index::CheckedEmails() const {

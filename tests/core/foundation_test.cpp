@@ -5,6 +5,7 @@
 #include "support/fakes.h"
 #include "support/scratchdb.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <gtest/gtest.h>
 
@@ -143,6 +144,43 @@ TEST(ErrorReportTest, HelpWindowShowsEveryControlWhole) {
               QStringLiteral("MemberFile\n").repeated(30), QStringLiteral("G_VIEW"));
     ASSERT_EQ(dialogs.helpTexts.size(), 1);
     EXPECT_EQ(outside, QStringList()); // the 确定 button and the link line included
+}
+
+// One action of the user reports each description once, whichever steps meet it (the database
+// helper's own report and its caller's); the next action reports it again. A report window waits
+// in an event loop of its own, which runs the program's events: the action goes on after it.
+TEST(ErrorReportTest, OneActionReportsEachDescriptionOnce) {
+    FakeDialogs dialogs;
+    dialogs.onExec = [](QDialog*) {
+        QCoreApplication::processEvents();
+        return 0;
+    };
+    const auto refused = [] {
+        ShowError(-2147467259, QStringLiteral("找不到团队数据库"), QStringLiteral("SQLite"),
+                  QStringLiteral("Database OpenConnection"));
+        ShowError(-2147467259, QStringLiteral("找不到团队数据库"), QStringLiteral("Varnel"),
+                  QStringLiteral("err_GetValue"));
+        ShowError(94, QStringLiteral("无效使用 Null"), QStringLiteral("Varnel"),
+                  QStringLiteral("Err_Form_Load"));
+        ShowError(-2147467259, QStringLiteral("找不到团队数据库"), QStringLiteral("Varnel"),
+                  QStringLiteral("err_WriteValue"));
+    };
+    runAsUserAction(refused);
+    EXPECT_EQ(dialogs.reportTags(), (QStringList{"Database OpenConnection", "Err_Form_Load"}));
+    runAsUserAction(refused);
+    EXPECT_EQ(dialogs.reportTags(), (QStringList{"Database OpenConnection", "Err_Form_Load",
+                                                 "Database OpenConnection", "Err_Form_Load"}));
+
+    // Outside the event loop, an action is a scope of its own (the start).
+    dialogs.helpTexts.clear();
+    {
+        ReportsOfOneAction start;
+        refused();
+    }
+    refused(); // no action: every report shows
+    EXPECT_EQ(dialogs.reportTags(),
+              (QStringList{"Database OpenConnection", "Err_Form_Load", "Database OpenConnection",
+                           "err_GetValue", "Err_Form_Load", "err_WriteValue"}));
 }
 
 TEST(ErrorReportTest, CheckNumber) {

@@ -7,6 +7,7 @@
 #include "platform/db/connection.h"
 #include "platform/ui/seams.h"
 #include "support/fakes.h"
+#include "support/ordinaryuser.h"
 #include "support/scratchdb.h"
 #include "support/smalldisk.h"
 
@@ -428,6 +429,63 @@ TEST_F(StartupTest, AFullDiskAtStartSaysSo) {
               }),
               StartResult::Run);
     EXPECT_TRUE(dialogs.helpTexts.isEmpty());
+}
+
+// A data folder or a database that the user may not write (checked as an ordinary user: root
+// writes any file). The right password is never called wrong. A read-only folder without the
+// database's log files: the start says once which folder and what to do, and so does the
+// password's check; a read-only database opens, and the user is told once that nothing can be
+// saved and how to make the file writable.
+TEST_F(StartupTest, AReadOnlyFolderOrDatabaseNamesItAndNeverCallsTheRightPasswordWrong) {
+    if (!ordinary_user::Is())
+        return ordinary_user::RunAsOne();
+    const struct {
+        const char* name;
+        bool folder; // else the database
+        StartResult result;
+        const char* says; // %1 the database, %2 its folder
+    } cases[] = {
+        {"read-only folder", true, StartResult::NoLogin, "没有在文件夹“%2”中写入的权限"},
+        {"read-only database", false, StartResult::Run, "团队数据库“%1”是只读的"},
+    };
+    supply(QStringLiteral("PRAGMA journal_mode=WAL;\n") +
+           settingsScript(QStringLiteral("1"), true, encode().MD5(QStringLiteral("Secret1"))));
+    ASSERT_EQ(startup::provideTeamDatabase(program.path(), data.path()), QString());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.messages.clear();
+        dialogs.helpTexts.clear();
+        const QString readOnly = c.folder ? data.path() : dataDb();
+        ASSERT_EQ(::chmod(QFile::encodeName(readOnly).constData(), c.folder ? 0500 : 0400), 0);
+        const QString says = QString::fromUtf8(c.says)
+                                 .replace(QLatin1String("%1"), dataDb())
+                                 .replace(QLatin1String("%2"), data.path());
+        int reportsAtStart = -1;
+        const StartResult result = start([&](QDialog* d) {
+            reportsAtStart = int(dialogs.helpTexts.size());
+            child<QLineEdit>(d, "txt_password")->setText(QStringLiteral("Secret1"));
+            child<QPushButton>(d, "cmd_ok")->click();
+            if (d->isVisible())
+                d->close();
+        });
+        EXPECT_EQ(result, c.result);
+        for (const auto& m : dialogs.messages)
+            EXPECT_FALSE(m.text.startsWith(QStringLiteral("密码不对"))) << m.text.toStdString();
+        if (c.folder) {
+            EXPECT_EQ(reportsAtStart, 1);
+            EXPECT_GE(dialogs.helpTexts.size(), 2); // and the password's check
+            for (const QString& report : dialogs.helpTexts)
+                EXPECT_TRUE(report.contains(says)) << report.toStdString();
+        } else {
+            EXPECT_TRUE(dialogs.helpTexts.isEmpty());
+            ASSERT_EQ(dialogs.messages.size(), 1);
+            EXPECT_TRUE(dialogs.messages[0].text.startsWith(
+                QStringLiteral("团队数据库现在只能查看，不能保存任何改动：") + says))
+                << dialogs.messages[0].text.toStdString();
+            EXPECT_TRUE(dialogs.messages[0].text.endsWith(QStringLiteral("然后重新启动程序。")));
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(readOnly).constData(), c.folder ? 0700 : 0600), 0);
+    }
 }
 
 TEST_F(StartupTest, LoginCancelEndsTheProgram) {

@@ -2,12 +2,15 @@
 #include "home/form_dataio.h"
 #include "home/form_index.h"
 #include "home/homepage.h"
+#include "home/memberdeletion.h"
 #include "home/registerhome.h"
 #include "home_fixture.h"
 #include "platform/db/comerror.h"
 #include "platform/grid/adodc.h"
+#include "support/outsidecopy.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -15,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
+#include <cstdio>
 #include <functional>
 #include <stdexcept>
 
@@ -460,5 +464,70 @@ TEST_F(HomePageTest, TheImportPageRevealsItselfAndImportsIntoTheHomeList) {
     EXPECT_EQ(rows(home().lv_today), QStringList{"new@team.cn|新人|销售部|第一周"});
     EXPECT_TRUE(io.isVisible());
 }
+
+// The team database replaced or removed under the program: a member deletion is refused with
+// one message that says to restart, nothing is written to either file, and the member list
+// keeps showing the members still stored, the tick too.
+enum class PutBack { Removed, BackupMovedIn, BackupCopiedOver, BackupCopiedKeepingTimes };
+
+class RefusedDeletionTest : public HomePageTest, public ::testing::WithParamInterface<PutBack> {};
+
+TEST_P(RefusedDeletionTest, KeepsTheMembersListedAndSaysSoOnce) {
+    const QString backup = team.path() + QStringLiteral(".backup");
+    addMember(QStringLiteral("zhang@team.cn"));
+    ASSERT_TRUE(QFile::copy(team.path(), backup));
+    addMember(QStringLiteral("li@team.cn"), QStringLiteral("李四"));
+    form_index& page = shownHome();
+    // A page's data control holds a connection, as the program always has one open.
+    const std::shared_ptr<Connection> held = db();
+    ASSERT_EQ(held->scalar(QStringLiteral("SELECT COUNT(*) FROM employees")).toLong(), 2);
+    page.lv_today->topLevelItem(1)->setCheckState(0, Qt::Checked);
+    const QStringList shown = rows(page.lv_today);
+    ASSERT_EQ(shown.size(), 2);
+    const QByteArray backupBytes = [&] {
+        QFile f(backup);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+
+    switch (GetParam()) {
+    case PutBack::Removed:
+        ASSERT_TRUE(QFile::remove(team.path()));
+        break;
+    case PutBack::BackupMovedIn:
+        ASSERT_TRUE(std::rename(QFile::encodeName(backup).constData(),
+                                QFile::encodeName(team.path()).constData()) == 0);
+        break;
+    case PutBack::BackupCopiedOver:
+    case PutBack::BackupCopiedKeepingTimes:
+        waitForNextFileTime(team.path());
+        ASSERT_TRUE(
+            copyInPlace(backup, team.path(), GetParam() == PutBack::BackupCopiedKeepingTimes));
+        break;
+    }
+    dialogs.messages.clear();
+    dialogs.helpTexts.clear();
+
+    runAsUserAction([&] { page.lbl_com_Click(home_page::DeleteMembers); });
+
+    EXPECT_EQ(rows(page.lv_today), shown);
+    ASSERT_EQ(dialogs.helpTexts.size(), 1);
+    EXPECT_TRUE(dialogs.helpTexts[0].contains(GetParam() == PutBack::Removed
+                                                  ? QStringLiteral("删除或移走")
+                                                  : QStringLiteral("换成了另一个文件")))
+        << dialogs.helpTexts[0].toStdString();
+    EXPECT_TRUE(dialogs.helpTexts[0].contains(QStringLiteral("重新启动程序")));
+    ASSERT_EQ(dialogs.messages.size(), 1); // the question, never 删除数据完成
+    EXPECT_EQ(dialogs.messages[0].text, member_deletion::ConfirmText());
+    if (GetParam() != PutBack::Removed) {
+        QFile file(team.path());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), backupBytes);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PutBack, RefusedDeletionTest,
+                         ::testing::Values(PutBack::Removed, PutBack::BackupMovedIn,
+                                           PutBack::BackupCopiedOver,
+                                           PutBack::BackupCopiedKeepingTimes));
 
 } // namespace

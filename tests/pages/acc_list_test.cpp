@@ -5,12 +5,14 @@
 #include "pages/common/lowerarea.h"
 #include "platform/grid/cellcheckbox.h"
 #include "platform/grid/datagrid.h"
+#include "support/ordinaryuser.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <cstdio>
+#include <sqlite3.h>
 
 namespace {
 
@@ -314,6 +316,51 @@ TEST_F(AccountListTest, AReplacedDatabaseRefusesTheStarAndTheMarkAndSaysToRestar
     EXPECT_FALSE(flagOf("acc_my_check", kAnna, 1)); // the file still open
     EXPECT_FALSE(flagOf("acc_check", kAnna, 2));
     EXPECT_EQ(fileBytes(db.path()), copyBytes); // the copy
+}
+
+// A team database that the user may not write (checked as an ordinary user: root writes any
+// file), as the program opens it at a start: the list shows, the marks stored in the file kept,
+// and the follow star and a row's mark are each refused with one message that names the file
+// and says what to do, with no follow-on error; neither shows as set.
+TEST_F(AccountListTest, AReadOnlyDatabaseShowsTheListAndRefusesEachSaveOnce) {
+    if (!ordinary_user::Is())
+        return ordinary_user::RunAsOne();
+    exec(QStringLiteral("UPDATE accounts SET acc_check = 1 WHERE acc_id = 3")); // left marked
+    // A file no handle of the program has open yet, as at a start.
+    const QString readOnly = db.folder() + QStringLiteral("/readonly.vnd");
+    exec(QStringLiteral("VACUUM INTO ?"), {readOnly});
+    sqlite3* copy = nullptr; // in the log's mode, as the team database always is
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(readOnly).constData(), &copy), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(copy, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(copy);
+    ASSERT_TRUE(QFile::setPermissions(readOnly, QFile::ReadOwner));
+    const QByteArray bytes = fileBytes(readOnly);
+    g_ConnString = readOnly;
+
+    list().ShowForm();
+    show(12);
+    top().ShowForm();
+    EXPECT_EQ(listed().size(), 5);
+    EXPECT_TRUE(dialogs.helpTexts.isEmpty()) << dialogs.helpTexts.join(u'\n').toStdString();
+
+    runAsUserAction([&] { top().StarClicked(); });
+    EXPECT_EQ(top().lbl_star->text(), QStringLiteral("关注此记录"));
+    DataGrid& grid = *list().dg_listall;
+    runAsUserAction([&] {
+        g_AccRowFollow = 1;
+        grid.setCurrentIndex(grid.model()->index(1, 1));
+        list().chk_select->click();
+    });
+    EXPECT_FALSE(list().chk_select->isChecked());
+    runAsUserAction([&] { list().MoveNext(); }); // leaving the row does not try the mark again
+
+    EXPECT_EQ(reportTags(), QStringList({QStringLiteral("Account Err_Edit_Star"),
+                                         QStringLiteral("Account Err_chk_select_Click")}));
+    for (const QString& report : dialogs.helpTexts)
+        EXPECT_TRUE(report.contains(QStringLiteral("团队数据库“%1”是只读的").arg(readOnly)) &&
+                    report.contains(QStringLiteral("然后重新启动程序")))
+            << report.toStdString();
+    EXPECT_EQ(fileBytes(readOnly), bytes);
 }
 
 TEST_F(AccountListTest, TheCommentLinkHandsOverTheCurrentAccountsStoredComments) {

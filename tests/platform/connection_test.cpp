@@ -2,6 +2,8 @@
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/db/rowcopy.h"
+#include "support/ordinaryuser.h"
+#include "support/outsidecopy.h"
 #include "support/scratchdb.h"
 
 #include <QFile>
@@ -12,6 +14,8 @@
 #include <optional>
 #include <set>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -118,18 +122,25 @@ QByteArray bytesOf(const QString& path) {
 // reaches either file afterwards (a statement begun afterwards, a transaction's writer prepared
 // before), no new connection mixes the two files, and the message says to restart the program.
 // The log is left empty, so whoever opens the path reads the copy as it was made; the file put
-// aside keeps what was stored in it before.
+// aside keeps what was stored in it before. A copy written over the file in place (`cp`, which
+// keeps the inode, and `cp -p`, which also keeps the times) leaves the file's old content
+// nowhere: reads are refused as well, as they would mix the copy with the old log.
 TEST(ConnectionTest, AFileReplacedOrRemovedUnderOpenConnectionsIsNeverWritten) {
+    enum class How { RenameOver, MoveAsideThenRename, Remove, CopyInPlace, CopyKeepingTimes };
     const struct {
         const char* name;
-        bool putAside; // the open file is renamed away first, else unlinked by the rename
-        bool restore;  // a copy takes its place, else nothing does
+        How how;
         const char* says;
-    } cases[] = {{"copy renamed over it", false, true, "换成了另一个文件"},
-                 {"moved aside, copy put back", true, true, "换成了另一个文件"},
-                 {"removed", false, false, "删除或移走"}};
+    } cases[] = {{"copy renamed over it", How::RenameOver, "换成了另一个文件"},
+                 {"moved aside, copy put back", How::MoveAsideThenRename, "换成了另一个文件"},
+                 {"removed", How::Remove, "删除或移走"},
+                 {"copied over in place", How::CopyInPlace, "换成了另一个文件"},
+                 {"copied over keeping times", How::CopyKeepingTimes, "换成了另一个文件"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        const bool putAside = c.how == How::MoveAsideThenRename;
+        const bool restore = c.how != How::Remove;
+        const bool inPlace = c.how == How::CopyInPlace || c.how == How::CopyKeepingTimes;
         ScratchDb db(
             QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, v, marked); "
                            "CREATE INDEX ix_t_marked ON t (marked); "
@@ -143,6 +154,9 @@ TEST(ConnectionTest, AFileReplacedOrRemovedUnderOpenConnectionsIsNeverWritten) {
         auto list = Connection::open(path);
         ASSERT_EQ(list->scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toLong(), 24);
         ASSERT_TRUE(QFile::copy(path, copy)); // a backup, in the log's mode as the program left it
+        if (c.how == How::CopyKeepingTimes) {
+            ASSERT_TRUE(copyTimes(path, copy)); // taken with `cp -p`
+        }
         const QByteArray copyBytes = bytesOf(copy);
 
         Connection::open(path)->execute(QStringLiteral("UPDATE t SET marked = 1 WHERE id <= 12"));
@@ -152,18 +166,21 @@ TEST(ConnectionTest, AFileReplacedOrRemovedUnderOpenConnectionsIsNeverWritten) {
         std::optional<RowWriter> early(std::in_place, *writer,
                                        QStringLiteral("UPDATE t SET marked = ? WHERE id > 12"));
 
-        if (c.putAside) {
+        if (putAside) {
             ASSERT_TRUE(moveOver(path, aside));
         }
-        if (c.restore) {
+        if (inPlace) {
+            waitForNextFileTime(path);
+            ASSERT_TRUE(copyInPlace(copy, path, c.how == How::CopyKeepingTimes));
+        } else if (restore) {
             ASSERT_TRUE(moveOver(copy, path));
         } else {
             ASSERT_TRUE(QFile::remove(path));
         }
 
-        const auto refused = [&](const std::function<void()>& write) {
+        const auto refused = [&](const std::function<void()>& act) {
             try {
-                write();
+                act();
                 ADD_FAILURE() << "not refused";
             } catch (const ComError& e) {
                 EXPECT_TRUE(e.description().contains(QString::fromUtf8(c.says)))
@@ -181,10 +198,14 @@ TEST(ConnectionTest, AFileReplacedOrRemovedUnderOpenConnectionsIsNeverWritten) {
         early.reset();
         begun.reset();
         refused([&] { Connection::open(path); });
-        // What was stored before still reads.
-        EXPECT_EQ(list->scalar(QStringLiteral("SELECT COUNT(*) FROM t WHERE marked")).toLong(), 12);
+        const QString countMarked = QStringLiteral("SELECT COUNT(*) FROM t WHERE marked");
+        if (inPlace) {
+            refused([&] { list->scalar(countMarked); });
+        } else { // what was stored before still reads
+            EXPECT_EQ(list->scalar(countMarked).toLong(), 12);
+        }
         EXPECT_EQ(QFileInfo(log).size(), 0);
-        if (c.restore)
+        if (restore)
             EXPECT_EQ(bytesOf(path), copyBytes);
         else
             EXPECT_FALSE(QFileInfo::exists(path));
@@ -192,20 +213,185 @@ TEST(ConnectionTest, AFileReplacedOrRemovedUnderOpenConnectionsIsNeverWritten) {
         // Once the program has let go of the old file, the copy opens as it was made.
         list.reset();
         writer.reset();
-        if (c.restore) {
-            EXPECT_EQ(Connection::open(path)
-                          ->scalar(QStringLiteral("SELECT COUNT(*) FROM t WHERE marked"))
-                          .toLong(),
-                      0);
+        if (restore) {
+            EXPECT_EQ(bytesOf(path), copyBytes); // no handle folded its log into it on closing
+            EXPECT_EQ(Connection::open(path)->scalar(countMarked).toLong(), 0);
             const Found restored = readWithSqlite(path);
             EXPECT_EQ(restored.integrity, QStringLiteral("ok"));
             EXPECT_EQ(restored.marked, 0);
         }
-        if (c.putAside) {
+        if (putAside) {
             const Found kept = readWithSqlite(aside);
             EXPECT_EQ(kept.integrity, QStringLiteral("ok"));
             EXPECT_EQ(kept.marked, 12);
         }
+    }
+}
+
+// A backup copied over the file just before the program ends: closing the last handle, which
+// folds the log into the file, finds it and leaves both the copy and the log's old pages alone.
+TEST(ConnectionTest, TheLastCloseFoldsNoLogIntoACopyPutOverTheFile) {
+    ScratchDb db(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, v, marked); "
+                                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                "WHERE i < 24) INSERT INTO t SELECT i, i, 0 FROM n;"));
+    const QString path = db.path();
+    const QString copy = path + QStringLiteral(".copy");
+    {
+        const auto conn = Connection::open(path);
+        conn->execute(QStringLiteral("UPDATE t SET marked = 1 WHERE id <= 6"));
+        conn->scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")); // not kept: a PRAGMA
+    }
+    ASSERT_TRUE(QFile::copy(path, copy));
+    ASSERT_TRUE(copyTimes(path, copy));
+    const QByteArray copyBytes = bytesOf(copy);
+
+    auto conn = Connection::open(path);
+    conn->execute(QStringLiteral("UPDATE t SET marked = 1 WHERE id > 18"));
+    conn->handle(); // lent out: the handle closes with the connection, not kept
+    waitForNextFileTime(path);
+    ASSERT_TRUE(copyInPlace(copy, path, true));
+    conn.reset();
+
+    EXPECT_EQ(bytesOf(path), copyBytes);
+    EXPECT_EQ(QFileInfo(path + QStringLiteral("-wal")).size(), 0);
+    const Found restored = readWithSqlite(path);
+    EXPECT_EQ(restored.integrity, QStringLiteral("ok"));
+    EXPECT_EQ(restored.marked, 6);
+}
+
+// What changes the file without changing what it holds is no copy put over it: another SQLite
+// program folding the log into the file, the file's permissions, a hard link to it. The
+// program's open connection reads and writes on.
+TEST(ConnectionTest, ChangesOfTheFileThatKeepItsContentRefuseNothing) {
+    const struct {
+        const char* name;
+        std::function<bool(const QString& path)> change;
+    } cases[] = {
+        {"another program folds the log",
+         [](const QString& path) {
+             sqlite3* other = nullptr;
+             const bool done =
+                 sqlite3_open_v2(QFile::encodeName(path).constData(), &other, SQLITE_OPEN_READWRITE,
+                                 nullptr) == SQLITE_OK &&
+                 sqlite3_exec(other, "UPDATE t SET marked = 1 WHERE id = 2; PRAGMA wal_checkpoint;",
+                              nullptr, nullptr, nullptr) == SQLITE_OK;
+             sqlite3_close(other);
+             return done;
+         }},
+        {"another program folds and empties the log",
+         [](const QString& path) {
+             sqlite3* other = nullptr;
+             const bool done = sqlite3_open_v2(QFile::encodeName(path).constData(), &other,
+                                               SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+                               sqlite3_exec(other,
+                                            "UPDATE t SET marked = 1 WHERE id = 2; "
+                                            "PRAGMA wal_checkpoint(TRUNCATE);",
+                                            nullptr, nullptr, nullptr) == SQLITE_OK;
+             sqlite3_close(other);
+             return done;
+         }},
+        {"permissions changed",
+         [](const QString& path) {
+             return QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner |
+                                               QFile::ReadGroup);
+         }},
+        {"a hard link made",
+         [](const QString& path) {
+             return ::link(QFile::encodeName(path).constData(),
+                           QFile::encodeName(path + QStringLiteral(".link")).constData()) == 0;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDb db(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, v, marked); "
+                                    "INSERT INTO t VALUES (1, 1, 0), (2, 2, 0), (3, 3, 0);"));
+        const QString path = db.path();
+        auto conn = Connection::open(path);
+        conn->execute(QStringLiteral("UPDATE t SET marked = 1 WHERE id = 1"));
+        waitForNextFileTime(path);
+        ASSERT_TRUE(c.change(path));
+
+        const QString countMarked = QStringLiteral("SELECT COUNT(*) FROM t WHERE marked");
+        const long before = conn->scalar(countMarked).toLong();
+        EXPECT_GE(before, 1);
+        EXPECT_EQ(conn->execute(QStringLiteral("UPDATE t SET marked = 1 WHERE id = 3")), 1);
+        EXPECT_EQ(conn->scalar(countMarked).toLong(), before + 1);
+        EXPECT_EQ(Connection::open(path)->scalar(countMarked).toLong(), before + 1);
+    }
+}
+
+// Files and folders the user may not write (checked as an ordinary user: root writes any file).
+// The database still reads where SQLite can open it, each write is refused with a message that
+// names what cannot be written and what to do, and the refusal is known before any write.
+TEST(ConnectionTest, ReadOnlyFilesAndFoldersNameWhatToMakeWritable) {
+    if (!ordinary_user::Is())
+        return ordinary_user::RunAsOne();
+    const struct {
+        const char* name;
+        const char* readOnly; // beside the path, or "/" for the folder
+        const char* says;     // %1 the database, %2 its folder
+    } cases[] = {
+        {"writable", nullptr, nullptr},
+        {"read-only database", "", "团队数据库“%1”是只读的"},
+        {"read-only log index left by a start on a read-only database", "-shm",
+         "没有写入文件“%1-shm”的权限"},
+        {"read-only log", "-wal", "没有写入文件“%1-wal”的权限"},
+        {"read-only folder without a log", "/", "没有在文件夹“%2”中写入的权限"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The team database is in the log's mode; its last connection closed took the log away.
+        ScratchDb db(QStringLiteral("PRAGMA journal_mode=WAL; CREATE TABLE t (id INTEGER PRIMARY "
+                                    "KEY, v); INSERT INTO t VALUES (1, 'a'), (2, 'b');"));
+        const QString path = db.path();
+        const QString folder = QFileInfo(path).absolutePath();
+        ASSERT_FALSE(QFileInfo::exists(path + QStringLiteral("-wal")));
+        QString readOnly;
+        if (c.readOnly) {
+            readOnly = QString::fromLatin1(c.readOnly) == QLatin1String("/")
+                           ? folder
+                           : path + QString::fromLatin1(c.readOnly);
+            if (readOnly != folder && readOnly != path) {
+                // Not empty, as a start on a read-only database leaves them: SQLite gives an
+                // empty one of the user's own its rights back.
+                QFile made(readOnly);
+                ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+                ASSERT_EQ(made.write(QByteArray(32768, '\0')), 32768);
+            }
+            ASSERT_EQ(
+                ::chmod(QFile::encodeName(readOnly).constData(), readOnly == folder ? 0500 : 0400),
+                0);
+        }
+        const QString says = c.says ? QString::fromUtf8(c.says)
+                                          .replace(QLatin1String("%1"), path)
+                                          .replace(QLatin1String("%2"), folder)
+                                    : QString();
+        const auto saysWhatToDo = [&](const ComError& e) {
+            EXPECT_TRUE(e.description().contains(says)) << e.description().toStdString();
+            EXPECT_TRUE(e.description().contains(QStringLiteral("然后重新启动程序")))
+                << e.description().toStdString();
+        };
+
+        try {
+            const auto conn = Connection::open(path);
+            EXPECT_EQ(conn->scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toLong(), 2);
+            const std::optional<ComError> refusal = conn->writeRefusal();
+            EXPECT_EQ(refusal.has_value(), c.says != nullptr);
+            if (refusal)
+                saysWhatToDo(*refusal);
+            try {
+                conn->execute(QStringLiteral("UPDATE t SET v = 'c' WHERE id = 2"));
+                EXPECT_EQ(c.says, nullptr) << "written";
+            } catch (const ComError& e) {
+                EXPECT_NE(c.says, nullptr) << e.description().toStdString();
+                saysWhatToDo(e);
+            }
+        } catch (const ComError& e) { // SQLite cannot open a log in a read-only folder
+            EXPECT_EQ(readOnly, folder) << e.description().toStdString();
+            saysWhatToDo(e);
+        }
+        if (!readOnly.isEmpty())
+            ::chmod(QFile::encodeName(readOnly).constData(), readOnly == folder ? 0700 : 0600);
     }
 }
 

@@ -4,8 +4,10 @@
 
 #include "core/global.h"
 
+#include <QEventLoop>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 ui::Answer FakeDialogs::message(QWidget*, const QString& text, const QString& title, ui::Icon icon,
@@ -45,6 +47,15 @@ int FakeDialogs::exec(QDialog* dialog) {
     if (onExec)
         return onExec(dialog);
     return QDialog::Rejected;
+}
+
+void runAsUserAction(const std::function<void()>& action) {
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&] {
+        action();
+        loop.quit();
+    });
+    loop.exec();
 }
 
 bool copySuppliedDb(const QString& target) {

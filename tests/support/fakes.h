@@ -72,6 +72,10 @@ public:
     bool fails = false; // the desktop has nothing that opens the address
 };
 
+// Runs `action` as the program runs a user's click: from the event loop, which it returns to
+// afterwards. Error reports of one action tell each description once (see ShowError).
+void runAsUserAction(const std::function<void()>& action);
+
 // Copies the supplied team database to `target`, readable by the user alone; false when the
 // build did not make it or the copy fails.
 bool copySuppliedDb(const QString& target);

@@ -8,6 +8,7 @@
 #include "support/qt_printers.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -138,6 +139,23 @@ TEST_F(OptionsPage, IdentityBoxesEachOnTheirOwn) {
     form.txt_name->setText(QStringLiteral("未保存"));
     form.ShowForm();
     EXPECT_EQ(form.txt_name->text(), QStringLiteral("王经理"));
+}
+
+// The team database removed while the program runs: showing the page and saving the personal
+// data, each reading or writing four settings, say so once each, not once for every setting.
+TEST_F(OptionsPage, ARemovedDatabaseIsReportedOnceAnAction) {
+    const std::shared_ptr<Connection> held = Connection::open(g_ConnString); // a page's
+    ASSERT_TRUE(QFile::remove(g_ConnString));
+    dialogs.helpTexts.clear();
+
+    runAsUserAction([&] { form.ShowForm(); });
+    ASSERT_EQ(dialogs.helpTexts.size(), 1);
+    EXPECT_TRUE(dialogs.helpTexts[0].contains(QStringLiteral("删除或移走")));
+
+    for (QLineEdit* box : {form.txt_name, form.txt_account, form.txt_title, form.txt_email})
+        box->setText(QStringLiteral("王经理"));
+    runAsUserAction([&] { form.cmd_info_save->click(); });
+    EXPECT_EQ(dialogs.helpTexts.size(), 2);
 }
 
 // A label whose text wraps has room for all its lines.

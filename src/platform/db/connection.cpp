@@ -3,6 +3,7 @@
 #include "platform/cpu/vectorstate.h"
 #include "platform/db/commitwatch.h"
 #include "platform/db/dialect.h"
+#include "platform/db/filewatch.h"
 #include "platform/db/recordset.h"
 #include "platform/db/storageerror.h"
 
@@ -29,12 +30,14 @@ struct FileId {
     bool operator==(const FileId&) const = default;
 };
 
-bool regularFile(const QString& path, FileId* id) {
+bool regularFile(const QString& path, FileId* id, struct stat* found = nullptr) {
     struct stat st {};
     if (path.trimmed().isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0 ||
         !S_ISREG(st.st_mode))
         return false;
     *id = {st.st_dev, st.st_ino};
+    if (found)
+        *found = st;
     return true;
 }
 
@@ -98,10 +101,12 @@ struct OpenedFile {
     FileId file;
 };
 
-// Whether `path` still names `file`.
+// Whether `path` still names `file`, as this program left it: a backup copied over it in place
+// is another file (see file_watch).
 bool stillAt(const QString& path, const FileId& file) {
     FileId now;
-    return regularFile(path, &now) && now == file;
+    struct stat st {};
+    return regularFile(path, &now, &st) && now == file && !file_watch::changedByOthers(st);
 }
 
 // SQLite's commit hook: a write transaction whose file is no longer at its path is rolled back
@@ -143,7 +148,8 @@ public:
 
     // Keeps `db` when it is as a fresh connection of its kind leaves it; closes it otherwise.
     void give(const QString& path, const FileId& file, Connection::Reading reading, sqlite3* db) {
-        const bool clean = sqlite3_get_autocommit(db) != 0 && !sqlite3_next_stmt(db, nullptr);
+        const bool clean = sqlite3_get_autocommit(db) != 0 && !sqlite3_next_stmt(db, nullptr) &&
+                           !file_watch::foundChanged(file.device, file.inode);
         std::vector<sqlite3*> closing;
         {
             std::lock_guard lock(m_mutex);
@@ -238,8 +244,12 @@ std::shared_ptr<Connection> Connection::open(const QString& path, Reading readin
     conn->m_path = path;
     conn->m_reading = reading;
     FileId file;
-    const bool found = regularFile(path, &file);
-    idleHandles().leave(path, found ? &file : nullptr);
+    struct stat st {};
+    const bool found = regularFile(path, &file, &st);
+    // Kept handles of a file changed in place by another program are let go like those of a
+    // file moved away: they would read its old log.
+    const bool changed = found && file_watch::changedByOthers(st);
+    idleHandles().leave(path, found && !changed ? &file : nullptr);
     if (!found) {
         // A folder or a device in its place is no database; a path that names nothing is missing,
         // or was removed while the program had it open.
@@ -250,6 +260,10 @@ std::shared_ptr<Connection> Connection::open(const QString& path, Reading readin
         throw storage::DatabaseError(storage::DatabaseKind::Team, path, code, exists ? 0 : ENOENT,
                                      {}, conn->m_errorSource);
     }
+    // Handles of this program still open on it share that log: no new one joins them.
+    if (changed && file_watch::changedByOthers(st))
+        throw storage::DatabaseError(storage::DatabaseKind::Team, path, SQLITE_READONLY_DBMOVED, 0,
+                                     {}, conn->m_errorSource);
     if (sqlite3* kept = idleHandles().take(path, file, reading)) {
         conn->m_db.reset(kept);
         conn->m_file = {file.device, file.inode};
@@ -261,8 +275,9 @@ std::shared_ptr<Connection> Connection::open(const QString& path, Reading readin
                                      {}, conn->m_errorSource);
     auto opened = std::make_unique<OpenedFile>(path, file);
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &raw,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc =
+        sqlite3_open_v2(path.toUtf8().constData(), &raw,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, file_watch::vfsName());
     conn->m_db.reset(raw);
     if (rc != SQLITE_OK)
         throw conn->lastError();
@@ -355,8 +370,10 @@ ComError Connection::lastError(const QString& statement) const {
     if (!m_db)
         return storage::DatabaseError(m_kind, m_path, SQLITE_CANTOPEN, 0, {}, m_errorSource);
     const int code = sqlite3_extended_errcode(m_db.get());
-    // The commit hook refuses a write only to a file no longer at its path.
-    if (code == SQLITE_CONSTRAINT_COMMITHOOK)
+    // The commit hook refuses a write only to a file no longer at its path; SQLite and the file
+    // watch refuse a file moved away or changed in place.
+    if (code == SQLITE_CONSTRAINT_COMMITHOOK ||
+        (code == SQLITE_READONLY_DBMOVED && m_kind == storage::DatabaseKind::Team))
         return movedError();
     const int systemError = sqlite3_system_errno(m_db.get());
     const QString engineText = QString::fromUtf8(sqlite3_errmsg(m_db.get()));
@@ -498,6 +515,25 @@ QString Connection::primaryKeyOf(const QString& table) {
 
 bool Connection::inTransaction() const {
     return !sqlite3_get_autocommit(m_db.get());
+}
+
+std::optional<ComError> Connection::writeRefusal() const {
+    sqlite3* db = m_db.get();
+    if (sqlite3_db_readonly(db, "main") == 1)
+        return storage::DatabaseError(m_kind, m_path, SQLITE_READONLY, 0, {}, m_errorSource);
+    if (inTransaction())
+        return std::nullopt;
+    // A read-only log or log index refuses the write lock; another program holding it is no
+    // refusal of rights.
+    sqlite3_busy_timeout(db, 0);
+    std::optional<ComError> refusal;
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK)
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    else if (storage::FaultOfSqlite(sqlite3_extended_errcode(db), sqlite3_system_errno(db)) ==
+             storage::Fault::NoRight)
+        refusal = lastError();
+    sqlite3_busy_timeout(db, kBusyMs);
+    return refusal;
 }
 
 std::int64_t Connection::lastInsertId() const {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -65,8 +66,9 @@ public:
     //
     // A connection of the team database writes only to the file that its path named when it
     // opened: a writing statement, and the commit of any write, are refused (ComError) once the
-    // path names another file or none (a backup put back, the file removed). Neither file is
-    // written then.
+    // path names another file or none (a backup put back, the file removed), or another program
+    // wrote the file in place (a backup copied over it; then reads are refused too, see
+    // file_watch). Neither file is written then.
     StatementPtr prepare(const QString& sql, const Params& params = {}) const;
     // Prepares `sql` for parameters bound one by one afterwards; throws ComError.
     StatementPtr prepareUnbound(const QString& sql) const;
@@ -93,6 +95,11 @@ public:
 
     // Whether a transaction is open on this connection (its writes not yet committed).
     bool inTransaction() const;
+    // Why a write of this connection would be refused for want of rights (a read-only database,
+    // folder, log or log index; see storage::DatabaseError), or none when it may write. Writes
+    // nothing and waits for no one. SQLite opens a file that cannot be written read-only without
+    // a word, and such a connection stays read-only: it reads on.
+    std::optional<ComError> writeRefusal() const;
     std::int64_t lastInsertId() const;
     // The error of the call that failed last on this connection, in words the user can act on
     // (see storage::DatabaseError). `statement`, the SQL that failed, goes to the diagnostic

@@ -1,9 +1,11 @@
 #include "platform/db/storageerror.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <cerrno>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace storage {
 
@@ -15,6 +17,44 @@ QString native(const QString& path) {
 
 QString folderOf(const QString& path) {
     return native(QFileInfo(path).absolutePath());
+}
+
+bool writable(const QString& path) {
+    return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
+}
+
+// Why the team database at `path` cannot be written, naming the file or folder that the user
+// may not write and what to do; empty when all of them may be written (a read-only disk, or the
+// rights given since the program opened it).
+QString teamWriteRefusal(const QString& path) {
+    const QString restart = QStringLiteral("然后重新启动程序。");
+    if (QFileInfo::exists(path) && !writable(path))
+        return QStringLiteral("团队数据库“%1”是只读的，当前用户没有写入它的权限。请让当前用户可以"
+                              "写入这个文件，")
+                   .arg(native(path)) +
+               restart;
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!writable(folder))
+        return QStringLiteral("当前用户没有在文件夹“%1”中写入的权限，团队数据库“%2”需要在这个"
+                              "文件夹中建立和改写它的日志文件。请让当前用户可以写入这个文件夹，")
+                   .arg(native(folder), native(path)) +
+               restart;
+    // SQLite's log and the log's index beside it, which a start on a read-only database leaves
+    // read-only too.
+    const QString log = path + QStringLiteral("-wal");
+    if (QFileInfo::exists(log) && !writable(log))
+        return QStringLiteral(
+                   "当前用户没有写入文件“%1”的权限，这是团队数据库“%2”的日志文件，其中"
+                   "可能有还没有写入数据库的数据，不能删除。请让当前用户可以写入这个文件，")
+                   .arg(native(log), native(path)) +
+               restart;
+    const QString index = path + QStringLiteral("-shm");
+    if (QFileInfo::exists(index) && !writable(index))
+        return QStringLiteral("当前用户没有写入文件“%1”的权限，这是团队数据库“%2”的日志索引，由程序"
+                              "自动建立。请关闭程序，删除这个文件（或者让当前用户可以写入它），")
+                   .arg(native(index), native(path)) +
+               restart;
+    return {};
 }
 
 } // namespace
@@ -121,10 +161,13 @@ ComError DatabaseError(DatabaseKind kind, const QString& path, int extendedCode,
     case Fault::NoRight:
         // Handles opened while the file could not be written stay read-only: only a new start
         // opens it for writing again.
-        text = QStringLiteral("没有写入%1的权限，或者它所在的磁盘是只读的。").arg(named) +
-               (team ? QStringLiteral("请让当前用户可以写入这个文件和它所在的文件夹，然后重新启动"
-                                      "程序。")
-                     : QStringLiteral("请检查这个文件和它所在文件夹的权限。"));
+        if (team)
+            text = teamWriteRefusal(path);
+        if (text.isEmpty())
+            text = QStringLiteral("没有写入%1的权限，或者它所在的磁盘是只读的。").arg(named) +
+                   (team ? QStringLiteral("请让当前用户可以写入这个文件和它所在的文件夹，然后重新"
+                                          "启动程序。")
+                         : QStringLiteral("请检查这个文件和它所在文件夹的权限。"));
         break;
     case Fault::Missing:
         text = QStringLiteral("找不到%1。").arg(named) +

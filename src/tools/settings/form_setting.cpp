@@ -141,7 +141,8 @@ void form_setting::cmd_login_save_Click() {
                                                        txt_login_new_password1->text(),
                                                        txt_login_new_password2->text());
     if (refusal) {
-        say(refusal->message);
+        if (!refusal->message.isEmpty())
+            say(refusal->message);
         (refusal->focus == personal::PasswordBox::Old ? txt_login_old_password
                                                       : txt_login_new_password1)
             ->setFocus();

@@ -42,9 +42,15 @@ std::optional<PasswordRefusal> CheckPasswordChange(const QString& oldPassword,
     const QString second = login::trimBlanks(confirmation);
     if (old.isEmpty())
         return PasswordRefusal{QStringLiteral("您没有输入原来的密码！"), PasswordBox::Old};
-    if (!login::passwordMatches(old))
+    switch (login::checkPassword(old)) {
+    case login::PasswordCheck::Matches:
+        break;
+    case login::PasswordCheck::Differs:
         return PasswordRefusal{QStringLiteral("您输入的旧密码不对，不能更改密码！"),
                                PasswordBox::Old};
+    case login::PasswordCheck::Unread: // reported already: the old password is not judged
+        return PasswordRefusal{QString(), PasswordBox::Old};
+    }
     if (first.isEmpty() || second.isEmpty())
         return PasswordRefusal{
             QStringLiteral("新密码或者二次确认的新密码中有一个没有输入，请确认！"),

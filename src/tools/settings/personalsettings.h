@@ -31,7 +31,8 @@ struct PasswordRefusal {
 };
 // The first check the typed passwords fail: old one blank, old one wrong, a new one blank, the
 // two new ones differ, the new one shorter than the first run allows. Nothing when the new
-// password may be stored. Blanks around a typed password never count.
+// password may be stored. Blanks around a typed password never count. A stored password that
+// cannot be read refuses with no message: the failed read was reported.
 std::optional<PasswordRefusal> CheckPasswordChange(const QString& oldPassword,
                                                    const QString& newPassword,
                                                    const QString& confirmation);
