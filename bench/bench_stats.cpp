@@ -1,8 +1,8 @@
 // A whole run of a time statistics page (every bucket of a day, week or month page) over
 // 250,000 accounts and as many linked schedule items, measured beside its floor: the statements
 // the run reads its counts with, stepped to their end by the sqlite3 library alone on a kept
-// connection that reads the file as the run does (every run opens its connection with a handle
-// the program kept open, through a memory map where the run reads one).
+// connection that reads the file as the run does (bench::floorConnection; every run opens its
+// connection with a handle the program kept open).
 // The follow-up month page is also measured against the query that counted it before its join
 // got indexes of its own (goal: at most a third of its time), on a kept connection as well.
 #include "pagebench.h"
@@ -83,15 +83,13 @@ const PageInfo kPages[] = {
     {true, 30, QDate(2006, 4, 1), QDate(2007, 9, 30)},
 };
 
-// The statements a run reads its counts with, read as the run reads them: the records of each day
-// of the span counted by the library (the buckets are whole days); the follow-ups of a span of
-// days or weeks as (date, record) rows of the join of records, links and items, through a memory
-// map over two months and more; of a span of months as one pass over each of the three tables
-// through a memory map, joined by member and number in memory. A floor steps them to their end:
+// The statements a run reads its counts with: the records of each day of the span counted by the
+// library (the buckets are whole days); the follow-ups of a span of days or weeks as (date,
+// record) rows of the join of records, links and items; of a span of months as one pass over
+// each of the three tables, joined by member and number in memory. A floor steps them to their end:
 // what any program that counts the same way must read, without telling rows to buckets, except
 // the join of the passes (MonthJoin), without which they count nothing.
 QList<bench::FloorSql> runStatements(const PageInfo& page) {
-    using Reading = Connection::Reading;
     if (!page.follow) {
         return {QStringLiteral("SELECT substr(acc_create_date, 1, 10), COUNT(*) FROM accounts "
                                "WHERE %1 GROUP BY 1")
@@ -104,17 +102,13 @@ QList<bench::FloorSql> runStatements(const PageInfo& page) {
         return {{QStringLiteral("SELECT tas_date, acc_team_id FROM que_accounts_tasks WHERE %1 AND "
                                 "acc_team_id > 0")
                      .arg(range)
-                     .toUtf8(),
-                 days > 62 ? Reading::MemoryMap : Reading::PageCache}};
+                     .toUtf8()}};
     }
     return {{QStringLiteral("SELECT tas_e_email, tas_id, tas_date FROM tasks WHERE %1")
                  .arg(range)
-                 .toUtf8(),
-             Reading::MemoryMap},
-            {"SELECT acc_e_email, acc_id, acc_team_id FROM accounts ORDER BY acc_e_email",
-             Reading::MemoryMap},
-            {"SELECT e_email, tas_id1, acc_id1 FROM accounts_tasks ORDER BY e_email",
-             Reading::MemoryMap}};
+                 .toUtf8()},
+            {"SELECT acc_e_email, acc_id, acc_team_id FROM accounts ORDER BY acc_e_email"},
+            {"SELECT e_email, tas_id1, acc_id1 FROM accounts_tasks ORDER BY e_email"}};
 }
 
 void BM_StatisticsRun(benchmark::State& state) {

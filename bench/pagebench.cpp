@@ -179,26 +179,22 @@ void Program::paint(QWidget& shown) {
     benchmark::DoNotOptimize(shown.grab().cacheKey());
 }
 
-FloorSql::FloorSql(QByteArray sql, Connection::Reading reading, QList<QByteArray> texts,
-                   std::function<void(sqlite3_stmt*)> row)
+FloorSql::FloorSql(QByteArray sql, QList<QByteArray> texts, std::function<void(sqlite3_stmt*)> row)
     : sql(std::move(sql))
-    , reading(reading)
     , texts(std::move(texts))
     , row(std::move(row)) {}
 
 namespace {
 std::unique_ptr<Program> g_program;
-std::map<Connection::Reading, sqlite3*> g_floorConnections;
+sqlite3* g_floorConnection = nullptr;
 
-void closeFloorConnections() {
-    for (const auto& [reading, db] : g_floorConnections)
-        sqlite3_close(db);
-    g_floorConnections.clear();
+void closeFloorConnection() {
+    sqlite3_close(std::exchange(g_floorConnection, nullptr));
 }
 
 // Steps `statement` to its end; false (the benchmark marked failed) when it does not prepare.
 bool stepToEnd(benchmark::State& state, const FloorSql& statement) {
-    sqlite3* db = floorConnection(statement.reading);
+    sqlite3* db = floorConnection();
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db, statement.sql.constData(), int(statement.sql.size()), &stmt,
                            nullptr) != SQLITE_OK) {
@@ -224,17 +220,19 @@ Program& program() {
     return *g_program;
 }
 
-sqlite3* floorConnection(Connection::Reading reading) {
-    sqlite3*& db = g_floorConnections[reading];
-    if (!db) {
-        sqlite3_open_v2(g_ConnString.toUtf8().constData(), &db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-        // The size of the program's maps (Connection::open).
-        if (reading == Connection::Reading::MemoryMap)
-            sqlite3_exec(db, "PRAGMA mmap_size = 268435456;", nullptr, nullptr, nullptr);
+sqlite3* floorConnection() {
+    if (!g_floorConnection) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(g_ConnString.toUtf8().constData(), &db,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK ||
+            !readThroughPageCache(db)) {
+            std::fprintf(stderr, "floor: %s\n", sqlite3_errmsg(db));
+            std::abort(); // a floor that reads otherwise than it says measures something else
+        }
         sql::registerFunctions(db);
+        g_floorConnection = db;
     }
-    return db;
+    return g_floorConnection;
 }
 
 void stepFloor(benchmark::State& state, const QList<FloorSql>& statements,
@@ -254,8 +252,8 @@ QList<FloorSql> shownRecord(Kind kind) {
     const CurrentRecord& shown = *kindInfo(kind).current;
     if (shown.id == 0 || g_RelatedPage != 0)
         return {};
-    return {FloorSql(records::RecordBase::LookupSql(kind, shown.id).toUtf8(),
-                     Connection::Reading::PageCache, {shown.email.toUtf8()})};
+    return {
+        FloorSql(records::RecordBase::LookupSql(kind, shown.id).toUtf8(), {shown.email.toUtf8()})};
 }
 
 void stepDrawnFloor(benchmark::State& state, const QList<FloorSql>& statements, QWidget& page,
@@ -564,7 +562,7 @@ int runPageBench(int argc, char** argv, const std::function<void(GeneratedDb&)>&
         status = 1;
     }
     g_program.reset();
-    closeFloorConnections();
+    closeFloorConnection();
     return status;
 }
 

@@ -128,29 +128,25 @@ struct Program {
 // the application object.
 Program& program();
 
-// One statement of a floor: its SQL, the texts bound to its markers in order, how it reads the
-// file and, when given, what is read of each row it yields.
-// A floor reads the file as the program reads it for the same measure: through the page cache
-// where the program does (its lists, its searches), through a memory map where the program does
-// (the cost export's sums, the follow-up statistics over weeks and months).
+// One statement of a floor: its SQL, the texts bound to its markers in order and, when given,
+// what is read of each row it yields.
 struct FloorSql {
-    FloorSql(QByteArray sql, Connection::Reading reading = Connection::Reading::PageCache,
-             QList<QByteArray> texts = {}, std::function<void(sqlite3_stmt*)> row = {});
+    FloorSql(QByteArray sql, QList<QByteArray> texts = {},
+             std::function<void(sqlite3_stmt*)> row = {});
     FloorSql(const char* sql)
         : FloorSql(QByteArray(sql)) {}
 
     QByteArray sql;
-    Connection::Reading reading;
     QList<QByteArray> texts;
     std::function<void(sqlite3_stmt*)> row;
 };
 
-// The floors' connection of one way of reading to the program's database, with the functions
-// the program's SQL calls and the library's defaults otherwise (a memory map of the size the
-// program's mapped connections have). Opened once and kept until runPageBench ends, as the
-// program keeps its handles open for its next connection: a floor parses the schema once, as the
-// program does.
-sqlite3* floorConnection(Connection::Reading reading = Connection::Reading::PageCache);
+// The floors' connection to the program's database, with the functions the program's SQL calls.
+// It reads the file in the fastest way that is safe, the program's (readThroughPageCache: a page
+// cache that keeps the file's pages from one run to the next, as fast as a memory map once they
+// are read), and is opened once and kept until runPageBench ends, as the program keeps its
+// handles open for its next connection: a floor parses the schema once, as the program does.
+sqlite3* floorConnection();
 
 // The floor of a measure: each iteration steps every one of `statements` to its end on the
 // floors' connection of its way of reading, as the sqlite3 library alone would, then runs
