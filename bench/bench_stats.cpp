@@ -13,6 +13,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <sqlite3.h>
@@ -53,13 +54,16 @@ void fill(bench::GeneratedDb& g) {
 QByteArray formerSchemaPath() {
     static const QByteArray path = [] {
         const QString former = g_AppPath + QStringLiteral("/former.vnd");
-        QFile::copy(g_ConnString, former);
         sqlite3* db = nullptr;
-        sqlite3_open(former.toUtf8().constData(), &db);
-        sqlite3_exec(db,
-                     "DROP INDEX ux_accounts_id_member; DROP INDEX ix_accounts_tasks_task; "
-                     "DROP INDEX ix_tasks_date; CREATE INDEX ix_tasks_date ON tasks (tas_date);",
-                     nullptr, nullptr, nullptr);
+        if (!QFile::copy(g_ConnString, former) ||
+            sqlite3_open_v2(former.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) !=
+                SQLITE_OK) {
+            std::fprintf(stderr, "bench: no copy of the database at %s\n", qPrintable(former));
+            std::abort();
+        }
+        bench::mustRun(db,
+                       "DROP INDEX ux_accounts_id_member; DROP INDEX ix_accounts_tasks_task; "
+                       "DROP INDEX ix_tasks_date; CREATE INDEX ix_tasks_date ON tasks (tas_date);");
         sqlite3_close(db);
         return former.toUtf8();
     }();
@@ -225,14 +229,25 @@ QByteArray formerFollowMonthQuery() {
 void BM_FollowMonthFormerQuery(benchmark::State& state) {
     const QByteArray sql = formerFollowMonthQuery();
     sqlite3* h = nullptr;
-    sqlite3_open_v2(formerSchemaPath().constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+    if (sqlite3_open_v2(formerSchemaPath().constData(), &h, SQLITE_OPEN_READWRITE, nullptr) !=
+        SQLITE_OK) {
+        state.SkipWithError(sqlite3_errmsg(h));
+        sqlite3_close(h);
+        return;
+    }
     for (auto _ : state) {
         sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr);
+        int rc = sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr);
         qint64 sum = 0;
-        while (sqlite3_step(st) == SQLITE_ROW)
-            sum += sqlite3_column_int64(st, 1);
+        if (rc == SQLITE_OK) {
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+                sum += sqlite3_column_int64(st, 1);
+        }
+        if (rc != SQLITE_DONE)
+            state.SkipWithError(sqlite3_errmsg(h));
         sqlite3_finalize(st);
+        if (rc != SQLITE_DONE)
+            break;
         benchmark::DoNotOptimize(sum);
     }
     sqlite3_close(h);

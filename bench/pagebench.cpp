@@ -5,6 +5,7 @@
 #include "core/fsettings.h"
 #include "core/global.h"
 #include "core/pagehistory.h"
+#include "platform/cpu/vectorstate.h"
 #include "platform/db/dialect.h"
 #include "records/recordbase.h"
 
@@ -88,6 +89,14 @@ void Insert::run() {
 
 // ---------------------------------------------------------------------------------------------
 
+void mustRun(sqlite3* db, const char* sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        std::fprintf(stderr, "bench: %s (%s)\n", error ? error : sqlite3_errmsg(db), sql);
+        std::abort();
+    }
+}
+
 GeneratedDb::GeneratedDb() {
     m_path = m_dir.filePath(QStringLiteral("teamdata.vnd"));
     if (!copySuppliedDb(m_path) || sqlite3_open(m_path.toUtf8().constData(), &m_db) != SQLITE_OK) {
@@ -103,7 +112,7 @@ GeneratedDb::~GeneratedDb() {
 
 void GeneratedDb::begin(unsigned seed) {
     m_random.seed(seed);
-    sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr);
+    mustRun(m_db, "BEGIN");
 }
 
 int GeneratedDb::pick(int n) {
@@ -136,7 +145,7 @@ void GeneratedDb::addLinkedTasks(int tasks, const char* linkInsert, int recordsP
 }
 
 void GeneratedDb::finish() {
-    sqlite3_exec(m_db, "COMMIT; PRAGMA wal_checkpoint(TRUNCATE);", nullptr, nullptr, nullptr);
+    mustRun(m_db, "COMMIT; PRAGMA wal_checkpoint(TRUNCATE);");
     sqlite3_close(m_db);
     m_db = nullptr;
     g_ConnString = m_path;
@@ -175,7 +184,7 @@ void Program::onPage(int page, QWidget& shown) {
 
 void Program::paint(QWidget& shown) {
     // The processor's vector state is left as the program's own painting leaves it: the click
-    // after it runs as the user's click after the program's paint runs (see clearVectorState).
+    // after it runs as the user's click after the program's paint runs (see ClearVectorState).
     benchmark::DoNotOptimize(shown.grab().cacheKey());
 }
 
@@ -192,28 +201,6 @@ void closeFloorConnection() {
     sqlite3_close(std::exchange(g_floorConnection, nullptr));
 }
 
-// Steps `statement` to its end; false (the benchmark marked failed) when it does not prepare.
-bool stepToEnd(benchmark::State& state, const FloorSql& statement) {
-    sqlite3* db = floorConnection();
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, statement.sql.constData(), int(statement.sql.size()), &stmt,
-                           nullptr) != SQLITE_OK) {
-        state.SkipWithError(sqlite3_errmsg(db));
-        return false;
-    }
-    int marker = 1;
-    for (const QByteArray& text : statement.texts)
-        sqlite3_bind_text(stmt, marker++, text.constData(), int(text.size()), SQLITE_STATIC);
-    int rows = 0;
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        ++rows;
-        if (statement.row)
-            statement.row(stmt);
-    }
-    sqlite3_finalize(stmt);
-    benchmark::DoNotOptimize(rows);
-    return true;
-}
 } // namespace
 
 Program& program() {
@@ -233,6 +220,37 @@ sqlite3* floorConnection() {
         g_floorConnection = db;
     }
     return g_floorConnection;
+}
+
+bool stepToEnd(benchmark::State& state, const FloorSql& statement) {
+    sqlite3* db = floorConnection();
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, statement.sql.constData(), int(statement.sql.size()), &stmt,
+                           nullptr) != SQLITE_OK) {
+        state.SkipWithError(sqlite3_errmsg(db));
+        return false;
+    }
+    // Every marker gets its text, or the statement reads other rows than the measure's.
+    int rc =
+        sqlite3_bind_parameter_count(stmt) == statement.texts.size() ? SQLITE_OK : SQLITE_RANGE;
+    for (int i = 0; rc == SQLITE_OK && i < statement.texts.size(); ++i) {
+        const QByteArray& text = statement.texts[i];
+        rc = sqlite3_bind_text(stmt, i + 1, text.constData(), int(text.size()), SQLITE_STATIC);
+    }
+    int rows = 0;
+    if (rc == SQLITE_OK) {
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            ++rows;
+            if (statement.row)
+                statement.row(stmt);
+        }
+    }
+    benchmark::DoNotOptimize(rows);
+    // A statement that stops short read less than the floor claims.
+    if (rc != SQLITE_DONE)
+        state.SkipWithError(rc == SQLITE_RANGE ? "a marker without its text" : sqlite3_errmsg(db));
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_DONE;
 }
 
 void stepFloor(benchmark::State& state, const QList<FloorSql>& statements,
@@ -530,7 +548,7 @@ void BarePage::paint() {
     // processor's upper vector state clean for the code after its paint with one instruction:
     // the floor's statements after its drawing run at the speed a program can have. The
     // measure's state after the program's paint is the program's own (Program::paint).
-    clearVectorState();
+    ClearVectorState();
 }
 
 void BarePage::reset(const QAbstractItemView& view) {

@@ -67,6 +67,10 @@ private:
     int m_next = 1;
 };
 
+// Runs `sql` on `db`; a failure ends the benchmark program with SQLite's message, as a setup
+// that did less than it says would measure something else.
+void mustRun(sqlite3* db, const char* sql);
+
 // A copy of the supplied database in a folder of its own, filled by a generator in one
 // transaction with random values from a fixed seed, then made the program's database.
 class GeneratedDb {
@@ -147,6 +151,10 @@ struct FloorSql {
 // are read), and is opened once and kept until runPageBench ends, as the program keeps its
 // handles open for its next connection: a floor parses the schema once, as the program does.
 sqlite3* floorConnection();
+
+// Steps `statement` to its end once on the floors' connection; false, with the benchmark marked
+// failed, when it does not prepare or a step fails.
+bool stepToEnd(benchmark::State& state, const FloorSql& statement);
 
 // The floor of a measure: each iteration steps every one of `statements` to its end on the
 // floors' connection of its way of reading, as the sqlite3 library alone would, then runs
