@@ -172,14 +172,19 @@ public:
     }
 
 private:
-    // The member of the row's first column in the key's upper bits.
+    // The member of the row's first column in the key's upper bits. Rows read in index order come
+    // member by member: the last member is kept, as the run keeps it.
     std::uint64_t memberOf(sqlite3_stmt* st) {
         const std::string_view email(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
                                      std::size_t(sqlite3_column_bytes(st, 0)));
+        if (email == m_last)
+            return m_lastMember;
         auto found = m_members.find(email);
         if (found == m_members.end())
             found = m_members.emplace(std::string(email), m_members.size()).first;
-        return std::uint64_t(found->second) << 40;
+        m_last = found->first;
+        m_lastMember = std::uint64_t(found->second) << 40;
+        return m_lastMember;
     }
     std::uint64_t key(sqlite3_stmt* st) {
         return memberOf(st) | std::uint64_t(sqlite3_column_int64(st, 1));
@@ -187,6 +192,8 @@ private:
 
     int m_firstMonth;
     std::map<std::string, std::size_t, std::less<>> m_members;
+    std::string_view m_last; // the key's own bytes, which live as long as the map
+    std::uint64_t m_lastMember = 0;
     std::unordered_map<std::uint64_t, int> m_items;
     std::unordered_map<std::uint64_t, std::int64_t> m_records;
     std::vector<std::pair<int, std::int64_t>> m_seen;
