@@ -18,7 +18,6 @@
 #include "platform/grid/adodc.h"
 #include "platform/grid/datagrid.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <cstdio>
 #include <iconv.h>
@@ -102,25 +101,17 @@ QByteArray listSql() {
     return list().Adodc1->recordSource().toUtf8();
 }
 
-// The page drawn as the event loop draws it after a click: first the layouts the click asked
-// for (the views' scroll bars), then the paint.
-void paintClicked() {
-    QCoreApplication::sendPostedEvents();
-    bench::Program::paint(list());
-}
-
 // The floor of a click on statistics row `row` of page `page`: the list's SQL, and the page as
 // the click leaves it painted by Qt alone.
 void clickFloor(benchmark::State& state, int page, int row) {
     onPage(page);
     list().StatRowClicked(row);
-    paintClicked();
+    bench::Program::paint(list());
     const QList<bench::FloorSql> sql =
         QList<bench::FloorSql>{listSql()} + bench::shownRecord(Kind::Opportunity);
     bench::BarePage bare(list());
     bench::stepFloor(state, sql, [&] {
         bare.reset(*list().dg_listall);
-        QCoreApplication::sendPostedEvents();
         bare.paint();
     });
 }
@@ -153,7 +144,7 @@ void BM_ClickPage4Row(benchmark::State& state) {
     onPage(4);
     for (auto _ : state) {
         list().StatRowClicked(kImportanceRow);
-        paintClicked();
+        bench::Program::paint(list());
     }
     state.counters["rows"] = list().GetListCount();
 }
@@ -169,7 +160,7 @@ void BM_ClickPage45Row(benchmark::State& state) {
     onPage(45);
     for (auto _ : state) {
         list().StatRowClicked(kTodayRow);
-        paintClicked();
+        bench::Program::paint(list());
     }
     state.counters["rows"] = list().GetListCount();
 }

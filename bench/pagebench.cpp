@@ -185,6 +185,7 @@ void Program::onPage(int page, QWidget& shown) {
 void Program::paint(QWidget& shown) {
     // The processor's vector state is left as the program's own painting leaves it: the click
     // after it runs as the user's click after the program's paint runs (see ClearVectorState).
+    QCoreApplication::sendPostedEvents();
     benchmark::DoNotOptimize(shown.grab().cacheKey());
 }
 
@@ -543,6 +544,7 @@ BarePage::BarePage(QWidget& page)
 BarePage::~BarePage() = default;
 
 void BarePage::paint() {
+    QCoreApplication::sendPostedEvents();
     benchmark::DoNotOptimize(m_window->grab().cacheKey());
     // The floor is the least any program must do, and a program that paints can leave the
     // processor's upper vector state clean for the code after its paint with one instruction:

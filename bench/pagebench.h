@@ -119,8 +119,10 @@ struct Program {
     // changes no data, so the runs of a click and of its floor need not open the page again,
     // which takes longer than a run and leaves a measure's 25 seconds too few pairs.
     void onPage(int page, QWidget& shown);
-    // `shown` painted, as the event loop paints it after a click. The processor's vector state
-    // stays as the program's painting leaves it, for the measure's next click to run in.
+    // `shown` painted, as the event loop paints it after a click: first the events the click
+    // posted (the layouts it asked for, a view's scroll bars), then the paint. The processor's
+    // vector state stays as the program's painting leaves it, for the measure's next click to
+    // run in.
     static void paint(QWidget& shown);
 
     FakeDialogs dialogs;
@@ -190,6 +192,7 @@ public:
     BarePage(const BarePage&) = delete;
     BarePage& operator=(const BarePage&) = delete;
 
+    // Drawn as Program::paint draws the page: the posted events first.
     void paint();
     // The copy of the page's `view` shown anew, as a view showing a new result is: its model
     // reset, then its current row and scroll positions set again.
