@@ -155,16 +155,16 @@ void GeneratedDb::finish() {
 // ---------------------------------------------------------------------------------------------
 
 Program::Program()
-    : today(QDateTime(kToday, QTime(10, 0), Qt::UTC)) {
+    : today(QDateTime(kToday, QTime(10, 0), Qt::UTC))
+    , host(*window.PageArea()) {
     g_OppCaption = QStringLiteral("项目");
     g_ConCaption = QStringLiteral("联系人");
     g_DocCaption = QStringLiteral("文档附件");
     InitColObj();
     g_History.Init();
-    host.resize(1100, 700);
-    pageForms().setHost(&host);
+    window.resize(1100, 760);
     RegisterPageForms();
-    host.show();
+    window.show();
 }
 
 Program::~Program() {

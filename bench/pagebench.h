@@ -16,6 +16,7 @@
 #include "core/kind.h"
 #include "core/pageform.h"
 #include "core/pageregistry.h"
+#include "core/varnel_main.h"
 #include "platform/db/connection.h"
 #include "support/fakes.h"
 
@@ -105,7 +106,8 @@ private:
 };
 
 // The program around the page forms: the list-column settings and captions of every kind, the
-// page forms on a window of their own, a fixed today and dialogs that never wait for a person.
+// page forms in the main window's page area, its status bar showing the progress of every long
+// operation as the program's does, a fixed today and dialogs that never wait for a person.
 struct Program {
     Program();
     ~Program();
@@ -127,7 +129,8 @@ struct Program {
 
     FakeDialogs dialogs;
     FixedClock today;
-    QWidget host;
+    varnel_main window; // the progress display installed
+    QWidget& host;      // its page area
 };
 
 // The program of the running benchmark: made by runPageBench after the database, gone before
