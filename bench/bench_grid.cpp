@@ -1,9 +1,10 @@
 // Binding a list grid to a long table: the data control's query, the table model and the first
 // paint of the grid, measured against its floor: the same SELECT stepped to its end by the
 // sqlite3 library alone and the grid's first screen drawn by Qt alone (bench::BarePage). A header
-// click sorts the rows the list holds and paints the grid again; its floor sorts the same texts
-// held in memory the same way and draws the same grid. With the resident memory that showing the
-// list adds (goal under 150 MB at 250,000 rows).
+// click sorts the rows the list holds and paints the grid again: the first click on a list reads
+// the column it sorts by, a click after it sorts the column held. Their floors read the column
+// (the first), sort its texts as the list sorts them and draw the same grid. With the resident
+// memory that showing the list adds (goal under 150 MB at 250,000 rows).
 #include "pagebench.h"
 
 #include "core/global.h"
@@ -122,50 +123,103 @@ void BM_GridBindFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_GridBindFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A header click on the bound list: the recordset sorts itself by one column, the grid paints.
+// The list bound afresh, as before its first header click, outside the time measured.
+void rebind(benchmark::State& state, ShownList& shown) {
+    state.PauseTiming();
+    shown.adodc.refresh();
+    bench::Program::paint(*shown.grid);
+    state.ResumeTiming();
+}
+
+// A header click: the recordset sorts itself by one column, the grid paints.
+void sortClick(ShownList& shown, bool descending) {
+    shown.adodc.recordset()->setSort(descending ? QStringLiteral("opp_subject DESC")
+                                                : QStringLiteral("opp_subject ASC"));
+    bench::Program::paint(*shown.grid);
+}
+
+// The first header click on a bound list, which reads the column it sorts by.
+void BM_GridFirstSort(benchmark::State& state) {
+    ShownList shown;
+    for (auto _ : state) {
+        rebind(state, shown);
+        sortClick(shown, false);
+    }
+}
+BENCHMARK(BM_GridFirstSort)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A header click once the column is held: the list sorted again, the other way each time.
 void BM_GridHeaderSort(benchmark::State& state) {
     ShownList shown;
+    sortClick(shown, true);
     bool descending = false;
     for (auto _ : state) {
-        shown.adodc.recordset()->setSort(descending ? QStringLiteral("opp_subject DESC")
-                                                    : QStringLiteral("opp_subject ASC"));
+        sortClick(shown, descending);
         descending = !descending;
-        bench::Program::paint(*shown.grid);
     }
 }
 BENCHMARK(BM_GridHeaderSort)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The floor of a header click: the rows are held already (read once, before the runs), so the
-// click is their order by the column's text, compared as the list compares texts (case folded),
-// from the rows' own order each time, and the grid's first screen drawn by Qt alone.
-void BM_GridSortFloor(benchmark::State& state) {
-    std::vector<QString> subjects;
-    subjects.reserve(kRows);
-    sqlite3* db = bench::floorConnection();
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, kSelect, -1, &stmt, nullptr);
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        subjects.push_back(
-            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, kSubject)),
-                              sqlite3_column_bytes(stmt, kSubject)));
+// The least a header click must do with the column's texts, as the list does it: each text
+// case folded once, then the rows put in order by their folded texts, from the rows' own order
+// each time, and the grid's first screen drawn by Qt alone.
+class SortFloor {
+public:
+    SortFloor()
+        : m_bare(m_shown.page) {}
+
+    // The column read in the list's order, each text folded.
+    bool read(benchmark::State& state) {
+        m_folded.clear();
+        return bench::stepToEnd(state, {"SELECT opp_subject FROM (" + QByteArray(kSelect) + ")",
+                                        {},
+                                        [this](sqlite3_stmt* stmt) {
+                                            m_folded.push_back(
+                                                QString::fromUtf8(reinterpret_cast<const char*>(
+                                                                      sqlite3_column_text(stmt, 0)),
+                                                                  sqlite3_column_bytes(stmt, 0))
+                                                    .toCaseFolded());
+                                        }});
     }
-    sqlite3_finalize(stmt);
-    ShownList shown;
-    bench::BarePage bare(shown.page);
-    std::vector<int> order(subjects.size());
-    bool descending = false;
-    bench::stepFloor(state, {}, [&] {
-        std::iota(order.begin(), order.end(), 0);
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-            const int c = QString::compare(subjects[std::size_t(a)], subjects[std::size_t(b)],
-                                           Qt::CaseInsensitive);
+    void sortAndDraw(bool descending) {
+        m_order.resize(m_folded.size());
+        std::iota(m_order.begin(), m_order.end(), 0);
+        std::stable_sort(m_order.begin(), m_order.end(), [&](int a, int b) {
+            const int c = QString::compare(m_folded[std::size_t(a)], m_folded[std::size_t(b)],
+                                           Qt::CaseSensitive);
             return descending ? c > 0 : c < 0;
         });
+        benchmark::DoNotOptimize(m_order.data());
+        m_bare.reset(*m_shown.grid);
+        m_bare.paint();
+    }
+
+private:
+    ShownList m_shown;
+    bench::BarePage m_bare;
+    std::vector<QString> m_folded;
+    std::vector<int> m_order;
+};
+
+void BM_GridFirstSortFloor(benchmark::State& state) {
+    SortFloor floor;
+    for (auto _ : state) {
+        if (!floor.read(state))
+            return;
+        floor.sortAndDraw(false);
+    }
+}
+BENCHMARK(BM_GridFirstSortFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_GridSortFloor(benchmark::State& state) {
+    SortFloor floor;
+    if (!floor.read(state))
+        return;
+    bool descending = false;
+    for (auto _ : state) {
+        floor.sortAndDraw(descending);
         descending = !descending;
-        benchmark::DoNotOptimize(order.data());
-        bare.reset(*shown.grid);
-        bare.paint();
-    });
+    }
 }
 BENCHMARK(BM_GridSortFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -174,6 +228,7 @@ BENCHMARK(BM_GridSortFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char** argv) {
     return bench::runPageBench(argc, argv, fill, [](bench::FloorRatios& ratios) {
         ratios.compare("BM_GridBindAndFirstPaint", "BM_GridBindFloor", 1.5);
+        ratios.compare("BM_GridFirstSort", "BM_GridFirstSortFloor", 1.5);
         ratios.compare("BM_GridHeaderSort", "BM_GridSortFloor", 1.5);
         ratios.figure("BM_GridBindAndFirstPaint resident memory", "MB", 150,
                       [] { return g_listMegabytes; });

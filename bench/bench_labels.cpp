@@ -1,7 +1,7 @@
 // Printing address labels for 1,000 marked contacts to a PDF file through the label dialog (the
 // marked contacts read from the team database, every line placed and measured, the progress
 // text), measured against the floor of a bare QPdfWriter drawing the same strings at the same
-// positions with no database and no dialog.
+// positions with no database and no dialog, each distinct string shaped once.
 #include "floor_ratios.h"
 
 #include "core/global.h"
@@ -21,8 +21,11 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextLayout>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <memory>
+#include <unordered_map>
 
 namespace {
 
@@ -145,13 +148,25 @@ void BM_BareQPdfWriterFloor(benchmark::State& state) {
         writer.setResolution(resolution);
         QPainter painter(&writer);
         painter.setFont(labels::PrintFont());
+        // Each text shaped once, as the dialog shapes it: the sender's lines repeat on every
+        // label.
+        std::unordered_map<QString, std::unique_ptr<QTextLayout>> shaped;
         int page = 1;
         for (const Placed& p : placed) {
             if (p.page != page) {
                 writer.newPage();
                 page = p.page;
             }
-            painter.drawText(p.at, p.text);
+            std::unique_ptr<QTextLayout>& layout = shaped[p.text];
+            if (!layout) {
+                layout = std::make_unique<QTextLayout>(p.text, painter.font(), &writer);
+                layout->setCacheEnabled(true);
+                layout->beginLayout();
+                layout->createLine();
+                layout->endLayout();
+            }
+            // The layout's line stands with its ascent above the baseline.
+            layout->draw(&painter, p.at - QPointF(0, layout->lineAt(0).ascent()));
         }
         painter.end();
     }

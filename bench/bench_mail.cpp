@@ -69,9 +69,8 @@ form_email& page() {
 }
 
 void searchFloor(benchmark::State& state, const QString& keyword) {
-    bench::stepFloor(state, {{mail::SearchSql().toUtf8(),
-                              Connection::Reading::PageCache,
-                              {sql::containsPattern(keyword).toUtf8()}}});
+    bench::stepFloor(state,
+                     {{mail::SearchSql().toUtf8(), {sql::containsPattern(keyword).toUtf8()}}});
 }
 
 // One keystroke: the box's text changes (a trailing blank added or taken away, the same

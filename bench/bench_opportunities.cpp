@@ -2,11 +2,11 @@
 // page 3 (member counts, marks cleared, the list bound and painted, the first row below it),
 // clicking a statistics row of page 4 (by importance) and of page 45 (new by day), and the
 // export of 10,000 marked opportunities with their costs. Each is measured beside its floor: the
-// same SQL stepped to its end by the sqlite3 library alone, reading the file as the program does,
-// and for the measures that paint the page, Qt alone painting the same screen: the same grids
-// with the same cells, the list's shown anew as after a query, and the page's other controls
-// (bench::BarePage). A list's member counts take no
-// statement of their own: they are counted from the rows the list has read, as any program can.
+// same SQL stepped to its end by the sqlite3 library alone, reading the file as the program does
+// (bench::floorConnection), and for the measures that paint the page, Qt alone painting the same
+// screen: the same grids with the same cells, the list's shown anew as after a query, and the
+// page's other controls (bench::BarePage). A list's member counts take no statement of their own:
+// they are counted from the rows the list has read, as any program can.
 #include "pagebench.h"
 
 #include "core/global.h"
@@ -18,7 +18,6 @@
 #include "platform/grid/adodc.h"
 #include "platform/grid/datagrid.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <cstdio>
 #include <iconv.h>
@@ -102,25 +101,17 @@ QByteArray listSql() {
     return list().Adodc1->recordSource().toUtf8();
 }
 
-// The page drawn as the event loop draws it after a click: first the layouts the click asked
-// for (the views' scroll bars), then the paint.
-void paintClicked() {
-    QCoreApplication::sendPostedEvents();
-    bench::Program::paint(list());
-}
-
 // The floor of a click on statistics row `row` of page `page`: the list's SQL, and the page as
 // the click leaves it painted by Qt alone.
 void clickFloor(benchmark::State& state, int page, int row) {
     onPage(page);
     list().StatRowClicked(row);
-    paintClicked();
+    bench::Program::paint(list());
     const QList<bench::FloorSql> sql =
         QList<bench::FloorSql>{listSql()} + bench::shownRecord(Kind::Opportunity);
     bench::BarePage bare(list());
     bench::stepFloor(state, sql, [&] {
         bare.reset(*list().dg_listall);
-        QCoreApplication::sendPostedEvents();
         bare.paint();
     });
 }
@@ -153,7 +144,7 @@ void BM_ClickPage4Row(benchmark::State& state) {
     onPage(4);
     for (auto _ : state) {
         list().StatRowClicked(kImportanceRow);
-        paintClicked();
+        bench::Program::paint(list());
     }
     state.counters["rows"] = list().GetListCount();
 }
@@ -169,7 +160,7 @@ void BM_ClickPage45Row(benchmark::State& state) {
     onPage(45);
     for (auto _ : state) {
         list().StatRowClicked(kTodayRow);
-        paintClicked();
+        bench::Program::paint(list());
     }
     state.counters["rows"] = list().GetListCount();
 }
@@ -184,11 +175,10 @@ void markForExport() {
 }
 
 // The least any program must do to write the cost export's file as a bare C program would: the
-// marked rows read as the export reads them (through the page cache) and their costs summed as
-// the export sums them (through a memory map, first, so each line finds its sums), each row's
-// cells taken as the library gives them, quoted where they must be, the line turned into GB18030
-// by iconv and the file written. The program formats its dates and sums besides; a floor takes
-// the stored texts as they are.
+// marked rows read as the export reads them and their costs summed as the export sums them
+// (first, so each line finds its sums), each row's cells taken as the library gives them, quoted
+// where they must be, the line turned into GB18030 by iconv and the file written. The program
+// formats its dates and sums besides; a floor takes the stored texts as they are.
 class BareCsv {
 public:
     BareCsv()
@@ -262,14 +252,11 @@ void BM_CostExportFloor(benchmark::State& state) {
     markForExport();
     const listpages::ListKind& kind = OpportunityListKind();
     BareCsv csv;
-    const QList<bench::FloorSql> sql{{MarkedOpportunityCostsSql().toUtf8(),
-                                      Connection::Reading::MemoryMap,
-                                      {},
-                                      [&](sqlite3_stmt* stmt) { csv.sum(stmt); }},
-                                     {listpages::MarkedRecordsSql(kind).toUtf8(),
-                                      Connection::Reading::PageCache,
-                                      {},
-                                      [&](sqlite3_stmt* stmt) { csv.row(stmt); }}};
+    const QList<bench::FloorSql> sql{
+        {MarkedOpportunityCostsSql().toUtf8(), {}, [&](sqlite3_stmt* stmt) { csv.sum(stmt); }},
+        {listpages::MarkedRecordsSql(kind).toUtf8(), {}, [&](sqlite3_stmt* stmt) {
+             csv.row(stmt);
+         }}};
     const QByteArray path = QFile::encodeName(g_AppPath + QStringLiteral("/cost-floor.csv"));
     bench::stepFloor(state, sql, [&] { csv.write(path); });
 }

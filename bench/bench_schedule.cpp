@@ -277,15 +277,15 @@ void periodFloor(benchmark::State& state, int page, const std::pair<QDate, QDate
     PeriodForm& view = showPeriod(page);
     bench::Program::paint(view);
     bench::BarePage bare(view);
-    bench::stepFloor(state,
-                     {{select, Connection::Reading::PageCache, {kMember.toUtf8()}, read},
-                      "SELECT tas_team_id FROM tasks WHERE tas_check <> 0"},
-                     [&] {
-                         place();
-                         for (const QListWidget* box : view.lst_listall)
-                             bare.reset(*box);
-                         bare.paint();
-                     });
+    bench::stepFloor(
+        state,
+        {{select, {kMember.toUtf8()}, read}, "SELECT tas_team_id FROM tasks WHERE tas_check <> 0"},
+        [&] {
+            place();
+            for (const QListWidget* box : view.lst_listall)
+                bare.reset(*box);
+            bare.paint();
+        });
     state.counters["items"] = double(placed.size());
 }
 

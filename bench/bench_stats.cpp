@@ -1,8 +1,8 @@
 // A whole run of a time statistics page (every bucket of a day, week or month page) over
 // 250,000 accounts and as many linked schedule items, measured beside its floor: the statements
 // the run reads its counts with, stepped to their end by the sqlite3 library alone on a kept
-// connection that reads the file as the run does (every run opens its connection with a handle
-// the program kept open, through a memory map where the run reads one).
+// connection that reads the file as the run does (bench::floorConnection; every run opens its
+// connection with a handle the program kept open).
 // The follow-up month page is also measured against the query that counted it before its join
 // got indexes of its own (goal: at most a third of its time), on a kept connection as well.
 #include "pagebench.h"
@@ -13,6 +13,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <sqlite3.h>
@@ -53,13 +54,16 @@ void fill(bench::GeneratedDb& g) {
 QByteArray formerSchemaPath() {
     static const QByteArray path = [] {
         const QString former = g_AppPath + QStringLiteral("/former.vnd");
-        QFile::copy(g_ConnString, former);
         sqlite3* db = nullptr;
-        sqlite3_open(former.toUtf8().constData(), &db);
-        sqlite3_exec(db,
-                     "DROP INDEX ux_accounts_id_member; DROP INDEX ix_accounts_tasks_task; "
-                     "DROP INDEX ix_tasks_date; CREATE INDEX ix_tasks_date ON tasks (tas_date);",
-                     nullptr, nullptr, nullptr);
+        if (!QFile::copy(g_ConnString, former) ||
+            sqlite3_open_v2(former.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) !=
+                SQLITE_OK) {
+            std::fprintf(stderr, "bench: no copy of the database at %s\n", qPrintable(former));
+            std::abort();
+        }
+        bench::mustRun(db,
+                       "DROP INDEX ux_accounts_id_member; DROP INDEX ix_accounts_tasks_task; "
+                       "DROP INDEX ix_tasks_date; CREATE INDEX ix_tasks_date ON tasks (tas_date);");
         sqlite3_close(db);
         return former.toUtf8();
     }();
@@ -83,15 +87,13 @@ const PageInfo kPages[] = {
     {true, 30, QDate(2006, 4, 1), QDate(2007, 9, 30)},
 };
 
-// The statements a run reads its counts with, read as the run reads them: the records of each day
-// of the span counted by the library (the buckets are whole days); the follow-ups of a span of
-// days or weeks as (date, record) rows of the join of records, links and items, through a memory
-// map over two months and more; of a span of months as one pass over each of the three tables
-// through a memory map, joined by member and number in memory. A floor steps them to their end:
+// The statements a run reads its counts with: the records of each day of the span counted by the
+// library (the buckets are whole days); the follow-ups of a span of days or weeks as (date,
+// record) rows of the join of records, links and items; of a span of months as one pass over
+// each of the three tables, joined by member and number in memory. A floor steps them to their end:
 // what any program that counts the same way must read, without telling rows to buckets, except
 // the join of the passes (MonthJoin), without which they count nothing.
 QList<bench::FloorSql> runStatements(const PageInfo& page) {
-    using Reading = Connection::Reading;
     if (!page.follow) {
         return {QStringLiteral("SELECT substr(acc_create_date, 1, 10), COUNT(*) FROM accounts "
                                "WHERE %1 GROUP BY 1")
@@ -104,17 +106,13 @@ QList<bench::FloorSql> runStatements(const PageInfo& page) {
         return {{QStringLiteral("SELECT tas_date, acc_team_id FROM que_accounts_tasks WHERE %1 AND "
                                 "acc_team_id > 0")
                      .arg(range)
-                     .toUtf8(),
-                 days > 62 ? Reading::MemoryMap : Reading::PageCache}};
+                     .toUtf8()}};
     }
     return {{QStringLiteral("SELECT tas_e_email, tas_id, tas_date FROM tasks WHERE %1")
                  .arg(range)
-                 .toUtf8(),
-             Reading::MemoryMap},
-            {"SELECT acc_e_email, acc_id, acc_team_id FROM accounts ORDER BY acc_e_email",
-             Reading::MemoryMap},
-            {"SELECT e_email, tas_id1, acc_id1 FROM accounts_tasks ORDER BY e_email",
-             Reading::MemoryMap}};
+                 .toUtf8()},
+            {"SELECT acc_e_email, acc_id, acc_team_id FROM accounts ORDER BY acc_e_email"},
+            {"SELECT e_email, tas_id1, acc_id1 FROM accounts_tasks ORDER BY e_email"}};
 }
 
 void BM_StatisticsRun(benchmark::State& state) {
@@ -174,14 +172,19 @@ public:
     }
 
 private:
-    // The member of the row's first column in the key's upper bits.
+    // The member of the row's first column in the key's upper bits. Rows read in index order come
+    // member by member: the last member is kept, as the run keeps it.
     std::uint64_t memberOf(sqlite3_stmt* st) {
         const std::string_view email(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
                                      std::size_t(sqlite3_column_bytes(st, 0)));
+        if (email == m_last)
+            return m_lastMember;
         auto found = m_members.find(email);
         if (found == m_members.end())
             found = m_members.emplace(std::string(email), m_members.size()).first;
-        return std::uint64_t(found->second) << 40;
+        m_last = found->first;
+        m_lastMember = std::uint64_t(found->second) << 40;
+        return m_lastMember;
     }
     std::uint64_t key(sqlite3_stmt* st) {
         return memberOf(st) | std::uint64_t(sqlite3_column_int64(st, 1));
@@ -189,6 +192,8 @@ private:
 
     int m_firstMonth;
     std::map<std::string, std::size_t, std::less<>> m_members;
+    std::string_view m_last; // the key's own bytes, which live as long as the map
+    std::uint64_t m_lastMember = 0;
     std::unordered_map<std::uint64_t, int> m_items;
     std::unordered_map<std::uint64_t, std::int64_t> m_records;
     std::vector<std::pair<int, std::int64_t>> m_seen;
@@ -231,14 +236,25 @@ QByteArray formerFollowMonthQuery() {
 void BM_FollowMonthFormerQuery(benchmark::State& state) {
     const QByteArray sql = formerFollowMonthQuery();
     sqlite3* h = nullptr;
-    sqlite3_open_v2(formerSchemaPath().constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+    if (sqlite3_open_v2(formerSchemaPath().constData(), &h, SQLITE_OPEN_READWRITE, nullptr) !=
+        SQLITE_OK) {
+        state.SkipWithError(sqlite3_errmsg(h));
+        sqlite3_close(h);
+        return;
+    }
     for (auto _ : state) {
         sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr);
+        int rc = sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr);
         qint64 sum = 0;
-        while (sqlite3_step(st) == SQLITE_ROW)
-            sum += sqlite3_column_int64(st, 1);
+        if (rc == SQLITE_OK) {
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+                sum += sqlite3_column_int64(st, 1);
+        }
+        if (rc != SQLITE_DONE)
+            state.SkipWithError(sqlite3_errmsg(h));
         sqlite3_finalize(st);
+        if (rc != SQLITE_DONE)
+            break;
         benchmark::DoNotOptimize(sum);
     }
     sqlite3_close(h);

@@ -1,6 +1,7 @@
 #include "floor_ratios.h"
 
 #include "core/startup.h"
+#include "platform/cpu/vectorstate.h"
 
 #include <algorithm>
 #include <chrono>
@@ -151,15 +152,6 @@ void keepToOneProcessor() {
 #endif
 }
 
-void clearVectorState() {
-#if defined(__x86_64__) || defined(__i386__)
-    // vzeroupper keeps the lower halves that compiled code may hold values in.
-    static const bool hasAvx = __builtin_cpu_supports("avx");
-    if (hasAvx)
-        asm volatile("vzeroupper");
-#endif
-}
-
 // Runs one benchmark at a time and keeps its time per iteration; shows Google Benchmark's table
 // for the runs that are not quiet (a benchmark in no pair), its context once.
 class FloorRatios::Recorder : public benchmark::ConsoleReporter {
@@ -175,7 +167,7 @@ public:
         m_seconds = 0;
         m_runs = 0;
         m_error = false;
-        clearVectorState();
+        ClearVectorState();
         benchmark::RunSpecifiedBenchmarks(this, exactly(name));
         std::fflush(stdout);
         if (m_error || m_runs == 0)

@@ -19,6 +19,12 @@
 //       return status;                              // before static widgets outlive the app
 //   }
 //
+// Each benchmark run starts with the processor's vector state cleared (ClearVectorState), so that
+// no run inherits the state of the benchmark library's code or of the run before it: Qt's raster
+// drawing leaves the upper halves of the vector registers in use, and the SSE code after it runs
+// about a quarter slower until some code clears them. Within a run a measure's code runs in the
+// state the program leaves, as the user's next click does.
+//
 // A ratio is the median of paired ratios: the measure runs, then its floor, then the measure
 // again, then the floor …, each pair on the same database state and within a fraction of a second
 // of each other, so that a slow spell of a busy machine slows both sides of a pair alike. At least
@@ -50,16 +56,6 @@ namespace bench {
 // command line wins. The process takes the allocator thresholds the program sets at its start
 // (startup::fixHeapThresholds), so that measure and floor allocate as they do in the program.
 void initialize(int* argc, char** argv);
-
-// Clears the upper halves of the processor's vector registers, where the processor has them.
-// Qt's raster drawing leaves them in use, and until some code clears them the SSE code that
-// follows (SQLite's, the program's) runs about a quarter slower: one statement stepped 58 ms
-// before a QImage fill and 76 ms after it, for as long as the run went on. Each benchmark run
-// starts clean, so that no run inherits the state of the benchmark library's code or of the run
-// before it. Within a run a measure's code runs in the state the program's own painting leaves,
-// as the user's next click does; a floor's bare drawing clears it (bench::BarePage), as the
-// least any program must do includes that one instruction.
-void clearVectorState();
 
 // Keeps this program and the programs it starts from now on (a floor's command-line tools, the
 // program's file reader) to the processor it runs on. The processors of one machine need not run

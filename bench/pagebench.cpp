@@ -5,6 +5,7 @@
 #include "core/fsettings.h"
 #include "core/global.h"
 #include "core/pagehistory.h"
+#include "platform/cpu/vectorstate.h"
 #include "platform/db/dialect.h"
 #include "records/recordbase.h"
 
@@ -88,6 +89,14 @@ void Insert::run() {
 
 // ---------------------------------------------------------------------------------------------
 
+void mustRun(sqlite3* db, const char* sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        std::fprintf(stderr, "bench: %s (%s)\n", error ? error : sqlite3_errmsg(db), sql);
+        std::abort();
+    }
+}
+
 GeneratedDb::GeneratedDb() {
     m_path = m_dir.filePath(QStringLiteral("teamdata.vnd"));
     if (!copySuppliedDb(m_path) || sqlite3_open(m_path.toUtf8().constData(), &m_db) != SQLITE_OK) {
@@ -103,7 +112,7 @@ GeneratedDb::~GeneratedDb() {
 
 void GeneratedDb::begin(unsigned seed) {
     m_random.seed(seed);
-    sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr);
+    mustRun(m_db, "BEGIN");
 }
 
 int GeneratedDb::pick(int n) {
@@ -136,7 +145,7 @@ void GeneratedDb::addLinkedTasks(int tasks, const char* linkInsert, int recordsP
 }
 
 void GeneratedDb::finish() {
-    sqlite3_exec(m_db, "COMMIT; PRAGMA wal_checkpoint(TRUNCATE);", nullptr, nullptr, nullptr);
+    mustRun(m_db, "COMMIT; PRAGMA wal_checkpoint(TRUNCATE);");
     sqlite3_close(m_db);
     m_db = nullptr;
     g_ConnString = m_path;
@@ -146,16 +155,16 @@ void GeneratedDb::finish() {
 // ---------------------------------------------------------------------------------------------
 
 Program::Program()
-    : today(QDateTime(kToday, QTime(10, 0), Qt::UTC)) {
+    : today(QDateTime(kToday, QTime(10, 0), Qt::UTC))
+    , host(*window.PageArea()) {
     g_OppCaption = QStringLiteral("项目");
     g_ConCaption = QStringLiteral("联系人");
     g_DocCaption = QStringLiteral("文档附件");
     InitColObj();
     g_History.Init();
-    host.resize(1100, 700);
-    pageForms().setHost(&host);
+    window.resize(1100, 760);
     RegisterPageForms();
-    host.show();
+    window.show();
 }
 
 Program::~Program() {
@@ -175,66 +184,74 @@ void Program::onPage(int page, QWidget& shown) {
 
 void Program::paint(QWidget& shown) {
     // The processor's vector state is left as the program's own painting leaves it: the click
-    // after it runs as the user's click after the program's paint runs (see clearVectorState).
+    // after it runs as the user's click after the program's paint runs (see ClearVectorState).
+    QCoreApplication::sendPostedEvents();
     benchmark::DoNotOptimize(shown.grab().cacheKey());
 }
 
-FloorSql::FloorSql(QByteArray sql, Connection::Reading reading, QList<QByteArray> texts,
-                   std::function<void(sqlite3_stmt*)> row)
+FloorSql::FloorSql(QByteArray sql, QList<QByteArray> texts, std::function<void(sqlite3_stmt*)> row)
     : sql(std::move(sql))
-    , reading(reading)
     , texts(std::move(texts))
     , row(std::move(row)) {}
 
 namespace {
 std::unique_ptr<Program> g_program;
-std::map<Connection::Reading, sqlite3*> g_floorConnections;
+sqlite3* g_floorConnection = nullptr;
 
-void closeFloorConnections() {
-    for (const auto& [reading, db] : g_floorConnections)
-        sqlite3_close(db);
-    g_floorConnections.clear();
+void closeFloorConnection() {
+    sqlite3_close(std::exchange(g_floorConnection, nullptr));
 }
 
-// Steps `statement` to its end; false (the benchmark marked failed) when it does not prepare.
-bool stepToEnd(benchmark::State& state, const FloorSql& statement) {
-    sqlite3* db = floorConnection(statement.reading);
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, statement.sql.constData(), int(statement.sql.size()), &stmt,
-                           nullptr) != SQLITE_OK) {
-        state.SkipWithError(sqlite3_errmsg(db));
-        return false;
-    }
-    int marker = 1;
-    for (const QByteArray& text : statement.texts)
-        sqlite3_bind_text(stmt, marker++, text.constData(), int(text.size()), SQLITE_STATIC);
-    int rows = 0;
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        ++rows;
-        if (statement.row)
-            statement.row(stmt);
-    }
-    sqlite3_finalize(stmt);
-    benchmark::DoNotOptimize(rows);
-    return true;
-}
 } // namespace
 
 Program& program() {
     return *g_program;
 }
 
-sqlite3* floorConnection(Connection::Reading reading) {
-    sqlite3*& db = g_floorConnections[reading];
-    if (!db) {
-        sqlite3_open_v2(g_ConnString.toUtf8().constData(), &db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-        // The size of the program's maps (Connection::open).
-        if (reading == Connection::Reading::MemoryMap)
-            sqlite3_exec(db, "PRAGMA mmap_size = 268435456;", nullptr, nullptr, nullptr);
+sqlite3* floorConnection() {
+    if (!g_floorConnection) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(g_ConnString.toUtf8().constData(), &db,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK ||
+            !readThroughPageCache(db)) {
+            std::fprintf(stderr, "floor: %s\n", sqlite3_errmsg(db));
+            std::abort(); // a floor that reads otherwise than it says measures something else
+        }
         sql::registerFunctions(db);
+        g_floorConnection = db;
     }
-    return db;
+    return g_floorConnection;
+}
+
+bool stepToEnd(benchmark::State& state, const FloorSql& statement) {
+    sqlite3* db = floorConnection();
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, statement.sql.constData(), int(statement.sql.size()), &stmt,
+                           nullptr) != SQLITE_OK) {
+        state.SkipWithError(sqlite3_errmsg(db));
+        return false;
+    }
+    // Every marker gets its text, or the statement reads other rows than the measure's.
+    int rc =
+        sqlite3_bind_parameter_count(stmt) == statement.texts.size() ? SQLITE_OK : SQLITE_RANGE;
+    for (int i = 0; rc == SQLITE_OK && i < statement.texts.size(); ++i) {
+        const QByteArray& text = statement.texts[i];
+        rc = sqlite3_bind_text(stmt, i + 1, text.constData(), int(text.size()), SQLITE_STATIC);
+    }
+    int rows = 0;
+    if (rc == SQLITE_OK) {
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            ++rows;
+            if (statement.row)
+                statement.row(stmt);
+        }
+    }
+    benchmark::DoNotOptimize(rows);
+    // A statement that stops short read less than the floor claims.
+    if (rc != SQLITE_DONE)
+        state.SkipWithError(rc == SQLITE_RANGE ? "a marker without its text" : sqlite3_errmsg(db));
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_DONE;
 }
 
 void stepFloor(benchmark::State& state, const QList<FloorSql>& statements,
@@ -254,8 +271,8 @@ QList<FloorSql> shownRecord(Kind kind) {
     const CurrentRecord& shown = *kindInfo(kind).current;
     if (shown.id == 0 || g_RelatedPage != 0)
         return {};
-    return {FloorSql(records::RecordBase::LookupSql(kind, shown.id).toUtf8(),
-                     Connection::Reading::PageCache, {shown.email.toUtf8()})};
+    return {
+        FloorSql(records::RecordBase::LookupSql(kind, shown.id).toUtf8(), {shown.email.toUtf8()})};
 }
 
 void stepDrawnFloor(benchmark::State& state, const QList<FloorSql>& statements, QWidget& page,
@@ -527,12 +544,13 @@ BarePage::BarePage(QWidget& page)
 BarePage::~BarePage() = default;
 
 void BarePage::paint() {
+    QCoreApplication::sendPostedEvents();
     benchmark::DoNotOptimize(m_window->grab().cacheKey());
     // The floor is the least any program must do, and a program that paints can leave the
     // processor's upper vector state clean for the code after its paint with one instruction:
     // the floor's statements after its drawing run at the speed a program can have. The
     // measure's state after the program's paint is the program's own (Program::paint).
-    clearVectorState();
+    ClearVectorState();
 }
 
 void BarePage::reset(const QAbstractItemView& view) {
@@ -564,7 +582,7 @@ int runPageBench(int argc, char** argv, const std::function<void(GeneratedDb&)>&
         status = 1;
     }
     g_program.reset();
-    closeFloorConnections();
+    closeFloorConnection();
     return status;
 }
 

@@ -16,6 +16,7 @@
 #include "core/kind.h"
 #include "core/pageform.h"
 #include "core/pageregistry.h"
+#include "core/varnel_main.h"
 #include "platform/db/connection.h"
 #include "support/fakes.h"
 
@@ -67,6 +68,10 @@ private:
     int m_next = 1;
 };
 
+// Runs `sql` on `db`; a failure ends the benchmark program with SQLite's message, as a setup
+// that did less than it says would measure something else.
+void mustRun(sqlite3* db, const char* sql);
+
 // A copy of the supplied database in a folder of its own, filled by a generator in one
 // transaction with random values from a fixed seed, then made the program's database.
 class GeneratedDb {
@@ -101,7 +106,8 @@ private:
 };
 
 // The program around the page forms: the list-column settings and captions of every kind, the
-// page forms on a window of their own, a fixed today and dialogs that never wait for a person.
+// page forms in the main window's page area, its status bar showing the progress of every long
+// operation as the program's does, a fixed today and dialogs that never wait for a person.
 struct Program {
     Program();
     ~Program();
@@ -115,42 +121,45 @@ struct Program {
     // changes no data, so the runs of a click and of its floor need not open the page again,
     // which takes longer than a run and leaves a measure's 25 seconds too few pairs.
     void onPage(int page, QWidget& shown);
-    // `shown` painted, as the event loop paints it after a click. The processor's vector state
-    // stays as the program's painting leaves it, for the measure's next click to run in.
+    // `shown` painted, as the event loop paints it after a click: first the events the click
+    // posted (the layouts it asked for, a view's scroll bars), then the paint. The processor's
+    // vector state stays as the program's painting leaves it, for the measure's next click to
+    // run in.
     static void paint(QWidget& shown);
 
     FakeDialogs dialogs;
     FixedClock today;
-    QWidget host;
+    varnel_main window; // the progress display installed
+    QWidget& host;      // its page area
 };
 
 // The program of the running benchmark: made by runPageBench after the database, gone before
 // the application object.
 Program& program();
 
-// One statement of a floor: its SQL, the texts bound to its markers in order, how it reads the
-// file and, when given, what is read of each row it yields.
-// A floor reads the file as the program reads it for the same measure: through the page cache
-// where the program does (its lists, its searches), through a memory map where the program does
-// (the cost export's sums, the follow-up statistics over weeks and months).
+// One statement of a floor: its SQL, the texts bound to its markers in order and, when given,
+// what is read of each row it yields.
 struct FloorSql {
-    FloorSql(QByteArray sql, Connection::Reading reading = Connection::Reading::PageCache,
-             QList<QByteArray> texts = {}, std::function<void(sqlite3_stmt*)> row = {});
+    FloorSql(QByteArray sql, QList<QByteArray> texts = {},
+             std::function<void(sqlite3_stmt*)> row = {});
     FloorSql(const char* sql)
         : FloorSql(QByteArray(sql)) {}
 
     QByteArray sql;
-    Connection::Reading reading;
     QList<QByteArray> texts;
     std::function<void(sqlite3_stmt*)> row;
 };
 
-// The floors' connection of one way of reading to the program's database, with the functions
-// the program's SQL calls and the library's defaults otherwise (a memory map of the size the
-// program's mapped connections have). Opened once and kept until runPageBench ends, as the
-// program keeps its handles open for its next connection: a floor parses the schema once, as the
-// program does.
-sqlite3* floorConnection(Connection::Reading reading = Connection::Reading::PageCache);
+// The floors' connection to the program's database, with the functions the program's SQL calls.
+// It reads the file in the fastest way that is safe, the program's (readThroughPageCache: a page
+// cache that keeps the file's pages from one run to the next, as fast as a memory map once they
+// are read), and is opened once and kept until runPageBench ends, as the program keeps its
+// handles open for its next connection: a floor parses the schema once, as the program does.
+sqlite3* floorConnection();
+
+// Steps `statement` to its end once on the floors' connection; false, with the benchmark marked
+// failed, when it does not prepare or a step fails.
+bool stepToEnd(benchmark::State& state, const FloorSql& statement);
 
 // The floor of a measure: each iteration steps every one of `statements` to its end on the
 // floors' connection of its way of reading, as the sqlite3 library alone would, then runs
@@ -186,6 +195,7 @@ public:
     BarePage(const BarePage&) = delete;
     BarePage& operator=(const BarePage&) = delete;
 
+    // Drawn as Program::paint draws the page: the posted events first.
     void paint();
     // The copy of the page's `view` shown anew, as a view showing a new result is: its model
     // reset, then its current row and scroll positions set again.

@@ -1,6 +1,7 @@
 #include "core/imagelist.h"
 
 #include <QFile>
+#include <QPixmapCache>
 
 // The resource file lives in a static library, so its registration has to be referenced.
 static void initImages() {
@@ -28,5 +29,14 @@ QIcon ImageList::Picture(const QString& key) const {
 }
 
 QPixmap ImageList::Pixmap(const QString& key) const {
-    return Picture(key).pixmap(m_size);
+    // Drawn from its SVG once: the status bar shows its progress pictures again and again.
+    const QString path = Path(key);
+    const QString cacheKey =
+        path + u'@' + QString::number(m_size.width()) + u'x' + QString::number(m_size.height());
+    QPixmap pixmap;
+    if (!QPixmapCache::find(cacheKey, &pixmap)) {
+        pixmap = Picture(key).pixmap(m_size);
+        QPixmapCache::insert(cacheKey, pixmap);
+    }
+    return pixmap;
 }

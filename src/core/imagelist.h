@@ -14,7 +14,8 @@ public:
         , m_size(width, height) {}
 
     bool HasKey(const QString& key) const;
-    // An empty icon or pixmap for an unknown key.
+    // An empty icon or pixmap for an unknown key. A pixmap is drawn once and then kept (in
+    // QPixmapCache).
     QIcon Picture(const QString& key) const;
     QPixmap Pixmap(const QString& key) const;
     QString Path(const QString& key) const;

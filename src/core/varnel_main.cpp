@@ -151,13 +151,16 @@ void varnel_main::ShowStatus(int pTotal, int pIndex) {
         m_statusPicture = step.picture;
     }
     picture->setVisible(!step.hide);
-    // A long operation reports every row, while the bar changes a few times in all: it is drawn
-    // again only when its picture or the picture's showing changed.
-    if (!newPicture && shownBefore != step.hide)
-        return;
-    // Long operations keep the event loop waiting: lay the bar out and paint it now.
-    QCoreApplication::sendPostedEvents(statusBar(), QEvent::LayoutRequest);
-    statusBar()->repaint();
+    // Long operations keep the event loop waiting, so what changed is painted now. A long
+    // operation reports every row, while the bar changes a few times in all: the bar is laid out
+    // and drawn again when the picture shows or hides, the picture alone when it changes (its
+    // panel keeps its width).
+    if (shownBefore == step.hide) {
+        QCoreApplication::sendPostedEvents(statusBar(), QEvent::LayoutRequest);
+        statusBar()->repaint();
+    } else if (newPicture) {
+        picture->repaint();
+    }
 }
 
 void varnel_main::ToolbarClick(const QString& key) {

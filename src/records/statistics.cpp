@@ -278,12 +278,8 @@ std::vector<qint64> distinctPerBucket(std::vector<std::pair<std::size_t, qint64>
 // The distinct records per bucket of `query`'s rows (a date, a record's team id), the buckets given
 // by their first days, latest first. Only text passes the query's own date range.
 std::vector<qint64> followedUpRecords(const QString& query, const Params& params,
-                                      const std::vector<QByteArray>& firstDays, bool wide) {
-    // Over months the join reads three indexes of about the table's size nearly whole: reading
-    // them through a memory map saves copying pages again and again into a small page cache.
-    // Over days the default cache is enough.
-    const auto conn = Connection::open(g_ConnString, wide ? Connection::Reading::MemoryMap
-                                                          : Connection::Reading::PageCache);
+                                      const std::vector<QByteArray>& firstDays) {
+    const auto conn = Connection::open(g_ConnString);
     RowCursor rows(*conn, query, params);
     std::vector<std::pair<std::size_t, qint64>> seen;
     while (rows.next()) {
@@ -356,8 +352,7 @@ std::vector<qint64> followedUpByPasses(Kind kind, const QString& itemRange, int 
     const KindInfo& k = kindInfo(kind);
     const KindLink link = kindLink(kind, Kind::Task);
     const Params params = memberParams(scope, email);
-    // Each pass reads a table or index whole.
-    const auto conn = Connection::open(g_ConnString, Connection::Reading::MemoryMap);
+    const auto conn = Connection::open(g_ConnString);
     MemberNumbers members;
 
     QHash<MemberKey, std::size_t> itemBuckets;
@@ -468,7 +463,7 @@ void countByTime(StatResult& r, Kind kind, TimeCount what, int cycle, int scope,
                                             email, firstDays)
                        : followedUpRecords(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4")
                                                .arg(column, team, source, span),
-                                           memberParams(scope, email), firstDays, days > 62);
+                                           memberParams(scope, email), firstDays);
         for (int i = 0; i < n; ++i)
             byBucket.insert(i, buckets[std::size_t(i)]);
     } else {

@@ -8,9 +8,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QStatusBar>
 #include <QToolBar>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -176,11 +178,14 @@ TEST_F(MainWindowTest, ProgressPicturesAndTheirPanel) {
         {10, 1, 1, true}, {10, 10, 1, false}, // done: hidden, the picture stays
         {4, 5, 1, true},                      // beyond the end: visible with the last picture
     };
+    std::map<int, qint64> drawn; // each picture's pixmap, drawn from its SVG once
     for (const Step& s : steps) {
         ShowStatus(s.total, s.index); // through the program's progress seam
         EXPECT_EQ(window->StatusPicture(), s.picture) << s.total << "," << s.index;
         EXPECT_EQ(!panel->isHidden(), s.visible) << s.total << "," << s.index;
         EXPECT_FALSE(panel->pixmap().isNull());
+        const qint64 key = panel->pixmap().cacheKey();
+        EXPECT_EQ(drawn.emplace(s.picture, key).first->second, key) << s.total << "," << s.index;
     }
     EXPECT_TRUE(dialogs.helpTexts.isEmpty());
 
@@ -192,27 +197,38 @@ TEST_F(MainWindowTest, ProgressPicturesAndTheirPanel) {
     EXPECT_EQ(window->StatusPicture(), 1);
 }
 
-// A long operation reports every row; the status bar is drawn again only when its picture or
-// the picture's showing changes: ten pictures and the hiding at the end.
+// A long operation reports every row; what the status bar shows is drawn again only when it
+// changes: the whole bar when the picture shows and when it hides, the picture's place alone for
+// each of its ten pictures.
 TEST_F(MainWindowTest, ProgressDrawsTheBarOnlyWhenItChanges) {
     load();
     window->showNormal();
     QCoreApplication::processEvents();
+    QLabel* panel = window->Panel(3);
+    // Paints of `watched`, and those of more than `part` of it.
     struct PaintCounter : QObject {
-        int paints = 0;
+        QRect part;
+        int paints = 0, beyondPart = 0;
         bool eventFilter(QObject*, QEvent* event) override {
-            paints += event->type() == QEvent::Paint ? 1 : 0;
+            if (event->type() == QEvent::Paint) {
+                ++paints;
+                beyondPart += part.contains(static_cast<QPaintEvent*>(event)->rect()) ? 0 : 1;
+            }
             return false;
         }
-    } counter;
-    window->statusBar()->installEventFilter(&counter);
-    for (int i = 1; i <= 1000; ++i)
+    } bar, picture;
+    window->statusBar()->installEventFilter(&bar);
+    panel->installEventFilter(&picture);
+    for (int i = 1; i <= 1000; ++i) {
         ShowStatus(1000, i);
-    EXPECT_GE(counter.paints, 10);
-    EXPECT_LE(counter.paints, 11);
-    EXPECT_TRUE(window->Panel(3)->isHidden());
+        bar.part = panel->geometry();
+    }
+    EXPECT_EQ(bar.beyondPart, 2);
+    EXPECT_EQ(picture.paints, 10);
+    EXPECT_TRUE(panel->isHidden());
     EXPECT_EQ(window->StatusPicture(), 10);
-    window->statusBar()->removeEventFilter(&counter);
+    window->statusBar()->removeEventFilter(&bar);
+    panel->removeEventFilter(&picture);
 }
 
 TEST_F(MainWindowTest, ToolbarButtonsOfPagesNotBuiltDoNothing) {

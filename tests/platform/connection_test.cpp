@@ -34,21 +34,42 @@ TEST(ConnectionTest, IntegerTestFunctionPassesWholeNumbersThroughTheTest) {
                  ComError);
 }
 
-// A memory-mapped connection's handle, kept when it closes, serves the next mapped connection
-// and never a plain one, which reads through the page cache alone.
-TEST(ConnectionTest, KeptHandlesServeConnectionsOfTheirOwnReading) {
-    ScratchDb db(QStringLiteral("CREATE TABLE t (v); INSERT INTO t VALUES (1);"));
-    const QString mapSize = QStringLiteral("PRAGMA mmap_size");
+// A table several times the size of SQLite's default page cache (2 MB).
+const QString kLargeTable =
+    QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, v, marked); "
+                   "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4000) "
+                   "INSERT INTO t SELECT i, hex(randomblob(1000)), 0 FROM n;");
+
+// The pages a connection read stay with its handle when it closes: the next connection, on the
+// kept handle, reads the whole table again without reading the file; once another program
+// committed a change, it reads that change.
+TEST(ConnectionTest, AKeptHandleReadsTheFileAgainOnlyOnceItChanged) {
+    ScratchDb db(kLargeTable);
+    const QString path = db.path();
+    const QString total = QStringLiteral("SELECT SUM(length(v)) + SUM(marked) FROM t");
+    const long long size = Connection::open(path)->scalar(total).toLong();
+    ASSERT_EQ(size, 4000 * 2000);
     {
-        const auto mapped = Connection::open(db.path(), Connection::Reading::MemoryMap);
-        EXPECT_EQ(mapped->scalar(QStringLiteral("SELECT v FROM t")).toLong(), 1);
+        // Counted on the raw handle, which then goes with its connection.
+        const auto next = Connection::open(path);
+        sqlite3* raw = next->handle();
+        int read = 0, highest = 0;
+        sqlite3_db_status(raw, SQLITE_DBSTATUS_CACHE_MISS, &read, &highest, 1);
+        EXPECT_EQ(next->scalar(total).toLong(), size);
+        sqlite3_db_status(raw, SQLITE_DBSTATUS_CACHE_MISS, &read, &highest, 0);
+        EXPECT_EQ(read, 0) << "pages read from the file again";
     }
-    for (int i = 0; i < 2; ++i) {
-        const auto plain = Connection::open(db.path());
-        EXPECT_EQ(plain->scalar(mapSize).toLong(), 0);
-    }
-    const auto mapped = Connection::open(db.path(), Connection::Reading::MemoryMap);
-    EXPECT_GT(mapped->scalar(mapSize).toLong(), 0);
+    EXPECT_EQ(Connection::open(path)->scalar(total).toLong(), size);
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &other, SQLITE_OPEN_READWRITE,
+                              nullptr),
+              SQLITE_OK);
+    EXPECT_EQ(
+        sqlite3_exec(other, "UPDATE t SET marked = 1 WHERE id <= 3", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(other);
+    EXPECT_EQ(Connection::open(path)->scalar(total).toLong(), size + 3);
 }
 
 // A table's key is kept from one list to the next, and read again once the file changed: by
@@ -392,6 +413,80 @@ TEST(ConnectionTest, ReadOnlyFilesAndFoldersNameWhatToMakeWritable) {
         }
         if (!readOnly.isEmpty())
             ::chmod(QFile::encodeName(readOnly).constData(), readOnly == folder ? 0700 : 0600);
+    }
+}
+
+// How another program changes the database file under the program.
+enum class Change { Shrink, Empty, RenameOver, CopyOver };
+
+// In a process of its own: connections of the program read the file at `path` (the list's held,
+// a handle kept for the next click warm) and store a change in the log, another program makes
+// `change` (with the database `other` where it puts one in place), and the program reads on,
+// each read giving rows or an error. Exits 0 when the file at the path is still as the other
+// program left it, 1 when a read wrote to it.
+[[noreturn]] void readOnAfter(Change change, const QString& path, const QString& other) {
+    const QString all = QStringLiteral("SELECT * FROM t");
+    const auto list = Connection::open(path);
+    list->query(all);
+    Connection::open(path)->query(all);
+    Connection::open(path)->execute(QStringLiteral("UPDATE t SET marked = 1 WHERE id <= 3"));
+    const QByteArray file = QFile::encodeName(path);
+    switch (change) {
+    case Change::Shrink:
+        ::truncate(file.constData(), QFileInfo(path).size() / 2);
+        break;
+    case Change::Empty:
+        ::truncate(file.constData(), 0);
+        break;
+    case Change::RenameOver:
+        moveOver(other, path);
+        break;
+    case Change::CopyOver: {
+        QFile in(path);
+        if (!in.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            in.write(bytesOf(other)) != QFileInfo(other).size())
+            std::_Exit(2);
+        break;
+    }
+    }
+    const QByteArray left = bytesOf(path);
+    for (int i = 0; i < 2; ++i) {
+        const auto read = [&](Connection& conn) {
+            try {
+                conn.query(all);
+                conn.scalar(QStringLiteral("SELECT COUNT(*) FROM t WHERE marked"));
+            } catch (const ComError&) {
+                // An error is an answer: the program goes on.
+            }
+        };
+        read(*list);
+        try {
+            read(*Connection::open(path));
+        } catch (const ComError&) {
+        }
+    }
+    std::_Exit(bytesOf(path) == left ? 0 : 1);
+}
+
+// Another program shrinks the database, empties it, or puts another database in its place (by a
+// rename, or written over it in place), while the program holds connections that read it and its
+// log holds a change the program stored. Reading on never ends the program, and no read writes
+// the file. A memory map of the file would end it (SIGBUS) at the first read of the shrunk
+// file's tail: the reads run in a child process, which must exit of its own.
+TEST(ConnectionTest, AFileChangedUnderReadingConnectionsNeverEndsTheProgram) {
+    const struct {
+        const char* name;
+        Change change;
+    } cases[] = {{"shrunk to half", Change::Shrink},
+                 {"emptied", Change::Empty},
+                 {"another renamed over it", Change::RenameOver},
+                 {"another written over it in place", Change::CopyOver}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDb db(kLargeTable);
+        ScratchDb other(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, v, marked); "
+                                       "INSERT INTO t VALUES (1, 'other', 0);"));
+        EXPECT_EXIT(readOnAfter(c.change, db.path(), other.path()), testing::ExitedWithCode(0), "");
     }
 }
 

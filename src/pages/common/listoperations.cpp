@@ -94,11 +94,8 @@ void WriteExport(const ListKind& kind, Recordset& marked, bool revenue, const QS
     file.writeLine(ExportHeader(kind, revenue));
     std::shared_ptr<Connection> conn;
     QHash<qint64, QStringList> sums; // of a kind's own export, read at once
-    // The sums join the marked records' links and schedule items spread over tables of the
-    // whole team: read through a memory map, their pages are not copied again and again into
-    // the small page cache.
     if (revenue)
-        conn = Connection::open(g_ConnString, Connection::Reading::MemoryMap);
+        conn = Connection::open(g_ConnString);
     if (revenue && kind.sumsExport)
         sums = kind.sumsExport->sums(*conn);
     const int total = marked.recordCount();

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 void StatementFinalizer::operator()(sqlite3_stmt* stmt) const {
@@ -134,20 +135,18 @@ void foldLog(sqlite3* db) {
 // opened last keeps handles, and only a few: more are open at once only while nested work runs.
 class IdleHandles {
 public:
-    sqlite3* take(const QString& path, const FileId& file, Connection::Reading reading) {
+    sqlite3* take(const QString& path, const FileId& file) {
         std::lock_guard lock(m_mutex);
-        if (m_closed || path != m_path || !(file == m_file))
+        if (m_closed || path != m_path || !(file == m_file) || m_handles.empty())
             return nullptr;
-        std::vector<sqlite3*>& kept = m_handles[index(reading)];
-        if (kept.empty())
-            return nullptr;
-        sqlite3* db = kept.back();
-        kept.pop_back();
+        // The handle given back last: its pages are those the next click most likely reads.
+        sqlite3* db = m_handles.back();
+        m_handles.pop_back();
         return db;
     }
 
-    // Keeps `db` when it is as a fresh connection of its kind leaves it; closes it otherwise.
-    void give(const QString& path, const FileId& file, Connection::Reading reading, sqlite3* db) {
+    // Keeps `db` when it is as a fresh connection leaves it; closes it otherwise.
+    void give(const QString& path, const FileId& file, sqlite3* db) {
         const bool clean = sqlite3_get_autocommit(db) != 0 && !sqlite3_next_stmt(db, nullptr) &&
                            !file_watch::foundChanged(file.device, file.inode);
         std::vector<sqlite3*> closing;
@@ -158,9 +157,9 @@ public:
                 m_path = path;
                 m_file = file;
             }
-            std::vector<sqlite3*>& kept = m_handles[index(reading)];
-            if (clean && !m_closed && kept.size() < kKept && path == m_path && file == m_file) {
-                kept.push_back(db);
+            if (clean && !m_closed && m_handles.size() < kKept && path == m_path &&
+                file == m_file) {
+                m_handles.push_back(db);
                 db = nullptr;
             }
         }
@@ -200,23 +199,13 @@ private:
         for (sqlite3* h : handles)
             SqliteCloser()(h);
     }
-    static std::size_t index(Connection::Reading reading) {
-        return reading == Connection::Reading::MemoryMap ? 1 : 0;
-    }
-    std::vector<sqlite3*> takeAll() {
-        std::vector<sqlite3*> all;
-        for (std::vector<sqlite3*>& kept : m_handles) {
-            all.insert(all.end(), kept.begin(), kept.end());
-            kept.clear();
-        }
-        return all;
-    }
+    std::vector<sqlite3*> takeAll() { return std::exchange(m_handles, {}); }
 
     static constexpr std::size_t kKept = 4;
     std::mutex m_mutex;
     QString m_path;
     FileId m_file;
-    std::vector<sqlite3*> m_handles[2]; // by Reading
+    std::vector<sqlite3*> m_handles;
     bool m_closed = false;
 };
 
@@ -232,6 +221,14 @@ IdleHandles& idleHandles() {
 
 } // namespace
 
+bool readThroughPageCache(sqlite3* db) {
+    // One bound for the whole process, set once.
+    static const bool bounded = (sqlite3_soft_heap_limit64(kPageCachesKiB * 1024), true);
+    (void)bounded;
+    const QByteArray size = "PRAGMA cache_size = -" + QByteArray::number(kPageCacheKiB) + ';';
+    return sqlite3_exec(db, size.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
 void SqliteCloser::operator()(sqlite3* db) const {
     // A read-write handle's record of its file goes with it.
     auto* opened = static_cast<OpenedFile*>(sqlite3_commit_hook(db, nullptr, nullptr));
@@ -239,10 +236,9 @@ void SqliteCloser::operator()(sqlite3* db) const {
     delete opened;
 }
 
-std::shared_ptr<Connection> Connection::open(const QString& path, Reading reading) {
+std::shared_ptr<Connection> Connection::open(const QString& path) {
     std::shared_ptr<Connection> conn(new Connection);
     conn->m_path = path;
-    conn->m_reading = reading;
     FileId file;
     struct stat st {};
     const bool found = regularFile(path, &file, &st);
@@ -264,7 +260,7 @@ std::shared_ptr<Connection> Connection::open(const QString& path, Reading readin
     if (changed && file_watch::changedByOthers(st))
         throw storage::DatabaseError(storage::DatabaseKind::Team, path, SQLITE_READONLY_DBMOVED, 0,
                                      {}, conn->m_errorSource);
-    if (sqlite3* kept = idleHandles().take(path, file, reading)) {
+    if (sqlite3* kept = idleHandles().take(path, file)) {
         conn->m_db.reset(kept);
         conn->m_file = {file.device, file.inode};
         conn->m_reusable = true;
@@ -289,9 +285,7 @@ std::shared_ptr<Connection> Connection::open(const QString& path, Reading readin
     if (sqlite3_exec(raw, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr,
                      nullptr) != SQLITE_OK)
         throw conn->lastError();
-    // A map of up to 256 MB; the handle keeps it while it is kept for the next connection.
-    if (reading == Reading::MemoryMap &&
-        sqlite3_exec(raw, "PRAGMA mmap_size = 268435456;", nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (!readThroughPageCache(raw))
         throw conn->lastError();
     sql::registerFunctions(raw);
     conn->m_file = {file.device, file.inode};
@@ -307,7 +301,7 @@ Connection::~Connection() {
     for (const QByteArray& name : m_defined)
         sqlite3_create_function_v2(db, name.constData(), 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
                                    nullptr, nullptr, nullptr, nullptr, nullptr);
-    idleHandles().give(m_path, {dev_t(m_file.device), ino_t(m_file.inode)}, m_reading, db);
+    idleHandles().give(m_path, {dev_t(m_file.device), ino_t(m_file.inode)}, db);
 }
 
 bool Connection::pathNamesItsFile() const {

@@ -26,24 +26,31 @@ struct StatementFinalizer {
 };
 using StatementPtr = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
+// How every handle of the team database reads the file: through SQLite's page cache, of up to
+// kPageCacheKiB, which holds the tables and indexes of the longest list whole. SQLite keeps a
+// handle's pages from one read to the next while nothing was committed to the file (in WAL mode
+// it tells by the log's index), so a handle kept for the next connection reads no page of the
+// file again: a click reads as fast as through a memory map. The file is never mapped: another
+// program shrinking a mapped file would end this one (SIGBUS) at the next read of the map's
+// tail. All handles' caches together are held near kPageCachesKiB by SQLite's soft heap limit:
+// past it, a cache reuses its own pages rather than growing. Sets `db` up so; false when SQLite
+// refused.
+inline constexpr int kPageCacheKiB = 128 * 1024;
+inline constexpr long long kPageCachesKiB = 512 * 1024;
+bool readThroughPageCache(sqlite3* db);
+
 // One open team database. Opening never creates a file: a missing file is an error. Every
 // statement is finalized before the call returns, so a result holds no lock on the file.
 //
 // A closed connection leaves its SQLite handle open for the next one to the same file (its
-// schema read, its functions of our own removed), unless it ran a PRAGMA or lent out its raw
-// handle (those may have changed how it behaves) or wrote rows through a RowWriter.
+// schema read and its pages cached, its functions of our own removed), unless it ran a PRAGMA or
+// lent out its raw handle (those may have changed how it behaves) or wrote rows through a
+// RowWriter.
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
-    // How a connection reads the file's pages: through SQLite's small page cache, or through a
-    // memory map of the file, for statements that read large tables or indexes nearly whole
-    // (their pages are not copied again and again into the cache). A kept handle serves the next
-    // connection of its own kind, its map still in place.
-    enum class Reading { PageCache, MemoryMap };
-
     // Opens an existing database read-write; throws ComError when it cannot, and while this
     // program has handles open on another file that was at `path` before (see prepare).
-    static std::shared_ptr<Connection> open(const QString& path,
-                                            Reading reading = Reading::PageCache);
+    static std::shared_ptr<Connection> open(const QString& path);
     // Opens an existing database of another program read-only, as it is (no journal change, no
     // functions of ours). Its errors, and those of statements on it, carry `errorSource`. Throws
     // ComError when it cannot be opened.
@@ -126,8 +133,7 @@ private:
         std::uint64_t device = 0, inode = 0;
     } m_file;                        // the file opened, as the path named it then
     mutable bool m_reusable = false; // the handle may serve the next connection
-    Reading m_reading = Reading::PageCache;
-    QList<QByteArray> m_defined; // functions defined on this connection
+    QList<QByteArray> m_defined;     // functions defined on this connection
 };
 
 // The value kind a column's declared type gives: dates, Yes/No and currency are stored as text or

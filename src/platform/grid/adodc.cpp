@@ -28,8 +28,7 @@ void Adodc::setRecordset(std::shared_ptr<Recordset> rs) {
 
 void Adodc::refresh() {
     try {
-        // Read through the page cache: a map's page faults cost what the system's memory
-        // management makes them, which swung a list's open from 56 to 75 ms between runs.
+        // Kept from one refresh to the next, with the pages its handle read (readThroughPageCache).
         if (!m_connection)
             m_connection = Connection::open(m_connectionString);
         if (m_recordSource.trimmed().isEmpty())
