@@ -61,12 +61,11 @@ form_login::form_login(QWidget* parent)
 
 void form_login::cmd_ok_Click() {
     const login::PasswordCheck check = login::checkPassword(txt_password->text());
-    // The stored password could not be read: the report said why, and the typed one stays.
-    if (check == login::PasswordCheck::Unread)
-        return;
-    if (check == login::PasswordCheck::Differs) {
-        ui::message(login::wrongPasswordMessage(), ui::Icon::Information, ui::Buttons::Ok,
-                    ui::defaultTitle(), this);
+    if (check != login::PasswordCheck::Matches) {
+        // A stored password that could not be read judges nothing: the report said why.
+        if (check == login::PasswordCheck::Differs)
+            ui::message(login::wrongPasswordMessage(), ui::Icon::Information, ui::Buttons::Ok,
+                        ui::defaultTitle(), this);
         txt_password->clear();
         txt_password->setFocus();
         return;

@@ -135,12 +135,14 @@ Outcome DeleteCheckedMembers(const QStringList& emails, const Hooks& hooks) {
             DeleteEmployeeData(*db, email, hooks.showStatus);
     });
 
+    // A refused deletion is told first, under its own tag: the reload that follows meets the
+    // same refusal, which one action reports once.
+    if (failure)
+        ShowError(*failure, kDeleteTag);
     if (hooks.listEmployee)
         hooks.listEmployee();
-    if (failure) {
-        ShowError(*failure, kDeleteTag);
+    if (failure)
         return Outcome::DeletionFailed;
-    }
     return compact(hooks, true) ? Outcome::Done : Outcome::CompactionFailed;
 }
 

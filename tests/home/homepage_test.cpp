@@ -515,6 +515,7 @@ TEST_P(RefusedDeletionTest, KeepsTheMembersListedAndSaysSoOnce) {
                                                   ? QStringLiteral("删除或移走")
                                                   : QStringLiteral("换成了另一个文件")))
         << dialogs.helpTexts[0].toStdString();
+    EXPECT_TRUE(dialogs.helpTexts[0].contains(QStringLiteral("出错编号:DeleteEmployeeData ")));
     EXPECT_TRUE(dialogs.helpTexts[0].contains(QStringLiteral("重新启动程序")));
     ASSERT_EQ(dialogs.messages.size(), 1); // the question, never 删除数据完成
     EXPECT_EQ(dialogs.messages[0].text, member_deletion::ConfirmText());
