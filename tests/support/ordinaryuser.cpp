@@ -45,6 +45,10 @@ void RunAsOne() {
     const QString program = QCoreApplication::applicationFilePath();
     copy.start(program.isEmpty() ? QStringLiteral("/proc/self/exe") : program,
                {QStringLiteral("--gtest_filter=") + name});
+    // A checkout in a folder the user may not enter (a root's home) cannot run as that user.
+    if (!copy.waitForStarted(30000) && copy.error() == QProcess::FailedToStart)
+        GTEST_SKIP() << "the test program cannot run as an ordinary user here: "
+                     << copy.errorString().toStdString();
     ASSERT_TRUE(copy.waitForFinished(120000)) << "the copy did not end";
     const QString output = QString::fromUtf8(copy.readAll());
     EXPECT_EQ(copy.exitCode(), 0) << output.toStdString();
