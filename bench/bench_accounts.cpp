@@ -67,22 +67,21 @@ QByteArray listSql() {
     return list().Adodc1->recordSource().toUtf8();
 }
 
-// The statements a page's statistics rows list, clicked one after another.
-QList<bench::FloorSql> rowStatements(int page, const QList<int>& rows) {
+// The statements of each of a page's statistics rows, clicked one after another.
+QList<QList<bench::FloorSql>> rowStatements(int page, const QList<int>& rows) {
     onPage(page);
-    QList<bench::FloorSql> statements;
+    QList<QList<bench::FloorSql>> clicks;
     for (int row : rows) {
         list().StatRowClicked(row);
-        statements << listSql() << bench::shownRecord(Kind::Account);
+        clicks << (QList<bench::FloorSql>{listSql()} + bench::shownRecord(Kind::Account));
     }
-    return statements;
+    return clicks;
 }
 
-// The floor of clicks on `rows` of `page`: their lists' statements, and the page as the last
-// click leaves it drawn once per click.
+// The floor of clicks on `rows` of `page`: each click's statements, then the page as the last
+// click leaves it drawn.
 void clickFloor(benchmark::State& state, int page, const QList<int>& rows) {
-    const QList<bench::FloorSql> statements = rowStatements(page, rows);
-    bench::stepDrawnFloor(state, statements, list(), *list().dg_listall, int(rows.size()));
+    bench::stepDrawnClicks(state, rowStatements(page, rows), list(), *list().dg_listall);
 }
 
 QList<int> everyRow(int page) {

@@ -106,14 +106,9 @@ QByteArray listSql() {
 void clickFloor(benchmark::State& state, int page, int row) {
     onPage(page);
     list().StatRowClicked(row);
-    bench::Program::paint(list());
-    const QList<bench::FloorSql> sql =
-        QList<bench::FloorSql>{listSql()} + bench::shownRecord(Kind::Opportunity);
-    bench::BarePage bare(list());
-    bench::stepFloor(state, sql, [&] {
-        bare.reset(*list().dg_listall);
-        bare.paint();
-    });
+    bench::stepDrawnFloor(state,
+                          QList<bench::FloorSql>{listSql()} + bench::shownRecord(Kind::Opportunity),
+                          list(), *list().dg_listall);
 }
 
 constexpr int kImportanceRow = 1;

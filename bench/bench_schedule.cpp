@@ -139,14 +139,14 @@ BENCHMARK(BM_ShowDayList)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_StepSelectsFloor(benchmark::State& state) {
     onShownDay();
     showDay();
-    QList<bench::FloorSql> selects;
+    QList<QList<bench::FloorSql>> dates;
     for (const QDate& d : stepDays()) {
-        selects << daySelect(d);
         left().DatePicked(d);
-        selects << bench::shownRecord(Kind::Task); // the date's first item, shown below
+        // The date's list and its first item, shown below it.
+        dates << (QList<bench::FloorSql>{daySelect(d)} + bench::shownRecord(Kind::Task));
     }
-    // The list as the last date leaves it, drawn once for every date.
-    bench::stepDrawnFloor(state, selects, day(), *day().dg_listall, kSteps);
+    // Each date read, then the list as the last date leaves it drawn.
+    bench::stepDrawnClicks(state, dates, day(), *day().dg_listall);
 }
 BENCHMARK(BM_StepSelectsFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 

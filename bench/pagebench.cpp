@@ -276,15 +276,24 @@ QList<FloorSql> shownRecord(Kind kind) {
 }
 
 void stepDrawnFloor(benchmark::State& state, const QList<FloorSql>& statements, QWidget& page,
-                    const QAbstractItemView& list, int draws) {
+                    const QAbstractItemView& list) {
+    stepDrawnClicks(state, {statements}, page, list);
+}
+
+void stepDrawnClicks(benchmark::State& state, const QList<QList<FloorSql>>& clicks, QWidget& page,
+                     const QAbstractItemView& list) {
     Program::paint(page); // laid out as the measure leaves it
     BarePage bare(page);
-    stepFloor(state, statements, [&] {
-        for (int i = 0; i < draws; ++i) {
+    for (auto _ : state) {
+        for (const QList<FloorSql>& click : clicks) {
+            for (const FloorSql& statement : click) {
+                if (!stepToEnd(state, statement))
+                    return;
+            }
             bare.reset(list);
             bare.paint();
         }
-    });
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

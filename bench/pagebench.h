@@ -175,10 +175,16 @@ QList<FloorSql> shownRecord(Kind kind);
 
 // The floor of a measure that shows a list and paints its page: `statements` stepped as above,
 // then the page as the measure leaves it (as it shows now, painted first) drawn by Qt alone
-// (BarePage), `list` shown anew, `draws` times per iteration (once for every list the measure
-// shows).
+// (BarePage), `list` shown anew.
 void stepDrawnFloor(benchmark::State& state, const QList<FloorSql>& statements, QWidget& page,
-                    const QAbstractItemView& list, int draws = 1);
+                    const QAbstractItemView& list);
+
+// The floor of a measure that clicks several times, each click showing a list and painting the
+// page: each click's statements stepped, then the page drawn as above, click after click. A
+// program shows each click's list before it reads the next one's, so the floor does not read
+// every list first: drawing in between takes the database pages from the processor's caches.
+void stepDrawnClicks(benchmark::State& state, const QList<QList<FloorSql>>& clicks, QWidget& page,
+                     const QAbstractItemView& list);
 
 // The bare library's drawing of what a page shows, for the floor of a measure that paints the
 // page: a plain window of the page's size with, in the places of the page's item views, a plain

@@ -5,6 +5,7 @@
 #include "core/global.h"
 #include "core/pagehistory.h"
 #include "core/pageregistry.h"
+#include "core/statuspanels.h"
 #include "platform/ui/addresses.h"
 #include "platform/ui/seams.h"
 
@@ -17,20 +18,6 @@
 
 using namespace main_layout;
 using ui::twips;
-
-namespace {
-
-QLabel* panel(QWidget* parent, const QString& name, int widthTwips) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    label->setContentsMargins(2, 0, 2, 0);
-    if (widthTwips > 0)
-        label->setFixedWidth(twips(widthTwips));
-    return label;
-}
-
-} // namespace
 
 varnel_main::varnel_main(std::unique_ptr<MainWindowSettings> settings, QWidget* parent)
     : QMainWindow(parent)
@@ -72,19 +59,13 @@ varnel_main::varnel_main(std::unique_ptr<MainWindowSettings> settings, QWidget* 
     status->setFixedHeight(twips(kStatusHeight));
     status->setFont(song);
     setStatusBar(status);
-    m_panels[0] = panel(status, QStringLiteral("panel1"), kPanel1Width);
-    m_panels[0]->setText(maker::kTeamName + u' ' + maker::kHost);
-    m_panels[1] = panel(status, QStringLiteral("panel2"), kPanel2Width);
-    m_panels[1]->setText(QStringLiteral("联系我们：") + maker::kSupportEmail);
-    m_panels[2] = panel(status, QStringLiteral("panel3"), kPanel3Width);
-    m_panels[2]->setAlignment(Qt::AlignCenter);
-    m_panels[3] = panel(status, QStringLiteral("panel4"), 0);
-    m_panels[3]->setText(QStringLiteral("3.0.20070408"));
-    // The last panel takes what the others leave, up to the width the resize gives it.
-    m_panels[3]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    for (int i = 0; i < 4; ++i)
-        status->addWidget(m_panels[i], i == 3 ? 1 : 0);
-    m_panels[2]->hide();
+    const int widths[] = {twips(kPanel1Width), twips(kPanel2Width), twips(kPanel3Width)};
+    m_panels = new StatusPanels(widths, status);
+    Panel(1)->setText(maker::kTeamName + u' ' + maker::kHost);
+    Panel(2)->setText(QStringLiteral("联系我们：") + maker::kSupportEmail);
+    Panel(3)->setAlignment(Qt::AlignCenter);
+    Panel(4)->setText(QStringLiteral("3.0.20070408"));
+    status->addWidget(m_panels, 1);
 
     pageForms().setHost(m_pages);
     setProgressDisplay(this);
@@ -101,7 +82,7 @@ varnel_main::~varnel_main() {
 }
 
 QLabel* varnel_main::Panel(int index) const {
-    return index >= 1 && index <= 4 ? m_panels[index - 1] : nullptr;
+    return m_panels->panel(index);
 }
 
 void varnel_main::Load() {
@@ -143,21 +124,24 @@ void varnel_main::ShowStatus(int pTotal, int pIndex) {
         return;
     }
     const ProgressStep step = ProgressStepFor(pTotal, pIndex);
-    QLabel* picture = m_panels[2];
+    QLabel* picture = Panel(3);
     const bool shownBefore = !picture->isHidden();
     const bool newPicture = step.picture != 0 && step.picture != m_statusPicture;
     if (newPicture) {
         picture->setPixmap(ImgList_Status.Pixmap(ProgressPictureKey(step.picture)));
         m_statusPicture = step.picture;
     }
-    picture->setVisible(!step.hide);
     // Long operations keep the event loop waiting, so what changed is painted now. A long
-    // operation reports every row, while the bar changes a few times in all: the bar is laid out
-    // and drawn again when the picture shows or hides, the picture alone when it changes (its
-    // panel keeps its width).
+    // operation reports every row, while the bar changes a few times in all: the panels are
+    // placed and drawn again when the picture shows, the picture alone when it changes. The
+    // last step ends the operation, and the event loop, waiting no more, draws the panels
+    // without the picture (or, when an enclosing operation shows it again first, nothing).
+    m_panels->setPictureShown(!step.hide);
     if (shownBefore == step.hide) {
-        QCoreApplication::sendPostedEvents(statusBar(), QEvent::LayoutRequest);
-        statusBar()->repaint();
+        if (step.hide)
+            m_panels->update();
+        else
+            m_panels->repaint();
     } else if (newPicture) {
         picture->repaint();
     }
@@ -194,9 +178,9 @@ void varnel_main::resizeEvent(QResizeEvent* event) {
 
 void varnel_main::layoutPanes() {
     const double width = double(this->width()) * 15;
-    if (const auto w = StatusPanel4Width(width, !m_panels[2]->isHidden())) {
+    if (const auto w = StatusPanel4Width(width, !Panel(3)->isHidden())) {
         m_panel4Width = *w;
-        m_panels[3]->setMaximumWidth(twips(int(*w)));
+        Panel(4)->setMaximumWidth(twips(int(*w)));
     }
     ApplyPaneOrigins(ComputePaneOrigins(width));
 }

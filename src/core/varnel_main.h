@@ -9,6 +9,7 @@
 
 class QLabel;
 class QToolBar;
+class StatusPanels;
 
 // The program's main window: a frame for the page forms with the toolbar along its top and the
 // status bar along its bottom. It lays out the four panes on every resize, dispatches toolbar
@@ -28,7 +29,8 @@ public:
     // customisation dialog's preview; the buttons keep their keys, so they go on working).
     void ShowToolbar(const QList<ToolbarRow>& rows);
     // Shows the picture of step `pIndex` of `pTotal` in the third status panel and hides the
-    // panel at the last step; repaints at once. A zero total is reported, not divided.
+    // panel at the last step; what shows is painted at once, the hidden panel at the next
+    // paint. A zero total is reported, not divided.
     void ShowStatus(int pTotal, int pIndex) override;
     // What a click on the toolbar button `key` does.
     void ToolbarClick(const QString& key);
@@ -62,7 +64,7 @@ private:
 
     std::unique_ptr<MainWindowSettings> m_settings;
     QWidget* m_pages = nullptr;
-    QLabel* m_panels[4] = {};
+    StatusPanels* m_panels = nullptr;
     bool m_loaded = false;
     int m_statusPicture = 0;
     double m_panel4Width = 0;

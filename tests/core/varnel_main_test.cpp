@@ -198,37 +198,82 @@ TEST_F(MainWindowTest, ProgressPicturesAndTheirPanel) {
 }
 
 // A long operation reports every row; what the status bar shows is drawn again only when it
-// changes: the whole bar when the picture shows and when it hides, the picture's place alone for
-// each of its ten pictures.
+// changes: the panels when the picture shows and when it hides, the picture's place alone for
+// each of its ten pictures. Neither the bar nor the window is laid out again: the panels' row
+// alone is.
 TEST_F(MainWindowTest, ProgressDrawsTheBarOnlyWhenItChanges) {
     load();
     window->showNormal();
-    QCoreApplication::processEvents();
+    // Shown, laid out and painted, what that posted in turn included.
+    for (int i = 0; i < 2; ++i)
+        QCoreApplication::processEvents();
     QLabel* panel = window->Panel(3);
     // Paints of `watched`, and those of more than `part` of it.
     struct PaintCounter : QObject {
         QRect part;
         int paints = 0, beyondPart = 0;
+        int layouts = 0;
         bool eventFilter(QObject*, QEvent* event) override {
             if (event->type() == QEvent::Paint) {
                 ++paints;
                 beyondPart += part.contains(static_cast<QPaintEvent*>(event)->rect()) ? 0 : 1;
             }
+            layouts += event->type() == QEvent::LayoutRequest ? 1 : 0;
             return false;
         }
-    } bar, picture;
+    } bar, picture, whole;
     window->statusBar()->installEventFilter(&bar);
     panel->installEventFilter(&picture);
+    window->installEventFilter(&whole);
     for (int i = 1; i <= 1000; ++i) {
         ShowStatus(1000, i);
-        bar.part = panel->geometry();
+        bar.part = QRect(panel->mapTo(window->statusBar(), QPoint(0, 0)), panel->size());
     }
+    QCoreApplication::processEvents();
     EXPECT_EQ(bar.beyondPart, 2);
     EXPECT_EQ(picture.paints, 10);
+    EXPECT_EQ(bar.layouts, 0);
+    EXPECT_EQ(whole.layouts, 0);
+    window->removeEventFilter(&whole);
     EXPECT_TRUE(panel->isHidden());
     EXPECT_EQ(window->StatusPicture(), 10);
     window->statusBar()->removeEventFilter(&bar);
     panel->removeEventFilter(&picture);
+}
+
+// The panels stand side by side, the same space between each two; the last one reaches the bar's
+// end, up to its maximum width. When the picture shows, the last panel gives up its room (all of
+// it in a narrow window, which stays as wide as it is).
+TEST_F(MainWindowTest, StatusPanelsSideBySide) {
+    load();
+    for (const int width : {1100, 700}) {
+        resizeTo(width);
+        for (const bool picture : {false, true}) {
+            ShowStatus(10, picture ? 3 : 10);
+            QCoreApplication::processEvents();
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(width).arg(picture).toStdString());
+            EXPECT_EQ(window->width(), width);
+            EXPECT_EQ(window->statusBar()->width(), width);
+            QList<QLabel*> shown;
+            for (int p = 1; p <= 4; ++p) {
+                if (!window->Panel(p)->isHidden())
+                    shown << window->Panel(p);
+            }
+            ASSERT_EQ(shown.size(), picture ? 4 : 3);
+            const int gap = shown[1]->x() - shown[0]->geometry().right();
+            EXPECT_GT(gap, 0);
+            for (int i = 1; i < shown.size(); ++i) {
+                EXPECT_EQ(shown[i]->x() - shown[i - 1]->geometry().right(), gap);
+                EXPECT_EQ(shown[i]->y(), shown[0]->y());
+                EXPECT_EQ(shown[i]->height(), shown[0]->height());
+            }
+            const QLabel* last = window->Panel(4);
+            const int end = last->mapTo(window->statusBar(), QPoint(last->width(), 0)).x();
+            if (last->width() > 0 && last->width() < last->maximumWidth()) {
+                EXPECT_EQ(end, width);
+            }
+        }
+    }
 }
 
 TEST_F(MainWindowTest, ToolbarButtonsOfPagesNotBuiltDoNothing) {

@@ -88,6 +88,9 @@ void PeriodForm::addBox(int labelLeft, int labelTop, int boxLeft, int boxTop, in
     // A line longer than its box is cut at the edge; only more lines than fit scroll.
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     box->setTextElideMode(Qt::ElideNone);
+    // Every line is one line of the box's font: the box lays its lines out from the first one's
+    // size instead of shaping every line's text before it draws the few it shows.
+    box->setUniformItemSizes(true);
     box->viewport()->installEventFilter(this);
     box->installEventFilter(this);
     box->hide();
