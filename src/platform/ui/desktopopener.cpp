@@ -56,12 +56,19 @@ QString DesktopOpener::open(const QUrl& url) {
             return {};
         return noProgramFor(url) + QStringLiteral("（也可以安装 xdg-utils 软件包）");
     }
-    auto* process = new QProcess;
-    process->setProgram(program);
     // A local file by its path, as every opener reads it; an address whole. Neither can start
     // with "-" and be read as an option.
-    process->setArguments(
-        {url.isLocalFile() ? url.toLocalFile() : QString::fromLatin1(url.toEncoded())});
+    return Run(program, QStringLiteral("xdg-open"),
+               {url.isLocalFile() ? url.toLocalFile() : QString::fromLatin1(url.toEncoded())},
+               m_waitMs, url)
+        .failure;
+}
+
+DesktopOpener::Call DesktopOpener::Run(const QString& path, const QString& program,
+                                       const QStringList& arguments, int waitMs, const QUrl& url) {
+    auto* process = new QProcess;
+    process->setProgram(path);
+    process->setArguments(arguments);
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
@@ -69,21 +76,21 @@ QString DesktopOpener::open(const QUrl& url) {
     if (!process->waitForStarted()) {
         const QString reason = process->errorString();
         delete process;
-        return QStringLiteral("无法启动 xdg-open：") + reason;
+        return {QStringLiteral("无法启动 %1：").arg(program) + reason, false};
     }
-    if (!process->waitForFinished(m_waitMs)) {
-        // Owned by no object: a QProcess destroyed with the program would kill the browser or
-        // the document's program it started.
+    if (!process->waitForFinished(waitMs)) {
+        // Owned by no object: a QProcess destroyed with the program would kill the browser, the
+        // document's or the mail program it started.
         QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
         return {};
     }
-    QString failure;
+    Call call;
     if (process->exitStatus() != QProcess::NormalExit)
-        failure = QStringLiteral("xdg-open 异常中止");
+        call.failure = QStringLiteral("%1 异常中止").arg(program);
     else if (process->exitCode() != 0)
-        failure = ExitMeaning(process->exitCode(), url);
+        call.failure = ExitMeaning(process->exitCode(), url, program);
     delete process;
-    return failure;
+    return call;
 }
 
 } // namespace ui

@@ -3,6 +3,7 @@
 #include "platform/ui/seams.h"
 
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 namespace ui {
@@ -25,6 +26,18 @@ public:
     // (for xdg-email a "mailto:" address), after it ended with its documented exit code `code`.
     static QString ExitMeaning(int code, const QUrl& url,
                                const QString& program = QStringLiteral("xdg-open"));
+
+    // How a call of an xdg-utils program went: `failure` is empty when the program took the
+    // call (it ended well, or still runs after the wait and is left to end on its own), else why
+    // not, in the user's words; `started` is false when it could not even start.
+    struct Call {
+        QString failure;
+        bool started = true;
+    };
+    // Calls `path`, the xdg-utils program `program`, with `arguments` and no pipe of ours,
+    // waiting up to `waitMs`; an exit code is told as ExitMeaning tells it for `url`.
+    static Call Run(const QString& path, const QString& program, const QStringList& arguments,
+                    int waitMs, const QUrl& url);
 
 private:
     int m_waitMs;

@@ -3,7 +3,6 @@
 #include "platform/ui/addresses.h"
 #include "platform/ui/desktopopener.h"
 
-#include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -45,38 +44,14 @@ Handover XdgEmailClient::send(const Message& message) {
         return {QStringLiteral("找不到调用邮件程序的命令 xdg-email。请安装 xdg-utils 软件包"
                                "（例如 sudo apt-get install xdg-utils）。")};
     }
-    // Owned by no object, like the desktop opener's call, and with no pipe of ours: the mail
-    // program it starts may outlive ours, and neither a QProcess destroyed with the program nor
-    // a pipe written to after we have gone (SIGPIPE) may end it.
-    auto* process = new QProcess;
-    process->setProgram(program);
-    process->setArguments(Arguments(message));
-    process->setStandardInputFile(QProcess::nullDevice());
-    process->setStandardOutputFile(QProcess::nullDevice());
-    process->setStandardErrorFile(QProcess::nullDevice());
-    process->start();
-    if (!process->waitForStarted()) {
-        const QString reason = process->errorString();
-        delete process;
-        return {QStringLiteral("无法启动 xdg-email：") + reason};
-    }
-    if (!process->waitForFinished(m_waitMs)) {
-        // The mail program runs in front with the message open: it has it. The call ends
-        // when that program does.
-        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
-        return {};
-    }
-    Handover result;
-    if (process->exitStatus() != QProcess::NormalExit) {
-        result.failure = QStringLiteral("xdg-email 异常中止。");
-    } else if (const int code = process->exitCode(); code != 0) {
-        // The reason by the exit code, in the user's words; xdg-email's own line is English.
-        result.failure = ui::DesktopOpener::ExitMeaning(
-                             code, QUrl(QStringLiteral("mailto:") + message.address), kProgram) +
-                         u'。';
-    }
-    delete process;
-    return result;
+    // The mail program runs in front with the message open: a call still running has it.
+    // xdg-email's own line is English: the reason is told by its exit code, in the user's words.
+    ui::DesktopOpener::Call call =
+        ui::DesktopOpener::Run(program, kProgram, Arguments(message), m_waitMs,
+                               QUrl(QStringLiteral("mailto:") + message.address));
+    if (call.started && !call.failure.isEmpty())
+        call.failure += u'。';
+    return {call.failure};
 }
 
 MailClient& client() {
