@@ -7,6 +7,7 @@
 #include "floor_ratios.h"
 
 #include "core/global.h"
+#include "core/varnel_main.h"
 #include "home/input_vnr3.h"
 #include "home/membermerge.h"
 #include "platform/db/connection.h"
@@ -164,6 +165,9 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The import shows its progress in the main window's status bar, as in the program.
+    varnel_main window;
+    window.show();
     bench::initialize(&argc, argv);
     // The import and its floor each run largely in programs they start.
     bench::keepToOneProcessor();
