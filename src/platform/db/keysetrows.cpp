@@ -2,8 +2,10 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstring>
+#include <deque>
 #include <sqlite3.h>
 #include <string>
 #include <string_view>
@@ -62,7 +64,9 @@ bool allDistinct(const std::vector<std::int64_t>& keys) {
 }
 
 // The kept column's distinct values by their stored bytes, each with a number, in an open
-// table looked up once per row of a long list: hashed a word at a time, probed in place.
+// table looked up once per row of a long list. The lookup is on the path of every row, so it is
+// kept short: the bytes hashed in two lanes that multiply side by side, a slot whose hash also
+// tells that it is used, and the bytes compared only when the hashes agree.
 class KeptIndex {
 public:
     // The number of `bytes`, to be set by the caller while it is UINT32_MAX (new bytes). The
@@ -70,26 +74,28 @@ public:
     std::uint32_t& at(std::string_view bytes) {
         if (2 * (m_count + 1) > m_slots.size())
             grow();
-        const std::uint64_t hash = hashOf(bytes);
+        const std::uint64_t hash = hashOf(bytes) | 1; // 0 marks a free slot
         const std::size_t mask = m_slots.size() - 1;
-        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        for (std::size_t i = hash >> m_shift;; i = (i + 1) & mask) {
             Slot& slot = m_slots[i];
-            if (!slot.used) {
-                slot = {hash, std::string(bytes), UINT32_MAX, true};
+            if (slot.hash == hash && slot.size == bytes.size() &&
+                std::memcmp(slot.bytes, bytes.data(), bytes.size()) == 0)
+                return slot.number;
+            if (slot.hash == 0) {
+                const std::string& kept = m_bytes.emplace_back(bytes);
+                slot = {hash, kept.data(), kept.size(), UINT32_MAX};
                 ++m_count;
                 return slot.number;
             }
-            if (slot.hash == hash && same(slot.bytes, bytes))
-                return slot.number;
         }
     }
 
 private:
     struct Slot {
         std::uint64_t hash = 0;
-        std::string bytes;
+        const char* bytes = nullptr; // in m_bytes
+        std::size_t size = 0;
         std::uint32_t number = UINT32_MAX;
-        bool used = false;
     };
 
     // Words read in place: an e-mail is a few words long, and a call per row would cost more.
@@ -98,54 +104,54 @@ private:
         std::memcpy(&w, at, sizeof w);
         return w;
     }
-    // The last up to 8 bytes from `i` on, as one word.
-    static std::uint64_t tail(std::string_view bytes, std::size_t i) {
-        if (bytes.size() >= 8)
-            return word(bytes.data() + bytes.size() - 8); // overlaps the words before it
-        std::uint64_t w = 0;
-        for (; i < bytes.size(); ++i)
-            w = (w << 8) | std::uint8_t(bytes[i]);
-        return w;
-    }
 
+    // Every byte counts, so that no file's values can be made to share a slot wholesale; the
+    // table's place is taken from the high bits, which the last multiplication mixes best.
     static std::uint64_t hashOf(std::string_view bytes) {
-        std::uint64_t hash = 0x9e3779b97f4a7c15ULL ^ bytes.size();
+        const char* p = bytes.data();
+        const std::size_t n = bytes.size();
+        std::uint64_t a = 0x9e3779b97f4a7c15ULL ^ n;
+        std::uint64_t b = 0xc2b2ae3d27d4eb4fULL;
         std::size_t i = 0;
-        for (; i + 8 <= bytes.size(); i += 8) {
-            hash = (hash ^ word(bytes.data() + i)) * 0xbf58476d1ce4e5b9ULL;
-            hash ^= hash >> 31;
+        for (; i + 16 <= n; i += 16) {
+            a = (a ^ word(p + i)) * 0xbf58476d1ce4e5b9ULL;
+            b = (b ^ word(p + i + 8)) * 0x94d049bb133111ebULL;
+            a ^= a >> 31;
+            b ^= b >> 29;
         }
-        hash = (hash ^ tail(bytes, i)) * 0x94d049bb133111ebULL;
-        return hash ^ (hash >> 29);
-    }
-
-    static bool same(std::string_view a, std::string_view b) {
-        if (a.size() != b.size())
-            return false;
-        std::size_t i = 0;
-        for (; i + 8 <= a.size(); i += 8) {
-            if (word(a.data() + i) != word(b.data() + i))
-                return false;
+        if (n >= 8) {
+            if (n - i > 8)
+                a ^= word(p + i);
+            b ^= word(p + n - 8); // overlaps the bytes before it
+        } else {
+            std::uint64_t w = 0;
+            for (; i < n; ++i)
+                w = (w << 8) | std::uint8_t(p[i]);
+            b ^= w;
         }
-        return tail(a, i) == tail(b, i);
+        const std::uint64_t h = (a ^ (b * 0xff51afd7ed558ccdULL)) * 0xc4ceb9fe1a85ec53ULL;
+        return h ^ (h >> 32);
     }
 
     void grow() {
         std::vector<Slot> old(std::max<std::size_t>(16, m_slots.size() * 2));
         old.swap(m_slots);
+        m_shift = 64 - std::size_t(std::countr_zero(m_slots.size()));
         const std::size_t mask = m_slots.size() - 1;
-        for (Slot& slot : old) {
-            if (!slot.used)
+        for (const Slot& slot : old) {
+            if (slot.hash == 0)
                 continue;
-            std::size_t i = slot.hash & mask;
-            while (m_slots[i].used)
+            std::size_t i = slot.hash >> m_shift;
+            while (m_slots[i].hash != 0)
                 i = (i + 1) & mask;
-            m_slots[i] = std::move(slot);
+            m_slots[i] = slot;
         }
     }
 
-    std::vector<Slot> m_slots; // a power of two of them, at most half used
+    std::vector<Slot> m_slots;       // a power of two of them, at most half used
+    std::deque<std::string> m_bytes; // each value's bytes, where its slot points
     std::size_t m_count = 0;
+    std::size_t m_shift = 64; // from a hash to its first slot: 64 less the table's bits
 };
 
 QString quoted(const std::string& name) {
@@ -222,8 +228,9 @@ std::unique_ptr<KeysetRows> KeysetRows::read(sqlite3_stmt* stmt, std::shared_ptr
             continue;
         std::uint32_t* slot = &keptNull;
         sqlite3_value* value = sqlite3_column_value(stmt, kept);
-        if (sqlite3_value_type(value) != SQLITE_NULL) {
-            const auto* text = static_cast<const char*>(sqlite3_value_blob(value));
+        // Bytes are no Null; only an empty value needs its type asked.
+        const auto* text = static_cast<const char*>(sqlite3_value_blob(value));
+        if (text || sqlite3_value_type(value) != SQLITE_NULL) {
             slot = &keptIndex.at(
                 std::string_view(text ? text : "", std::size_t(sqlite3_value_bytes(value))));
         }
