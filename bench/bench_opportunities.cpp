@@ -252,6 +252,13 @@ void BM_CostExportFloor(benchmark::State& state) {
         {listpages::MarkedRecordsSql(kind).toUtf8(), {}, [&](sqlite3_stmt* stmt) {
              csv.row(stmt);
          }}};
+    // The program writes the marks through the handle it then reads with, which keeps its pages;
+    // the floor's handle sees them as another's commit and lets all its pages go. It reads the
+    // statements once untimed, to read them then as the program does: from pages it holds.
+    for (const bench::FloorSql& statement : sql) {
+        if (!bench::stepToEnd(state, {statement.sql}))
+            return;
+    }
     const QByteArray path = QFile::encodeName(g_AppPath + QStringLiteral("/cost-floor.csv"));
     bench::stepFloor(state, sql, [&] { csv.write(path); });
 }
