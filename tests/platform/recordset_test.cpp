@@ -521,3 +521,37 @@ TEST(KeysetListTest, KeptValuesDifferingInAnyByteStayApartFromListToList) {
         EXPECT_EQ(kept->textCounts(1), snapshot->textCounts(1));
     }
 }
+
+// A list whose first column repeats cannot read its rows back by key: every row past the first
+// screen still shows its own values, whether the keys rise, fall, repeat side by side or apart,
+// or lie far apart.
+TEST(KeysetListTest, RowsWhoseKeysRepeatShowTheirOwnValues) {
+    ScratchDb db(QStringLiteral(
+        "CREATE TABLE t (id INTEGER PRIMARY KEY); CREATE TABLE u (v TEXT);"
+        "CREATE TABLE far (id INTEGER PRIMARY KEY);"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100) "
+        "INSERT INTO t SELECT i FROM n;"
+        "INSERT INTO u VALUES ('x'), ('y'), ('z');"
+        "INSERT INTO far SELECT id * 1000000000 FROM t;"));
+    auto conn = Connection::open(db.path());
+    const char* lists[] = {
+        "SELECT t.id, u.v FROM t CROSS JOIN u ORDER BY t.id, u.v",       // side by side
+        "SELECT t.id, u.v FROM u CROSS JOIN t ORDER BY u.v, t.id",       // apart
+        "SELECT far.id, u.v FROM u CROSS JOIN far ORDER BY u.v, far.id", // apart, far apart
+        "SELECT t.id, 'one' FROM t ORDER BY t.id",                       // rising
+        "SELECT t.id, 'one' FROM t ORDER BY t.id DESC",                  // falling
+        "SELECT far.id, 'one' FROM far ORDER BY far.id DESC",            // far apart, distinct
+    };
+    for (const char* sql : lists) {
+        SCOPED_TRACE(sql);
+        const auto list = conn->queryList(QString::fromUtf8(sql));
+        const auto snapshot = conn->query(QString::fromUtf8(sql));
+        ASSERT_EQ(list->recordCount(), snapshot->recordCount());
+        ASSERT_GT(list->recordCount(), KeysetRows::kFirstRows);
+        for (list->moveFirst(), snapshot->moveFirst(); !snapshot->eof();
+             list->moveNext(), snapshot->moveNext()) {
+            ASSERT_EQ(list->field(0).toLong(), snapshot->field(0).toLong());
+            ASSERT_EQ(list->field(1).str(), snapshot->field(1).str());
+        }
+    }
+}

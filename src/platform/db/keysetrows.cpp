@@ -43,7 +43,8 @@ template <class T> void fitSpare(std::vector<T>& vector) {
 }
 
 bool allDistinct(const std::vector<std::int64_t>& keys) {
-    if (keys.empty())
+    // A list in the table's own order has rising keys: one pass tells.
+    if (std::adjacent_find(keys.begin(), keys.end(), std::greater_equal<>()) == keys.end())
         return true;
     const auto [lo, hi] = std::minmax_element(keys.begin(), keys.end());
     // Team ids are dense, so a bitmap over their range is the quick test.
