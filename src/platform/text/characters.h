@@ -5,9 +5,10 @@
 
 // Lengths of texts as a reader counts them. A character is what the cursor steps over as one, an
 // extended grapheme cluster of Unicode: a letter with its combining marks, an emoji with its
-// modifiers or joined parts, a flag, a character beyond the basic plane (two UTF-16 units). A limit given in characters counts these,
-// and every limit on a typed, stored or shown text cuts only between two of them, so no text ends
-// in half a character (a lone surrogate, which UTF-8 cannot hold).
+// modifiers or joined parts, a flag, a character beyond the basic plane (two UTF-16 units). A limit
+// given in characters counts these, and every limit on a typed, stored or shown text cuts only
+// between two of them, so no text ends in half a character (a lone surrogate, which UTF-8 cannot
+// hold).
 namespace text {
 
 qsizetype characterCount(QStringView text);
