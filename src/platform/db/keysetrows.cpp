@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <sqlite3.h>
 #include <string>
 #include <string_view>
