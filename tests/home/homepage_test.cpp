@@ -477,6 +477,8 @@ TEST_P(RefusedDeletionTest, KeepsTheMembersListedAndSaysSoOnce) {
     addMember(QStringLiteral("zhang@team.cn"));
     ASSERT_TRUE(QFile::copy(team.path(), backup));
     addMember(QStringLiteral("li@team.cn"), QStringLiteral("李四"));
+    // Folded into the file, which then differs from the backup.
+    db()->scalar(QStringLiteral("PRAGMA wal_checkpoint"));
     form_index& page = shownHome();
     // A page's data control holds a connection, as the program always has one open.
     const std::shared_ptr<Connection> held = db();

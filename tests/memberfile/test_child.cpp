@@ -7,11 +7,16 @@
 //   varnel-test-child import READER FOLDER       imports FOLDER/member.vnr3 into
 //                                                FOLDER/teamdata.vnd and stops for good at step 8;
 //                                                FOLDER/stopped says it has stopped
+//   varnel-test-child second-copy - FILE         a second copy of the program on the database
+//                                                FILE: reads it, says so in FILE.ready, waits
+//                                                for FILE.go, then marks row 3 of its table t and
+//                                                reads it back (exit 0; 4 when refused)
 // The member-file password of the first two comes on the standard input.
 
 #include "core/global.h"
 #include "core/progress.h"
 #include "home/input_vnr3.h"
+#include "platform/db/connection.h"
 #include "platform/memberfile/memberfilereader.h"
 #include "support/fakes.h"
 
@@ -54,6 +59,28 @@ int importUntilStep8(const QString& reader, const QDir& dir) {
     return 3; // the import ended before it was killed
 }
 
+bool waitForFile(const QString& path) {
+    for (int i = 0; i < 3000 && !QFile::exists(path); ++i)
+        QThread::msleep(10);
+    return QFile::exists(path);
+}
+
+int secondCopy(const QString& file) {
+    try {
+        const auto conn = Connection::open(file);
+        conn->scalar(QStringLiteral("SELECT COUNT(*) FROM t"));
+        QFile(file + QStringLiteral(".ready")).open(QIODevice::WriteOnly);
+        if (!waitForFile(file + QStringLiteral(".go")))
+            return 5;
+        conn->execute(QStringLiteral("UPDATE t SET marked = 1 WHERE id = 3"));
+        return conn->scalar(QStringLiteral("SELECT marked FROM t WHERE id = 3")).toLong() == 1 ? 0
+                                                                                               : 6;
+    } catch (const ComError& e) {
+        QTextStream(stderr) << e.description() << '\n';
+        return 4;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -75,6 +102,8 @@ int main(int argc, char** argv) {
         QFile(file + QStringLiteral(".holding")).open(QIODevice::WriteOnly);
         waitForTheEnd();
     }
+    if (role == QLatin1String("second-copy"))
+        return secondCopy(file);
     if (role == QLatin1String("import"))
         return importUntilStep8(reader, QDir(file));
     return 2;

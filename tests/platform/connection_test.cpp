@@ -6,15 +6,21 @@
 #include "support/outsidecopy.h"
 #include "support/scratchdb.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <set>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -138,14 +144,37 @@ QByteArray bytesOf(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// What the sqlite3 tool, another program, prints for `sql` on the database at `path`.
+QString sqliteTool(const QString& path, const QString& sql) {
+    QProcess tool;
+    tool.start(QStringLiteral("sqlite3"), {path, sql});
+    if (!tool.waitForFinished(30000) || tool.exitCode() != 0)
+        return QStringLiteral("failed: ") + QString::fromUtf8(tool.readAllStandardError());
+    return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+}
+
+// The logs kept aside beside the database at `path`.
+QStringList keptLogs(const QString& path) {
+    const QFileInfo file(path);
+    QStringList kept;
+    for (const QFileInfo& found :
+         QDir(file.absolutePath())
+             .entryInfoList({file.fileName() + QStringLiteral("-wal.before-replacement-*")},
+                            QDir::Files))
+        kept << found.absoluteFilePath();
+    return kept;
+}
+
 // Another program puts a copy back in the database's place, or removes it, while connections of
 // the program are open on it and the log beside the path holds marks the program stored. No write
 // reaches either file afterwards (a statement begun afterwards, a transaction's writer prepared
 // before), no new connection mixes the two files, and the message says to restart the program.
-// The log is left empty, so whoever opens the path reads the copy as it was made; the file put
-// aside keeps what was stored in it before. A copy written over the file in place (`cp`, which
-// keeps the inode, and `cp -p`, which also keeps the times) leaves the file's old content
-// nowhere: reads are refused as well, as they would mix the copy with the old log.
+// No log is left beside the path, so whoever opens it reads the copy as it was made. A file moved
+// aside gets its log folded into it; otherwise the log, which holds what was stored since its
+// last fold, is kept whole under a name of its own, and the message names it. A copy written over
+// the file in place (`cp`, which keeps the inode, and `cp -p`, which also keeps the times) leaves
+// the file's old content nowhere: reads are refused as well, as they would mix the copy with the
+// old log.
 TEST(ConnectionTest, AFileReplacedOrRemovedUnderOpenConnectionsIsNeverWritten) {
     enum class How { RenameOver, MoveAsideThenRename, Remove, CopyInPlace, CopyKeepingTimes };
     const struct {
@@ -180,8 +209,15 @@ TEST(ConnectionTest, AFileReplacedOrRemovedUnderOpenConnectionsIsNeverWritten) {
         }
         const QByteArray copyBytes = bytesOf(copy);
 
+        // Stored since: folded into the file (which no longer is the backup), and in the log.
+        {
+            const auto marking = Connection::open(path);
+            marking->execute(QStringLiteral("UPDATE t SET marked = 1 WHERE id <= 6"));
+            marking->scalar(QStringLiteral("PRAGMA wal_checkpoint")); // not kept: a PRAGMA
+        }
         Connection::open(path)->execute(QStringLiteral("UPDATE t SET marked = 1 WHERE id <= 12"));
         ASSERT_GT(QFileInfo(log).size(), 0);
+        const QByteArray logBytes = bytesOf(log);
         auto writer = Connection::open(path);
         std::optional<Transaction> begun(std::in_place, *writer);
         std::optional<RowWriter> early(std::in_place, *writer,
@@ -210,7 +246,21 @@ TEST(ConnectionTest, AFileReplacedOrRemovedUnderOpenConnectionsIsNeverWritten) {
                     << e.description().toStdString();
             }
         };
-        refused([&] { list->execute(QStringLiteral("UPDATE t SET marked = 1")); });
+        QString firstMessage;
+        refused([&] {
+            try {
+                list->execute(QStringLiteral("UPDATE t SET marked = 1"));
+            } catch (const ComError& e) {
+                firstMessage = e.description();
+                throw;
+            }
+        });
+        const QStringList kept = keptLogs(path);
+        ASSERT_EQ(kept.size(), putAside ? 0 : 1);
+        if (!putAside) {
+            EXPECT_EQ(bytesOf(kept.front()), logBytes);
+            EXPECT_TRUE(firstMessage.contains(kept.front())) << firstMessage.toStdString();
+        }
         refused([&] {
             early->bind(1, std::int64_t(1));
             early->run();
@@ -234,6 +284,9 @@ TEST(ConnectionTest, AFileReplacedOrRemovedUnderOpenConnectionsIsNeverWritten) {
         // Once the program has let go of the old file, the copy opens as it was made.
         list.reset();
         writer.reset();
+        if (!kept.isEmpty()) {
+            EXPECT_EQ(bytesOf(kept.front()), logBytes); // nor into the log kept
+        }
         if (restore) {
             EXPECT_EQ(bytesOf(path), copyBytes); // no handle folded its log into it on closing
             EXPECT_EQ(Connection::open(path)->scalar(countMarked).toLong(), 0);
@@ -250,46 +303,70 @@ TEST(ConnectionTest, AFileReplacedOrRemovedUnderOpenConnectionsIsNeverWritten) {
 }
 
 // A backup copied over the file just before the program ends: closing the last handle, which
-// folds the log into the file, finds it and leaves both the copy and the log's old pages alone.
+// folds the log into the file, finds it and leaves the copy alone; the log, kept aside, still
+// gives its marks beside the file it was folded from.
 TEST(ConnectionTest, TheLastCloseFoldsNoLogIntoACopyPutOverTheFile) {
     ScratchDb db(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, v, marked); "
                                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
                                 "WHERE i < 24) INSERT INTO t SELECT i, i, 0 FROM n;"));
     const QString path = db.path();
     const QString copy = path + QStringLiteral(".copy");
+    ASSERT_TRUE(QFile::copy(path, copy)); // a backup with no mark
+    ASSERT_TRUE(copyTimes(path, copy));
+    const QByteArray copyBytes = bytesOf(copy);
     {
         const auto conn = Connection::open(path);
         conn->execute(QStringLiteral("UPDATE t SET marked = 1 WHERE id <= 6"));
         conn->scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")); // not kept: a PRAGMA
     }
-    ASSERT_TRUE(QFile::copy(path, copy));
-    ASSERT_TRUE(copyTimes(path, copy));
-    const QByteArray copyBytes = bytesOf(copy);
 
     auto conn = Connection::open(path);
     conn->execute(QStringLiteral("UPDATE t SET marked = 1 WHERE id > 18"));
     conn->handle(); // lent out: the handle closes with the connection, not kept
+    ASSERT_TRUE(QFile::copy(path, copy + QStringLiteral(".last"))); // the file the log goes with
     waitForNextFileTime(path);
     ASSERT_TRUE(copyInPlace(copy, path, true));
     conn.reset();
 
     EXPECT_EQ(bytesOf(path), copyBytes);
-    EXPECT_EQ(QFileInfo(path + QStringLiteral("-wal")).size(), 0);
+    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-wal")));
     const Found restored = readWithSqlite(path);
     EXPECT_EQ(restored.integrity, QStringLiteral("ok"));
-    EXPECT_EQ(restored.marked, 6);
+    EXPECT_EQ(restored.marked, 0);
+    // The log with the last marks is kept: beside the file it was folded from, it gives them.
+    const QStringList kept = keptLogs(path);
+    ASSERT_EQ(kept.size(), 1);
+    const QString before = path + QStringLiteral(".before");
+    ASSERT_TRUE(QFile::copy(copy + QStringLiteral(".last"), before));
+    ASSERT_TRUE(QFile::copy(kept.front(), before + QStringLiteral("-wal")));
+    const Found replayed = readWithSqlite(before);
+    EXPECT_EQ(replayed.integrity, QStringLiteral("ok"));
+    EXPECT_EQ(replayed.marked, 6 + 6);
 }
 
 // What changes the file without changing what it holds is no copy put over it: another SQLite
-// program folding the log into the file, the file's permissions, a hard link to it. The
-// program's open connection reads and writes on.
+// program folding the log into the file; what moves only the file's change time (its mode or
+// owner set to what they are, an extended attribute as file managers and sync clients set, its
+// access time moved or set back as `tar --atime-preserve=replace` does, a hard link); the same
+// bytes written again or given a new modification time. The program's open connection reads and
+// writes on, and every mark is stored (read back by the sqlite3 tool).
 TEST(ConnectionTest, ChangesOfTheFileThatKeepItsContentRefuseNothing) {
+    const auto stamp = [](const QString& path, timespec atime, timespec mtime) {
+        const timespec times[2] = {atime, mtime};
+        return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+    };
+    const auto statOf = [](const QString& path) {
+        struct stat st {};
+        ::stat(QFile::encodeName(path).constData(), &st);
+        return st;
+    };
     const struct {
         const char* name;
-        std::function<bool(const QString& path)> change;
+        // false: it could not be made; none: not on this file system
+        std::function<std::optional<bool>(const QString& path)> change;
     } cases[] = {
         {"another program folds the log",
-         [](const QString& path) {
+         [](const QString& path) -> std::optional<bool> {
              sqlite3* other = nullptr;
              const bool done =
                  sqlite3_open_v2(QFile::encodeName(path).constData(), &other, SQLITE_OPEN_READWRITE,
@@ -299,25 +376,55 @@ TEST(ConnectionTest, ChangesOfTheFileThatKeepItsContentRefuseNothing) {
              sqlite3_close(other);
              return done;
          }},
-        {"another program folds and empties the log",
-         [](const QString& path) {
-             sqlite3* other = nullptr;
-             const bool done = sqlite3_open_v2(QFile::encodeName(path).constData(), &other,
-                                               SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
-                               sqlite3_exec(other,
-                                            "UPDATE t SET marked = 1 WHERE id = 2; "
-                                            "PRAGMA wal_checkpoint(TRUNCATE);",
-                                            nullptr, nullptr, nullptr) == SQLITE_OK;
-             sqlite3_close(other);
-             return done;
+        {"the sqlite3 tool grows the file, folds and empties the log",
+         [](const QString& path) -> std::optional<bool> {
+             return !sqliteTool(path,
+                                QStringLiteral("UPDATE t SET marked = 1 WHERE id = 2; "
+                                               "INSERT INTO t SELECT id + 100, randomblob(3000), 0 "
+                                               "FROM t; PRAGMA wal_checkpoint(TRUNCATE);"))
+                         .startsWith(QLatin1String("failed"));
          }},
-        {"permissions changed",
-         [](const QString& path) {
+        {"its mode set to what it is",
+         [&](const QString& path) -> std::optional<bool> {
+             return ::chmod(QFile::encodeName(path).constData(), statOf(path).st_mode & 07777) == 0;
+         }},
+        {"its mode changed",
+         [](const QString& path) -> std::optional<bool> {
              return QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner |
                                                QFile::ReadGroup);
          }},
+        {"its owner set to who it is",
+         [&](const QString& path) -> std::optional<bool> {
+             const struct stat st = statOf(path);
+             return ::chown(QFile::encodeName(path).constData(), st.st_uid, st.st_gid) == 0;
+         }},
+        {"an extended attribute set",
+         [](const QString& path) -> std::optional<bool> {
+             const char value[] = "synced";
+             if (::setxattr(QFile::encodeName(path).constData(), "user.sync.state", value,
+                            sizeof value, 0) == 0)
+                 return true;
+             return errno == ENOTSUP ? std::nullopt : std::optional<bool>(false);
+         }},
+        {"its access time moved",
+         [&](const QString& path) -> std::optional<bool> {
+             return stamp(path, {0, UTIME_NOW}, {0, UTIME_OMIT});
+         }},
+        {"its access time set back",
+         [&](const QString& path) -> std::optional<bool> {
+             return stamp(path, statOf(path).st_atim, {0, UTIME_OMIT});
+         }},
+        {"a new modification time",
+         [&](const QString& path) -> std::optional<bool> {
+             return stamp(path, {0, UTIME_OMIT}, {0, UTIME_NOW});
+         }},
+        {"the same bytes copied over it",
+         [](const QString& path) -> std::optional<bool> {
+             const QString same = path + QStringLiteral(".same");
+             return QFile::copy(path, same) && copyInPlace(same, path);
+         }},
         {"a hard link made",
-         [](const QString& path) {
+         [](const QString& path) -> std::optional<bool> {
              return ::link(QFile::encodeName(path).constData(),
                            QFile::encodeName(path + QStringLiteral(".link")).constData()) == 0;
          }},
@@ -330,7 +437,12 @@ TEST(ConnectionTest, ChangesOfTheFileThatKeepItsContentRefuseNothing) {
         auto conn = Connection::open(path);
         conn->execute(QStringLiteral("UPDATE t SET marked = 1 WHERE id = 1"));
         waitForNextFileTime(path);
-        ASSERT_TRUE(c.change(path));
+        const std::optional<bool> changed = c.change(path);
+        if (!changed) {
+            std::printf("%s: not on this file system\n", c.name);
+            continue;
+        }
+        ASSERT_TRUE(*changed);
 
         const QString countMarked = QStringLiteral("SELECT COUNT(*) FROM t WHERE marked");
         const long before = conn->scalar(countMarked).toLong();
@@ -338,6 +450,56 @@ TEST(ConnectionTest, ChangesOfTheFileThatKeepItsContentRefuseNothing) {
         EXPECT_EQ(conn->execute(QStringLiteral("UPDATE t SET marked = 1 WHERE id = 3")), 1);
         EXPECT_EQ(conn->scalar(countMarked).toLong(), before + 1);
         EXPECT_EQ(Connection::open(path)->scalar(countMarked).toLong(), before + 1);
+        conn.reset();
+        EXPECT_EQ(sqliteTool(path, QStringLiteral("PRAGMA integrity_check; ") + countMarked),
+                  QStringLiteral("ok\n") + QString::number(before + 1));
+        EXPECT_TRUE(keptLogs(path).isEmpty());
+    }
+}
+
+// A second copy of the program on the same database, opened before the first folds its log (or
+// another SQLite program does), works beside it: neither takes the other's fold for a copy, and
+// every mark of both is stored.
+TEST(ConnectionTest, ASecondCopyOfTheProgramWorksBesideTheFirst) {
+    const struct {
+        const char* name;
+        bool toolFolds; // else this copy folds
+    } cases[] = {{"this copy folds its log", false}, {"the sqlite3 tool folds the log", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDb db(kLargeTable);
+        const QString path = db.path();
+        auto conn = Connection::open(path);
+        conn->execute(QStringLiteral("UPDATE t SET marked = 1 WHERE id = 1"));
+
+        QProcess second;
+        second.start(QStringLiteral(VARNEL_TEST_CHILD),
+                     {QStringLiteral("second-copy"), QStringLiteral("-"), path});
+        for (int i = 0; i < 3000 && !QFile::exists(path + QStringLiteral(".ready")); ++i)
+            QThread::msleep(10);
+        ASSERT_TRUE(QFile::exists(path + QStringLiteral(".ready")));
+
+        // A large import: the file grows and the log is folded into it.
+        const QString grow = QStringLiteral(
+            "INSERT INTO t SELECT id + 10000, hex(randomblob(1000)), 0 FROM t WHERE id <= 2000");
+        if (c.toolFolds) {
+            ASSERT_FALSE(sqliteTool(path, grow + QStringLiteral("; PRAGMA wal_checkpoint;"))
+                             .startsWith(QLatin1String("failed")));
+        } else {
+            conn->execute(grow);
+            conn->scalar(QStringLiteral("PRAGMA wal_checkpoint"));
+        }
+        conn->execute(QStringLiteral("UPDATE t SET marked = 1 WHERE id = 2"));
+
+        QFile(path + QStringLiteral(".go")).open(QIODevice::WriteOnly);
+        ASSERT_TRUE(second.waitForFinished(30000));
+        EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+        EXPECT_EQ(conn->execute(QStringLiteral("UPDATE t SET marked = 1 WHERE id = 4")), 1);
+        conn.reset();
+        EXPECT_EQ(sqliteTool(path, QStringLiteral("PRAGMA integrity_check; SELECT group_concat(id) "
+                                                  "FROM t WHERE marked")),
+                  QStringLiteral("ok\n1,2,3,4"));
+        EXPECT_TRUE(keptLogs(path).isEmpty());
     }
 }
 

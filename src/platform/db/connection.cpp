@@ -120,13 +120,25 @@ int refuseMovedCommit(void* opened) {
 }
 
 // Folds a handle's log into the handle's own file and empties the log, without waiting for a
-// reader: once another file is at the path, the log beside it must hold no page of this one,
-// whoever opens that file next (this program started again, another program). Nothing in the
-// handle's file changes in content.
+// reader. Nothing in the handle's file changes in content.
 void foldLog(sqlite3* db) {
     sqlite3_busy_timeout(db, 0);
     sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     sqlite3_busy_timeout(db, kBusyMs);
+}
+
+// Settles the log of a handle on `file` once the file is no longer at its path, or was written
+// over there: the log beside the path must hold no page of this file, whoever opens the path
+// next (this program started again, another program). It holds what was committed since its last
+// checkpoint: folded into the file while the file still has a name (moved away), kept aside under
+// a name of its own otherwise (see file_watch). Returns where it was kept, or empty.
+std::string settleLog(sqlite3* db, const FileId& file) {
+    if (file_watch::foundChanged(file.device, file.inode))
+        return file_watch::keptLog(file.device, file.inode);
+    if (!file_watch::stillNamed(file.device, file.inode))
+        return file_watch::keepLogAside(file.device, file.inode);
+    foldLog(db);
+    return {};
 }
 
 // Handles of closed connections, kept open for the next connection to the same file. Opening
@@ -169,7 +181,7 @@ public:
     }
 
     // Lets go of the handles kept for `path` when it no longer names their file (`file`, or
-    // null when it names none): their log is folded into their file first.
+    // null when it names none): their log is settled first.
     void leave(const QString& path, const FileId* file) {
         std::vector<sqlite3*> closing;
         {
@@ -179,11 +191,12 @@ public:
             closing = takeAll();
         }
         if (!closing.empty())
-            foldLog(closing.front());
+            settleLog(closing.front(), m_file);
         closeAll(closing);
     }
 
-    // At the program's end: after it every handle given back is closed.
+    // At the program's end: after it every handle given back is closed, their log settled
+    // first when the path no longer names their file.
     void close() {
         std::vector<sqlite3*> closing;
         {
@@ -191,6 +204,9 @@ public:
             closing = takeAll();
             m_closed = true;
         }
+        FileId now;
+        if (!closing.empty() && (!regularFile(m_path, &now) || !(now == m_file)))
+            settleLog(closing.front(), m_file);
         closeAll(closing);
     }
 
@@ -309,9 +325,10 @@ bool Connection::pathNamesItsFile() const {
 }
 
 ComError Connection::movedError() const {
-    foldLog(m_db.get());
+    const std::string kept = settleLog(m_db.get(), {dev_t(m_file.device), ino_t(m_file.inode)});
     return storage::DatabaseError(m_kind, m_path, SQLITE_READONLY_DBMOVED,
-                                  QFileInfo::exists(m_path) ? 0 : ENOENT, {}, m_errorSource);
+                                  QFileInfo::exists(m_path) ? 0 : ENOENT,
+                                  QString::fromStdString(kept), m_errorSource);
 }
 
 std::shared_ptr<Connection> Connection::openReadOnly(const QString& path,

@@ -121,8 +121,8 @@ private:
     // Binds `params` in order to the "?" markers of `stmt`, all of them; throws ComError naming
     // `sqlText`.
     void bind(sqlite3_stmt* stmt, const Params& params, const QString& sqlText) const;
-    // The error of a write refused because the path no longer names this connection's file,
-    // after this connection's log is folded into its own file (see foldLog).
+    // The error of a write refused because the path no longer names this connection's file, or
+    // the file was written over, after this connection's log is settled (see settleLog).
     ComError movedError() const;
 
     QString m_path;

@@ -1,9 +1,12 @@
 #include "platform/db/filewatch.h"
 
+#include "platform/db/filejudge.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <map>
 #include <mutex>
 #include <new>
@@ -26,57 +29,37 @@ constexpr int kRefused = SQLITE_READONLY_DBMOVED;
 constexpr int kWriteLock = 0;
 constexpr int kCheckpointLock = 1;
 
-bool sameTime(const timespec& a, const timespec& b) {
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
-// The file as this program last wrote it or found it unchanged.
-struct Look {
-    timespec changed{}, modified{};
-    off_t size = 0;
-    mode_t mode = 0;
-    nlink_t links = 0;
-
-    explicit Look(const struct stat& st)
-        : changed(st.st_ctim)
-        , modified(st.st_mtim)
-        , size(st.st_size)
-        , mode(st.st_mode)
-        , links(st.st_nlink) {}
-    bool operator==(const Look& o) const {
-        return sameTime(changed, o.changed) && sameTime(modified, o.modified) && size == o.size &&
-               mode == o.mode && links == o.links;
-    }
-    // Only its permissions or links changed (chmod, a hard link): not its content.
-    bool sameContentAs(const Look& o) const {
-        return size == o.size && sameTime(modified, o.modified) &&
-               (mode != o.mode || links != o.links);
-    }
-};
-
-// What the log's index records of checkpoints, in SQLite's documented wal-index layout (in the
-// machine's byte order): the frames copied into the file, those a checkpoint set out to copy
-// (written before its first page), and the log's salts, which change when the log starts again
-// after a complete checkpoint. A checkpoint of any SQLite user of the file moves one of them.
-struct Checkpoints {
-    std::uint32_t salt1 = 0, salt2 = 0, backfilled = 0, attempted = 0;
-    bool operator==(const Checkpoints&) const = default;
-};
-constexpr std::size_t kIndexHeaderBytes = 96; // the index header's two copies
+// Where the index records checkpoints, in SQLite's documented wal-index layout (in the machine's
+// byte order).
 constexpr std::size_t kSalt1At = 32, kSalt2At = 36, kBackfilledAt = 96, kAttemptedAt = 128;
+
+// What the name of a log kept aside adds to the log's name.
+constexpr const char* kKeptSuffix = ".before-replacement-";
+
+struct FileId {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FileId&) const = default;
+};
+
+std::optional<FileId> idOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    return FileId{st.st_dev, st.st_ino};
+}
 
 struct WatchedFile;
 
 // A database file that handles of this program have open, by its device and inode.
 struct WatchedInode {
-    dev_t device = 0;
-    ino_t inode = 0;
-    std::optional<Look> look;
-    std::optional<Checkpoints> checkpoints; // as last seen; none before the index was mapped
-    bool changed = false;                   // by another program: every read and write refused
-    std::optional<timespec> lookedAt;       // when the path was last looked at, for a read
-    std::string log;                        // the log's path
-    std::vector<WatchedFile*> files;        // the handles' files open on it
+    FileId id;
+    FileJudge judge;
+    std::optional<timespec> lookedAt;     // when the path was last looked at, for a read
+    std::string log, index;               // the paths of the log and of its index
+    std::optional<FileId> logId, indexId; // the files this program's handles use there
+    std::string kept;                     // where the log was kept aside
+    std::vector<WatchedFile*> files;      // the handles' files open on it
 };
 
 // SQLite's file object for a database file: ours first, the unix VFS's own after it.
@@ -115,6 +98,11 @@ Registry& registry() {
 
 // The rest run with the registry's mutex held.
 
+WatchedInode* inodeOf(dev_t device, ino_t inode) {
+    const auto it = registry().inodes.find({device, inode});
+    return it == registry().inodes.end() ? nullptr : &it->second;
+}
+
 unsigned char* mappedIndex(const WatchedInode& n) {
     for (const WatchedFile* f : n.files)
         if (f->index)
@@ -134,67 +122,164 @@ std::optional<Checkpoints> checkpointsOf(const WatchedInode& n) {
     return c;
 }
 
-// Whether another SQLite user of the file is checkpointing now (it holds the checkpoint lock).
-bool checkpointRunsElsewhere(const WatchedInode& n) {
-    WatchedFile* mapped = nullptr;
-    for (WatchedFile* f : n.files) {
-        // This program's own checkpoint runs: no one else's can.
-        if (f->checkpointing)
+// The file as its path shows it now; none when the path names another file or none (the
+// connection's check of its path refuses what must be refused then).
+std::optional<Sight> sightOf(const WatchedInode& n, const char* path) {
+    Sight sight;
+    sight.checkpoints = checkpointsOf(n);
+    struct stat st {};
+    if (::stat(path, &st) != 0 || st.st_dev != n.id.device || st.st_ino != n.id.inode)
+        return std::nullopt;
+    sight.look = Look::of(st);
+    return sight;
+}
+
+std::size_t chunksIn(off_t size) {
+    return std::size_t((size + off_t(kDigestChunk) - 1) / off_t(kDigestChunk));
+}
+
+// The hashes of the file's chunks [first, last), read through a handle's own file (a descriptor
+// of our own would drop SQLite's locks of the file when closed); none when it cannot be read.
+std::optional<Digest> readChunks(WatchedInode& n, off_t size, std::size_t first, std::size_t last) {
+    if (n.files.empty())
+        return std::nullopt;
+    sqlite3_file* real = n.files.front()->real();
+    constexpr std::size_t kBlockChunks = 256;
+    std::vector<unsigned char> block(kBlockChunks * kDigestChunk);
+    Digest hashes;
+    hashes.reserve(last - first);
+    for (std::size_t chunk = first; chunk < last; chunk += kBlockChunks) {
+        const off_t offset = off_t(chunk * kDigestChunk);
+        const std::size_t bytes = std::size_t(std::min<off_t>(off_t(block.size()), size - offset));
+        if (real->pMethods->xRead(real, block.data(), int(bytes), offset) != SQLITE_OK)
+            return std::nullopt;
+        for (std::size_t at = 0; at < bytes; at += kDigestChunk)
+            hashes.push_back(chunkHash(block.data() + at, std::min(kDigestChunk, bytes - at)));
+    }
+    return hashes;
+}
+
+// The judge's questions, answered by the file and its index.
+class InodeFile final : public FileJudge::File {
+public:
+    InodeFile(WatchedInode& n, const char* path)
+        : m_n(n)
+        , m_path(path) {}
+
+    bool checkpointRunsElsewhere() override {
+        WatchedFile* mapped = nullptr;
+        for (WatchedFile* f : m_n.files) {
+            // This program's own checkpoint runs: no one else's can.
+            if (f->checkpointing)
+                return false;
+            if (f->index && !mapped)
+                mapped = f;
+        }
+        if (!mapped)
             return false;
-        if (f->index && !mapped)
-            mapped = f;
+        sqlite3_file* real = mapped->real();
+        const int rc = real->pMethods->xShmLock(real, kCheckpointLock, 1,
+                                                SQLITE_SHM_LOCK | SQLITE_SHM_EXCLUSIVE);
+        if (rc == SQLITE_OK)
+            real->pMethods->xShmLock(real, kCheckpointLock, 1,
+                                     SQLITE_SHM_UNLOCK | SQLITE_SHM_EXCLUSIVE);
+        return rc == SQLITE_BUSY;
     }
-    if (!mapped)
-        return false;
-    sqlite3_file* real = mapped->real();
-    const int rc =
-        real->pMethods->xShmLock(real, kCheckpointLock, 1, SQLITE_SHM_LOCK | SQLITE_SHM_EXCLUSIVE);
-    if (rc == SQLITE_OK)
-        real->pMethods->xShmLock(real, kCheckpointLock, 1,
-                                 SQLITE_SHM_UNLOCK | SQLITE_SHM_EXCLUSIVE);
-    return rc == SQLITE_BUSY;
+
+    std::optional<Digest> digest(const Look& look) override {
+        std::optional<Digest> content = readChunks(m_n, look.size, 0, chunksIn(look.size));
+        // Read whole only when nothing wrote the file meanwhile.
+        const std::optional<Sight> after = sightOf(m_n, m_path);
+        if (!after || !(after->look == look))
+            return std::nullopt;
+        return content;
+    }
+
+private:
+    WatchedInode& m_n;
+    const char* m_path;
+};
+
+// The record is taken once a handle maps the log's index, with the content as one consistent
+// sight: nothing folding the log into the file meanwhile.
+void tryRecord(WatchedInode& n, const char* path) {
+    if (n.judge.recorded() || !mappedIndex(n))
+        return;
+    const std::optional<Sight> sight = sightOf(n, path);
+    InodeFile file(n, path);
+    if (!sight || file.checkpointRunsElsewhere())
+        return;
+    std::optional<Digest> content = file.digest(sight->look);
+    if (content && checkpointsOf(n) == sight->checkpoints)
+        n.judge.record(*sight, std::move(content));
 }
 
-void markChanged(WatchedInode& n) {
-    n.changed = true;
-    // The log holds pages of the file's old content: emptied, it can be replayed into the new
-    // content by no one. (Should that fail, the handles still never fold it into the file.)
-    if (!n.log.empty()) {
-        [[maybe_unused]] const int emptied = ::truncate(n.log.c_str(), 0);
-    }
-    // The index still counts the old frames: with its header cleared, whoever reads next
-    // rebuilds it from the emptied log.
-    if (unsigned char* index = mappedIndex(n))
-        std::memset(index, 0, kIndexHeaderBytes);
+std::string timeStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32] = {};
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
 }
 
-// Whether `st`, the file `n` as its path shows it now, was changed by another program.
-bool judge(WatchedInode& n, const struct stat& st) {
-    if (n.changed)
-        return true;
-    const Look now(st);
-    const std::optional<Checkpoints> checkpoints = checkpointsOf(n);
-    if (!n.look || now == *n.look || now.sameContentAs(*n.look)) {
-        n.look = now;
-        if (checkpoints)
-            n.checkpoints = checkpoints;
-        return false;
+// The log kept aside by another copy of the program, found by its file.
+std::string findKept(const std::string& log, const FileId& id) {
+    const std::size_t slash = log.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : log.substr(0, slash);
+    const std::string prefix =
+        (slash == std::string::npos ? log : log.substr(slash + 1)) + kKeptSuffix;
+    std::string found;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string path = folder + '/' + entry->d_name;
+            if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) == 0 &&
+                idOf(path) == id) {
+                found = path;
+                break;
+            }
+        }
+        ::closedir(dir);
     }
-    // Another SQLite user of the file (another copy of the program) folded the log.
-    if (checkpoints && n.checkpoints && !(*checkpoints == *n.checkpoints)) {
-        n.look = now;
-        n.checkpoints = checkpoints;
-        return false;
+    return found;
+}
+
+// Keeps the log, which holds what was committed since its last checkpoint, where no one replays
+// it into the file now at the path, and removes its index, which counts the log's frames: whoever
+// opens the path next makes a new one from an empty log. The log goes first: the other way round,
+// a new index would be made from the old log.
+std::string keepAside(WatchedInode& n) {
+    if (!n.kept.empty() || !n.logId)
+        return n.kept;
+    struct stat st {};
+    if (::stat(n.log.c_str(), &st) == 0 && FileId{st.st_dev, st.st_ino} == *n.logId) {
+        if (st.st_size > 0) {
+            const std::string base = n.log + kKeptSuffix + timeStamp();
+            std::string name = base;
+            for (int i = 2; ::access(name.c_str(), F_OK) == 0; ++i)
+                name = base + '-' + std::to_string(i);
+            if (::rename(n.log.c_str(), name.c_str()) == 0)
+                n.kept = name;
+        }
+    } else {
+        n.kept = findKept(n.log, *n.logId);
     }
-    // It is folding the log right now: judged again once it has done.
-    if (checkpointRunsElsewhere(n))
+    if (n.indexId && idOf(n.index) == n.indexId)
+        ::unlink(n.index.c_str());
+    return n.kept;
+}
+
+// Judges the file `n` as `path` shows it now; true when it was written over.
+bool judgedCopy(WatchedInode& n, const char* path) {
+    const std::optional<Sight> sight = sightOf(n, path);
+    if (!sight)
         return false;
-    markChanged(n);
+    InodeFile file(n, path);
+    if (n.judge.judge(*sight, file) != Verdict::Copy)
+        return false;
+    keepAside(n);
     return true;
 }
-
-// What a lock of the file or its log's index begins.
-enum class Begins { Read, Write };
 
 // A look at the file takes a system call, which costs about a third of a short query: a read
 // looks again only once this long after the last look. A write, a checkpoint and the close that
@@ -213,34 +298,63 @@ bool lookedRecently(WatchedInode& n) {
     return recent;
 }
 
-// Whether the file's handle `f` must be refused: the file was changed by another program.
+// What a lock of the file or its log's index begins.
+enum class Begins { Read, Write };
+
+// Whether the file's handle `f` must be refused: the file was written over by another program.
 bool refuses(WatchedFile* f, Begins begins) {
     std::lock_guard lock(registry().mutex);
     WatchedInode& n = *f->inode;
-    if (n.changed)
+    if (n.judge.changed())
         return true;
+    if (!n.judge.recorded()) {
+        tryRecord(n, f->path);
+        return false;
+    }
     if (begins == Begins::Read && lookedRecently(n))
         return false;
-    struct stat st {};
-    // Moved away or removed, its content is as it was: the connection's check of its path
-    // refuses what must be refused.
-    if (::stat(f->path, &st) != 0 || st.st_dev != n.device || st.st_ino != n.inode)
-        return false;
-    return judge(n, st);
+    return judgedCopy(n, f->path);
 }
 
 bool isChanged(WatchedFile* f) {
     std::lock_guard lock(registry().mutex);
-    return f->inode->changed;
+    return f->inode->judge.changed();
 }
 
-// After this program's own write of the file.
-void noteWrite(WatchedFile* f) {
+// Runs `write`, this program's own write of the file that changes its bytes from `first` to
+// `end`: only when the file is as recorded before it, and what it leaves is then recorded as its
+// own. Another SQLite user folding its log meanwhile makes it wait (SQLITE_BUSY).
+template <typename Write> int ownWrite(WatchedFile* f, off_t first, off_t end, Write write) {
     std::lock_guard lock(registry().mutex);
     WatchedInode& n = *f->inode;
-    struct stat st {};
-    if (!n.changed && ::stat(f->path, &st) == 0 && st.st_dev == n.device && st.st_ino == n.inode)
-        n.look = Look(st);
+    if (n.judge.changed())
+        return kRefused;
+    if (!n.judge.recorded())
+        return write();
+    const std::optional<Sight> before = sightOf(n, f->path);
+    if (before) {
+        InodeFile file(n, f->path);
+        const Verdict verdict = n.judge.judge(*before, file);
+        if (verdict == Verdict::Copy) {
+            keepAside(n);
+            return kRefused;
+        }
+        if (verdict == Verdict::Wait)
+            return SQLITE_BUSY;
+    }
+    const int rc = write();
+    const std::optional<Sight> after = sightOf(n, f->path);
+    if (rc != SQLITE_OK || !before || !after)
+        return rc;
+    // The chunks written, and the last one before when the size changed (it may have been short).
+    std::size_t from = std::size_t(first / off_t(kDigestChunk));
+    if (after->look.size != before->look.size)
+        from = std::min(
+            from, std::size_t(std::min(before->look.size, after->look.size) / off_t(kDigestChunk)));
+    const std::size_t to = std::min(chunksIn(end), chunksIn(after->look.size));
+    const std::optional<Digest> chunks = readChunks(n, after->look.size, from, std::max(from, to));
+    n.judge.wrote(after->look, from, chunks);
+    return rc;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -254,7 +368,7 @@ int watchedClose(sqlite3_file* file) {
     WatchedInode& n = *f->inode;
     std::erase(n.files, f);
     if (n.files.empty())
-        registry().inodes.erase({n.device, n.inode});
+        registry().inodes.erase({n.id.device, n.id.inode});
     return rc;
 }
 
@@ -267,24 +381,16 @@ int watchedRead(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offs
 
 int watchedWrite(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offset) {
     WatchedFile* f = watched(file);
-    if (isChanged(f))
-        return kRefused;
     sqlite3_file* real = f->real();
-    const int rc = real->pMethods->xWrite(real, buffer, amount, offset);
-    if (rc == SQLITE_OK)
-        noteWrite(f);
-    return rc;
+    return ownWrite(f, off_t(offset), off_t(offset + amount),
+                    [&] { return real->pMethods->xWrite(real, buffer, amount, offset); });
 }
 
 int watchedTruncate(sqlite3_file* file, sqlite3_int64 size) {
     WatchedFile* f = watched(file);
-    if (isChanged(f))
-        return kRefused;
     sqlite3_file* real = f->real();
-    const int rc = real->pMethods->xTruncate(real, size);
-    if (rc == SQLITE_OK)
-        noteWrite(f);
-    return rc;
+    return ownWrite(f, off_t(size), off_t(size),
+                    [&] { return real->pMethods->xTruncate(real, size); });
 }
 
 int watchedSync(sqlite3_file* file, int flags) {
@@ -318,15 +424,13 @@ int watchedCheckReservedLock(sqlite3_file* file, int* out) {
 
 int watchedFileControl(sqlite3_file* file, int op, void* arg) {
     WatchedFile* f = watched(file);
-    // A size hint may grow the file (with a memory map): a write of the file.
-    const bool grows = op == SQLITE_FCNTL_SIZE_HINT;
-    if (grows && isChanged(f))
-        return kRefused;
     sqlite3_file* real = f->real();
-    const int rc = real->pMethods->xFileControl(real, op, arg);
-    if (grows && rc == SQLITE_OK)
-        noteWrite(f);
-    return rc;
+    // A size hint may grow the file (with a memory map): a write of the file.
+    if (op == SQLITE_FCNTL_SIZE_HINT) {
+        const off_t hint = off_t(*static_cast<sqlite3_int64*>(arg));
+        return ownWrite(f, hint, hint, [&] { return real->pMethods->xFileControl(real, op, arg); });
+    }
+    return real->pMethods->xFileControl(real, op, arg);
 }
 
 int watchedSectorSize(sqlite3_file* file) {
@@ -346,6 +450,8 @@ int watchedShmMap(sqlite3_file* file, int region, int size, int extend, void vol
     if (rc == SQLITE_OK && region == 0 && *out) {
         std::lock_guard lock(registry().mutex);
         f->index = const_cast<unsigned char*>(static_cast<volatile unsigned char*>(*out));
+        if (!f->inode->indexId)
+            f->inode->indexId = idOf(f->inode->index);
     }
     return rc;
 }
@@ -365,9 +471,8 @@ int watchedShmLock(sqlite3_file* file, int offset, int n, int flags) {
             std::lock_guard lock(registry().mutex);
             if (checkpointer)
                 f->checkpointing = false;
-            if (const auto checkpoints = checkpointsOf(*f->inode);
-                checkpoints && !f->inode->changed)
-                f->inode->checkpoints = checkpoints;
+            if (const std::optional<Sight> now = sightOf(*f->inode, f->path))
+                f->inode->judge.noteCheckpoints(*now);
         }
         return rc;
     }
@@ -392,6 +497,10 @@ int watchedShmUnmap(sqlite3_file* file, int deleteFlag) {
     {
         std::lock_guard lock(registry().mutex);
         f->index = nullptr;
+        // An index at the path that is not this program's belongs to whoever made it.
+        const WatchedInode& n = *f->inode;
+        if (deleteFlag && !(n.indexId && idOf(n.index) == n.indexId))
+            deleteFlag = 0;
     }
     sqlite3_file* real = f->real();
     return real->pMethods->xShmUnmap(real, deleteFlag);
@@ -434,11 +543,26 @@ const sqlite3_io_methods kMethods = {
     watchedUnfetch,
 };
 
+// Notes the log that a handle of a watched file opened: only that file is this program's.
+void noteLog(const char* name) {
+    const char* database = sqlite3_filename_database(name);
+    struct stat st {};
+    if (!database || ::stat(database, &st) != 0)
+        return;
+    std::lock_guard lock(registry().mutex);
+    if (WatchedInode* n = inodeOf(st.st_dev, st.st_ino); n && n->log == name)
+        n->logId = idOf(name);
+}
+
 int watchedOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags) {
     sqlite3_vfs* base = registry().base;
     // The log, its index and temporary files are the unix VFS's own.
-    if (!(flags & SQLITE_OPEN_MAIN_DB) || !name)
-        return base->xOpen(base, name, file, flags, outFlags);
+    if (!(flags & SQLITE_OPEN_MAIN_DB) || !name) {
+        const int rc = base->xOpen(base, name, file, flags, outFlags);
+        if (rc == SQLITE_OK && (flags & SQLITE_OPEN_WAL) && name)
+            noteLog(name);
+        return rc;
+    }
     auto* f = new (file) WatchedFile{};
     sqlite3_file* real = f->real();
     real->pMethods = nullptr;
@@ -454,10 +578,9 @@ int watchedOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, i
         std::lock_guard lock(registry().mutex);
         WatchedInode& n = registry().inodes[{st.st_dev, st.st_ino}];
         if (n.files.empty()) {
-            n.device = st.st_dev;
-            n.inode = st.st_ino;
-            n.look = Look(st);
+            n.id = {st.st_dev, st.st_ino};
             n.log = sqlite3_filename_wal(name);
+            n.index = std::string(name) + "-shm";
         }
         n.files.push_back(f);
         f->inode = &n;
@@ -465,6 +588,20 @@ int watchedOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, i
     }
     f->base.pMethods = &kMethods;
     return SQLITE_OK;
+}
+
+// SQLite removes a log only after folding it into its file: a file at the log's path that is not
+// the log this program's handles use (one kept aside, another in its place) is left alone.
+int watchedDelete(sqlite3_vfs*, const char* name, int syncFolder) {
+    sqlite3_vfs* base = registry().base;
+    {
+        std::lock_guard lock(registry().mutex);
+        const std::optional<FileId> there = idOf(name);
+        for (const auto& [key, n] : registry().inodes)
+            if (n.log == name && (!n.kept.empty() || (there && n.logId && !(*there == *n.logId))))
+                return SQLITE_OK;
+    }
+    return base->xDelete(base, name, syncFolder);
 }
 
 } // namespace
@@ -481,6 +618,7 @@ const char* vfsName() {
         vfs.zName = "varnel-watched";
         vfs.pNext = nullptr;
         vfs.xOpen = watchedOpen;
+        vfs.xDelete = watchedDelete;
         sqlite3_vfs_register(&vfs, 0);
         return vfs.zName;
     }();
@@ -489,14 +627,49 @@ const char* vfsName() {
 
 bool changedByOthers(const struct stat& st) {
     std::lock_guard lock(registry().mutex);
-    const auto it = registry().inodes.find({st.st_dev, st.st_ino});
-    return it != registry().inodes.end() && judge(it->second, st);
+    WatchedInode* n = inodeOf(st.st_dev, st.st_ino);
+    if (!n || n->files.empty())
+        return false;
+    if (n->judge.changed())
+        return true;
+    return n->judge.recorded() && judgedCopy(*n, n->files.front()->path);
 }
 
 bool foundChanged(dev_t device, ino_t inode) {
     std::lock_guard lock(registry().mutex);
-    const auto it = registry().inodes.find({device, inode});
-    return it != registry().inodes.end() && it->second.changed;
+    const WatchedInode* n = inodeOf(device, inode);
+    return n && n->judge.changed();
+}
+
+std::string keepLogAside(dev_t device, ino_t inode) {
+    std::lock_guard lock(registry().mutex);
+    WatchedInode* n = inodeOf(device, inode);
+    return n ? keepAside(*n) : std::string();
+}
+
+std::string keptLog(dev_t device, ino_t inode) {
+    std::lock_guard lock(registry().mutex);
+    const WatchedInode* n = inodeOf(device, inode);
+    return n ? n->kept : std::string();
+}
+
+bool stillNamed(dev_t device, ino_t inode) {
+    // The program's own descriptors of the file tell its links, also once it has no name.
+    DIR* fds = ::opendir("/proc/self/fd");
+    if (!fds)
+        return true;
+    bool named = true;
+    while (const dirent* entry = ::readdir(fds)) {
+        struct stat st {};
+        const std::string path = std::string("/proc/self/fd/") + entry->d_name;
+        if (entry->d_name[0] != '.' && ::stat(path.c_str(), &st) == 0 && st.st_dev == device &&
+            st.st_ino == inode) {
+            named = st.st_nlink > 0;
+            break;
+        }
+    }
+    ::closedir(fds);
+    return named;
 }
 
 } // namespace file_watch

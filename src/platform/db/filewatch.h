@@ -1,37 +1,48 @@
 #pragma once
 
+#include <string>
 #include <sys/stat.h>
 
 // The team database is opened through a VFS of our own, SQLite's "unix" one with a watch on each
-// database file: it tells this program's own writes of the file from another program's.
+// database file: it tells another program's copy written over the file (`cp`, also `cp -p`,
+// which keep the file and its inode) from this program's own writes, another SQLite user folding
+// its log into the file (another copy of the program, the sqlite3 tool) and changes of the file's
+// metadata. How it judges is in filejudge.h; this is the shell around SQLite's file methods.
 //
-// A backup copied over the database while the program runs (`cp`, also `cp -p`) keeps the file
-// and its inode, so the path still names the file opened; but SQLite's log beside it holds pages
-// of the old content, which a read would mix with the new and a checkpoint would write into it.
-// The program writes the file itself only when it folds its log (a checkpoint), so the file's
-// change time and size, as the program last wrote or saw them, tell such a copy: a change that no
-// checkpoint of this program or of another SQLite user of the file explains.
-//
-// The file is looked at before every write, checkpoint and close of a handle (which folds the log)
-// and, at most a few times a second, before a read. Once it is found changed so, every read and
-// write of the handles open on it is refused (SQLITE_READONLY_DBMOVED, "the file was replaced"), no
-// checkpoint writes the log into it, also not when the last handle closes, and the log is emptied,
-// so that nobody (this program started again, another program) replays it into the new content.
-// The file is left as it was put there. This holds while the program has handles open on the
-// file; a handle opened after the last one closed reads the new content afresh.
+// SQLite's log beside the file holds pages of the old content, which a read would mix with the
+// copy and a checkpoint would write into it. So the file is looked at before every write,
+// checkpoint and close of a handle (which folds the log) and, at most a few times a second,
+// before a read. Once it is found written over, every read and write of the handles open on it
+// is refused (SQLITE_READONLY_DBMOVED, "the file was replaced"); no checkpoint writes the log
+// into it, also not when the last handle closes. The log, which holds the work committed since
+// the last checkpoint, is kept under a name of its own beside the file (see keptLog), where no
+// one replays it into the copy, and the log's index is removed, so that whoever opens the file
+// next reads the copy as it was made. The copy is left as it was put there.
 namespace file_watch {
 
 // The name of the VFS, registered with SQLite on the first call.
 const char* vfsName();
 
-// Whether the file that `st` describes (stat of the path this program opened it by) was changed
-// in place by another program while this program has it open. Finding it so refuses every
-// further read and write of the file, as above; a file that this program has not open is never
-// changed.
+// Whether the file that `st` describes (stat of the path this program opened it by) was written
+// over by another program while this program has it open; finding it so refuses every further
+// read and write of the file, as above. A file this program has not open is never changed.
 bool changedByOthers(const struct stat& st);
 
-// Whether the file `device`/`inode` was found changed by another program while this program has
-// it open (no new look at the file).
+// Whether the file `device`/`inode` was found written over while this program has it open (no
+// new look at the file).
 bool foundChanged(dev_t device, ino_t inode);
+
+// Keeps the log that handles of this program on the file `device`/`inode` use under a name of its
+// own (a file put in the path's place must not read it) and removes its index; returns the log's
+// new path, or empty when it held nothing. A log already kept so (by another copy of the
+// program) is found again.
+std::string keepLogAside(dev_t device, ino_t inode);
+
+// Where the log of the file `device`/`inode` was kept when it was found written over, or empty.
+std::string keptLog(dev_t device, ino_t inode);
+
+// Whether the file `device`/`inode`, open in this program, still has a name in some folder (it
+// was moved, not removed or renamed over). True when it cannot be told.
+bool stillNamed(dev_t device, ino_t inode);
 
 } // namespace file_watch

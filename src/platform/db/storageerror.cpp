@@ -180,15 +180,25 @@ ComError DatabaseError(DatabaseKind kind, const QString& path, int extendedCode,
     case Fault::Damaged:
         text = named + QStringLiteral("已经损坏。") + restore;
         break;
-    case Fault::Replaced:
+    case Fault::Replaced: {
+        // The log holds what was saved since it was last folded into the file.
+        const QString kept =
+            !team || engineText.isEmpty()
+                ? QString()
+                : QStringLiteral("最近保存、还没有并入原来文件的修改已改名保留在日志文件“%1”中，"
+                                 "没有写入别的文件。")
+                      .arg(QDir::toNativeSeparators(engineText));
         if (systemError == ENOENT)
-            text = named + QStringLiteral("在程序运行时被删除或移走了，刚才的操作没有执行。"
-                                          "请把它放回原处（或者从备份恢复），然后重新启动程序。");
+            text = named + QStringLiteral("在程序运行时被删除或移走了，刚才的操作没有执行。") +
+                   kept + QStringLiteral("请把它放回原处（或者从备份恢复），然后重新启动程序。");
         else
-            text = named + QStringLiteral("在程序运行时被换成了另一个文件（例如恢复了备份）。"
-                                          "为了不损坏这两个文件，刚才的操作没有执行，哪个文件"
-                                          "也没有写入。请重新启动程序。");
+            text =
+                named +
+                QStringLiteral("在程序运行时被换成了另一个文件（例如恢复了备份）。"
+                               "为了不损坏这两个文件，刚才的操作没有执行，哪个文件也没有写入。") +
+                kept + QStringLiteral("请重新启动程序。");
         break;
+    }
     case Fault::DiskError:
         text = QStringLiteral("读写%1时磁盘出错。请检查磁盘后再试。").arg(named);
         break;

@@ -35,7 +35,8 @@ ComError FileWriteError(const QString& path, int systemError);
 enum class DatabaseKind { Team, Other };
 // The error of a failed SQLite call on the database file `path`; `engineText` is SQLite's own
 // message, which only a fault of the `Other` kind shows. SQLITE_READONLY_DBMOVED is a file
-// replaced under the program, or removed when `systemError` is ENOENT.
+// replaced under the program, or removed when `systemError` is ENOENT; its `engineText` is the
+// path where the file's log was kept aside, if it was.
 ComError DatabaseError(DatabaseKind kind, const QString& path, int extendedCode, int systemError,
                        const QString& engineText, const QString& source);
 

@@ -1,0 +1,71 @@
+#include "platform/db/filejudge.h"
+
+#include <xxhash.h>
+
+namespace file_watch {
+
+std::uint64_t chunkHash(const void* bytes, std::size_t size) {
+    return XXH3_64bits(bytes, size);
+}
+
+void FileJudge::record(const Sight& now, std::optional<Digest> content) {
+    m_look = now.look;
+    m_checkpoints = now.checkpoints;
+    m_digest = std::move(content);
+}
+
+Verdict FileJudge::judge(const Sight& now, File& file) {
+    if (m_changed)
+        return Verdict::Copy;
+    // Nothing recorded yet: the file is as this program first sees it.
+    if (!m_look)
+        return Verdict::Same;
+    if (now.look == *m_look) {
+        if (now.checkpoints)
+            m_checkpoints = now.checkpoints;
+        return Verdict::Same;
+    }
+    // Another SQLite user folded the log into the file (or started the log again after it).
+    if (now.checkpoints && m_checkpoints && !(*now.checkpoints == *m_checkpoints)) {
+        record(now, file.digest(now.look));
+        return Verdict::Adopted;
+    }
+    // It is folding the log right now: its record moves once it has done.
+    if (file.checkpointRunsElsewhere())
+        return Verdict::Wait;
+    std::optional<Digest> content = file.digest(now.look);
+    if (!content)
+        return Verdict::Wait;
+    // The same content under a new look (its times set, the same bytes written again); or content
+    // that could not be read before, which nothing can confirm to be a copy.
+    if (!m_digest || *content == *m_digest) {
+        const std::optional<Checkpoints> kept = m_checkpoints;
+        record(now, std::move(content));
+        if (!now.checkpoints)
+            m_checkpoints = kept;
+        return Verdict::Adopted;
+    }
+    m_changed = true;
+    return Verdict::Copy;
+}
+
+void FileJudge::wrote(const Look& after, std::size_t firstChunk,
+                      const std::optional<Digest>& chunks) {
+    m_look = after;
+    if (!chunks)
+        m_digest.reset();
+    if (!m_digest)
+        return;
+    const std::size_t count =
+        std::size_t((after.size + off_t(kDigestChunk) - 1) / off_t(kDigestChunk));
+    m_digest->resize(count);
+    for (std::size_t i = 0; i < chunks->size() && firstChunk + i < count; ++i)
+        (*m_digest)[firstChunk + i] = (*chunks)[i];
+}
+
+void FileJudge::noteCheckpoints(const Sight& now) {
+    if (!m_changed && m_look && now.look == *m_look && now.checkpoints)
+        m_checkpoints = now.checkpoints;
+}
+
+} // namespace file_watch
