@@ -268,7 +268,17 @@ TEST(ConnectionTest, AFileReplacedOrRemovedUnderOpenConnectionsIsNeverWritten) {
         });
         early.reset();
         begun.reset();
-        refused([&] { Connection::open(path); });
+        refused([&] {
+            try {
+                Connection::open(path);
+            } catch (const ComError& e) {
+                if (c.how == How::CopyInPlace || c.how == How::CopyKeepingTimes)
+                    EXPECT_TRUE(
+                        e.description().contains(keptLogs(path).value(0, QStringLiteral("?"))))
+                        << e.description().toStdString();
+                throw;
+            }
+        });
         const QString countMarked = QStringLiteral("SELECT COUNT(*) FROM t WHERE marked");
         if (inPlace) {
             refused([&] { list->scalar(countMarked); });

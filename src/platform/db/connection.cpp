@@ -274,8 +274,9 @@ std::shared_ptr<Connection> Connection::open(const QString& path) {
     }
     // Handles of this program still open on it share that log: no new one joins them.
     if (changed && file_watch::changedByOthers(st))
-        throw storage::DatabaseError(storage::DatabaseKind::Team, path, SQLITE_READONLY_DBMOVED, 0,
-                                     {}, conn->m_errorSource);
+        throw storage::DatabaseError(
+            storage::DatabaseKind::Team, path, SQLITE_READONLY_DBMOVED, 0,
+            QString::fromStdString(file_watch::keptLog(st.st_dev, st.st_ino)), conn->m_errorSource);
     if (sqlite3* kept = idleHandles().take(path, file)) {
         conn->m_db.reset(kept);
         conn->m_file = {file.device, file.inode};
