@@ -7,8 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <csignal>
-#include <fcntl.h>
 #include <cstdlib>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -83,7 +83,8 @@ enum class Reported {
     unsigned sum = 0;
     for (long i = 0; i < page; ++i)
         sum += static_cast<const volatile unsigned char*>(last)[i];
-    const bool counted = safe_map::faultCount() == 1 && safe_map::faultsOf(st.st_dev, st.st_ino) == 1;
+    const bool counted =
+        safe_map::faultCount() == 1 && safe_map::faultsOf(st.st_dev, st.st_ino) == 1;
     // The part of the file still there reads as before.
     std::_Exit(sum == 0 && counted && map[0] == 'x' ? 0 : 1);
 }
