@@ -321,6 +321,9 @@ BENCHMARK(BM_ShowMonth)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv) {
+    // The day list's and the periods' statements are short index seeks, which run faster from a
+    // cache holding the file's pages than through its map: the floors read so.
+    bench::readFloorsThrough(bench::Reading::Cache);
     return bench::runPageBench(argc, argv, fill, [](bench::FloorRatios& ratios) {
         ratios.compare("BM_ShowDayList", "BM_DaySelectFloor", 1.5);
         ratios.compare("BM_Step30Dates", "BM_StepSelectsFloor", 1.5);

@@ -14,6 +14,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListView>
@@ -26,6 +28,7 @@
 #include <map>
 #include <memory>
 #include <sqlite3.h>
+#include <string>
 
 namespace bench {
 
@@ -197,6 +200,15 @@ FloorSql::FloorSql(QByteArray sql, QList<QByteArray> texts, std::function<void(s
 namespace {
 std::unique_ptr<Program> g_program;
 sqlite3* g_floorConnection = nullptr;
+Reading g_floorReading = Reading::Map;
+
+bool setReading(sqlite3* db, Reading reading) {
+    if (reading == Reading::Map)
+        return readThroughMap(db);
+    // A cache that holds the largest generated database whole.
+    return sqlite3_exec(db, "PRAGMA mmap_size = 0; PRAGMA cache_size = -524288;", nullptr, nullptr,
+                        nullptr) == SQLITE_OK;
+}
 
 void closeFloorConnection() {
     sqlite3_close(std::exchange(g_floorConnection, nullptr));
@@ -208,12 +220,16 @@ Program& program() {
     return *g_program;
 }
 
+void readFloorsThrough(Reading reading) {
+    g_floorReading = reading;
+}
+
 sqlite3* floorConnection() {
     if (!g_floorConnection) {
         sqlite3* db = nullptr;
         if (sqlite3_open_v2(g_ConnString.toUtf8().constData(), &db,
                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK ||
-            !readThroughPageCache(db)) {
+            !setReading(db, g_floorReading)) {
             std::fprintf(stderr, "floor: %s\n", sqlite3_errmsg(db));
             std::abort(); // a floor that reads otherwise than it says measures something else
         }
@@ -571,6 +587,25 @@ void BarePage::reset(const QAbstractItemView& view) {
     }
 }
 
+namespace {
+
+// A figure of the process's /proc status, in MiB; negative when it cannot be read.
+double statusMiB(const char* field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return -1;
+}
+
+constexpr double kSqliteMiB = 96;
+constexpr double kResidentMiB = 1024;
+
+} // namespace
+
 int runPageBench(int argc, char** argv, const std::function<void(GeneratedDb&)>& fill,
                  const std::function<void(FloorRatios&)>& compare) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -583,6 +618,18 @@ int runPageBench(int argc, char** argv, const std::function<void(GeneratedDb&)>&
     initialize(&argc, argv);
     FloorRatios ratios;
     compare(ratios);
+    // The file's pages are held once, in the system's page cache through the maps, not once a
+    // handle in SQLite's memory: SQLite's peak stays well below the database's size (the floors'
+    // handle included, which in the cache's way of reading holds the pages its statements read).
+    const double fileMiB = double(QFileInfo(g_ConnString).size()) / (1024 * 1024);
+    ratios.figure("SQLite memory high-water (database " + std::to_string(int(fileMiB)) + " MiB)",
+                  "MiB", kSqliteMiB, [] {
+                      sqlite3_int64 now = 0, highest = 0;
+                      sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &now, &highest, 0);
+                      return double(highest) / (1024 * 1024);
+                  });
+    ratios.figure("resident set high-water", "MiB", kResidentMiB,
+                  [] { return statusMiB("VmHWM:"); });
     int status = ratios.run();
     benchmark::Shutdown();
     // An error report during a run makes its time meaningless: show it, and fail.

@@ -150,11 +150,19 @@ struct FloorSql {
     std::function<void(sqlite3_stmt*)> row;
 };
 
-// The floors' connection to the program's database, with the functions the program's SQL calls.
-// It reads the file in the fastest way that is safe, the program's (readThroughPageCache: a page
-// cache that keeps the file's pages from one run to the next, as fast as a memory map once they
-// are read), and is opened once and kept until runPageBench ends, as the program keeps its
-// handles open for its next connection: a floor parses the schema once, as the program does.
+// How a floor reads the file: through a memory map of it (with SQLite's small default cache for
+// what the map does not serve), or through a page cache of SQLite's own that holds the whole file
+// and keeps its pages from one run to the next. A floor reads in whichever is faster for its
+// statements: the map for lists and counts; the cache for the schedule's short index seeks,
+// which find their pages in the handle's cache sooner than through the map's page lookups.
+enum class Reading { Map, Cache };
+// The way the floors of this benchmark program read; the map unless set.
+void readFloorsThrough(Reading reading);
+
+// The floors' connection to the program's database, with the functions the program's SQL calls,
+// reading as readFloorsThrough says. It is opened once and kept until runPageBench ends, as the
+// program keeps its handles open for its next connection: a floor parses the schema once, as the
+// program does.
 sqlite3* floorConnection();
 
 // Steps `statement` to its end once on the floors' connection; false, with the benchmark marked

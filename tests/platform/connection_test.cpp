@@ -2,6 +2,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/db/rowcopy.h"
+#include "platform/db/safemap.h"
 #include "support/ordinaryuser.h"
 #include "support/outsidecopy.h"
 #include "support/scratchdb.h"
@@ -76,6 +77,36 @@ TEST(ConnectionTest, AKeptHandleReadsTheFileAgainOnlyOnceItChanged) {
         SQLITE_OK);
     sqlite3_close(other);
     EXPECT_EQ(Connection::open(path)->scalar(total).toLong(), size + 3);
+}
+
+// Whether and how far a handle maps the team database is the program's rule, not the library's
+// default: every handle of the program maps the file, up to safe_map::kMapBytes, with the fault
+// handler covering its map (a fresh handle, and one kept from a closed connection); another
+// program's database, which no watch covers, is never mapped.
+TEST(ConnectionTest, EveryHandleMapsTheFileByTheProgramsRule) {
+    ScratchDb db(kLargeTable);
+    ScratchDb foreign(QStringLiteral("CREATE TABLE t (v); INSERT INTO t VALUES (1);"));
+    const QString all = QStringLiteral("SELECT * FROM t");
+    const auto first = Connection::open(db.path());
+    first->query(all);
+    Connection::open(db.path())->query(all);
+    const auto kept = Connection::open(db.path());
+    kept->query(all);
+
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(db.path()).constData(), &st), 0);
+    int maps = 0;
+    for (const safe_map::Map& map : safe_map::maps()) {
+        if (map.device != st.st_dev || map.inode != st.st_ino)
+            continue;
+        ++maps;
+        EXPECT_EQ(map.limit, safe_map::kMapBytes);
+    }
+    EXPECT_EQ(maps, 2) << "the two open handles each map the file";
+    for (const auto& conn : {first, kept})
+        EXPECT_EQ(conn->scalar(QStringLiteral("PRAGMA mmap_size")).toLong(), safe_map::kMapBytes);
+    const auto other = Connection::openReadOnly(foreign.path(), QStringLiteral("test"));
+    EXPECT_EQ(other->scalar(QStringLiteral("PRAGMA mmap_size")).toLong(), 0);
 }
 
 // A table's key is kept from one list to the next, and read again once the file changed: by
@@ -272,10 +303,11 @@ TEST(ConnectionTest, AFileReplacedOrRemovedUnderOpenConnectionsIsNeverWritten) {
             try {
                 Connection::open(path);
             } catch (const ComError& e) {
-                if (c.how == How::CopyInPlace || c.how == How::CopyKeepingTimes)
+                if (inPlace) {
                     EXPECT_TRUE(
                         e.description().contains(keptLogs(path).value(0, QStringLiteral("?"))))
                         << e.description().toStdString();
+                }
                 throw;
             }
         });
@@ -589,23 +621,57 @@ TEST(ConnectionTest, ReadOnlyFilesAndFoldersNameWhatToMakeWritable) {
 }
 
 // How another program changes the database file under the program.
-enum class Change { Shrink, Empty, RenameOver, CopyOver };
+enum class Change { Shrink, ShrinkDuringRead, Empty, RenameOver, CopyOver, Times, Permissions };
+
+// A read of the whole table during which `change` shrinks the file to half, once the read is a
+// tenth of the way through: it must end in the error of a file replaced, never in rows, and the
+// read of the lost pages must have faulted (the file was read through its map).
+[[noreturn]] void shrinkDuringRead(Connection& conn, const QString& path) {
+    const QByteArray file = QFile::encodeName(path);
+    conn.defineIntegerTest(QStringLiteral("SHRINKS_AT"), [&](std::int64_t id) {
+        return id == 400 && ::truncate(file.constData(), QFileInfo(path).size() / 2) == 0;
+    });
+    try {
+        conn.query(QStringLiteral("SELECT * FROM t WHERE SHRINKS_AT(id) = 0"));
+        std::_Exit(3); // rows of a file that lost them
+    } catch (const ComError& e) {
+        if (!e.description().contains(QStringLiteral("换成了另一个文件")))
+            std::_Exit(4);
+    }
+    if (safe_map::faultCount() == 0)
+        std::_Exit(5);
+    std::_Exit(0);
+}
 
 // In a process of its own: connections of the program read the file at `path` (the list's held,
-// a handle kept for the next click warm) and store a change in the log, another program makes
-// `change` (with the database `other` where it puts one in place), and the program reads on,
-// each read giving rows or an error. Exits 0 when the file at the path is still as the other
-// program left it, 1 when a read wrote to it.
+// a handle kept for the next click warm, both reading through their maps) and store a change in
+// the log, another program makes `change` (with the database `other` where it puts one in place),
+// and the program reads on, each read giving rows or an error. Exits 0 when the file at the path
+// is still as the other program left it, 1 when a read wrote to it, more when the program read
+// otherwise than said.
 [[noreturn]] void readOnAfter(Change change, const QString& path, const QString& other) {
     const QString all = QStringLiteral("SELECT * FROM t");
     const auto list = Connection::open(path);
     list->query(all);
     Connection::open(path)->query(all);
     Connection::open(path)->execute(QStringLiteral("UPDATE t SET marked = 1 WHERE id <= 3"));
+    if (safe_map::maps().empty())
+        std::_Exit(6);
     const QByteArray file = QFile::encodeName(path);
     switch (change) {
     case Change::Shrink:
         ::truncate(file.constData(), QFileInfo(path).size() / 2);
+        break;
+    case Change::ShrinkDuringRead:
+        list->query(all); // the map of the file as it is since the change stored in the log
+        shrinkDuringRead(*list, path);
+    case Change::Times: {
+        const timespec times[2] = {{0, UTIME_OMIT}, {1'000'000'000, 0}};
+        ::utimensat(AT_FDCWD, file.constData(), times, 0);
+        break;
+    }
+    case Change::Permissions:
+        ::chmod(file.constData(), 0400);
         break;
     case Change::Empty:
         ::truncate(file.constData(), 0);
@@ -640,19 +706,23 @@ enum class Change { Shrink, Empty, RenameOver, CopyOver };
     std::_Exit(bytesOf(path) == left ? 0 : 1);
 }
 
-// Another program shrinks the database, empties it, or puts another database in its place (by a
-// rename, or written over it in place), while the program holds connections that read it and its
-// log holds a change the program stored. Reading on never ends the program, and no read writes
-// the file. A memory map of the file would end it (SIGBUS) at the first read of the shrunk
-// file's tail: the reads run in a child process, which must exit of its own.
+// Another program shrinks the database (before a read or during one), empties it, puts another
+// database in its place (by a rename, or written over it in place) or changes its times or
+// permissions, while the program holds connections that read it through their maps and its log
+// holds a change the program stored. Reading on never ends the program, and no read writes the
+// file. An unguarded map would end it (SIGBUS) at the first read of the shrunk file's tail: the
+// reads run in a child process, which must exit of its own.
 TEST(ConnectionTest, AFileChangedUnderReadingConnectionsNeverEndsTheProgram) {
     const struct {
         const char* name;
         Change change;
     } cases[] = {{"shrunk to half", Change::Shrink},
+                 {"shrunk to half during a read", Change::ShrinkDuringRead},
                  {"emptied", Change::Empty},
                  {"another renamed over it", Change::RenameOver},
-                 {"another written over it in place", Change::CopyOver}};
+                 {"another written over it in place", Change::CopyOver},
+                 {"its modification time set", Change::Times},
+                 {"made read-only", Change::Permissions}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ScratchDb db(kLargeTable);

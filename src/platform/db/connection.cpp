@@ -5,6 +5,7 @@
 #include "platform/db/dialect.h"
 #include "platform/db/filewatch.h"
 #include "platform/db/recordset.h"
+#include "platform/db/safemap.h"
 #include "platform/db/storageerror.h"
 
 #include <QFile>
@@ -159,8 +160,10 @@ public:
 
     // Keeps `db` when it is as a fresh connection leaves it; closes it otherwise.
     void give(const QString& path, const FileId& file, sqlite3* db) {
-        const bool clean = sqlite3_get_autocommit(db) != 0 && !sqlite3_next_stmt(db, nullptr) &&
-                           !file_watch::foundChanged(file.device, file.inode);
+        const bool clean =
+            sqlite3_get_autocommit(db) != 0 && !sqlite3_next_stmt(db, nullptr) &&
+            !file_watch::foundChanged(file.device, file.inode) &&
+            (safe_map::faultCount() == 0 || safe_map::faultsOf(file.device, file.inode) == 0);
         std::vector<sqlite3*> closing;
         {
             std::lock_guard lock(m_mutex);
@@ -237,12 +240,10 @@ IdleHandles& idleHandles() {
 
 } // namespace
 
-bool readThroughPageCache(sqlite3* db) {
-    // One bound for the whole process, set once.
-    static const bool bounded = (sqlite3_soft_heap_limit64(kPageCachesKiB * 1024), true);
-    (void)bounded;
-    const QByteArray size = "PRAGMA cache_size = -" + QByteArray::number(kPageCacheKiB) + ';';
-    return sqlite3_exec(db, size.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+bool readThroughMap(sqlite3* db) {
+    const QByteArray pragmas = "PRAGMA mmap_size = " + QByteArray::number(safe_map::kMapBytes) +
+                               "; PRAGMA cache_size = -" + QByteArray::number(kPageCacheKiB) + ';';
+    return sqlite3_exec(db, pragmas.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 void SqliteCloser::operator()(sqlite3* db) const {
@@ -302,7 +303,7 @@ std::shared_ptr<Connection> Connection::open(const QString& path) {
     if (sqlite3_exec(raw, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr,
                      nullptr) != SQLITE_OK)
         throw conn->lastError();
-    if (!readThroughPageCache(raw))
+    if (!readThroughMap(raw))
         throw conn->lastError();
     sql::registerFunctions(raw);
     conn->m_file = {file.device, file.inode};
@@ -325,6 +326,16 @@ bool Connection::pathNamesItsFile() const {
     return stillAt(m_path, {dev_t(m_file.device), ino_t(m_file.inode)});
 }
 
+bool Connection::faulted() const {
+    return m_kind == storage::DatabaseKind::Team && safe_map::faultCount() != 0 &&
+           safe_map::faultsOf(dev_t(m_file.device), ino_t(m_file.inode)) != 0;
+}
+
+void Connection::refuseFaulted(std::uint64_t faults) const {
+    if (safe_map::faultCount() != faults && faulted())
+        throw movedError();
+}
+
 ComError Connection::movedError() const {
     const std::string kept = settleLog(m_db.get(), {dev_t(m_file.device), ino_t(m_file.inode)});
     return storage::DatabaseError(m_kind, m_path, SQLITE_READONLY_DBMOVED,
@@ -343,6 +354,9 @@ std::shared_ptr<Connection> Connection::openReadOnly(const QString& path,
                                    SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     conn->m_db.reset(raw);
     if (rc != SQLITE_OK)
+        throw conn->lastError();
+    // No watch covers this file: a map of it would end the program when it shrinks.
+    if (sqlite3_exec(raw, "PRAGMA mmap_size = 0", nullptr, nullptr, nullptr) != SQLITE_OK)
         throw conn->lastError();
     return conn;
 }
@@ -384,8 +398,9 @@ ComError Connection::lastError(const QString& statement) const {
     const int code = sqlite3_extended_errcode(m_db.get());
     // The commit hook refuses a write only to a file no longer at its path; SQLite and the file
     // watch refuse a file moved away or changed in place.
+    // A fault of the map: SQLite read zeros for the pages the file lost (a damaged page).
     if (code == SQLITE_CONSTRAINT_COMMITHOOK ||
-        (code == SQLITE_READONLY_DBMOVED && m_kind == storage::DatabaseKind::Team))
+        (code == SQLITE_READONLY_DBMOVED && m_kind == storage::DatabaseKind::Team) || faulted())
         return movedError();
     const int systemError = sqlite3_system_errno(m_db.get());
     const QString engineText = QString::fromUtf8(sqlite3_errmsg(m_db.get()));
@@ -461,49 +476,58 @@ void Connection::bind(sqlite3_stmt* raw, const Params& params, const QString& sq
 }
 
 int Connection::execute(const QString& sqlText, const Params& params) {
+    const std::uint64_t faults = safe_map::faultCount();
     StatementPtr stmt = prepare(sqlText, params);
     int rc;
     while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE)
         throw lastError(sqlText);
+    refuseFaulted(faults);
     return sqlite3_changes(m_db.get());
 }
 
 std::shared_ptr<Recordset> Connection::query(const QString& sqlText, const Params& params) {
+    const std::uint64_t faults = safe_map::faultCount();
     StatementPtr stmt = prepare(sqlText, params);
     auto rs = Recordset::fromStatement(stmt.get());
     if (!rs)
         throw lastError(sqlText);
+    refuseFaulted(faults);
     return rs;
 }
 
 std::shared_ptr<Recordset> Connection::queryWritable(const QString& sqlText, const Params& params) {
+    const std::uint64_t faults = safe_map::faultCount();
     StatementPtr stmt = prepare(sqlText, params);
     auto rs = Recordset::writableFromStatement(stmt.get(), shared_from_this());
     if (!rs)
         throw lastError(sqlText);
+    refuseFaulted(faults);
     return rs;
 }
 
 std::shared_ptr<Recordset> Connection::queryList(const QString& sqlText, const QString& kept,
                                                  const QString& rowSource) {
+    const std::uint64_t faults = safe_map::faultCount();
     StatementPtr stmt = prepare(sqlText);
     auto rs =
         Recordset::listFromStatement(stmt.get(), shared_from_this(), sqlText, kept, rowSource);
     if (!rs)
         throw lastError(sqlText);
+    refuseFaulted(faults);
     return rs;
 }
 
 Variant Connection::scalar(const QString& sqlText, const Params& params) {
+    const std::uint64_t faults = safe_map::faultCount();
     StatementPtr stmt = prepare(sqlText, params);
     const int rc = sqlite3_step(stmt.get());
-    if (rc == SQLITE_ROW)
-        return columnValue(stmt.get(), 0);
-    if (rc != SQLITE_DONE)
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
         throw lastError(sqlText);
-    return {};
+    Variant value = rc == SQLITE_ROW ? columnValue(stmt.get(), 0) : Variant();
+    refuseFaulted(faults);
+    return value;
 }
 
 QString Connection::primaryKeyOf(const QString& table) {

@@ -26,18 +26,16 @@ struct StatementFinalizer {
 };
 using StatementPtr = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
-// How every handle of the team database reads the file: through SQLite's page cache, of up to
-// kPageCacheKiB, which holds the tables and indexes of the longest list whole. SQLite keeps a
-// handle's pages from one read to the next while nothing was committed to the file (in WAL mode
-// it tells by the log's index), so a handle kept for the next connection reads no page of the
-// file again: a click reads as fast as through a memory map. The file is never mapped: another
-// program shrinking a mapped file would end this one (SIGBUS) at the next read of the map's
-// tail. All handles' caches together are held near kPageCachesKiB by SQLite's soft heap limit:
-// past it, a cache reuses its own pages rather than growing. Sets `db` up so; false when SQLite
+// How every handle of the team database reads the file: through SQLite's memory map of it, of up
+// to safe_map::kMapBytes (the program's rule; the library maps nothing by default). The mapped
+// pages live in the system's page cache, held once for all handles (and the floors of the
+// benchmarks), and stay there from one click to the next; a page cache of SQLite's own would hold
+// them once a handle. The handle's own cache, of kPageCacheKiB, holds what is not read through
+// the map: the first page, pages read from the log, pages of a write. A fault of the map of a file
+// that another program shrank ends nothing (see safe_map). Sets `db` up so; false when SQLite
 // refused.
-inline constexpr int kPageCacheKiB = 128 * 1024;
-inline constexpr long long kPageCachesKiB = 512 * 1024;
-bool readThroughPageCache(sqlite3* db);
+inline constexpr int kPageCacheKiB = 2 * 1024;
+bool readThroughMap(sqlite3* db);
 
 // One open team database. Opening never creates a file: a missing file is an error. Every
 // statement is finalized before the call returns, so a result holds no lock on the file.
@@ -124,6 +122,10 @@ private:
     // The error of a write refused because the path no longer names this connection's file, or
     // the file was written over, after this connection's log is settled (see settleLog).
     ComError movedError() const;
+    // Throws movedError when a read of this connection's file faulted since `faults` was
+    // safe_map::faultCount(): the statement read zeros for the pages the file had lost.
+    void refuseFaulted(std::uint64_t faults) const;
+    bool faulted() const;
 
     QString m_path;
     QString m_errorSource = QStringLiteral("SQLite");

@@ -86,6 +86,9 @@ public:
     // Records the index's checkpoints as this program's own checkpoint or write left them, when
     // the file is still as recorded (`now`).
     void noteCheckpoints(const Sight& now);
+    // The file lost bytes under a read of its map: no SQLite user shrinks a file that is read, so
+    // another program wrote it.
+    void lostBytesUnderARead() { m_changed = true; }
 
 private:
     std::optional<Look> m_look;

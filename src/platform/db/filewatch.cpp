@@ -1,6 +1,7 @@
 #include "platform/db/filewatch.h"
 
 #include "platform/db/filejudge.h"
+#include "platform/db/safemap.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -69,6 +70,7 @@ struct WatchedFile {
     WatchedInode* inode = nullptr;
     unsigned char* index = nullptr; // region 0 of the log's index while this handle maps it
     bool checkpointing = false;     // this handle holds the checkpoint lock
+    int map = -1;                   // its place in safe_map while it may map the file
 
     sqlite3_file* real();
 };
@@ -357,12 +359,53 @@ template <typename Write> int ownWrite(WatchedFile* f, off_t first, off_t end, W
     return rc;
 }
 
+// Whether the handle may map its file up to `limit` bytes: only with a place in safe_map, whose
+// handler keeps a fault in the map of a shrunk file from ending the program. Runs before SQLite
+// sees the limit.
+bool allowMap(WatchedFile* f, sqlite3_int64 limit) {
+    if (limit <= 0)
+        return true;
+    if (f->map < 0)
+        f->map = safe_map::take(f->inode->id.device, f->inode->id.inode, limit);
+    else
+        safe_map::setLimit(f->map, limit);
+    return f->map >= 0;
+}
+
+// Tells safe_map where the handle maps its file now, before SQLite reads the map: a fetch of the
+// first byte gives the map's start.
+void learnMap(WatchedFile* f) {
+    sqlite3_file* real = f->real();
+    void* start = nullptr;
+    if (real->pMethods->xFetch(real, 0, 1, &start) != SQLITE_OK || !start)
+        return;
+    safe_map::mapped(f->map, start, 1);
+    real->pMethods->xUnfetch(real, 0, start);
+}
+
+// Whether a read of the map of the handle's file faulted (the file shrank under it): the file is
+// then written over by another program.
+bool faulted(WatchedFile* f) {
+    if (safe_map::faultCount() == 0)
+        return false;
+    WatchedInode& n = *f->inode;
+    if (safe_map::faultsOf(n.id.device, n.id.inode) == 0)
+        return false;
+    std::lock_guard lock(registry().mutex);
+    if (!n.judge.changed()) {
+        n.judge.lostBytesUnderARead();
+        keepAside(n);
+    }
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The file's methods: the unix VFS's own, watched.
 
 int watchedClose(sqlite3_file* file) {
     WatchedFile* f = watched(file);
     sqlite3_file* real = f->real();
+    safe_map::give(std::exchange(f->map, -1)); // the close unmaps the file
     const int rc = real->pMethods->xClose(real);
     std::lock_guard lock(registry().mutex);
     WatchedInode& n = *f->inode;
@@ -425,12 +468,19 @@ int watchedCheckReservedLock(sqlite3_file* file, int* out) {
 int watchedFileControl(sqlite3_file* file, int op, void* arg) {
     WatchedFile* f = watched(file);
     sqlite3_file* real = f->real();
+    if (op == SQLITE_FCNTL_MMAP_SIZE && !allowMap(f, *static_cast<sqlite3_int64*>(arg)))
+        *static_cast<sqlite3_int64*>(arg) = 0;
+    // Both may map the file anew, elsewhere.
+    const bool remaps = op == SQLITE_FCNTL_SIZE_HINT || op == SQLITE_FCNTL_MMAP_SIZE;
+    if (remaps && f->map >= 0)
+        safe_map::unmapped(f->map);
+    const auto control = [&] { return real->pMethods->xFileControl(real, op, arg); };
     // A size hint may grow the file (with a memory map): a write of the file.
-    if (op == SQLITE_FCNTL_SIZE_HINT) {
-        const off_t hint = off_t(*static_cast<sqlite3_int64*>(arg));
-        return ownWrite(f, hint, hint, [&] { return real->pMethods->xFileControl(real, op, arg); });
-    }
-    return real->pMethods->xFileControl(real, op, arg);
+    const off_t hint = op == SQLITE_FCNTL_SIZE_HINT ? off_t(*static_cast<sqlite3_int64*>(arg)) : 0;
+    const int rc = op == SQLITE_FCNTL_SIZE_HINT ? ownWrite(f, hint, hint, control) : control();
+    if (remaps && f->map >= 0)
+        learnMap(f);
+    return rc;
 }
 
 int watchedSectorSize(sqlite3_file* file) {
@@ -508,16 +558,34 @@ int watchedShmUnmap(sqlite3_file* file, int deleteFlag) {
 
 int watchedFetch(sqlite3_file* file, sqlite3_int64 offset, int amount, void** out) {
     WatchedFile* f = watched(file);
-    if (isChanged(f)) {
-        *out = nullptr;
+    *out = nullptr;
+    if (isChanged(f) || faulted(f))
         return kRefused;
-    }
+    // A handle whose map no fault handler covers reads the file through read calls.
+    if (f->map < 0)
+        return SQLITE_OK;
     sqlite3_file* real = f->real();
-    return real->pMethods->xFetch(real, offset, amount, out);
+    const int rc = real->pMethods->xFetch(real, offset, amount, out);
+    if (rc != SQLITE_OK)
+        return rc;
+    const auto* page = static_cast<const unsigned char*>(*out);
+    if (!page) {
+        // The file was mapped now, shorter than this page: SQLite's reads copy from the map.
+        if (!safe_map::baseOf(f->map))
+            learnMap(f);
+    } else if (page - offset != safe_map::baseOf(f->map) ||
+               offset + amount > safe_map::lengthOf(f->map)) {
+        safe_map::mapped(f->map, page - offset, offset + amount);
+    }
+    return SQLITE_OK;
 }
 
 int watchedUnfetch(sqlite3_file* file, sqlite3_int64 offset, void* page) {
-    sqlite3_file* real = watched(file)->real();
+    WatchedFile* f = watched(file);
+    // No page: the file is unmapped, to be mapped again (possibly elsewhere) at the next fetch.
+    if (!page && f->map >= 0)
+        safe_map::unmapped(f->map);
+    sqlite3_file* real = f->real();
     return real->pMethods->xUnfetch(real, offset, page);
 }
 

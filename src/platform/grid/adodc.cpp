@@ -28,7 +28,7 @@ void Adodc::setRecordset(std::shared_ptr<Recordset> rs) {
 
 void Adodc::refresh() {
     try {
-        // Kept from one refresh to the next, with the pages its handle read (readThroughPageCache).
+        // Kept from one refresh to the next, with its handle's schema read and its map of the file.
         if (!m_connection)
             m_connection = Connection::open(m_connectionString);
         if (m_recordSource.trimmed().isEmpty())

@@ -1,0 +1,240 @@
+#include "platform/db/safemap.h"
+
+#include <array>
+#include <atomic>
+#include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <signal.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <utility>
+
+namespace safe_map {
+
+namespace {
+
+// One handle's map. The signal handler reads it, so every field is atomic; only the handle's own
+// calls (one thread at a time, as SQLite uses a handle) write base and length.
+struct Place {
+    std::atomic<bool> taken{false};
+    std::atomic<std::uintptr_t> base{0}; // 0 while not mapped
+    std::atomic<long long> length{0}, limit{0};
+    std::atomic<std::uint64_t> device{0}, inode{0}, faults{0};
+};
+
+// More handles than the program ever holds at once: a kept handle or two a file, a few in
+// nested work.
+constexpr std::size_t kPlaces = 128;
+
+struct State {
+    std::array<Place, kPlaces> places;
+    std::atomic<std::uint64_t> faults{0};
+    std::mutex mutex;                                         // for taking and giving places
+    std::map<std::pair<dev_t, ino_t>, std::uint64_t> retired; // faults of places given back
+    struct sigaction previous {};
+    std::uintptr_t pageSize = 4096;
+};
+
+State& state() {
+    // Never destroyed: the handler may run while static objects go.
+    static State* const s = new State;
+    return *s;
+}
+
+bool hexDigit(char c, unsigned* value) {
+    if (c >= '0' && c <= '9')
+        *value = unsigned(c - '0');
+    else if (c >= 'a' && c <= 'f')
+        *value = unsigned(c - 'a' + 10);
+    else
+        return false;
+    return true;
+}
+
+// Whether the address `at`, past the length known of the map at `base`, lies in a shared map of a
+// file whose offset there is `at - base`: the same map, grown since, or a piece of it left after a
+// page of zeros was put into it. Another map after it could lie within the map's limit. Reads
+// /proc/self/maps with system calls alone, as a signal handler may.
+bool sameMap(std::uintptr_t at, std::uintptr_t base) {
+    const int fd = ::open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    // Fields of a line: start-end perms offset ...; the rest is skipped.
+    std::uintptr_t value[3] = {};
+    int field = 0, permsRead = 0;
+    bool shared = false, found = false, answer = false;
+    char buffer[4096];
+    ssize_t got;
+    while (!found && (got = ::read(fd, buffer, sizeof buffer)) > 0) {
+        for (ssize_t i = 0; i < got && !found; ++i) {
+            const char c = buffer[i];
+            unsigned digit = 0;
+            if (c == '\n') {
+                if (field >= 3 && value[0] <= at && at < value[1]) {
+                    found = true;
+                    answer = shared && value[2] == value[0] - base;
+                }
+                value[0] = value[1] = value[2] = 0;
+                field = permsRead = 0;
+                shared = false;
+            } else if (field == 0 || field == 1 || field == 3) {
+                const int slot = field == 3 ? 2 : field;
+                if (hexDigit(c, &digit))
+                    value[slot] = value[slot] * 16 + digit;
+                else if ((field == 0 && c == '-') || c == ' ')
+                    field = field == 3 ? 4 : field + 1;
+            } else if (field == 2) {
+                if (c == ' ')
+                    field = 3;
+                else if (++permsRead == 4)
+                    shared = c == 's';
+            }
+        }
+    }
+    ::close(fd);
+    return answer;
+}
+
+void passOn(int signal, siginfo_t* info, void* context) {
+    const struct sigaction& previous = state().previous;
+    if ((previous.sa_flags & SA_SIGINFO) && previous.sa_sigaction) {
+        previous.sa_sigaction(signal, info, context);
+    } else if (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN) {
+        previous.sa_handler(signal);
+    } else {
+        // The faulting read runs again and ends the program, as it would have without us.
+        struct sigaction fallback {};
+        fallback.sa_handler = SIG_DFL;
+        ::sigaction(SIGBUS, &fallback, nullptr);
+    }
+}
+
+void onBus(int signal, siginfo_t* info, void* context) {
+    State& s = state();
+    const auto at = reinterpret_cast<std::uintptr_t>(info->si_addr);
+    // A read past the end of a mapped file; a machine-check error stays what it is.
+    if (info->si_code == BUS_ADRERR) {
+        for (Place& place : s.places) {
+            if (!place.taken.load(std::memory_order_acquire))
+                continue;
+            const std::uintptr_t base = place.base.load(std::memory_order_acquire);
+            if (!base || at < base || at - base >= std::uintptr_t(place.limit.load()))
+                continue;
+            if (at - base >= std::uintptr_t(place.length.load()) && !sameMap(at, base))
+                continue;
+            void* page = reinterpret_cast<void*>(at & ~(s.pageSize - 1));
+            if (::mmap(page, s.pageSize, PROT_READ, MAP_FIXED | MAP_PRIVATE | MAP_ANONYMOUS, -1,
+                       0) == MAP_FAILED)
+                break;
+            place.faults.fetch_add(1);
+            s.faults.fetch_add(1);
+            return;
+        }
+    }
+    passOn(signal, info, context);
+}
+
+void install() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        State& s = state();
+        s.pageSize = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+        struct sigaction action {};
+        action.sa_sigaction = onBus;
+        action.sa_flags = SA_SIGINFO | SA_RESTART;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGBUS, &action, &s.previous);
+    });
+}
+
+} // namespace
+
+int take(dev_t device, ino_t inode, long long limit) {
+    install();
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    for (std::size_t i = 0; i < kPlaces; ++i) {
+        Place& place = s.places[i];
+        if (place.taken.load())
+            continue;
+        place.base = 0;
+        place.length = 0;
+        place.limit = limit;
+        place.device = device;
+        place.inode = inode;
+        place.faults = 0;
+        place.taken.store(true, std::memory_order_release);
+        return int(i);
+    }
+    return -1;
+}
+
+void give(int place) {
+    if (place < 0)
+        return;
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    Place& p = s.places[std::size_t(place)];
+    p.base.store(0, std::memory_order_release);
+    if (const std::uint64_t faults = p.faults.load())
+        s.retired[{dev_t(p.device.load()), ino_t(p.inode.load())}] += faults;
+    p.taken.store(false, std::memory_order_release);
+}
+
+void setLimit(int place, long long limit) {
+    state().places[std::size_t(place)].limit.store(limit, std::memory_order_release);
+}
+
+void mapped(int place, const void* base, long long length) {
+    Place& p = state().places[std::size_t(place)];
+    p.length.store(length, std::memory_order_release);
+    p.base.store(reinterpret_cast<std::uintptr_t>(base), std::memory_order_release);
+}
+
+void unmapped(int place) {
+    Place& p = state().places[std::size_t(place)];
+    p.base.store(0, std::memory_order_release);
+    p.length.store(0, std::memory_order_release);
+}
+
+const unsigned char* baseOf(int place) {
+    return reinterpret_cast<const unsigned char*>(
+        state().places[std::size_t(place)].base.load(std::memory_order_relaxed));
+}
+
+long long lengthOf(int place) {
+    return state().places[std::size_t(place)].length.load(std::memory_order_relaxed);
+}
+
+std::uint64_t faultCount() {
+    return state().faults.load(std::memory_order_acquire);
+}
+
+std::uint64_t faultsOf(dev_t device, ino_t inode) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    std::uint64_t faults = 0;
+    if (const auto it = s.retired.find({device, inode}); it != s.retired.end())
+        faults = it->second;
+    for (const Place& place : s.places) {
+        if (place.taken.load() && place.device.load() == std::uint64_t(device) &&
+            place.inode.load() == std::uint64_t(inode))
+            faults += place.faults.load();
+    }
+    return faults;
+}
+
+std::vector<Map> maps() {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    std::vector<Map> found;
+    for (const Place& place : s.places) {
+        if (place.taken.load() && place.base.load())
+            found.push_back({dev_t(place.device.load()), ino_t(place.inode.load()),
+                             place.length.load(), place.limit.load()});
+    }
+    return found;
+}
+
+} // namespace safe_map

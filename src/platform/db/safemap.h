@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <sys/types.h>
+#include <vector>
+
+// The team database is read through SQLite's memory map of the file: its pages stay in the
+// system's page cache, held once for every handle of the program (and every process), where a
+// page cache of SQLite's own holds a copy a handle.
+//
+// A map read past the end of a file that another program shrank (truncated, emptied, a copy
+// written over it) faults with SIGBUS, which would end the program. A process-wide handler catches
+// such a fault when it falls in a map of the team database that the watched VFS (filewatch.cpp)
+// reported here: it puts a page of zeros over the faulting page, counts the fault against the
+// file, and the read goes on. SQLite finds the zeros a damaged page or reads wrong values, so the
+// connection discards a statement during which its file faulted and reports the file replaced
+// (SQLITE_READONLY_DBMOVED), and the watch refuses every later read of it. Any other SIGBUS keeps
+// the action it had.
+//
+// The VFS reports each map before SQLite reads it (the page pointers of xFetch, whose offset tells
+// the map's start) and lets go of it before SQLite may unmap or move it (xUnfetch of no page,
+// xClose, the file controls that change the map's size).
+namespace safe_map {
+
+// The bytes of the team database that a handle maps at most: the program's rule, set on every
+// handle (PRAGMA mmap_size), larger than any team database, as SQLite maps no more than the file.
+inline constexpr long long kMapBytes = 1LL << 30;
+
+// A place for one handle's map, taken when the handle first maps its file (`device`, `inode`),
+// with the largest map it may make (`limit` bytes); -1 when all places are taken, and then the
+// handle must not map the file.
+int take(dev_t device, ino_t inode, long long limit);
+// Lets go of the place: the handle closed.
+void give(int place);
+// The handle of `place` may now map up to `limit` bytes.
+void setLimit(int place, long long limit);
+// The map of `place` starts at `base` and holds at least `length` bytes of the file.
+void mapped(int place, const void* base, long long length);
+// The map of `place` may be unmapped or moved: no fault is caught in it until mapped again.
+void unmapped(int place);
+// The start and known length of the map of `place`, for the VFS's quick check that a page
+// pointer lies in a map it reported; null when none.
+const unsigned char* baseOf(int place);
+long long lengthOf(int place);
+
+// Faults caught so far in the whole process: a cheap first check, before faultsOf.
+std::uint64_t faultCount();
+// Faults caught so far in maps of the file `device`/`inode`.
+std::uint64_t faultsOf(dev_t device, ino_t inode);
+
+// The maps reported now, for tests and benchmarks.
+struct Map {
+    dev_t device;
+    ino_t inode;
+    long long length, limit;
+};
+std::vector<Map> maps();
+
+} // namespace safe_map
