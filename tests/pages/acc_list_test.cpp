@@ -31,8 +31,9 @@ public:
     explicit FakeDetail(QWidget* parent)
         : PageWidget<RecordViewForm>(parent, FormId::form_acc_detail, 12600, 4000) {}
     void View(const QString&, int, const QDateTime&, int) override {}
-    void ShowRecord(qint32 id, const QString& email) override {
+    bool ShowRecord(qint32 id, const QString& email) override {
         g_lowerLog->calls << QStringLiteral("detail %1 %2").arg(id).arg(email);
+        return true;
     }
 };
 
