@@ -96,7 +96,7 @@ void UnCheckAll(Adodc& adodc, Kind kind) {
     Guarded(QStringLiteral("Err_UnCheckAll"), [&] {
         if (knownKind(kind))
             ClearMarks(*adodc.activeConnection(), kind);
-        adodc.refresh();
+        adodc.refresh(Adodc::OnFailure::Keep);
     });
 }
 

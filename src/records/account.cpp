@@ -34,16 +34,15 @@ bool Account::GetByIdEx(qint32 OppID, const QString& pE_Email) {
     });
 }
 
-void Account::InitAccount(qint32 id, const QString& pE_Email, bool bRelOpp) {
+bool Account::InitAccount(qint32 id, const QString& pE_Email, bool bRelOpp) {
     if (id == 0) {
         empty();
-        return;
+        return true;
     }
     ID = id;
     if (bRelOpp && oForm && oForm->Name() == kindInfo(Kind::Opportunity).relatedFormName())
-        GetByIdEx(g_CurOppID, pE_Email);
-    else
-        GetById(pE_Email);
+        return GetByIdEx(g_CurOppID, pE_Email);
+    return GetById(pE_Email);
 }
 
 void Account::clear() {

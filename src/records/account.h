@@ -33,8 +33,9 @@ public:
     // GetById, and PartInOpp from the link with opportunity `OppID`. False at once for ID 0.
     bool GetByIdEx(qint32 OppID, const QString& pE_Email);
     // Loads account `id` (0: empties the object). With bRelOpp on the opportunities' related
-    // form the account's part in the current opportunity is read too.
-    void InitAccount(qint32 id, const QString& pE_Email, bool bRelOpp);
+    // form the account's part in the current opportunity is read too. False when a read failed
+    // (it was reported).
+    bool InitAccount(qint32 id, const QString& pE_Email, bool bRelOpp);
 
     bool CalcByOpportunity(int scope, const QString& email);
     bool CalcByImportant(int scope, const QString& email);

@@ -47,23 +47,22 @@ bool Contact::GetByIdEx(qint32 otherId, int linkKind, const QString& email) {
     });
 }
 
-void Contact::InitContact(qint32 id, const QString& email, bool bRelOpp) {
+bool Contact::InitContact(qint32 id, const QString& email, bool bRelOpp) {
     const QString formName = oForm ? oForm->Name() : QString();
     if (id == 0) {
         empty();
         if (formName == kindInfo(Kind::Account).relatedFormName()) {
             m_account.ID = g_CurAccID;
-            m_account.GetById(email);
+            return m_account.GetById(email);
         }
-        return;
+        return true;
     }
     ID = id;
     if (bRelOpp && formName == kindInfo(Kind::Opportunity).relatedFormName())
-        GetByIdEx(g_CurOppID, 1, g_CurOppEmail);
-    else if (bRelOpp && formName == kindInfo(Kind::Contact).relatedFormName())
-        GetByIdEx(g_CurConID, 3, g_CurConEmail);
-    else
-        GetById(email);
+        return GetByIdEx(g_CurOppID, 1, g_CurOppEmail);
+    if (bRelOpp && formName == kindInfo(Kind::Contact).relatedFormName())
+        return GetByIdEx(g_CurConID, 3, g_CurConEmail);
+    return GetById(email);
 }
 
 void Contact::clear() {

@@ -50,7 +50,8 @@ public:
     // Loads contact `id`; with bRelOpp on the opportunities' or contacts' related form, with its
     // role in the current opportunity or its relation to the current contact. Id 0 empties the
     // object; on the accounts' related form the current account then stands in as its account.
-    void InitContact(qint32 id, const QString& email, bool bRelOpp);
+    // False when a read failed (it was reported).
+    bool InitContact(qint32 id, const QString& email, bool bRelOpp);
 
     bool CalcByOpportunity(int scope, const QString& email);
     bool CalcByImportant(int scope, const QString& email);

@@ -11,13 +11,13 @@ bool document::GetById(const QString& pE_Email) {
     return lookup(ID, pE_Email);
 }
 
-void document::InitDocument(qint32 id, const QString& pE_Email) {
+bool document::InitDocument(qint32 id, const QString& pE_Email) {
     if (id == 0) {
         empty();
-        return;
+        return true;
     }
     ID = id;
-    GetById(pE_Email);
+    return GetById(pE_Email);
 }
 
 void document::clear() {

@@ -19,8 +19,8 @@ public:
 
     // Loads the document `ID` of the member `pE_Email`.
     bool GetById(const QString& pE_Email);
-    // Loads document `id` (0: empties the object).
-    void InitDocument(qint32 id, const QString& pE_Email);
+    // Loads document `id` (0: empties the object). False when the read failed (it was reported).
+    bool InitDocument(qint32 id, const QString& pE_Email);
 
     // Counts documents per tag (a document carries one tag, so this groups by its value).
     bool CalcByTag(int scope, const QString& email);

@@ -14,11 +14,12 @@ bool Opportunity::GetById(qint32 id, const QString& email) {
     return lookup(id, email);
 }
 
-void Opportunity::InitOpportunity(qint32 id, const QString& email) {
-    if (id == 0)
+bool Opportunity::InitOpportunity(qint32 id, const QString& email) {
+    if (id == 0) {
         empty();
-    else
-        GetById(id, email);
+        return true;
+    }
+    return GetById(id, email);
 }
 
 void Opportunity::clear() {

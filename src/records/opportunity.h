@@ -28,8 +28,9 @@ public:
 
     // Loads opportunity `id` of the member `email`.
     bool GetById(qint32 id, const QString& email);
-    // Loads opportunity `id` (0: empties the object).
-    void InitOpportunity(qint32 id, const QString& email);
+    // Loads opportunity `id` (0: empties the object). False when the read failed (it was
+    // reported).
+    bool InitOpportunity(qint32 id, const QString& email);
 
     bool CalcByImportant(int scope, const QString& email);
     bool CalcByOppType(int scope, const QString& email);

@@ -15,11 +15,12 @@ bool Task::GetById(qint32 id, const QString& email) {
     return lookup(id, email);
 }
 
-void Task::InitTask(qint32 id, const QString& email) {
-    if (id == 0)
+bool Task::InitTask(qint32 id, const QString& email) {
+    if (id == 0) {
         empty();
-    else
-        GetById(id, email);
+        return true;
+    }
+    return GetById(id, email);
 }
 
 void Task::clear() {

@@ -32,8 +32,9 @@ public:
 
     // Loads item `id` of the member `email`.
     bool GetById(qint32 id, const QString& email);
-    // Loads item `id` (0: empties the object: today, the present time).
-    void InitTask(qint32 id, const QString& email);
+    // Loads item `id` (0: empties the object: today, the present time). False when the read
+    // failed (it was reported).
+    bool InitTask(qint32 id, const QString& email);
 
 protected:
     void clear() override;

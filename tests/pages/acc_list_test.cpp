@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <cstdio>
-#include <sqlite3.h>
 
 namespace {
 
@@ -32,8 +31,9 @@ public:
     explicit FakeDetail(QWidget* parent)
         : PageWidget<RecordViewForm>(parent, FormId::form_acc_detail, 12600, 4000) {}
     void View(const QString&, int, const QDateTime&, int) override {}
-    void ShowRecord(qint32 id, const QString& email) override {
+    bool ShowRecord(qint32 id, const QString& email) override {
         g_lowerLog->calls << QStringLiteral("detail %1 %2").arg(id).arg(email);
+        return true;
     }
 };
 
@@ -326,14 +326,8 @@ TEST_F(AccountListTest, AReadOnlyDatabaseShowsTheListAndRefusesEachSaveOnce) {
     if (!ordinary_user::Is())
         return ordinary_user::RunAsOne();
     exec(QStringLiteral("UPDATE accounts SET acc_check = 1 WHERE acc_id = 3")); // left marked
-    // A file no handle of the program has open yet, as at a start.
-    const QString readOnly = db.folder() + QStringLiteral("/readonly.vnd");
-    exec(QStringLiteral("VACUUM INTO ?"), {readOnly});
-    sqlite3* copy = nullptr; // in the log's mode, as the team database always is
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(readOnly).constData(), &copy), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(copy, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(copy);
-    ASSERT_TRUE(QFile::setPermissions(readOnly, QFile::ReadOwner));
+    const QString readOnly = readOnlyCopy();
+    ASSERT_FALSE(HasFailure());
     const QByteArray bytes = fileBytes(readOnly);
     g_ConnString = readOnly;
 

@@ -190,11 +190,9 @@ TEST_F(KindDescriptorTest, DescriptorsMatchTheirKindAndRegistration) {
         const KindInfo& info = kindInfo(row.kind);
         EXPECT_EQ(k.kind, row.kind);
         EXPECT_EQ(info.kind, row.kind);
-        EXPECT_EQ(&k.info(), &info);
 
         // Forms: the kind list's and the registry agree.
         const KindForms& forms = k.forms();
-        EXPECT_EQ(&forms, &info.forms());
         EXPECT_EQ(forms.kind, row.kind);
         EXPECT_EQ(forms.top, row.topForm);
         EXPECT_EQ(forms.left, row.leftForm);

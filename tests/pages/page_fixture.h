@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
+#include <sqlite3.h>
 #include <utility>
 
 inline void PrintTo(const QString& text, std::ostream* os) {
@@ -198,6 +199,21 @@ protected:
         for (int r = 0; r < rs->recordCount(); ++r)
             rows << rs->value(r, email).str() + u'/' + rs->value(r, id).str();
         return rows;
+    }
+
+    // A copy of the team database as it is now, in the log's mode as the team database always
+    // is, that its user may read but not write, and that no handle of the program has open yet
+    // (as at a start). Binds only an ordinary user: root writes any file.
+    QString readOnlyCopy() {
+        const QString path = db.folder() + QStringLiteral("/readonly.vnd");
+        exec(QStringLiteral("VACUUM INTO ?"), {path});
+        sqlite3* copy = nullptr;
+        EXPECT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &copy), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(copy, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(copy);
+        EXPECT_TRUE(QFile::setPermissions(path, QFile::ReadOwner));
+        return path;
     }
 
     // The tags of the error reports shown so far, in order.

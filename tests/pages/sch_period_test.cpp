@@ -7,8 +7,10 @@
 #include "pages/schedule/form_sch_week.h"
 #include "pages/schedule/periodquery.h"
 #include "pages/schedule/schoperations.h"
+#include "support/ordinaryuser.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QRadioButton>
@@ -299,6 +301,46 @@ TEST_F(SchedulePeriodTest, TheViewsOperationsActOnTheItemsShown) {
     week().OperationChosen(schedule::LinkedAccounts);
     EXPECT_EQ(g_PageNo, 12);
     EXPECT_EQ(listed(), QStringList({kAnna + QStringLiteral("/1"), kAnna + QStringLiteral("/2")}));
+}
+
+// A team database that the user may not write (checked as an ordinary user: root writes any
+// file): the week and the month show what they show on a database that may be written, with no
+// error, though the marks stored in the file are not those of the items shown. The file keeps
+// its marks, and the operations still act on the items shown.
+TEST_F(SchedulePeriodTest, AReadOnlyDatabaseShowsTheWeekAndTheMonthAsAWritableOne) {
+    if (!ordinary_user::Is())
+        return ordinary_user::RunAsOne();
+    exec(QStringLiteral("UPDATE tasks SET tas_check = 1 WHERE tas_e_email = ?"), {kBob});
+    const QString readOnly = readOnlyCopy();
+    ASSERT_FALSE(HasFailure());
+    const auto bytes = [&] {
+        QFile file(readOnly);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes();
+    const QString writable = g_ConnString;
+    const auto shownIn = [&](const QString& database, int page, const QDate& d) {
+        g_ConnString = database;
+        showPage(page, d);
+        const PeriodForm& view = page == 33 ? static_cast<const PeriodForm&>(week()) : month();
+        QStringList shown{view.lbl_outlay->text()};
+        for (QListWidget* box : view.lst_listall)
+            shown << lines(box).join(u'|');
+        return shown;
+    };
+    for (const auto& [page, d] :
+         {std::pair(33, QDate(2008, 1, 20)), std::pair(34, QDate(2008, 1, 16))}) {
+        SCOPED_TRACE(page);
+        const QStringList expected = shownIn(writable, page, d);
+        ASSERT_TRUE(expected.join(u'|').contains(QStringLiteral("item 17")));
+        EXPECT_EQ(shownIn(readOnly, page, d), expected);
+    }
+    EXPECT_EQ(reportTags(), QStringList());
+    EXPECT_EQ(bytes(), before);
+
+    month().OperationChosen(schedule::LinkedAccounts);
+    EXPECT_EQ(g_PageNo, 12);
+    EXPECT_EQ(reportTags(), QStringList());
 }
 
 // The filter options show the filter that the list applies. A member click, a keyword search and

@@ -356,4 +356,28 @@ TEST_F(GridTest, FailedRefreshAndCloseLeaveNoRecordset) {
     EXPECT_FALSE(adodc.recordset()->isOpen());
 }
 
+// A list on screen that cannot be read again keeps the rows it showed, at the current row, and
+// the record source they were read with; with nothing shown before, nothing stays.
+TEST_F(GridTest, AFailedRefreshThatKeepsLeavesTheListShown) {
+    grid.setDataSource(&adodc);
+    const QString shown = kList + QStringLiteral("WHERE opp_id <= 10");
+    bind(shown);
+    const auto before = adodc.recordset();
+    before->setAbsolutePosition(3);
+    adodc.setRecordSource(QStringLiteral("SELECT nosuch FROM opportunities"));
+    EXPECT_THROW(adodc.refresh(Adodc::OnFailure::Keep), ComError);
+    EXPECT_EQ(adodc.recordset(), before);
+    EXPECT_EQ(adodc.recordset()->absolutePosition(), 3);
+    EXPECT_EQ(adodc.recordSource(), shown);
+    EXPECT_EQ(grid.model()->rowCount(), 10);
+    EXPECT_EQ(cell(2, 2), QStringLiteral("subject 3"));
+
+    adodc.close();
+    adodc.setConnectionString(db.path());
+    adodc.setRecordSource(QStringLiteral("SELECT nosuch FROM opportunities"));
+    EXPECT_THROW(adodc.refresh(Adodc::OnFailure::Keep), ComError);
+    EXPECT_FALSE(adodc.recordset()->isOpen());
+    EXPECT_EQ(grid.model()->rowCount(), 0);
+}
+
 } // namespace

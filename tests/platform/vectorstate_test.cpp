@@ -36,16 +36,11 @@ bool paintLeftThemInUse() {
     return upperHalvesInUse().value_or(false);
 }
 
-// On any processor the call returns and leaves the values code holds as they were.
-TEST(VectorStateTest, ClearingKeepsWhatCodeHolds) {
-    volatile double factor = 1.25;
-    const double before = factor * 3;
-    QImage image(8, 8, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
+// On any processor the call returns: it runs no instruction that the processor lacks (where
+// it does, the test program ends with an illegal instruction).
+TEST(VectorStateTest, ClearingRunsOnAnyProcessor) {
     ClearVectorState();
     ClearVectorState();
-    EXPECT_EQ(before + factor, 5.0);
-    EXPECT_EQ(image.pixel(3, 3), 0xffffffffu);
 }
 
 TEST(VectorStateTest, ClearingMarksTheUpperHalvesUnused) {

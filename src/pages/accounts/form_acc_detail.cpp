@@ -129,9 +129,16 @@ void form_acc_detail::InitInterface() {
     });
 }
 
-void form_acc_detail::ShowAccount(qint32 ID, const QString& pE_Email) {
+bool form_acc_detail::ShowAccount(qint32 ID, const QString& pE_Email) {
+    bool read = true;
     reportIn(QStringLiteral("ShowAccount"), [&] {
-        accObj.InitAccount(ID, pE_Email, false);
+        // Read into a copy: a record that cannot be read leaves the one shown.
+        records::Account loaded = accObj;
+        if (!loaded.InitAccount(ID, pE_Email, false)) {
+            read = false;
+            return;
+        }
+        accObj = std::move(loaded);
         const records::Account& a = accObj;
         ui::showText(txt_subject, a.AccName);
         ui::showText(txt_tel, a.Telephone);
@@ -153,6 +160,7 @@ void form_acc_detail::ShowAccount(qint32 ID, const QString& pE_Email) {
         g_CurAccName = a.AccName;
         showRecordState(ID, pE_Email, a.MyComments);
     });
+    return read;
 }
 
 void form_acc_detail::SearchAccount() {

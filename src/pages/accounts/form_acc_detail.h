@@ -27,8 +27,10 @@ public:
     void InitInterface() override;
     // Loads the account of member id `ID` and member e-mail `pE_Email` (0: an empty account)
     // and shows it; it becomes the current account's name and id.
-    void ShowAccount(qint32 ID, const QString& pE_Email);
-    void ShowRecord(qint32 id, const QString& email) override { ShowAccount(id, email); }
+    // False, leaving the record shown and its object as they were, when it could not be read
+    // (that was reported).
+    bool ShowAccount(qint32 ID, const QString& pE_Email);
+    bool ShowRecord(qint32 id, const QString& email) override { return ShowAccount(id, email); }
 
     // The web search for the name and the map search for the address.
     void SearchAccount();

@@ -204,7 +204,8 @@ void ListForm::View(int pPageNo, const QString& pStrCondition, int, const QDateT
     Guarded(m_kind.tags.view, [&] {
         SetList(pPageNo, pSelectScope, pEmail);
         m_kind.current().rowFollow = 0;
-        SetQuery(pStrCondition);
+        if (!SetQuery(pStrCondition))
+            return; // reported; the list and its record stay as they were
         if (!m_kind.statPage(pPageNo))
             countEveryRecord(pStrCondition);
         const auto& rs = Adodc1->recordset();
@@ -224,10 +225,9 @@ void ListForm::countEveryRecord(const QString& condition) {
     });
 }
 
-void ListForm::SetQuery(const QString& pStrCondition) {
-    Guarded(m_kind.tags.setQuery, [&] {
+bool ListForm::SetQuery(const QString& pStrCondition) {
+    return Guarded(m_kind.tags.setQuery, [&] {
         Adodc1->setConnectionString(g_ConnString);
-        setListSource(pStrCondition);
         m_kind.current().rowFollow = 0;
         ProgressRun progress(m_kind.queryProgress ? 10 : 0);
         progress.step(3);
@@ -236,7 +236,10 @@ void ListForm::SetQuery(const QString& pStrCondition) {
         // Marks belong to the list on screen: a new list starts with none. They are cleared
         // before the one refresh the list needs.
         ClearMarks(*Connection::open(g_ConnString), m_kind.kind);
-        Adodc1->refresh();
+        // Bound once the marks are cleared: a list that cannot be read leaves the one shown,
+        // with the source it was read with.
+        setListSource(pStrCondition);
+        Adodc1->refresh(Adodc::OnFailure::Keep);
         onListBound();
         progress.step(6);
         const auto& rs = Adodc1->recordset();
@@ -288,14 +291,48 @@ void ListForm::hideForm(FormId id) {
     }
 }
 
-void ListForm::showDetail(double left, double top) {
+bool ListForm::showDetail(double left, double top) {
     PageForm* form = pageForms().form(m_kind.forms().detail);
     auto* pane = dynamic_cast<RecordDetailPane*>(form);
     if (!pane)
-        return; // the kind's detail form is not built
+        return true; // the kind's detail form is not built
     form->Move(left, top);
     form->ShowForm();
-    pane->ShowRecord(m_kind.current().id, m_kind.current().email);
+    return pane->ShowRecord(m_kind.current().id, m_kind.current().email);
+}
+
+void ListForm::shownInDetail() {
+    const auto& rs = Adodc1->recordset();
+    m_shownList = rs;
+    m_shownRow = rs->bookmark();
+    m_shownId = m_kind.current().id;
+    m_shownEmail = m_kind.current().email;
+}
+
+void ListForm::backToShownRecord(const QString& tag) {
+    // The detail form kept the record it showed, as a row or a record that could not be read
+    // leaves it: the list's current row, the current record and the star are that record's
+    // again, as the form's position says. In the list it was shown from, its row was read
+    // then; a list read since is searched.
+    const auto& rs = Adodc1->recordset();
+    if (m_shownId == 0 || !rs->isOpen())
+        return;
+    const bool wasShowing = std::exchange(m_showing, true); // the move shows nothing again
+    Guarded(tag, [&] {
+        if (m_shownList.lock() == rs) {
+            rs->setBookmark(m_shownRow);
+        } else {
+            const int row = rowOf(rs->fieldIndex(m_kind.info().idColumn()), m_shownId,
+                                  rs->fieldIndex(m_kind.info().emailColumn()), m_shownEmail, 0);
+            if (row < 0)
+                return;
+            rs->setAbsolutePosition(row + 1);
+        }
+        readCurrentRow();
+        setStar(rs->field(m_kind.column("my_check")).toBool() ? -1 : 0);
+        rememberRecord();
+    });
+    m_showing = wasShowing;
 }
 
 void ListForm::showRelated(double left, double top) {
@@ -321,7 +358,8 @@ void ListForm::setStar(int value) {
 
 void ListForm::ShowDetailOrRelated(int pRelatedPage) {
     const bool wasShowing = std::exchange(m_showing, true);
-    Guarded(m_kind.tags.showDetailOrRelated, [&] {
+    bool shown = true;
+    const bool done = Guarded(m_kind.tags.showDetailOrRelated, [&] {
         const auto& rs = Adodc1->recordset();
         const bool offRows = rs->bof() || rs->eof();
         if (rs->recordCount() < 1 || (m_kind.endsLeaveNoRecord && offRows)) {
@@ -330,6 +368,7 @@ void ListForm::ShowDetailOrRelated(int pRelatedPage) {
             if (m_kind.endsLeaveNoRecord)
                 m_kind.current().email.clear();
             onCurrentRecord(nullptr);
+            m_shownId = 0;
             hideForm(m_kind.forms().detail);
             hideForm(m_kind.forms().related);
             lbl_detail->hide();
@@ -348,7 +387,9 @@ void ListForm::ShowDetailOrRelated(int pRelatedPage) {
             lbl_caption->show();
             g_RelatedPage = pRelatedPage == 1 ? 1 : 0;
             if (g_RelatedPage == 0) {
-                showDetail(g_LowL, g_LowT);
+                shown = showDetail(g_LowL, g_LowT);
+                if (shown)
+                    shownInDetail();
                 hideForm(m_kind.forms().related);
                 txt_current->hide();
             } else {
@@ -360,17 +401,21 @@ void ListForm::ShowDetailOrRelated(int pRelatedPage) {
         rememberRecord();
     });
     m_showing = wasShowing;
+    if ((!done || !shown) && g_RelatedPage == 0)
+        backToShownRecord(m_kind.tags.showDetailOrRelated);
 }
 
 void ListForm::ShowDetailAndRelated() {
     const bool wasShowing = std::exchange(m_showing, true);
-    Guarded(m_kind.tags.showDetailAndRelated, [&] {
+    bool shown = true;
+    const bool done = Guarded(m_kind.tags.showDetailAndRelated, [&] {
         const auto& rs = Adodc1->recordset();
         if (rs->recordCount() < 1) {
             m_kind.current().id = 0;
             m_kind.current().name.clear();
             m_kind.current().email.clear();
             onCurrentRecord(nullptr);
+            m_shownId = 0;
             showDetail(g_MainL, g_MainT);
             hideForm(m_kind.forms().related);
         } else {
@@ -382,12 +427,18 @@ void ListForm::ShowDetailAndRelated() {
                 rs->moveFirst();
             readCurrentRow();
             setStar(rs->field(m_kind.column("my_check")).toBool() ? -1 : 0);
-            showDetail(g_MainL, g_MainT);
-            showRelated(g_LowL, g_LowT);
+            // A record that could not be read leaves the related records of the one shown.
+            shown = showDetail(g_MainL, g_MainT);
+            if (shown) {
+                shownInDetail();
+                showRelated(g_LowL, g_LowT);
+            }
         }
         rememberRecord();
     });
     m_showing = wasShowing;
+    if (!done || !shown)
+        backToShownRecord(m_kind.tags.showDetailAndRelated);
 }
 
 void ListForm::DetailLinkClicked() {

@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QList>
 #include <QStringList>
+#include <memory>
 
 class Adodc;
 class CellCheckBox;
@@ -53,8 +54,9 @@ public:
     // statistics gets its member counts from View, once its list is read.
     void SetList(int pPageNo, int pSelectScope, const QString& pEmail);
     // Binds the list to the condition string (row marks of the kind cleared first) and makes
-    // its first row the current record.
-    void SetQuery(const QString& pStrCondition);
+    // its first row the current record. False after a reported error; a list that could not be
+    // read leaves the list shown as it was.
+    bool SetQuery(const QString& pStrCondition);
     // Shows the current row in the lower area; with no rows hides the detail and related forms.
     void ShowDetailOrRelated(int pRelatedPage);
     // The detail page: the current row in the detail form (main area) and the related form.
@@ -154,7 +156,13 @@ private:
     // The list's query under `condition`, bound to the data control (not yet run).
     void setListSource(const QString& condition);
     void setStar(int value);
-    void showDetail(double left, double top);
+    // Shows the current record in the detail form; false when it could not be read (the form
+    // then shows the record it showed).
+    bool showDetail(double left, double top);
+    // Notes the current row as the one the detail form shows.
+    void shownInDetail();
+    // Makes the row the detail form shows current again; errors are reported with `tag`.
+    void backToShownRecord(const QString& tag);
     void showRelated(double left, double top);
     void hideForm(FormId id);
     void rememberRecord();
@@ -164,6 +172,11 @@ private:
     QList<StatRow> m_statRows;
     int m_statPage = 0;     // the page the statistics list was built for
     bool m_showing = false; // a display of the current row is under way
+    // The row of the list that the detail form shows.
+    std::weak_ptr<Recordset> m_shownList;
+    int m_shownRow = 0;
+    qint32 m_shownId = 0;
+    QString m_shownEmail;
 };
 
 } // namespace listpages

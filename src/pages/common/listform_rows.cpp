@@ -26,7 +26,7 @@ void ListForm::reloadKeepingRow() {
     const Variant key = onRow ? before->field(0) : Variant();
     const QString sort = before->isOpen() ? before->sort() : QString();
     const QString filter = before->isOpen() ? before->filter() : QString();
-    Adodc1->refresh();
+    Adodc1->refresh(Adodc::OnFailure::Keep);
     const auto& rs = Adodc1->recordset();
     // The rows on screen stay those on screen: a filter in force stays in force.
     if (!filter.isEmpty())
@@ -65,7 +65,7 @@ void ListForm::ListRefresh(const QString& pStrCondition) {
         const QString sort =
             before->isOpen() && Adodc1->recordSource() == query ? before->sort() : QString();
         setListSource(pStrCondition);
-        Adodc1->refresh();
+        Adodc1->refresh(Adodc::OnFailure::Keep);
         const auto& rs = Adodc1->recordset();
         if (!sort.isEmpty() && rs->recordCount() > 0) {
             rs->setSort(sort);

@@ -14,8 +14,9 @@ class RecordDetailPane {
 public:
     virtual ~RecordDetailPane() = default;
     // Loads and shows the record with member id `id` of the member `email`; id 0 shows an empty
-    // record.
-    virtual void ShowRecord(qint32 id, const QString& email) = 0;
+    // record. False when the record could not be read (that was reported): the pane then shows
+    // the record it showed before.
+    virtual bool ShowRecord(qint32 id, const QString& email) = 0;
     // Shows the place of the current row in the list again, after the list was re-ordered.
     virtual void ShowPosition() {}
 };

@@ -292,9 +292,16 @@ void form_con_detail::InitInterface() {
     });
 }
 
-void form_con_detail::ShowContact(qint32 ID, const QString& pE_Email) {
+bool form_con_detail::ShowContact(qint32 ID, const QString& pE_Email) {
+    bool read = true;
     reportIn(QStringLiteral("ShowContact"), [&] {
-        conObj.InitContact(ID, pE_Email, false);
+        // Read into a copy: a record that cannot be read leaves the one shown.
+        records::Contact loaded = conObj;
+        if (!loaded.InitContact(ID, pE_Email, false)) {
+            read = false;
+            return;
+        }
+        conObj = std::move(loaded);
         const records::Contact& c = conObj;
         const records::Account& a = c.Account();
         for (const FieldRow& row : kFields) {
@@ -318,4 +325,5 @@ void form_con_detail::ShowContact(qint32 ID, const QString& pE_Email) {
         g_CurConAccID = a.ID;
         showRecordState(ID, pE_Email, c.MyComments);
     });
+    return read;
 }

@@ -36,8 +36,10 @@ public:
     void InitInterface() override;
     // Loads the contact of member id `ID` and member e-mail `pE_Email` (0: an empty contact)
     // and shows it; it becomes the current contact's id, name and account.
-    void ShowContact(qint32 ID, const QString& pE_Email);
-    void ShowRecord(qint32 id, const QString& email) override { ShowContact(id, email); }
+    // False, leaving the record shown and its object as they were, when it could not be read
+    // (that was reported).
+    bool ShowContact(qint32 ID, const QString& pE_Email);
+    bool ShowRecord(qint32 id, const QString& email) override { return ShowContact(id, email); }
 
     // The links, public so that tests click them as the user does.
     void OpenAccount();

@@ -110,9 +110,16 @@ void form_doc_detail::InitInterface() {
     });
 }
 
-void form_doc_detail::ShowDocument(qint32 ID, const QString& pE_Email) {
+bool form_doc_detail::ShowDocument(qint32 ID, const QString& pE_Email) {
+    bool read = true;
     reportIn(QStringLiteral("ShowDocument"), [&] {
-        docObj.InitDocument(ID, pE_Email);
+        // Read into a copy: a record that cannot be read leaves the one shown.
+        records::document loaded = docObj;
+        if (!loaded.InitDocument(ID, pE_Email)) {
+            read = false;
+            return;
+        }
+        docObj = std::move(loaded);
         const records::document& d = docObj;
         ui::showText(txt_name, d.DocName);
         ui::showText(txt_path, d.DocPath); // a Windows path on the member's computer, as stored
@@ -124,4 +131,5 @@ void form_doc_detail::ShowDocument(qint32 ID, const QString& pE_Email) {
         g_CurDocName = d.DocName;
         showRecordState(ID, pE_Email, QString());
     });
+    return read;
 }

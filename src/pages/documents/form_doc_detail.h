@@ -21,8 +21,10 @@ public:
     void InitInterface() override;
     // Loads the document of member id `ID` and member e-mail `pE_Email` (0: an empty document,
     // both dates today) and shows it; it becomes the current document's id and name.
-    void ShowDocument(qint32 ID, const QString& pE_Email);
-    void ShowRecord(qint32 id, const QString& email) override { ShowDocument(id, email); }
+    // False, leaving the record shown and its object as they were, when it could not be read
+    // (that was reported).
+    bool ShowDocument(qint32 ID, const QString& pE_Email);
+    bool ShowRecord(qint32 id, const QString& email) override { return ShowDocument(id, email); }
 
     QLabel* lbl_name;
     QLineEdit* txt_name;

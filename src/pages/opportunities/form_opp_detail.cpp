@@ -177,9 +177,16 @@ void form_opp_detail::InitInterface() {
     });
 }
 
-void form_opp_detail::ShowOpportunity(qint32 ID, const QString& pE_Email) {
+bool form_opp_detail::ShowOpportunity(qint32 ID, const QString& pE_Email) {
+    bool read = true;
     reportIn(QStringLiteral("ShowOpportunity"), [&] {
-        oppObj.InitOpportunity(ID, pE_Email);
+        // Read into a copy: a record that cannot be read leaves the one shown.
+        records::Opportunity loaded = oppObj;
+        if (!loaded.InitOpportunity(ID, pE_Email)) {
+            read = false;
+            return;
+        }
+        oppObj = std::move(loaded);
         const records::Opportunity& o = oppObj;
         ui::showText(txt_opportunity, o.Subject);
         ui::showText(rtxt_description, o.Description);
@@ -202,6 +209,7 @@ void form_opp_detail::ShowOpportunity(qint32 ID, const QString& pE_Email) {
         g_CurOppName = o.Subject;
         showRecordState(ID, pE_Email, o.MyComments);
     });
+    return read;
 }
 
 void form_opp_detail::mousePressEvent(QMouseEvent* event) {

@@ -28,8 +28,10 @@ public:
     void InitInterface() override;
     // Loads the opportunity of member id `ID` and member e-mail `pE_Email` (0: an empty
     // opportunity) and shows it; it becomes the current opportunity.
-    void ShowOpportunity(qint32 ID, const QString& pE_Email);
-    void ShowRecord(qint32 id, const QString& email) override { ShowOpportunity(id, email); }
+    // False, leaving the record shown and its object as they were, when it could not be read
+    // (that was reported).
+    bool ShowOpportunity(qint32 ID, const QString& pE_Email);
+    bool ShowRecord(qint32 id, const QString& email) override { return ShowOpportunity(id, email); }
 
     // The opportunity shown; the comment operations keep its comments.
     records::Opportunity oppObj;

@@ -170,9 +170,16 @@ void form_sch_detail::repeatShown(bool repeats) {
     DT_date_close->setEnabled(repeats);
 }
 
-void form_sch_detail::ShowTask(qint32 ID, const QString& pE_Email) {
+bool form_sch_detail::ShowTask(qint32 ID, const QString& pE_Email) {
+    bool read = true;
     reportIn(QStringLiteral("ShowTask"), [&] {
-        tasObj.InitTask(ID, pE_Email);
+        // Read into a copy: a record that cannot be read leaves the one shown.
+        records::Task loaded = tasObj;
+        if (!loaded.InitTask(ID, pE_Email)) {
+            read = false;
+            return;
+        }
+        tasObj = std::move(loaded);
         const records::Task& t = tasObj;
         ui::showText(txt_subject, t.Subject);
         ui::showText(rtxt_description, t.Description);
@@ -195,6 +202,7 @@ void form_sch_detail::ShowTask(qint32 ID, const QString& pE_Email) {
         g_CurTasName = t.Subject;
         showRecordState(ID, pE_Email, t.MyComments);
     });
+    return read;
 }
 
 bool form_sch_detail::eventFilter(QObject* watched, QEvent* event) {

@@ -27,8 +27,10 @@ public:
     void InitInterface() override;
     // Loads the item of member id `ID` and member e-mail `pE_Email` (0: an empty item, today at
     // the present time) and shows it; it becomes the current item.
-    void ShowTask(qint32 ID, const QString& pE_Email);
-    void ShowRecord(qint32 id, const QString& email) override { ShowTask(id, email); }
+    // False, leaving the record shown and its object as they were, when it could not be read
+    // (that was reported).
+    bool ShowTask(qint32 ID, const QString& pE_Email);
+    bool ShowRecord(qint32 id, const QString& email) override { return ShowTask(id, email); }
 
     // The text of a repeat cycle in `cbo_repeat`.
     static QString CycleText(int cycle);

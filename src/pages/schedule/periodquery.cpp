@@ -75,11 +75,11 @@ std::vector<PeriodItem> PeriodItems(Connection& conn, const QString& email, cons
     return items;
 }
 
-void MarkOnly(Connection& conn, const std::vector<qint64>& teamIds) {
+bool MarkOnly(Connection& conn, const std::vector<qint64>& teamIds) {
     std::vector<qint64> wanted(teamIds);
     std::sort(wanted.begin(), wanted.end());
     wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
-    Transaction tx(conn);
+    std::optional<Transaction> tx(std::in_place, conn);
     // The marked rows come from the marks' own index; only the rows whose mark changes are
     // written, so showing the same items again writes nothing.
     std::vector<qint64> marked;
@@ -92,18 +92,29 @@ void MarkOnly(Connection& conn, const std::vector<qint64>& teamIds) {
                         std::back_inserter(cleared));
     std::set_difference(wanted.begin(), wanted.end(), marked.begin(), marked.end(),
                         std::back_inserter(set));
-    if (!cleared.empty() || !set.empty()) {
-        RowWriter mark(conn,
-                       QStringLiteral("UPDATE tasks SET tas_check = ? WHERE tas_team_id = ?"));
-        for (const auto& [ids, value] : {std::pair(&cleared, 0), std::pair(&set, 1)}) {
-            mark.bind(1, std::int64_t(value));
-            for (qint64 id : *ids) {
-                mark.bind(2, std::int64_t(id));
-                mark.run();
+    try {
+        if (!cleared.empty() || !set.empty()) {
+            RowWriter mark(conn,
+                           QStringLiteral("UPDATE tasks SET tas_check = ? WHERE tas_team_id = ?"));
+            for (const auto& [ids, value] : {std::pair(&cleared, 0), std::pair(&set, 1)}) {
+                mark.bind(1, std::int64_t(value));
+                for (qint64 id : *ids) {
+                    mark.bind(2, std::int64_t(id));
+                    mark.run();
+                }
             }
         }
+        tx->commit();
+    } catch (const ComError&) {
+        // Asked once the write has failed and rolled back: a writable database pays nothing
+        // for the question. A database the user may not write keeps its stored marks; the
+        // views act on the items they list, which they keep themselves.
+        tx.reset();
+        if (conn.writeRefusal())
+            return false;
+        throw;
     }
-    tx.commit();
+    return true;
 }
 
 qint64 OutlayOf(const PeriodItem& item) {

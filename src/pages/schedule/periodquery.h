@@ -31,8 +31,9 @@ std::vector<PeriodItem> PeriodItems(Connection& conn, const QString& email, cons
 QString PeriodItemsSql(const QDate& first, const QDate& last, int filter);
 
 // Leaves exactly these schedule items marked, of every member's, in one transaction; rows whose
-// mark is already right are not written. Throws ComError.
-void MarkOnly(Connection& conn, const std::vector<qint64>& teamIds);
+// mark is already right are not written. Returns false, changing nothing, when the database
+// refuses writes for want of rights (see Connection::writeRefusal). Throws ComError.
+bool MarkOnly(Connection& conn, const std::vector<qint64>& teamIds);
 
 // The cost of items in ten-thousandths: a Null outlay counts 0.
 qint64 OutlayOf(const PeriodItem& item);

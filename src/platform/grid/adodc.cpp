@@ -26,7 +26,7 @@ void Adodc::setRecordset(std::shared_ptr<Recordset> rs) {
     Q_EMIT recordsetChanged();
 }
 
-void Adodc::refresh() {
+void Adodc::refresh(OnFailure onFailure) {
     try {
         // Kept from one refresh to the next, with its handle's schema read and its map of the file.
         if (!m_connection)
@@ -35,8 +35,16 @@ void Adodc::refresh() {
             throw ComError(ComError::ProviderError, QStringLiteral("命令文本没有设置为命令对象。"),
                            QStringLiteral("Adodc"));
         setRecordset(m_connection->queryList(m_recordSource, m_keptColumn, m_rowSource));
+        m_readSource = m_recordSource;
+        m_readRowSource = m_rowSource;
     } catch (const ComError&) {
-        setRecordset(std::make_shared<Recordset>());
+        if (onFailure == OnFailure::Keep && m_recordset->isOpen()) {
+            // The sources name the rows shown again: a double click opens what the list shows.
+            m_recordSource = m_readSource;
+            m_rowSource = m_readRowSource;
+        } else {
+            setRecordset(std::make_shared<Recordset>());
+        }
         throw;
     }
     Q_EMIT moveComplete();

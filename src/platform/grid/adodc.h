@@ -38,9 +38,13 @@ public:
     // same pass as the rows themselves.
     void setKeptColumn(const QString& column) { m_keptColumn = column; }
 
-    // Runs the record source again; the new recordset stands on its first row. Throws ComError;
-    // after a failure the control holds no open recordset and its grids are empty.
-    void refresh();
+    // What a failed refresh leaves: no open recordset and empty grids, or (a list on screen,
+    // which a refused read must not blank) the recordset held before, at its row, with the
+    // record sources it was read with.
+    enum class OnFailure { Close, Keep };
+    // Runs the record source again; the new recordset stands on its first row. Throws ComError,
+    // leaving what `onFailure` says.
+    void refresh(OnFailure onFailure = OnFailure::Close);
     // Releases the recordset and the connection and clears the connection string and record
     // source; the grids are empty until the next refresh. Does nothing when nothing is bound.
     void close();
@@ -68,6 +72,7 @@ private:
     QString m_connectionString;
     QString m_recordSource;
     QString m_rowSource;
+    QString m_readSource, m_readRowSource; // what the recordset held was read with
     QString m_keptColumn;
     std::shared_ptr<Connection> m_connection;
     std::shared_ptr<Recordset> m_recordset;
