@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <new>
@@ -90,6 +91,7 @@ struct Registry {
     std::mutex mutex;
     std::map<std::pair<dev_t, ino_t>, WatchedInode> inodes;
     sqlite3_vfs* base = nullptr; // the unix VFS
+    std::function<void()> beforeWrite;
 };
 
 Registry& registry() {
@@ -124,11 +126,21 @@ std::optional<Checkpoints> checkpointsOf(const WatchedInode& n) {
     return c;
 }
 
+bool ownCheckpointRuns(const WatchedInode& n) {
+    for (const WatchedFile* f : n.files)
+        if (f->checkpointing)
+            return true;
+    return false;
+}
+
 // The file as its path shows it now; none when the path names another file or none (the
-// connection's check of its path refuses what must be refused then).
+// connection's check of its path refuses what must be refused then). While this program folds
+// its log, no one else can: what the index's record shows then is its own fold, which explains
+// no change but its own writes.
 std::optional<Sight> sightOf(const WatchedInode& n, const char* path) {
     Sight sight;
-    sight.checkpoints = checkpointsOf(n);
+    if (!ownCheckpointRuns(n))
+        sight.checkpoints = checkpointsOf(n);
     struct stat st {};
     if (::stat(path, &st) != 0 || st.st_dev != n.id.device || st.st_ino != n.id.inode)
         return std::nullopt;
@@ -169,11 +181,11 @@ public:
         , m_path(path) {}
 
     bool checkpointRunsElsewhere() override {
+        // This program's own checkpoint runs: no one else's can.
+        if (ownCheckpointRuns(m_n))
+            return false;
         WatchedFile* mapped = nullptr;
         for (WatchedFile* f : m_n.files) {
-            // This program's own checkpoint runs: no one else's can.
-            if (f->checkpointing)
-                return false;
             if (f->index && !mapped)
                 mapped = f;
         }
@@ -333,6 +345,8 @@ template <typename Write> int ownWrite(WatchedFile* f, off_t first, off_t end, W
         return kRefused;
     if (!n.judge.recorded())
         return write();
+    if (registry().beforeWrite)
+        registry().beforeWrite();
     const std::optional<Sight> before = sightOf(n, f->path);
     if (before) {
         InodeFile file(n, f->path);
@@ -719,6 +733,11 @@ std::string keptLog(dev_t device, ino_t inode) {
     std::lock_guard lock(registry().mutex);
     const WatchedInode* n = inodeOf(device, inode);
     return n ? n->kept : std::string();
+}
+
+void setBeforeWrite(std::function<void()> call) {
+    std::lock_guard lock(registry().mutex);
+    registry().beforeWrite = std::move(call);
 }
 
 bool stillNamed(dev_t device, ino_t inode) {

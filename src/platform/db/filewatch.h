@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 
@@ -44,5 +45,9 @@ std::string keptLog(dev_t device, ino_t inode);
 // Whether the file `device`/`inode`, open in this program, still has a name in some folder (it
 // was moved, not removed or renamed over). True when it cannot be told.
 bool stillNamed(dev_t device, ino_t inode);
+
+// Calls `call` before each write of a watched file that the watch checks, for tests that put a
+// copy in place while the program folds its log; an empty call removes it.
+void setBeforeWrite(std::function<void()> call);
 
 } // namespace file_watch
