@@ -3,6 +3,7 @@
 #include "platform/db/filejudge.h"
 #include "platform/db/safemap.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <dirent.h>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -158,17 +160,62 @@ std::optional<Digest> readChunks(WatchedInode& n, off_t size, std::size_t first,
     if (n.files.empty())
         return std::nullopt;
     sqlite3_file* real = n.files.front()->real();
-    constexpr std::size_t kBlockChunks = 256;
-    std::vector<unsigned char> block(kBlockChunks * kDigestChunk);
+    const std::size_t blockBytes =
+        std::min<std::size_t>(256 * kDigestChunk, (last - first) * kDigestChunk);
+    const std::unique_ptr<unsigned char[]> block(new unsigned char[blockBytes]);
     Digest hashes;
     hashes.reserve(last - first);
-    for (std::size_t chunk = first; chunk < last; chunk += kBlockChunks) {
-        const off_t offset = off_t(chunk * kDigestChunk);
-        const std::size_t bytes = std::size_t(std::min<off_t>(off_t(block.size()), size - offset));
-        if (real->pMethods->xRead(real, block.data(), int(bytes), offset) != SQLITE_OK)
+    for (off_t offset = off_t(first * kDigestChunk);
+         offset < std::min(size, off_t(last * kDigestChunk)); offset += off_t(blockBytes)) {
+        const std::size_t bytes = std::size_t(std::min<off_t>(off_t(blockBytes), size - offset));
+        if (real->pMethods->xRead(real, block.get(), int(bytes), offset) != SQLITE_OK)
             return std::nullopt;
         for (std::size_t at = 0; at < bytes; at += kDigestChunk)
-            hashes.push_back(chunkHash(block.data() + at, std::min(kDigestChunk, bytes - at)));
+            hashes.push_back(chunkHash(block.get() + at, std::min(kDigestChunk, bytes - at)));
+    }
+    return hashes;
+}
+
+// The hash of `bytes` zero bytes: what a file grown by a write past its end or a size hint holds
+// where nothing was written.
+std::uint64_t zeroHash(std::size_t bytes) {
+    static const unsigned char zeros[kDigestChunk] = {};
+    static const std::uint64_t whole = chunkHash(zeros, kDigestChunk);
+    return bytes == kDigestChunk ? whole : chunkHash(zeros, bytes);
+}
+
+// The hashes of the chunks from `*from` on after this program's own write of the bytes [first,
+// end) (`bytes`, when given), which took the file from `oldSize` to `newSize`: the chunks written
+// whole are hashed from what was written; those written in part, and the old last one when the
+// size changed (it may have been short), are read back; what the file grew by besides is zeros.
+// None when they cannot be read.
+std::optional<Digest> rewrittenChunks(WatchedInode& n, off_t oldSize, off_t newSize, off_t first,
+                                      off_t end, const unsigned char* bytes, std::size_t* from) {
+    const std::size_t written = std::size_t(first / off_t(kDigestChunk));
+    const std::size_t writtenEnd = std::min(chunksIn(end), chunksIn(newSize));
+    *from = written;
+    if (newSize != oldSize)
+        *from = std::min(*from, std::size_t(std::min(oldSize, newSize) / off_t(kDigestChunk)));
+    const std::size_t to = std::max(writtenEnd, newSize > oldSize ? chunksIn(newSize) : 0);
+    Digest hashes;
+    hashes.reserve(to > *from ? to - *from : 0);
+    for (std::size_t chunk = *from; chunk < to; ++chunk) {
+        const off_t at = off_t(chunk * kDigestChunk);
+        const off_t size = std::min<off_t>(off_t(kDigestChunk), newSize - at);
+        if (bytes && at >= first && at + size <= end &&
+            (size == off_t(kDigestChunk) || at + size == newSize)) {
+            hashes.push_back(chunkHash(bytes + (at - first), std::size_t(size)));
+            continue;
+        }
+        if (at >= oldSize && (chunk < written || chunk >= writtenEnd)) {
+            hashes.push_back(
+                zeroHash(std::size_t(std::min<off_t>(off_t(kDigestChunk), newSize - at))));
+            continue;
+        }
+        const std::optional<Digest> read = readChunks(n, newSize, chunk, chunk + 1);
+        if (!read)
+            return std::nullopt;
+        hashes.insert(hashes.end(), read->begin(), read->end());
     }
     return hashes;
 }
@@ -338,7 +385,8 @@ bool isChanged(WatchedFile* f) {
 // Runs `write`, this program's own write of the file that changes its bytes from `first` to
 // `end`: only when the file is as recorded before it, and what it leaves is then recorded as its
 // own. Another SQLite user folding its log meanwhile makes it wait (SQLITE_BUSY).
-template <typename Write> int ownWrite(WatchedFile* f, off_t first, off_t end, Write write) {
+template <typename Write>
+int ownWrite(WatchedFile* f, off_t first, off_t end, const void* bytes, Write write) {
     std::lock_guard lock(registry().mutex);
     WatchedInode& n = *f->inode;
     if (n.judge.changed())
@@ -362,13 +410,10 @@ template <typename Write> int ownWrite(WatchedFile* f, off_t first, off_t end, W
     const std::optional<Sight> after = sightOf(n, f->path);
     if (rc != SQLITE_OK || !before || !after)
         return rc;
-    // The chunks written, and the last one before when the size changed (it may have been short).
-    std::size_t from = std::size_t(first / off_t(kDigestChunk));
-    if (after->look.size != before->look.size)
-        from = std::min(
-            from, std::size_t(std::min(before->look.size, after->look.size) / off_t(kDigestChunk)));
-    const std::size_t to = std::min(chunksIn(end), chunksIn(after->look.size));
-    const std::optional<Digest> chunks = readChunks(n, after->look.size, from, std::max(from, to));
+    std::size_t from = 0;
+    const std::optional<Digest> chunks =
+        rewrittenChunks(n, before->look.size, after->look.size, first, end,
+                        static_cast<const unsigned char*>(bytes), &from);
     n.judge.wrote(after->look, from, chunks);
     return rc;
 }
@@ -439,14 +484,14 @@ int watchedRead(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offs
 int watchedWrite(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offset) {
     WatchedFile* f = watched(file);
     sqlite3_file* real = f->real();
-    return ownWrite(f, off_t(offset), off_t(offset + amount),
+    return ownWrite(f, off_t(offset), off_t(offset + amount), buffer,
                     [&] { return real->pMethods->xWrite(real, buffer, amount, offset); });
 }
 
 int watchedTruncate(sqlite3_file* file, sqlite3_int64 size) {
     WatchedFile* f = watched(file);
     sqlite3_file* real = f->real();
-    return ownWrite(f, off_t(size), off_t(size),
+    return ownWrite(f, off_t(size), off_t(size), nullptr,
                     [&] { return real->pMethods->xTruncate(real, size); });
 }
 
@@ -491,7 +536,8 @@ int watchedFileControl(sqlite3_file* file, int op, void* arg) {
     const auto control = [&] { return real->pMethods->xFileControl(real, op, arg); };
     // A size hint may grow the file (with a memory map): a write of the file.
     const off_t hint = op == SQLITE_FCNTL_SIZE_HINT ? off_t(*static_cast<sqlite3_int64*>(arg)) : 0;
-    const int rc = op == SQLITE_FCNTL_SIZE_HINT ? ownWrite(f, hint, hint, control) : control();
+    const int rc =
+        op == SQLITE_FCNTL_SIZE_HINT ? ownWrite(f, hint, hint, nullptr, control) : control();
     if (remaps && f->map >= 0)
         learnMap(f);
     return rc;
