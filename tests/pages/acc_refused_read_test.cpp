@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <functional>
 #include <iterator>
+#include <sqlite3.h>
 #include <tuple>
 
 namespace {
@@ -56,6 +57,13 @@ public:
             ASSERT_TRUE(QFile::remove(db.path()));
             return;
         }
+        // A backup taken earlier: its content differs from the file's (a file copied over with
+        // its own bytes is no other file).
+        sqlite3* older = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(backup).constData(), &older), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(older, "PRAGMA user_version = 7", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(older);
         waitForNextFileTime(db.path());
         ASSERT_TRUE(copyInPlace(backup, db.path()));
     }
