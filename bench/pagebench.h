@@ -150,11 +150,12 @@ struct FloorSql {
     std::function<void(sqlite3_stmt*)> row;
 };
 
-// How a floor reads the file: through a memory map of it (with SQLite's small default cache for
-// what the map does not serve), or through a page cache of SQLite's own that holds the whole file
-// and keeps its pages from one run to the next. A floor reads in whichever is faster for its
-// statements: the map for lists and counts; the cache for the schedule's short index seeks,
-// which find their pages in the handle's cache sooner than through the map's page lookups.
+// How a floor reads the file: through a memory map of it, as the program reads (readThroughMap,
+// whose small cache holds what the map does not serve), or through a page cache of SQLite's own
+// that holds the whole file and keeps its pages from one run to the next. A floor reads in
+// whichever is faster for its statements: the map for lists and counts; the cache for the
+// schedule's short index seeks, which find their pages in the handle's cache sooner than through
+// the map's page lookups.
 enum class Reading { Map, Cache };
 // The way the floors of this benchmark program read; the map unless set.
 void readFloorsThrough(Reading reading);
