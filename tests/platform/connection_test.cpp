@@ -103,6 +103,47 @@ TEST(ConnectionTest, EveryHandleMapsTheFileByTheProgramsRule) {
     EXPECT_EQ(other->scalar(QStringLiteral("PRAGMA mmap_size")).toLong(), 0);
 }
 
+// The connections that read through a cache are one while any caller holds it, so that what it
+// cached is held once; it maps nothing, and its handle never serves a connection that maps the
+// file. Once the path names another file (a backup renamed into place), no caller is given the
+// one held on the first file: the path is refused while it is open, and once it is let go the
+// next connection reads the file now there.
+TEST(ConnectionTest, ConnectionsReadingThroughACacheAreOne) {
+    ScratchDb db(ScratchDb::kLargeTable);
+    ScratchDb backup(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, v, marked); "
+                                    "INSERT INTO t VALUES (1, 'backup', 0);"));
+    const QString path = db.path();
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM t");
+    const QString mapped = QStringLiteral("PRAGMA mmap_size");
+    auto list = Connection::open(path, Reading::Cache);
+    auto week = Connection::open(path, Reading::Cache);
+    EXPECT_EQ(list, week);
+    EXPECT_EQ(list->scalar(mapped).toLong(), 0);
+    auto map = Connection::open(path);
+    EXPECT_NE(map, list);
+    EXPECT_EQ(map->scalar(mapped).toLong(), safe_map::kMapBytes);
+    EXPECT_EQ(week->scalar(count).toLong(), 4000);
+    {
+        // What one caller read, the other finds cached.
+        sqlite3* raw = list->handle();
+        int missed = 0, highest = 0;
+        sqlite3_db_status(raw, SQLITE_DBSTATUS_CACHE_MISS, &missed, &highest, 1);
+        EXPECT_EQ(list->scalar(count).toLong(), 4000);
+        sqlite3_db_status(raw, SQLITE_DBSTATUS_CACHE_MISS, &missed, &highest, 0);
+        EXPECT_EQ(missed, 0);
+    }
+
+    ASSERT_EQ(std::rename(QFile::encodeName(backup.path()).constData(),
+                          QFile::encodeName(path).constData()),
+              0);
+    EXPECT_THROW(Connection::open(path, Reading::Cache), ComError);
+    list.reset();
+    EXPECT_THROW(Connection::open(path, Reading::Cache), ComError) << "still held by another";
+    week.reset();
+    map.reset();
+    EXPECT_EQ(Connection::open(path, Reading::Cache)->scalar(count).toLong(), 1);
+}
+
 // A table's key is kept from one list to the next, and read again once the file changed: by
 // this connection's own statement, or by another program's that a later read notices.
 TEST(ConnectionTest, ATablesKeyIsReadAgainOnceTheFileChanged) {

@@ -481,7 +481,16 @@ TEST(FileWatchTest, ASecondCopyOfTheProgramWorksBesideTheFirst) {
 }
 
 // How another program changes the database file under the program.
-enum class Change { Shrink, ShrinkDuringRead, Empty, RenameOver, CopyOver, Times, Permissions };
+enum class Change {
+    Shrink,
+    ShrinkDuringRead,
+    ShrinkDuringCachedRead,
+    Empty,
+    RenameOver,
+    CopyOver,
+    Times,
+    Permissions
+};
 
 // A read of the whole table during which `change` shrinks the file to half, once the read is a
 // tenth of the way through: it must end in the error of a file replaced, never in rows, and the
@@ -503,8 +512,25 @@ enum class Change { Shrink, ShrinkDuringRead, Empty, RenameOver, CopyOver, Times
     std::_Exit(0);
 }
 
+// The same through the connection that reads through a cache, its cache emptied first: what it
+// reads of the lost pages are zeros that its read calls were given, no fault of a map, so the
+// read ends in rows or an error; it must end.
+[[noreturn]] void shrinkDuringCachedRead(Connection& conn, const QString& path) {
+    const QByteArray file = QFile::encodeName(path);
+    sqlite3_db_release_memory(conn.handle());
+    conn.defineIntegerTest(QStringLiteral("SHRINKS_AT"), [&](std::int64_t id) {
+        return id == 400 && ::truncate(file.constData(), QFileInfo(path).size() / 2) == 0;
+    });
+    try {
+        conn.query(QStringLiteral("SELECT * FROM t WHERE SHRINKS_AT(id) = 0"));
+    } catch (const ComError&) {
+    }
+    std::_Exit(QFileInfo(path).size() < 4000 * 2000 ? 0 : 3);
+}
+
 // In a process of its own: connections of the program read the file at `path` (the list's held,
-// a handle kept for the next click warm, both reading through their maps) and store a change in
+// a handle kept for the next click warm, both reading through their maps, and the one reading
+// through a cache) and store a change in
 // the log, another program makes `change` (with the database `other` where it puts one in place),
 // and the program reads on, each read giving rows or an error. Exits 0 when the file at the path
 // is still as the other program left it, 1 when a read wrote to it, more when the program read
@@ -514,6 +540,8 @@ enum class Change { Shrink, ShrinkDuringRead, Empty, RenameOver, CopyOver, Times
     const auto list = Connection::open(path);
     list->query(all);
     Connection::open(path)->query(all);
+    const auto cached = Connection::open(path, Reading::Cache);
+    cached->query(all);
     Connection::open(path)->execute(QStringLiteral("UPDATE t SET marked = 1 WHERE id <= 3"));
     if (safe_map::maps().empty())
         std::_Exit(6);
@@ -525,6 +553,8 @@ enum class Change { Shrink, ShrinkDuringRead, Empty, RenameOver, CopyOver, Times
     case Change::ShrinkDuringRead:
         list->query(all); // the map of the file as it is since the change stored in the log
         shrinkDuringRead(*list, path);
+    case Change::ShrinkDuringCachedRead:
+        shrinkDuringCachedRead(*cached, path);
     case Change::Times: {
         const timespec times[2] = {{0, UTIME_OMIT}, {1'000'000'000, 0}};
         ::utimensat(AT_FDCWD, file.constData(), times, 0);
@@ -558,6 +588,7 @@ enum class Change { Shrink, ShrinkDuringRead, Empty, RenameOver, CopyOver, Times
             }
         };
         read(*list);
+        read(*cached);
         try {
             read(*Connection::open(path));
         } catch (const ComError&) {
@@ -578,6 +609,7 @@ TEST(FileWatchTest, AFileChangedUnderReadingConnectionsNeverEndsTheProgram) {
         Change change;
     } cases[] = {{"shrunk to half", Change::Shrink},
                  {"shrunk to half during a read", Change::ShrinkDuringRead},
+                 {"shrunk to half during a read through a cache", Change::ShrinkDuringCachedRead},
                  {"emptied", Change::Empty},
                  {"another renamed over it", Change::RenameOver},
                  {"another written over it in place", Change::CopyOver},

@@ -54,6 +54,7 @@ ListForm::ListForm(QWidget* parent, const ListKind& kind)
     Adodc1 = new Adodc(this);
     // The left pane counts the members of every listed row: their e-mails come with the rows.
     Adodc1->setKeptColumn(m_kind.info().emailColumn());
+    Adodc1->setReading(m_kind.reading);
     Adodc1->setObjectName(QStringLiteral("Adodc1"));
 
     lbl_StatInfo =

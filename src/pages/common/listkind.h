@@ -2,6 +2,7 @@
 
 #include "core/kind.h"
 #include "core/pageform.h"
+#include "platform/db/connection.h"
 #include "records/statistics.h"
 
 #include <QColor>
@@ -117,6 +118,9 @@ struct ListKind {
     // page (the schedule day list after a look-up that found nothing), and the detail page goes
     // on at the first row. Otherwise the nearest row becomes current.
     bool endsLeaveNoRecord = false;
+    // How the list reads the team database: a list of short index seeks reads faster through
+    // a cache (see Reading).
+    Reading reading = Reading::Map;
     QString iconKey; // picture of the kind (toolbar image list)
     ListControlNames names;
     QString paneTitleName; // the left pane's title control; empty: names.caption

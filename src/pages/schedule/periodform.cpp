@@ -172,7 +172,7 @@ void PeriodForm::SetQuery(const QDate& day) {
 Connection& PeriodForm::connection() {
     if (!m_conn || m_connPath != g_ConnString) {
         m_conn.reset();
-        m_conn = Connection::open(g_ConnString);
+        m_conn = Connection::open(g_ConnString, Reading::Cache);
         m_connPath = g_ConnString;
     }
     return *m_conn;

@@ -25,6 +25,7 @@ ListKind makeKind() {
     k.iconKey = QStringLiteral("schedule");
     k.paneColor = QColor(0xC0, 0xC0, 0xFF); // lilac
     k.endsLeaveNoRecord = true;
+    k.reading = Reading::Cache;
     k.names = {QStringLiteral("lbl_schedule"),   QStringLiteral("txt_schedule"),
                QStringLiteral("lbl_sch_detail"), QStringLiteral("lbl_sch_related"),
                QStringLiteral("img_schedule"),   QStringLiteral("Lbl_select_label")};

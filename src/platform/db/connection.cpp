@@ -238,6 +238,23 @@ IdleHandles& idleHandles() {
     return *handles;
 }
 
+// The connection reading through a cache while any caller holds it (see Reading).
+struct CacheReading {
+    std::mutex mutex;
+    std::weak_ptr<Connection> held;
+};
+
+CacheReading& cacheReading() {
+    static CacheReading* const reading = new CacheReading;
+    return *reading;
+}
+
+bool readThroughCache(sqlite3* db) {
+    const QByteArray pragmas =
+        "PRAGMA mmap_size = 0; PRAGMA cache_size = -" + QByteArray::number(kReadingCacheKiB) + ';';
+    return sqlite3_exec(db, pragmas.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
 } // namespace
 
 bool readThroughMap(sqlite3* db) {
@@ -253,9 +270,17 @@ void SqliteCloser::operator()(sqlite3* db) const {
     delete opened;
 }
 
-std::shared_ptr<Connection> Connection::open(const QString& path) {
+std::shared_ptr<Connection> Connection::open(const QString& path, Reading reading) {
+    std::unique_lock<std::mutex> sharing;
+    if (reading == Reading::Cache) {
+        sharing = std::unique_lock(cacheReading().mutex);
+        const std::shared_ptr<Connection> held = cacheReading().held.lock();
+        if (held && held->m_path == path && held->pathNamesItsFile())
+            return held;
+    }
     std::shared_ptr<Connection> conn(new Connection);
     conn->m_path = path;
+    conn->m_reading = reading;
     FileId file;
     struct stat st {};
     const bool found = regularFile(path, &file, &st);
@@ -278,7 +303,7 @@ std::shared_ptr<Connection> Connection::open(const QString& path) {
         throw storage::DatabaseError(
             storage::DatabaseKind::Team, path, SQLITE_READONLY_DBMOVED, 0,
             QString::fromStdString(file_watch::keptLog(st.st_dev, st.st_ino)), conn->m_errorSource);
-    if (sqlite3* kept = idleHandles().take(path, file)) {
+    if (sqlite3* kept = reading == Reading::Map ? idleHandles().take(path, file) : nullptr) {
         conn->m_db.reset(kept);
         conn->m_file = {file.device, file.inode};
         conn->m_reusable = true;
@@ -303,11 +328,13 @@ std::shared_ptr<Connection> Connection::open(const QString& path) {
     if (sqlite3_exec(raw, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr,
                      nullptr) != SQLITE_OK)
         throw conn->lastError();
-    if (!readThroughMap(raw))
+    if (!(reading == Reading::Map ? readThroughMap(raw) : readThroughCache(raw)))
         throw conn->lastError();
     sql::registerFunctions(raw);
     conn->m_file = {file.device, file.inode};
-    conn->m_reusable = true;
+    conn->m_reusable = reading == Reading::Map;
+    if (reading == Reading::Cache)
+        cacheReading().held = conn;
     return conn;
 }
 

@@ -37,6 +37,14 @@ using StatementPtr = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 inline constexpr int kPageCacheKiB = 2 * 1024;
 bool readThroughMap(sqlite3* db);
 
+// How a connection of the team database reads the file. `Map` as above. `Cache` through a page
+// cache of the handle's own, of up to kReadingCacheKiB: short index seeks, as the schedule's day
+// lists and periods make, find a cached page with less work than a mapped one (no fetch and
+// release of the page through the file's methods). Pages held so are held once: one connection
+// reads so for the whole program, shared by every caller that asks for one while any holds it.
+enum class Reading { Map, Cache };
+inline constexpr int kReadingCacheKiB = 64 * 1024;
+
 // One open team database. Opening never creates a file: a missing file is an error. Every
 // statement is finalized before the call returns, so a result holds no lock on the file.
 //
@@ -48,7 +56,11 @@ class Connection : public std::enable_shared_from_this<Connection> {
 public:
     // Opens an existing database read-write; throws ComError when it cannot, and while this
     // program has handles open on another file that was at `path` before (see prepare).
-    static std::shared_ptr<Connection> open(const QString& path);
+    //
+    // Connections reading through a cache (see Reading) are one: a call gives the connection
+    // another caller holds, while the path still names its file. Its callers share its
+    // transactions and errors as they share its pages; it is never kept for another connection.
+    static std::shared_ptr<Connection> open(const QString& path, Reading reading = Reading::Map);
     // Opens an existing database of another program read-only, as it is (no journal change, no
     // functions of ours). Its errors, and those of statements on it, carry `errorSource`. Throws
     // ComError when it cannot be opened.
@@ -135,7 +147,8 @@ private:
         std::uint64_t device = 0, inode = 0;
     } m_file;                        // the file opened, as the path named it then
     mutable bool m_reusable = false; // the handle may serve the next connection
-    QList<QByteArray> m_defined;     // functions defined on this connection
+    Reading m_reading = Reading::Map;
+    QList<QByteArray> m_defined; // functions defined on this connection
 };
 
 // The value kind a column's declared type gives: dates, Yes/No and currency are stored as text or

@@ -17,6 +17,12 @@ void Adodc::setConnectionString(const QString& path) {
     m_connectionString = path;
 }
 
+void Adodc::setReading(Reading reading) {
+    if (reading != m_reading)
+        m_connection.reset();
+    m_reading = reading;
+}
+
 void Adodc::setRecordset(std::shared_ptr<Recordset> rs) {
     m_recordset->setEvents({});
     m_recordset = std::move(rs);
@@ -30,7 +36,7 @@ void Adodc::refresh(OnFailure onFailure) {
     try {
         // Kept from one refresh to the next, with its handle's schema read and its map of the file.
         if (!m_connection)
-            m_connection = Connection::open(m_connectionString);
+            m_connection = Connection::open(m_connectionString, m_reading);
         if (m_recordSource.trimmed().isEmpty())
             throw ComError(ComError::ProviderError, QStringLiteral("命令文本没有设置为命令对象。"),
                            QStringLiteral("Adodc"));

@@ -25,6 +25,8 @@ public:
 
     const QString& connectionString() const { return m_connectionString; }
     void setConnectionString(const QString& path);
+    // How the control's connection reads the file (see Reading); Map unless set.
+    void setReading(Reading reading);
     const QString& recordSource() const { return m_recordSource; }
     // `rowSource`, when given, is the record source without its conditions (the same columns,
     // every row the record source can list, one row per key): the list's rows are read from it
@@ -74,6 +76,7 @@ private:
     QString m_rowSource;
     QString m_readSource, m_readRowSource; // what the recordset held was read with
     QString m_keptColumn;
+    Reading m_reading = Reading::Map;
     std::shared_ptr<Connection> m_connection;
     std::shared_ptr<Recordset> m_recordset;
 };
