@@ -45,7 +45,7 @@ Verdict FileJudge::judge(const Sight& now, File& file) {
             m_checkpoints = kept;
         return Verdict::Adopted;
     }
-    m_changed = true;
+    m_changed.store(true, std::memory_order_release);
     return Verdict::Copy;
 }
 

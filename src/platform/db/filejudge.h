@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
@@ -73,7 +74,8 @@ public:
     };
 
     bool recorded() const { return m_look.has_value(); }
-    bool changed() const { return m_changed; }
+    // Read without a lock on each read of the file: once changed, a file stays changed.
+    bool changed() const { return m_changed.load(std::memory_order_acquire); }
     const std::optional<Look>& look() const { return m_look; }
 
     // Takes the record: the file as `now` and `content` show it.
@@ -88,13 +90,13 @@ public:
     void noteCheckpoints(const Sight& now);
     // The file lost bytes under a read of its map: no SQLite user shrinks a file that is read, so
     // another program wrote it.
-    void lostBytesUnderARead() { m_changed = true; }
+    void lostBytesUnderARead() { m_changed.store(true, std::memory_order_release); }
 
 private:
     std::optional<Look> m_look;
     std::optional<Checkpoints> m_checkpoints;
     std::optional<Digest> m_digest; // none when it could not be read whole
-    bool m_changed = false;
+    std::atomic<bool> m_changed = false;
 };
 
 } // namespace file_watch

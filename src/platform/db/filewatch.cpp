@@ -74,6 +74,9 @@ struct WatchedFile {
     unsigned char* index = nullptr; // region 0 of the log's index while this handle maps it
     bool checkpointing = false;     // this handle holds the checkpoint lock
     int map = -1;                   // its place in safe_map while it may map the file
+    // The map as last reported to safe_map, for the check at each fetch.
+    const unsigned char* mapBase = nullptr;
+    long long mapLength = 0;
 
     sqlite3_file* real();
 };
@@ -378,7 +381,6 @@ bool refuses(WatchedFile* f, Begins begins) {
 }
 
 bool isChanged(WatchedFile* f) {
-    std::lock_guard lock(registry().mutex);
     return f->inode->judge.changed();
 }
 
@@ -431,6 +433,20 @@ bool allowMap(WatchedFile* f, sqlite3_int64 limit) {
     return f->map >= 0;
 }
 
+// Reports the handle's map to safe_map: it starts at `base` and holds `length` bytes at least.
+void reportMapped(WatchedFile* f, const unsigned char* base, long long length) {
+    safe_map::mapped(f->map, base, length);
+    f->mapBase = base;
+    f->mapLength = length;
+}
+
+// Reports that the handle's map may be unmapped or moved.
+void reportUnmapped(WatchedFile* f) {
+    safe_map::unmapped(f->map);
+    f->mapBase = nullptr;
+    f->mapLength = 0;
+}
+
 // Tells safe_map where the handle maps its file now, before SQLite reads the map: a fetch of the
 // first byte gives the map's start.
 void learnMap(WatchedFile* f) {
@@ -438,7 +454,7 @@ void learnMap(WatchedFile* f) {
     void* start = nullptr;
     if (real->pMethods->xFetch(real, 0, 1, &start) != SQLITE_OK || !start)
         return;
-    safe_map::mapped(f->map, start, 1);
+    reportMapped(f, static_cast<const unsigned char*>(start), 1);
     real->pMethods->xUnfetch(real, 0, start);
 }
 
@@ -532,7 +548,7 @@ int watchedFileControl(sqlite3_file* file, int op, void* arg) {
     // Both may map the file anew, elsewhere.
     const bool remaps = op == SQLITE_FCNTL_SIZE_HINT || op == SQLITE_FCNTL_MMAP_SIZE;
     if (remaps && f->map >= 0)
-        safe_map::unmapped(f->map);
+        reportUnmapped(f);
     const auto control = [&] { return real->pMethods->xFileControl(real, op, arg); };
     // A size hint may grow the file (with a memory map): a write of the file.
     const off_t hint = op == SQLITE_FCNTL_SIZE_HINT ? off_t(*static_cast<sqlite3_int64*>(arg)) : 0;
@@ -631,11 +647,10 @@ int watchedFetch(sqlite3_file* file, sqlite3_int64 offset, int amount, void** ou
     const auto* page = static_cast<const unsigned char*>(*out);
     if (!page) {
         // The file was mapped now, shorter than this page: SQLite's reads copy from the map.
-        if (!safe_map::baseOf(f->map))
+        if (!f->mapBase)
             learnMap(f);
-    } else if (page - offset != safe_map::baseOf(f->map) ||
-               offset + amount > safe_map::lengthOf(f->map)) {
-        safe_map::mapped(f->map, page - offset, offset + amount);
+    } else if (page - offset != f->mapBase || offset + amount > f->mapLength) {
+        reportMapped(f, page - offset, offset + amount);
     }
     return SQLITE_OK;
 }
@@ -644,7 +659,7 @@ int watchedUnfetch(sqlite3_file* file, sqlite3_int64 offset, void* page) {
     WatchedFile* f = watched(file);
     // No page: the file is unmapped, to be mapped again (possibly elsewhere) at the next fetch.
     if (!page && f->map >= 0)
-        safe_map::unmapped(f->map);
+        reportUnmapped(f);
     sqlite3_file* real = f->real();
     return real->pMethods->xUnfetch(real, offset, page);
 }

@@ -198,15 +198,6 @@ void unmapped(int place) {
     p.length.store(0, std::memory_order_release);
 }
 
-const unsigned char* baseOf(int place) {
-    return reinterpret_cast<const unsigned char*>(
-        state().places[std::size_t(place)].base.load(std::memory_order_relaxed));
-}
-
-long long lengthOf(int place) {
-    return state().places[std::size_t(place)].length.load(std::memory_order_relaxed);
-}
-
 std::uint64_t faultCount() {
     return state().faults.load(std::memory_order_acquire);
 }

@@ -39,10 +39,6 @@ void setLimit(int place, long long limit);
 void mapped(int place, const void* base, long long length);
 // The map of `place` may be unmapped or moved: no fault is caught in it until mapped again.
 void unmapped(int place);
-// The start and known length of the map of `place`, for the VFS's quick check that a page
-// pointer lies in a map it reported; null when none.
-const unsigned char* baseOf(int place);
-long long lengthOf(int place);
 
 // Faults caught so far in the whole process: a cheap first check, before faultsOf.
 std::uint64_t faultCount();
