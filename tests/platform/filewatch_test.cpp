@@ -484,6 +484,8 @@ TEST(FileWatchTest, ASecondCopyOfTheProgramWorksBesideTheFirst) {
 enum class Change {
     Shrink,
     ShrinkDuringRead,
+    ShrinkDuringCopy,
+    ShrinkDuringList,
     ShrinkDuringCachedRead,
     Empty,
     RenameOver,
@@ -492,16 +494,60 @@ enum class Change {
     Permissions
 };
 
-// A read of the whole table during which `change` shrinks the file to half, once the read is a
-// tenth of the way through: it must end in the error of a file replaced, never in rows, and the
-// read of the lost pages must have faulted (the file was read through its map).
-[[noreturn]] void shrinkDuringRead(Connection& conn, const QString& path) {
-    const QByteArray file = QFile::encodeName(path);
-    conn.defineIntegerTest(QStringLiteral("SHRINKS_AT"), [&](std::int64_t id) {
-        return id == 400 && ::truncate(file.constData(), QFileInfo(path).size() / 2) == 0;
-    });
+// How a read that the file shrinks under steps through its rows: a query read whole, a cursor
+// of a copy, a list whose rows are read when first shown.
+enum class Reader { Query, Cursor, List };
+
+// The file that shrinkToHalf shrinks, as another program would.
+QByteArray g_shrunk;
+bool shrinkToHalf() {
+    return ::truncate(g_shrunk.constData(), QFileInfo(QFile::decodeName(g_shrunk)).size() / 2) == 0;
+}
+
+// A read of the whole table during which the file shrinks to half, once the read is a tenth of
+// the way through (for a list: once its keys are read, early in the first read of its rows): it
+// must end in the error of a file replaced, never in rows, and the read of the lost pages must
+// have faulted (the file was read through its map).
+[[noreturn]] void shrinkDuringRead(Connection& conn, const QString& path, Reader reader) {
+    g_shrunk = QFile::encodeName(path);
+    conn.defineIntegerTest(QStringLiteral("SHRINKS_AT"),
+                           [](std::int64_t id) { return id == 400 && shrinkToHalf(); });
+    const QString sql = reader == Reader::List
+                            ? QStringLiteral("SELECT * FROM t")
+                            : QStringLiteral("SELECT * FROM t WHERE SHRINKS_AT(id) = 0");
     try {
-        conn.query(QStringLiteral("SELECT * FROM t WHERE SHRINKS_AT(id) = 0"));
+        switch (reader) {
+        case Reader::Query:
+            conn.query(sql);
+            break;
+        case Reader::Cursor: {
+            RowCursor rows(conn, sql);
+            while (rows.next()) {
+            }
+            break;
+        }
+        case Reader::List: {
+            StatementPtr keys = conn.prepare(sql);
+            const auto list =
+                Recordset::listFromStatement(keys.get(), conn.shared_from_this(), sql);
+            keys.reset();
+            // A read of the list's rows is a statement of its own, which shrinks the file once
+            // it began.
+            sqlite3* handle = conn.handle();
+            sqlite3_progress_handler(
+                handle, 100,
+                [](void* h) {
+                    shrinkToHalf();
+                    sqlite3_progress_handler(static_cast<sqlite3*>(h), 0, nullptr, nullptr);
+                    return 0;
+                },
+                handle);
+            // The last rows, which lie in the half of the file that it lost.
+            for (list->moveLast(); !list->bof(); list->movePrevious())
+                list->field(1);
+            break;
+        }
+        }
         std::_Exit(3); // rows of a file that lost them
     } catch (const ComError& e) {
         if (!e.description().contains(QStringLiteral("换成了另一个文件")))
@@ -551,8 +597,13 @@ enum class Change {
         ::truncate(file.constData(), QFileInfo(path).size() / 2);
         break;
     case Change::ShrinkDuringRead:
+    case Change::ShrinkDuringCopy:
+    case Change::ShrinkDuringList:
         list->query(all); // the map of the file as it is since the change stored in the log
-        shrinkDuringRead(*list, path);
+        shrinkDuringRead(*list, path,
+                         change == Change::ShrinkDuringRead   ? Reader::Query
+                         : change == Change::ShrinkDuringCopy ? Reader::Cursor
+                                                              : Reader::List);
     case Change::ShrinkDuringCachedRead:
         shrinkDuringCachedRead(*cached, path);
     case Change::Times: {
@@ -609,6 +660,8 @@ TEST(FileWatchTest, AFileChangedUnderReadingConnectionsNeverEndsTheProgram) {
         Change change;
     } cases[] = {{"shrunk to half", Change::Shrink},
                  {"shrunk to half during a read", Change::ShrinkDuringRead},
+                 {"shrunk to half during a copy of its rows", Change::ShrinkDuringCopy},
+                 {"shrunk to half before the rows of a list are read", Change::ShrinkDuringList},
                  {"shrunk to half during a read through a cache", Change::ShrinkDuringCachedRead},
                  {"emptied", Change::Empty},
                  {"another renamed over it", Change::RenameOver},

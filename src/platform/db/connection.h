@@ -118,6 +118,11 @@ public:
     // a word, and such a connection stays read-only: it reads on.
     std::optional<ComError> writeRefusal() const;
     std::int64_t lastInsertId() const;
+    // Throws the error of a file replaced when a read of this connection's file faulted since
+    // `faults` was safe_map::faultCount(): what a statement read since then came from zeros put
+    // over the pages the file had lost. Every statement that steps on its own checks with it
+    // before it hands on a row.
+    void refuseFaulted(std::uint64_t faults) const;
     // The error of the call that failed last on this connection, in words the user can act on
     // (see storage::DatabaseError). `statement`, the SQL that failed, goes to the diagnostic
     // output when SQLite refused it, never into the message.
@@ -134,9 +139,6 @@ private:
     // The error of a write refused because the path no longer names this connection's file, or
     // the file was written over, after this connection's log is settled (see settleLog).
     ComError movedError() const;
-    // Throws movedError when a read of this connection's file faulted since `faults` was
-    // safe_map::faultCount(): the statement read zeros for the pages the file had lost.
-    void refuseFaulted(std::uint64_t faults) const;
     bool faulted() const;
 
     QString m_path;

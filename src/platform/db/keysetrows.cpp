@@ -1,5 +1,7 @@
 #include "platform/db/keysetrows.h"
 
+#include "platform/db/safemap.h"
+
 #include <QStringList>
 #include <algorithm>
 #include <bit>
@@ -342,12 +344,14 @@ void KeysetRows::load(std::span<const int> rows) const {
                                 ? QStringLiteral("SELECT * FROM (\n%1\n) WHERE %2 IN (%3)")
                                       .arg(m_sql, keyName(), marks.join(u','))
                                 : pageSql() + marks.join(u',') + u')';
+        const std::uint64_t faults = safe_map::faultCount();
         StatementPtr stmt = m_conn->prepare(sql, keys);
         if (sqlite3_column_count(stmt.get()) != columns)
             throw ComError(ComError::ProviderError, QStringLiteral("列表的列已改变，请刷新"),
                            QStringLiteral("Recordset"));
         int rc;
         while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+            m_conn->refuseFaulted(faults);
             const auto it = rowOfKey.find(sqlite3_column_int64(stmt.get(), 0));
             if (it == rowOfKey.end())
                 continue;
@@ -415,6 +419,7 @@ std::vector<std::vector<Variant>> KeysetRows::columnValues(const std::vector<int
         }
         sql = QStringLiteral("SELECT %1 FROM (\n%2\n)").arg(selected.join(u','), m_sql);
     }
+    const std::uint64_t faults = safe_map::faultCount();
     StatementPtr stmt = m_conn->prepare(sql);
     std::unordered_map<std::int64_t, int> rowOfKey; // made only when the order has changed
     int next = 0;
@@ -440,6 +445,7 @@ std::vector<std::vector<Variant>> KeysetRows::columnValues(const std::vector<int
     }
     if (rc != SQLITE_DONE)
         throw m_conn->lastError(sql);
+    m_conn->refuseFaulted(faults);
     return result;
 }
 

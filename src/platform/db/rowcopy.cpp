@@ -1,10 +1,13 @@
 #include "platform/db/rowcopy.h"
 
+#include "platform/db/safemap.h"
+
 #include <sqlite3.h>
 
 RowCursor::RowCursor(const Connection& conn, const QString& sql, const Params& params)
     : m_conn(conn)
     , m_sql(sql)
+    , m_faults(safe_map::faultCount())
     , m_stmt(conn.prepare(sql, params)) {}
 
 bool RowCursor::next() {
@@ -12,8 +15,10 @@ bool RowCursor::next() {
     if (m_done)
         return false;
     const int rc = sqlite3_step(m_stmt.get());
-    if (rc == SQLITE_ROW)
+    if (rc == SQLITE_ROW) {
+        m_conn.refuseFaulted(m_faults);
         return true;
+    }
     m_done = true;
     if (rc == SQLITE_DONE)
         return false;

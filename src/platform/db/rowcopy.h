@@ -44,6 +44,7 @@ private:
     friend class RowWriter;
     const Connection& m_conn;
     QString m_sql;
+    std::uint64_t m_faults; // faults of maps counted when the cursor began (see refuseFaulted)
     StatementPtr m_stmt;
     bool m_done = false;
 };
