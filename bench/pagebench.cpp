@@ -610,6 +610,10 @@ int runPageBench(int argc, char** argv, const std::function<void(GeneratedDb&)>&
                  const std::function<void(FloorRatios&)>& compare) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (const QByteArray asked = qgetenv("VARNEL_BENCH_FLOORS"); asked == "map")
+        g_floorReading = Reading::Map;
+    else if (asked == "cache")
+        g_floorReading = Reading::Cache;
     QApplication app(argc, argv);
     GeneratedDb db;
     fill(db);

@@ -157,7 +157,9 @@ struct FloorSql {
 // schedule's short index seeks, which find their pages in the handle's cache sooner than through
 // the map's page lookups.
 enum class Reading { Map, Cache };
-// The way the floors of this benchmark program read; the map unless set.
+// The way the floors of this benchmark program read; the map unless set. VARNEL_BENCH_FLOORS set
+// to "map" or "cache" reads them the other way, to compare the two (the goals stay those of the
+// way the program chose).
 void readFloorsThrough(Reading reading);
 
 // The floors' connection to the program's database, with the functions the program's SQL calls,
