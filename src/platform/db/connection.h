@@ -31,10 +31,12 @@ using StatementPtr = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 // pages live in the system's page cache, held once for all handles (and the floors of the
 // benchmarks), and stay there from one click to the next; a page cache of SQLite's own would hold
 // them once a handle. The handle's own cache, of kPageCacheKiB, holds what is not read through
-// the map: the first page, pages read from the log, pages of a write. A fault of the map of a file
-// that another program shrank ends nothing (see safe_map). Sets `db` up so; false when SQLite
-// refused.
-inline constexpr int kPageCacheKiB = 2 * 1024;
+// the map: the first page, pages read from the log, pages of a write. Its size also bounds what a
+// sort of the handle (ORDER BY, GROUP BY, DISTINCT) keeps in memory before it spills to temporary
+// files: a year of records grouped by day spilled at 2 MiB and took twice as long. A fault of the
+// map of a file that another program shrank ends nothing (see safe_map). Sets `db` up so; false
+// when SQLite refused.
+inline constexpr int kPageCacheKiB = 32 * 1024;
 bool readThroughMap(sqlite3* db);
 
 // How a connection of the team database reads the file. `Map` as above. `Cache` through a page
