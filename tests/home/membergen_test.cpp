@@ -3,6 +3,7 @@
 // and the same member and seed give the same file.
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "support/fakes.h"
 #include "support/membergen.h"
 
 #include <QSet>
@@ -41,8 +42,7 @@ const PickListColumn kColumns[] = {
 };
 
 QSet<QString> suppliedChoices(const char* object, const char* list) {
-    const auto conn =
-        Connection::openReadOnly(QStringLiteral(VARNEL_SUPPLIED_DB), QStringLiteral("test"));
+    const auto conn = Connection::openReadOnly(suppliedDbCopy(), QStringLiteral("test"));
     const auto rows = conn->query(
         QStringLiteral("SELECT opt_description FROM options WHERE opt_object = ? AND opt_name = ?"),
         {QString::fromLatin1(object), QString::fromLatin1(list)});

@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -61,6 +62,17 @@ void runAsUserAction(const std::function<void()>& action) {
 bool copySuppliedDb(const QString& target) {
     return QFile::copy(QStringLiteral(VARNEL_SUPPLIED_DB), target) &&
            QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+}
+
+const QString& suppliedDbCopy() {
+    static const QTemporaryDir dir;
+    static const QString copy = [] {
+        const QString path = dir.filePath(QStringLiteral("supplied.vnd"));
+        if (!copySuppliedDb(path))
+            ADD_FAILURE() << "cannot copy the supplied database " << VARNEL_SUPPLIED_DB;
+        return path;
+    }();
+    return copy;
 }
 
 TeamDbFixture::TeamDbFixture()

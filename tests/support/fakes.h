@@ -79,6 +79,10 @@ void runAsUserAction(const std::function<void()>& action);
 // Copies the supplied team database to `target`, readable by the user alone; false when the
 // build did not make it or the copy fails.
 bool copySuppliedDb(const QString& target);
+// A copy of the supplied database for this test process alone, made at the first call, for
+// reading: read-only handles of many processes on the one file in WAL mode meet each other's
+// rebuilding of its log index and are refused (SQLITE_BUSY) now and then.
+const QString& suppliedDbCopy();
 
 // A private copy of the supplied team database in a temporary data folder, made the program's
 // database for the life of the object.

@@ -4,6 +4,7 @@
 #include "home/membertables.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "support/fakes.h"
 
 #include <QHash>
 #include <QStringList>
@@ -112,8 +113,7 @@ private:
 const QHash<QString, QStringList>& suppliedPickLists() {
     static const QHash<QString, QStringList> lists = [] {
         QHash<QString, QStringList> read;
-        const auto conn = Connection::openReadOnly(QStringLiteral(VARNEL_SUPPLIED_DB),
-                                                   QStringLiteral("membergen"));
+        const auto conn = Connection::openReadOnly(suppliedDbCopy(), QStringLiteral("membergen"));
         const auto rows = conn->query(QStringLiteral(
             "SELECT opt_object, opt_name, opt_description FROM options ORDER BY opt_id"));
         for (; !rows->eof(); rows->moveNext())
