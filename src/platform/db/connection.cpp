@@ -280,7 +280,6 @@ std::shared_ptr<Connection> Connection::open(const QString& path, Reading readin
     }
     std::shared_ptr<Connection> conn(new Connection);
     conn->m_path = path;
-    conn->m_reading = reading;
     FileId file;
     struct stat st {};
     const bool found = regularFile(path, &file, &st);

@@ -151,8 +151,7 @@ private:
         std::uint64_t device = 0, inode = 0;
     } m_file;                        // the file opened, as the path named it then
     mutable bool m_reusable = false; // the handle may serve the next connection
-    Reading m_reading = Reading::Map;
-    QList<QByteArray> m_defined; // functions defined on this connection
+    QList<QByteArray> m_defined;     // functions defined on this connection
 };
 
 // The value kind a column's declared type gives: dates, Yes/No and currency are stored as text or
