@@ -21,8 +21,11 @@ int main(int argc, char** argv) {
         Main(QCoreApplication::applicationDirPath(), startup::userDataFolder(),
              [&] { window = LoadMainWindow(DatabaseSettings()); });
     switch (result) {
-    case StartResult::Run:
-        return app.exec();
+    case StartResult::Run: {
+        const int code = app.exec();
+        TellWhatWasTakenAtEnd();
+        return code;
+    }
     case StartResult::NoLogin:
         return 0;
     case StartResult::NoDatabase:

@@ -148,6 +148,13 @@ void tellWhenReadOnly() {
 
 } // namespace
 
+void TellWhatWasTakenAtEnd() {
+    if (g_ConnString.isEmpty())
+        return;
+    if (const std::optional<ComError> taken = Connection::takenAndUntold(g_ConnString))
+        ui::message(taken->description(), ui::Icon::Warning);
+}
+
 StartResult Main(const QString& programFolder, const QString& dataFolder,
                  const std::function<void()>& loadMainWindow) {
     const QString folder = QDir::cleanPath(dataFolder);

@@ -18,6 +18,11 @@ enum class StartResult {
 StartResult Main(const QString& programFolder, const QString& dataFolder,
                  const std::function<void()>& loadMainWindow);
 
+// At the program's end, while its pages still hold their connections: a team database taken from
+// under the program (removed, moved away, another file put in its place or written over it) that
+// no click found is told now, with what was kept of it and where.
+void TellWhatWasTakenAtEnd();
+
 namespace startup {
 
 inline const QString kTeamDbName = QStringLiteral("teamdata.vnd");

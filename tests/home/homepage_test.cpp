@@ -513,9 +513,10 @@ TEST_P(RefusedDeletionTest, KeepsTheMembersListedAndSaysSoOnce) {
 
     EXPECT_EQ(rows(page.lv_today), shown);
     ASSERT_EQ(dialogs.helpTexts.size(), 1);
-    EXPECT_TRUE(dialogs.helpTexts[0].contains(GetParam() == PutBack::Removed
-                                                  ? QStringLiteral("删除或移走")
-                                                  : QStringLiteral("换成了另一个文件")))
+    EXPECT_TRUE(dialogs.helpTexts[0].contains(
+        GetParam() == PutBack::Removed         ? QStringLiteral("被删除了")
+        : GetParam() == PutBack::BackupMovedIn ? QStringLiteral("被另一个文件替换了")
+                                               : QStringLiteral("被另一个程序改写了")))
         << dialogs.helpTexts[0].toStdString();
     EXPECT_TRUE(dialogs.helpTexts[0].contains(QStringLiteral("出错编号:DeleteEmployeeData ")));
     EXPECT_TRUE(dialogs.helpTexts[0].contains(QStringLiteral("重新启动程序")));

@@ -310,8 +310,8 @@ TEST_F(AccountListTest, AReplacedDatabaseRefusesTheStarAndTheMarkAndSaysToRestar
     EXPECT_EQ(reportTags(), QStringList({QStringLiteral("Account Err_Edit_Star"),
                                          QStringLiteral("Account Err_chk_select_Click")}));
     for (const QString& report : dialogs.helpTexts)
-        EXPECT_TRUE(report.contains(QStringLiteral("在程序运行时被换成了另一个文件")) &&
-                    report.contains(QStringLiteral("请重新启动程序")))
+        EXPECT_TRUE(report.contains(QStringLiteral("在程序运行时被另一个文件替换了")) &&
+                    report.contains(QStringLiteral("重新启动程序")))
             << report.toStdString();
     EXPECT_FALSE(flagOf("acc_my_check", kAnna, 1)); // the file still open
     EXPECT_FALSE(flagOf("acc_check", kAnna, 2));

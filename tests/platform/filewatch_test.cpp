@@ -88,13 +88,25 @@ QStringList keptLogs(const QString& path) {
     return kept;
 }
 
+// The complete copies of the database at `path` saved beside it.
+QStringList savedCopies(const QString& path) {
+    QStringList saved;
+    for (const QFileInfo& found :
+         QDir(QFileInfo(path).absolutePath())
+             .entryInfoList({QStringLiteral("团队数据库（*）.vnd")}, QDir::Files))
+        saved << QDir::toNativeSeparators(found.absoluteFilePath());
+    return saved;
+}
+
 // Another program puts a copy back in the database's place, or removes it, while connections of
 // the program are open on it and the log beside the path holds marks the program stored. No write
 // reaches either file afterwards (a statement begun afterwards, a transaction's writer prepared
 // before), no new connection mixes the two files, and the message says to restart the program.
 // No log is left beside the path, so whoever opens it reads the copy as it was made. A file moved
 // aside gets its log folded into it; otherwise the log, which holds what was stored since its
-// last fold, is kept whole under a name of its own, and the message names it. A copy written over
+// last fold, is kept whole under a name of its own. A file left with no name (removed, or another
+// moved over it) is saved whole beside the path first, and the message names that copy, which
+// opens in the program once given the database's name. A copy written over
 // the file in place (`cp`, which keeps the inode, and `cp -p`, which also keeps the times) leaves
 // the file's old content nowhere: reads are refused as well, as they would mix the copy with the
 // old log.
@@ -104,16 +116,18 @@ TEST(FileWatchTest, AFileReplacedOrRemovedUnderOpenConnectionsIsNeverWritten) {
         const char* name;
         How how;
         const char* says;
-    } cases[] = {{"copy renamed over it", How::RenameOver, "换成了另一个文件"},
-                 {"moved aside, copy put back", How::MoveAsideThenRename, "换成了另一个文件"},
-                 {"removed", How::Remove, "删除或移走"},
-                 {"copied over in place", How::CopyInPlace, "换成了另一个文件"},
-                 {"copied over keeping times", How::CopyKeepingTimes, "换成了另一个文件"}};
+    } cases[] = {{"copy renamed over it", How::RenameOver, "被另一个文件替换了"},
+                 {"moved aside, copy put back", How::MoveAsideThenRename, "被移走或改名了"},
+                 {"removed", How::Remove, "被删除了"},
+                 {"copied over in place", How::CopyInPlace, "被另一个程序改写了"},
+                 {"copied over keeping times", How::CopyKeepingTimes, "被另一个程序改写了"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const bool putAside = c.how == How::MoveAsideThenRename;
         const bool restore = c.how != How::Remove;
         const bool inPlace = c.how == How::CopyInPlace || c.how == How::CopyKeepingTimes;
+        // The old file has no name left: it is saved whole beside the path.
+        const bool saved = c.how == How::RenameOver || c.how == How::Remove;
         ScratchDb db(
             QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, v, marked); "
                            "CREATE INDEX ix_t_marked ON t (marked); "
@@ -182,7 +196,13 @@ TEST(FileWatchTest, AFileReplacedOrRemovedUnderOpenConnectionsIsNeverWritten) {
         ASSERT_EQ(kept.size(), putAside ? 0 : 1);
         if (!putAside) {
             EXPECT_EQ(bytesOf(kept.front()), logBytes);
-            EXPECT_TRUE(firstMessage.contains(kept.front())) << firstMessage.toStdString();
+            // A log is named only where it holds work found nowhere else.
+            EXPECT_EQ(firstMessage.contains(kept.front()), inPlace) << firstMessage.toStdString();
+        }
+        const QStringList copies = savedCopies(path);
+        ASSERT_EQ(copies.size(), saved ? 1 : 0);
+        if (saved) {
+            EXPECT_TRUE(firstMessage.contains(copies.front())) << firstMessage.toStdString();
         }
         refused([&] {
             early->bind(1, std::int64_t(1));
@@ -209,7 +229,12 @@ TEST(FileWatchTest, AFileReplacedOrRemovedUnderOpenConnectionsIsNeverWritten) {
         } else { // what was stored before still reads
             EXPECT_EQ(list->scalar(countMarked).toLong(), 12);
         }
-        EXPECT_EQ(QFileInfo(log).size(), 0);
+        // Nothing of the old file is left at the log's path: folded into the file moved aside, kept
+        // aside otherwise.
+        EXPECT_EQ(QFileInfo::exists(log), putAside);
+        if (putAside) {
+            EXPECT_EQ(QFileInfo(log).size(), 0);
+        }
         if (restore)
             EXPECT_EQ(bytesOf(path), copyBytes);
         else
@@ -232,6 +257,16 @@ TEST(FileWatchTest, AFileReplacedOrRemovedUnderOpenConnectionsIsNeverWritten) {
             const Found kept = readWithSqlite(aside);
             EXPECT_EQ(kept.integrity, QStringLiteral("ok"));
             EXPECT_EQ(kept.marked, 12);
+        }
+        // The copy saved holds every mark stored, and opens in the program at the path.
+        if (saved) {
+            const Found whole = readWithSqlite(copies.front());
+            EXPECT_EQ(whole.integrity, QStringLiteral("ok"));
+            EXPECT_EQ(whole.marked, 12);
+            EXPECT_EQ(QFileInfo(copies.front()).permissions() & QFile::ReadOther, 0);
+            ASSERT_TRUE(!restore || QFile::remove(path));
+            ASSERT_TRUE(moveOver(copies.front(), path));
+            EXPECT_EQ(Connection::open(path)->scalar(countMarked).toLong(), 12);
         }
     }
 }
@@ -312,7 +347,8 @@ TEST(FileWatchTest, ACopyPutInPlaceDuringAFoldGetsNoPageOfIt) {
         conn.reset();
 
         EXPECT_EQ(writes, copiedAt); // the copy found at the write it came before
-        EXPECT_TRUE(refusal.contains(QStringLiteral("换成了另一个文件"))) << refusal.toStdString();
+        EXPECT_TRUE(refusal.contains(QStringLiteral("被另一个程序改写了")))
+            << refusal.toStdString();
         EXPECT_EQ(bytesOf(path), copyBytes);
         const QStringList kept = keptLogs(path);
         ASSERT_EQ(kept.size(), 1);
@@ -550,7 +586,7 @@ bool shrinkToHalf() {
         }
         std::_Exit(3); // rows of a file that lost them
     } catch (const ComError& e) {
-        if (!e.description().contains(QStringLiteral("换成了另一个文件")))
+        if (!e.description().contains(QStringLiteral("读取团队数据库")))
             std::_Exit(4);
     }
     if (safe_map::faultCount() == 0)
@@ -558,9 +594,9 @@ bool shrinkToHalf() {
     std::_Exit(0);
 }
 
-// The same through the connection that reads through a cache, its cache emptied first: what it
-// reads of the lost pages are zeros that its read calls were given, no fault of a map, so the
-// read ends in rows or an error; it must end.
+// The same through the connection that reads through a cache, its cache emptied first: its read
+// calls come up short of the file, no fault of a map. SQLite would take the missing bytes for
+// zeros and hand on rows of a file that lost them: the read is an error of reading instead.
 [[noreturn]] void shrinkDuringCachedRead(Connection& conn, const QString& path) {
     const QByteArray file = QFile::encodeName(path);
     sqlite3_db_release_memory(conn.handle());
@@ -569,9 +605,12 @@ bool shrinkToHalf() {
     });
     try {
         conn.query(QStringLiteral("SELECT * FROM t WHERE SHRINKS_AT(id) = 0"));
-    } catch (const ComError&) {
+        std::_Exit(3); // rows of a file that lost them
+    } catch (const ComError& e) {
+        if (!e.description().contains(QStringLiteral("读取团队数据库")))
+            std::_Exit(4);
     }
-    std::_Exit(QFileInfo(path).size() < 4000 * 2000 ? 0 : 3);
+    std::_Exit(QFileInfo(path).size() < 4000 * 2000 ? 0 : 5);
 }
 
 // In a process of its own: connections of the program read the file at `path` (the list's held,

@@ -83,8 +83,7 @@ enum class Reported {
     unsigned sum = 0;
     for (long i = 0; i < page; ++i)
         sum += static_cast<const volatile unsigned char*>(last)[i];
-    const bool counted =
-        safe_map::faultCount() == 1 && safe_map::faultsOf(st.st_dev, st.st_ino) == 1;
+    const bool counted = safe_map::faultCount() == 1 && safe_map::faultsAt(place) == 1;
     // The part of the file still there reads as before.
     std::_Exit(sum == 0 && counted && map[0] == 'x' ? 0 : 1);
 }

@@ -150,7 +150,7 @@ TEST_F(OptionsPage, ARemovedDatabaseIsReportedOnceAnAction) {
 
     runAsUserAction([&] { form.ShowForm(); });
     ASSERT_EQ(dialogs.helpTexts.size(), 1);
-    EXPECT_TRUE(dialogs.helpTexts[0].contains(QStringLiteral("删除或移走")));
+    EXPECT_TRUE(dialogs.helpTexts[0].contains(QStringLiteral("被删除了")));
 
     for (QLineEdit* box : {form.txt_name, form.txt_account, form.txt_title, form.txt_email})
         box->setText(QStringLiteral("王经理"));

@@ -3,7 +3,9 @@
 #include "platform/cpu/vectorstate.h"
 #include "platform/db/commitwatch.h"
 #include "platform/db/dialect.h"
+#include "platform/db/fileid.h"
 #include "platform/db/filewatch.h"
+#include "platform/db/keptlog.h"
 #include "platform/db/recordset.h"
 #include "platform/db/safemap.h"
 #include "platform/db/storageerror.h"
@@ -26,12 +28,6 @@ namespace {
 
 // The file a path names now: a handle kept for a path serves again only while the path still
 // names the file it was opened on.
-struct FileId {
-    dev_t device = 0;
-    ino_t inode = 0;
-    bool operator==(const FileId&) const = default;
-};
-
 bool regularFile(const QString& path, FileId* id, struct stat* found = nullptr) {
     struct stat st {};
     if (path.trimmed().isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0 ||
@@ -50,34 +46,46 @@ constexpr int kBusyMs = 5000;
 // another file has taken the path (a backup put back by another program): a handle opened on
 // that other file would read the first file's pages from the log, and the log's next fold would
 // write them into it. So a path is opened only while no handle is open there on another file.
+struct OpenedFile;
+
 class OpenFiles {
 public:
-    // Counts a handle opened on `file` at `path`; false, counting nothing, while handles are
+    // Counts `handle`, opened on `file` at `path`; false, counting nothing, while handles are
     // open there on another file.
-    bool admit(const QString& path, const FileId& file) {
+    bool admit(const QString& path, const FileId& file, OpenedFile* handle) {
         std::lock_guard lock(m_mutex);
         Entry& entry = m_open[path];
-        if (entry.handles > 0 && !(entry.file == file))
+        if (!entry.handles.empty() && !(entry.file == file))
             return false;
         entry.file = file;
-        ++entry.handles;
+        entry.handles.push_back(handle);
         return true;
     }
-    void release(const QString& path) {
+    void release(const QString& path, OpenedFile* handle) {
         std::lock_guard lock(m_mutex);
         const auto it = m_open.find(path);
-        if (it != m_open.end() && --it->second.handles == 0)
+        if (it != m_open.end() && std::erase(it->second.handles, handle) &&
+            it->second.handles.empty())
             m_open.erase(it);
     }
     bool holds(const QString& path) {
         std::lock_guard lock(m_mutex);
         return m_open.count(path) > 0;
     }
+    // A handle open at `path`, and its file; null when none.
+    OpenedFile* anyAt(const QString& path, FileId* file) {
+        std::lock_guard lock(m_mutex);
+        const auto it = m_open.find(path);
+        if (it == m_open.end())
+            return nullptr;
+        *file = it->second.file;
+        return it->second.handles.front();
+    }
 
 private:
     struct Entry {
         FileId file;
-        int handles = 0;
+        std::vector<OpenedFile*> handles;
     };
     std::mutex m_mutex;
     std::map<QString, Entry> m_open;
@@ -95,12 +103,13 @@ struct OpenedFile {
     OpenedFile(const QString& p, const FileId& f)
         : path(p)
         , file(f) {}
-    ~OpenedFile() { openFiles().release(path); }
+    ~OpenedFile() { openFiles().release(path, this); }
     OpenedFile(const OpenedFile&) = delete;
     OpenedFile& operator=(const OpenedFile&) = delete;
 
     QString path;
     FileId file;
+    sqlite3* db = nullptr; // set once open
 };
 
 // Whether `path` still names `file`, as this program left it: a backup copied over it in place
@@ -115,31 +124,33 @@ bool stillAt(const QString& path, const FileId& file) {
 // (SQLITE_CONSTRAINT_COMMITHOOK). Its pages would go into the log beside the path, where the
 // file now there reads them as its own. Statements prepared before the file was replaced (a
 // copy's writer, a transaction begun earlier) are stopped here.
+// A transaction whose reads lost bytes of the file (see file_watch::lostBytesInRead) read zeros
+// for them: its writes are rolled back too.
 int refuseMovedCommit(void* opened) {
     const auto* file = static_cast<const OpenedFile*>(opened);
+    if (safe_map::faultCount() != 0 && file_watch::lostBytesInRead(file->db))
+        return 1;
     return stillAt(file->path, file->file) ? 0 : 1;
 }
 
-// Folds a handle's log into the handle's own file and empties the log, without waiting for a
-// reader. Nothing in the handle's file changes in content.
-void foldLog(sqlite3* db) {
-    sqlite3_busy_timeout(db, 0);
-    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-    sqlite3_busy_timeout(db, kBusyMs);
+// The error of a file taken from under the program; the user hears of it now.
+ComError takenError(const QString& path, const kept_log::Kept& kept, const QString& source) {
+    kept_log::toldOnce(kept.file);
+    return storage::TakenError(path, kept, source);
 }
 
-// Settles the log of a handle on `file` once the file is no longer at its path, or was written
-// over there: the log beside the path must hold no page of this file, whoever opens the path
-// next (this program started again, another program). It holds what was committed since its last
-// checkpoint: folded into the file while the file still has a name (moved away), kept aside under
-// a name of its own otherwise (see file_watch). Returns where it was kept, or empty.
-std::string settleLog(sqlite3* db, const FileId& file) {
-    if (file_watch::foundChanged(file.device, file.inode))
-        return file_watch::keptLog(file.device, file.inode);
-    if (!file_watch::stillNamed(file.device, file.inode))
-        return file_watch::keepLogAside(file.device, file.inode);
-    foldLog(db);
-    return {};
+std::string localPath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+// Settles the log of the handles open at `path` once the path no longer names their file, or it
+// was written over there (see kept_log::settle); none while it is where it was.
+std::optional<kept_log::Kept> settleHandlesAt(const QString& path) {
+    FileId file;
+    const OpenedFile* opened = openFiles().anyAt(path, &file);
+    if (!opened || stillAt(path, file))
+        return std::nullopt;
+    return kept_log::settle(opened->db, file, localPath(path));
 }
 
 // Handles of closed connections, kept open for the next connection to the same file. Opening
@@ -160,10 +171,8 @@ public:
 
     // Keeps `db` when it is as a fresh connection leaves it; closes it otherwise.
     void give(const QString& path, const FileId& file, sqlite3* db) {
-        const bool clean =
-            sqlite3_get_autocommit(db) != 0 && !sqlite3_next_stmt(db, nullptr) &&
-            !file_watch::foundChanged(file.device, file.inode) &&
-            (safe_map::faultCount() == 0 || safe_map::faultsOf(file.device, file.inode) == 0);
+        const bool clean = sqlite3_get_autocommit(db) != 0 && !sqlite3_next_stmt(db, nullptr) &&
+                           !file_watch::foundChanged(file);
         std::vector<sqlite3*> closing;
         {
             std::lock_guard lock(m_mutex);
@@ -194,7 +203,7 @@ public:
             closing = takeAll();
         }
         if (!closing.empty())
-            settleLog(closing.front(), m_file);
+            kept_log::settle(closing.front(), m_file, localPath(path));
         closeAll(closing);
     }
 
@@ -209,7 +218,7 @@ public:
         }
         FileId now;
         if (!closing.empty() && (!regularFile(m_path, &now) || !(now == m_file)))
-            settleLog(closing.front(), m_file);
+            kept_log::settle(closing.front(), m_file, localPath(m_path));
         closeAll(closing);
     }
 
@@ -291,27 +300,31 @@ std::shared_ptr<Connection> Connection::open(const QString& path, Reading readin
         // A folder or a device in its place is no database; a path that names nothing is missing,
         // or was removed while the program had it open.
         const bool exists = QFileInfo::exists(path);
-        const int code = !exists && openFiles().holds(path) ? SQLITE_READONLY_DBMOVED
-                         : exists                           ? SQLITE_NOTADB
-                                                            : SQLITE_CANTOPEN;
-        throw storage::DatabaseError(storage::DatabaseKind::Team, path, code, exists ? 0 : ENOENT,
+        if (!exists)
+            if (const std::optional<kept_log::Kept> kept = settleHandlesAt(path))
+                throw takenError(path, *kept, conn->m_errorSource);
+        throw storage::DatabaseError(storage::DatabaseKind::Team, path,
+                                     exists ? SQLITE_NOTADB : SQLITE_CANTOPEN, exists ? 0 : ENOENT,
                                      {}, conn->m_errorSource);
     }
     // Handles of this program still open on it share that log: no new one joins them.
     if (changed && file_watch::changedByOthers(st))
-        throw storage::DatabaseError(
-            storage::DatabaseKind::Team, path, SQLITE_READONLY_DBMOVED, 0,
-            QString::fromStdString(file_watch::keptLog(st.st_dev, st.st_ino)), conn->m_errorSource);
+        if (const std::optional<kept_log::Kept> kept = settleHandlesAt(path))
+            throw takenError(path, *kept, conn->m_errorSource);
     if (sqlite3* kept = reading == Reading::Map ? idleHandles().take(path, file) : nullptr) {
         conn->m_db.reset(kept);
-        conn->m_file = {file.device, file.inode};
+        conn->m_file = file;
         conn->m_reusable = true;
         return conn;
     }
-    if (!openFiles().admit(path, file))
-        throw storage::DatabaseError(storage::DatabaseKind::Team, path, SQLITE_READONLY_DBMOVED, 0,
-                                     {}, conn->m_errorSource);
     auto opened = std::make_unique<OpenedFile>(path, file);
+    if (!openFiles().admit(path, file, opened.get())) {
+        // Another file at the path while handles are open on the one that was there.
+        const std::optional<kept_log::Kept> kept = settleHandlesAt(path);
+        throw kept ? takenError(path, *kept, conn->m_errorSource)
+                   : storage::DatabaseError(storage::DatabaseKind::Team, path,
+                                            SQLITE_READONLY_DBMOVED, 0, {}, conn->m_errorSource);
+    }
     sqlite3* raw = nullptr;
     const int rc =
         sqlite3_open_v2(path.toUtf8().constData(), &raw,
@@ -319,6 +332,7 @@ std::shared_ptr<Connection> Connection::open(const QString& path, Reading readin
     conn->m_db.reset(raw);
     if (rc != SQLITE_OK)
         throw conn->lastError();
+    opened->db = raw;
     sqlite3_commit_hook(raw, refuseMovedCommit, opened.release());
     sqlite3_busy_timeout(raw, kBusyMs);
     sqlite3_extended_result_codes(raw, 1);
@@ -330,7 +344,7 @@ std::shared_ptr<Connection> Connection::open(const QString& path, Reading readin
     if (!(reading == Reading::Map ? readThroughMap(raw) : readThroughCache(raw)))
         throw conn->lastError();
     sql::registerFunctions(raw);
-    conn->m_file = {file.device, file.inode};
+    conn->m_file = file;
     conn->m_reusable = reading == Reading::Map;
     if (reading == Reading::Cache)
         cacheReading().held = conn;
@@ -345,28 +359,32 @@ Connection::~Connection() {
     for (const QByteArray& name : m_defined)
         sqlite3_create_function_v2(db, name.constData(), 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
                                    nullptr, nullptr, nullptr, nullptr, nullptr);
-    idleHandles().give(m_path, {dev_t(m_file.device), ino_t(m_file.inode)}, db);
+    idleHandles().give(m_path, m_file, db);
 }
 
 bool Connection::pathNamesItsFile() const {
-    return stillAt(m_path, {dev_t(m_file.device), ino_t(m_file.inode)});
+    return stillAt(m_path, m_file);
 }
 
 bool Connection::faulted() const {
-    return m_kind == storage::DatabaseKind::Team && safe_map::faultCount() != 0 &&
-           safe_map::faultsOf(dev_t(m_file.device), ino_t(m_file.inode)) != 0;
+    return m_kind == storage::DatabaseKind::Team && file_watch::lostBytesInRead(m_db.get());
 }
 
 void Connection::refuseFaulted(std::uint64_t faults) const {
     if (safe_map::faultCount() != faults && faulted())
-        throw movedError();
+        throw storage::LostBytesError(m_path, m_errorSource);
 }
 
 ComError Connection::movedError() const {
-    const std::string kept = settleLog(m_db.get(), {dev_t(m_file.device), ino_t(m_file.inode)});
-    return storage::DatabaseError(m_kind, m_path, SQLITE_READONLY_DBMOVED,
-                                  QFileInfo::exists(m_path) ? 0 : ENOENT,
-                                  QString::fromStdString(kept), m_errorSource);
+    return takenError(m_path, kept_log::settle(m_db.get(), m_file, localPath(m_path)),
+                      m_errorSource);
+}
+
+std::optional<ComError> Connection::takenAndUntold(const QString& path) {
+    const std::optional<kept_log::Kept> kept = settleHandlesAt(path);
+    if (!kept || kept_log::toldOnce(kept->file))
+        return std::nullopt;
+    return storage::TakenError(path, *kept, QStringLiteral("SQLite"));
 }
 
 std::shared_ptr<Connection> Connection::openReadOnly(const QString& path,
@@ -422,11 +440,14 @@ ComError Connection::lastError(const QString& statement) const {
     if (!m_db)
         return storage::DatabaseError(m_kind, m_path, SQLITE_CANTOPEN, 0, {}, m_errorSource);
     const int code = sqlite3_extended_errcode(m_db.get());
-    // The commit hook refuses a write only to a file no longer at its path; SQLite and the file
-    // watch refuse a file moved away or changed in place.
-    // A fault of the map: SQLite read zeros for the pages the file lost (a damaged page).
-    if (code == SQLITE_CONSTRAINT_COMMITHOOK ||
-        (code == SQLITE_READONLY_DBMOVED && m_kind == storage::DatabaseKind::Team) || faulted())
+    // A read lost bytes of the file: SQLite read zeros for them (a damaged page, or wrong values).
+    // The commit hook refuses a write to a file no longer at its path, or after such a read;
+    // SQLite and the file watch refuse a file moved away or changed in place.
+    if (code == SQLITE_READONLY_DBMOVED && m_kind == storage::DatabaseKind::Team)
+        return movedError();
+    if (faulted())
+        return storage::LostBytesError(m_path, m_errorSource);
+    if (code == SQLITE_CONSTRAINT_COMMITHOOK)
         return movedError();
     const int systemError = sqlite3_system_errno(m_db.get());
     const QString engineText = QString::fromUtf8(sqlite3_errmsg(m_db.get()));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/comerror.h"
+#include "platform/db/fileid.h"
 #include "platform/db/storageerror.h"
 #include "platform/db/variant.h"
 
@@ -120,11 +121,16 @@ public:
     // a word, and such a connection stays read-only: it reads on.
     std::optional<ComError> writeRefusal() const;
     std::int64_t lastInsertId() const;
-    // Throws the error of a file replaced when a read of this connection's file faulted since
-    // `faults` was safe_map::faultCount(): what a statement read since then came from zeros put
-    // over the pages the file had lost. Every statement that steps on its own checks with it
-    // before it hands on a row.
+    // Throws the error of a read that lost bytes of the file when a read of this connection's
+    // map faulted since `faults` was safe_map::faultCount(): what a statement read since then
+    // came from zeros put over the pages the file had lost. Every statement that steps on its own
+    // checks with it before it hands on a row.
     void refuseFaulted(std::uint64_t faults) const;
+    // When handles of this program are open on a file that `path` named and that was taken from
+    // under the program since (removed, moved, another file put in its place or written over it)
+    // and the user has not heard of it yet: the error that tells what happened and what was kept
+    // (see kept_log::settle). For the end of the program, where no click finds it any more.
+    static std::optional<ComError> takenAndUntold(const QString& path);
     // The error of the call that failed last on this connection, in words the user can act on
     // (see storage::DatabaseError). `statement`, the SQL that failed, goes to the diagnostic
     // output when SQLite refused it, never into the message.
@@ -139,7 +145,7 @@ private:
     // `sqlText`.
     void bind(sqlite3_stmt* stmt, const Params& params, const QString& sqlText) const;
     // The error of a write refused because the path no longer names this connection's file, or
-    // the file was written over, after this connection's log is settled (see settleLog).
+    // the file was written over, after this connection's log is settled (see kept_log::settle).
     ComError movedError() const;
     bool faulted() const;
 
@@ -147,9 +153,7 @@ private:
     QString m_errorSource = QStringLiteral("SQLite");
     storage::DatabaseKind m_kind = storage::DatabaseKind::Team;
     std::unique_ptr<sqlite3, SqliteCloser> m_db;
-    struct {
-        std::uint64_t device = 0, inode = 0;
-    } m_file;                        // the file opened, as the path named it then
+    FileId m_file;                   // the file opened, as the path named it then
     mutable bool m_reusable = false; // the handle may serve the next connection
     QList<QByteArray> m_defined;     // functions defined on this connection
 };

@@ -14,6 +14,16 @@ void FileJudge::record(const Sight& now, std::optional<Digest> content) {
     m_digest = std::move(content);
 }
 
+bool FileJudge::lostItsEnd(const Digest& content, off_t size) const {
+    if (size >= m_look->size)
+        return false;
+    // The last chunk read may be part of a whole one.
+    for (std::size_t i = 0; i + 1 < content.size(); ++i)
+        if (content[i] != (*m_digest)[i])
+            return false;
+    return true;
+}
+
 Verdict FileJudge::judge(const Sight& now, File& file) {
     if (m_changed)
         return Verdict::Copy;
@@ -45,6 +55,8 @@ Verdict FileJudge::judge(const Sight& now, File& file) {
             m_checkpoints = kept;
         return Verdict::Adopted;
     }
+    if (lostItsEnd(*content, now.look.size))
+        return Verdict::Wait;
     m_changed.store(true, std::memory_order_release);
     return Verdict::Copy;
 }

@@ -17,8 +17,9 @@
 // look (modification time and size, which only a change of content moves), what the log's index
 // says of checkpoints, and a digest of its content. A look that differs is explained by a
 // checkpoint (the index's record moved) or, failing that, confirmed by the content itself: only
-// content that differs from the digest is a copy. It asks the file nothing but through
-// `FileJudge::File`, so that it is judged without files.
+// content that differs from the digest is a copy. A file that only lost its end is not yet one:
+// `cp` empties the file before it writes, and a cut file may get its bytes back. It asks the file
+// nothing but through `FileJudge::File`, so that it is judged without files.
 namespace file_watch {
 
 // What the file's metadata tells of its content.
@@ -57,8 +58,9 @@ struct Sight {
 enum class Verdict {
     Same,    // the file is as recorded
     Adopted, // changed, but by a checkpoint or in its metadata alone: the record follows it
-    Wait,    // changed while another SQLite user folds its log: judged again at the next look
-    Copy,    // written over by another program
+    Wait,    // changed while another SQLite user folds its log, or shorter with the content it had
+          // (cut for a moment, or written over from its start now): judged again at the next look
+    Copy, // written over by another program
 };
 
 class FileJudge {
@@ -88,11 +90,12 @@ public:
     // Records the index's checkpoints as this program's own checkpoint or write left them, when
     // the file is still as recorded (`now`).
     void noteCheckpoints(const Sight& now);
-    // The file lost bytes under a read of its map: no SQLite user shrinks a file that is read, so
-    // another program wrote it.
-    void lostBytesUnderARead() { m_changed.store(true, std::memory_order_release); }
 
 private:
+    // Whether `content`, read now of a file of `size` bytes, is the recorded content without its
+    // end.
+    bool lostItsEnd(const Digest& content, off_t size) const;
+
     std::optional<Look> m_look;
     std::optional<Checkpoints> m_checkpoints;
     std::optional<Digest> m_digest; // none when it could not be read whole

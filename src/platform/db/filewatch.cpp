@@ -1,12 +1,14 @@
 #include "platform/db/filewatch.h"
 
+#include "platform/db/filedigest.h"
+#include "platform/db/fileid.h"
 #include "platform/db/filejudge.h"
+#include "platform/db/keptlog.h"
 #include "platform/db/safemap.h"
+#include "platform/db/walindex.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <functional>
@@ -17,7 +19,6 @@
 #include <optional>
 #include <sqlite3.h>
 #include <string>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -29,35 +30,37 @@ namespace {
 // program's messages read as such.
 constexpr int kRefused = SQLITE_READONLY_DBMOVED;
 
-// The locks of the log's index, as sqlite3_io_methods::xShmLock numbers them.
-constexpr int kWriteLock = 0;
-constexpr int kCheckpointLock = 1;
-
-// Where the index records checkpoints, in SQLite's documented wal-index layout (in the machine's
-// byte order).
-constexpr std::size_t kSalt1At = 32, kSalt2At = 36, kBackfilledAt = 96, kAttemptedAt = 128;
-
-// What the name of a log kept aside adds to the log's name.
-constexpr const char* kKeptSuffix = ".before-replacement-";
-
-struct FileId {
-    dev_t device = 0;
-    ino_t inode = 0;
-    bool operator==(const FileId&) const = default;
-};
-
-std::optional<FileId> idOf(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
-        return std::nullopt;
-    return FileId{st.st_dev, st.st_ino};
-}
+// What a read returns that lost bytes of the file under it: a page of the map was gone (a fault),
+// or a read call came up short of what this program knew of the file. An error of reading, not a
+// verdict on the file: the next look judges it by its content.
+constexpr int kLostBytes = SQLITE_IOERR_MMAP;
 
 struct WatchedFile;
+
+// A file of the unix VFS that only reads, with read calls (no map), for the digest: a map
+// read would give the zeros a fault put into it, or fault itself. Opened through the unix VFS,
+// which keeps the locks of the program's other handles of the file when it closes.
+struct PlainReader {
+    explicit PlainReader(sqlite3_vfs* base)
+        : file(static_cast<sqlite3_file*>(::operator new(std::size_t(base->szOsFile)))) {
+        file->pMethods = nullptr;
+    }
+    ~PlainReader() {
+        if (file->pMethods)
+            file->pMethods->xClose(file);
+        ::operator delete(file);
+    }
+    PlainReader(const PlainReader&) = delete;
+    PlainReader& operator=(const PlainReader&) = delete;
+
+    sqlite3_file* const file;
+};
 
 // A database file that handles of this program have open, by its device and inode.
 struct WatchedInode {
     FileId id;
+    std::string path;                    // the path it was first opened by
+    std::unique_ptr<PlainReader> reader; // made when first needed
     FileJudge judge;
     std::optional<timespec> lookedAt;     // when the path was last looked at, for a read
     std::string log, index;               // the paths of the log and of its index
@@ -77,6 +80,10 @@ struct WatchedFile {
     // The map as last reported to safe_map, for the check at each fetch.
     const unsigned char* mapBase = nullptr;
     long long mapLength = 0;
+    int pagesOut = 0;               // pages of the map that SQLite holds now
+    std::uint64_t faultsAtMap = 0;  // faults of its place when the map was last made
+    std::uint64_t shortReads = 0;   // read calls that came up short of the file it knew
+    std::uint64_t lossesAtRead = 0; // faults and short reads when its last read began
 
     sqlite3_file* real();
 };
@@ -94,7 +101,7 @@ WatchedFile* watched(sqlite3_file* file) {
 
 struct Registry {
     std::mutex mutex;
-    std::map<std::pair<dev_t, ino_t>, WatchedInode> inodes;
+    std::map<FileId, WatchedInode> inodes;
     sqlite3_vfs* base = nullptr; // the unix VFS
     std::function<void()> beforeWrite;
 };
@@ -107,8 +114,25 @@ Registry& registry() {
 
 // The rest run with the registry's mutex held.
 
-WatchedInode* inodeOf(dev_t device, ino_t inode) {
-    const auto it = registry().inodes.find({device, inode});
+sqlite3_file* readerOf(WatchedInode& n) {
+    return n.reader ? n.reader->file : nullptr;
+}
+
+// Opens the plain reader of `n`, whose path names it now.
+void openReader(WatchedInode& n) {
+    sqlite3_vfs* base = registry().base;
+    auto reader = std::make_unique<PlainReader>(base);
+    int flags = 0;
+    if (base->xOpen(base, n.path.c_str(), reader->file, SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_READONLY,
+                    &flags) != SQLITE_OK)
+        return;
+    sqlite3_int64 noMap = 0;
+    reader->file->pMethods->xFileControl(reader->file, SQLITE_FCNTL_MMAP_SIZE, &noMap);
+    n.reader = std::move(reader);
+}
+
+WatchedInode* inodeOf(const FileId& id) {
+    const auto it = registry().inodes.find(id);
     return it == registry().inodes.end() ? nullptr : &it->second;
 }
 
@@ -123,12 +147,7 @@ std::optional<Checkpoints> checkpointsOf(const WatchedInode& n) {
     const unsigned char* index = mappedIndex(n);
     if (!index)
         return std::nullopt;
-    Checkpoints c;
-    std::memcpy(&c.salt1, index + kSalt1At, 4);
-    std::memcpy(&c.salt2, index + kSalt2At, 4);
-    std::memcpy(&c.backfilled, index + kBackfilledAt, 4);
-    std::memcpy(&c.attempted, index + kAttemptedAt, 4);
-    return c;
+    return wal_index::checkpointsIn(index);
 }
 
 bool ownCheckpointRuns(const WatchedInode& n) {
@@ -147,82 +166,13 @@ std::optional<Sight> sightOf(const WatchedInode& n, const char* path) {
     if (!ownCheckpointRuns(n))
         sight.checkpoints = checkpointsOf(n);
     struct stat st {};
-    if (::stat(path, &st) != 0 || st.st_dev != n.id.device || st.st_ino != n.id.inode)
+    if (::stat(path, &st) != 0 || !(FileId::of(st) == n.id))
         return std::nullopt;
     sight.look = Look::of(st);
     return sight;
 }
 
-std::size_t chunksIn(off_t size) {
-    return std::size_t((size + off_t(kDigestChunk) - 1) / off_t(kDigestChunk));
-}
-
-// The hashes of the file's chunks [first, last), read through a handle's own file (a descriptor
-// of our own would drop SQLite's locks of the file when closed); none when it cannot be read.
-std::optional<Digest> readChunks(WatchedInode& n, off_t size, std::size_t first, std::size_t last) {
-    if (n.files.empty())
-        return std::nullopt;
-    sqlite3_file* real = n.files.front()->real();
-    const std::size_t blockBytes =
-        std::min<std::size_t>(256 * kDigestChunk, (last - first) * kDigestChunk);
-    const std::unique_ptr<unsigned char[]> block(new unsigned char[blockBytes]);
-    Digest hashes;
-    hashes.reserve(last - first);
-    for (off_t offset = off_t(first * kDigestChunk);
-         offset < std::min(size, off_t(last * kDigestChunk)); offset += off_t(blockBytes)) {
-        const std::size_t bytes = std::size_t(std::min<off_t>(off_t(blockBytes), size - offset));
-        if (real->pMethods->xRead(real, block.get(), int(bytes), offset) != SQLITE_OK)
-            return std::nullopt;
-        for (std::size_t at = 0; at < bytes; at += kDigestChunk)
-            hashes.push_back(chunkHash(block.get() + at, std::min(kDigestChunk, bytes - at)));
-    }
-    return hashes;
-}
-
-// The hash of `bytes` zero bytes: what a file grown by a write past its end or a size hint holds
-// where nothing was written.
-std::uint64_t zeroHash(std::size_t bytes) {
-    static const unsigned char zeros[kDigestChunk] = {};
-    static const std::uint64_t whole = chunkHash(zeros, kDigestChunk);
-    return bytes == kDigestChunk ? whole : chunkHash(zeros, bytes);
-}
-
-// The hashes of the chunks from `*from` on after this program's own write of the bytes [first,
-// end) (`bytes`, when given), which took the file from `oldSize` to `newSize`: the chunks written
-// whole are hashed from what was written; those written in part, and the old last one when the
-// size changed (it may have been short), are read back; what the file grew by besides is zeros.
-// None when they cannot be read.
-std::optional<Digest> rewrittenChunks(WatchedInode& n, off_t oldSize, off_t newSize, off_t first,
-                                      off_t end, const unsigned char* bytes, std::size_t* from) {
-    const std::size_t written = std::size_t(first / off_t(kDigestChunk));
-    const std::size_t writtenEnd = std::min(chunksIn(end), chunksIn(newSize));
-    *from = written;
-    if (newSize != oldSize)
-        *from = std::min(*from, std::size_t(std::min(oldSize, newSize) / off_t(kDigestChunk)));
-    const std::size_t to = std::max(writtenEnd, newSize > oldSize ? chunksIn(newSize) : 0);
-    Digest hashes;
-    hashes.reserve(to > *from ? to - *from : 0);
-    for (std::size_t chunk = *from; chunk < to; ++chunk) {
-        const off_t at = off_t(chunk * kDigestChunk);
-        const off_t size = std::min<off_t>(off_t(kDigestChunk), newSize - at);
-        if (bytes && at >= first && at + size <= end &&
-            (size == off_t(kDigestChunk) || at + size == newSize)) {
-            hashes.push_back(chunkHash(bytes + (at - first), std::size_t(size)));
-            continue;
-        }
-        if (at >= oldSize && (chunk < written || chunk >= writtenEnd)) {
-            hashes.push_back(
-                zeroHash(std::size_t(std::min<off_t>(off_t(kDigestChunk), newSize - at))));
-            continue;
-        }
-        const std::optional<Digest> read = readChunks(n, newSize, chunk, chunk + 1);
-        if (!read)
-            return std::nullopt;
-        hashes.insert(hashes.end(), read->begin(), read->end());
-    }
-    return hashes;
-}
-
+// A file of the unix VFS that reads `n` with read calls alone; null when it cannot be opened.
 // The judge's questions, answered by the file and its index.
 class InodeFile final : public FileJudge::File {
 public:
@@ -234,24 +184,15 @@ public:
         // This program's own checkpoint runs: no one else's can.
         if (ownCheckpointRuns(m_n))
             return false;
-        WatchedFile* mapped = nullptr;
-        for (WatchedFile* f : m_n.files) {
-            if (f->index && !mapped)
-                mapped = f;
-        }
-        if (!mapped)
-            return false;
-        sqlite3_file* real = mapped->real();
-        const int rc = real->pMethods->xShmLock(real, kCheckpointLock, 1,
-                                                SQLITE_SHM_LOCK | SQLITE_SHM_EXCLUSIVE);
-        if (rc == SQLITE_OK)
-            real->pMethods->xShmLock(real, kCheckpointLock, 1,
-                                     SQLITE_SHM_UNLOCK | SQLITE_SHM_EXCLUSIVE);
-        return rc == SQLITE_BUSY;
+        for (WatchedFile* f : m_n.files)
+            if (f->index)
+                return wal_index::checkpointRunsElsewhere(f->real());
+        return false;
     }
 
     std::optional<Digest> digest(const Look& look) override {
-        std::optional<Digest> content = readChunks(m_n, look.size, 0, chunksIn(look.size));
+        std::optional<Digest> content =
+            file_digest::readChunks(readerOf(m_n), look.size, 0, file_digest::chunksIn(look.size));
         // Read whole only when nothing wrote the file meanwhile.
         const std::optional<Sight> after = sightOf(m_n, m_path);
         if (!after || !(after->look == look))
@@ -278,58 +219,10 @@ void tryRecord(WatchedInode& n, const char* path) {
         n.judge.record(*sight, std::move(content));
 }
 
-std::string timeStamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[32] = {};
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-    return text;
-}
-
-// The log kept aside by another copy of the program, found by its file.
-std::string findKept(const std::string& log, const FileId& id) {
-    const std::size_t slash = log.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : log.substr(0, slash);
-    const std::string prefix =
-        (slash == std::string::npos ? log : log.substr(slash + 1)) + kKeptSuffix;
-    std::string found;
-    if (DIR* dir = ::opendir(folder.c_str())) {
-        while (const dirent* entry = ::readdir(dir)) {
-            const std::string path = folder + '/' + entry->d_name;
-            if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) == 0 &&
-                idOf(path) == id) {
-                found = path;
-                break;
-            }
-        }
-        ::closedir(dir);
-    }
-    return found;
-}
-
-// Keeps the log, which holds what was committed since its last checkpoint, where no one replays
-// it into the file now at the path, and removes its index, which counts the log's frames: whoever
-// opens the path next makes a new one from an empty log. The log goes first: the other way round,
-// a new index would be made from the old log.
+// Keeps the log of `n` where no one replays it into the file now at the path (see kept_log).
 std::string keepAside(WatchedInode& n) {
-    if (!n.kept.empty() || !n.logId)
-        return n.kept;
-    struct stat st {};
-    if (::stat(n.log.c_str(), &st) == 0 && FileId{st.st_dev, st.st_ino} == *n.logId) {
-        if (st.st_size > 0) {
-            const std::string base = n.log + kKeptSuffix + timeStamp();
-            std::string name = base;
-            for (int i = 2; ::access(name.c_str(), F_OK) == 0; ++i)
-                name = base + '-' + std::to_string(i);
-            if (::rename(n.log.c_str(), name.c_str()) == 0)
-                n.kept = name;
-        }
-    } else {
-        n.kept = findKept(n.log, *n.logId);
-    }
-    if (n.indexId && idOf(n.index) == n.indexId)
-        ::unlink(n.index.c_str());
+    if (n.kept.empty() && n.logId)
+        n.kept = kept_log::keepAside(n.log, *n.logId, n.index, n.indexId);
     return n.kept;
 }
 
@@ -414,8 +307,8 @@ int ownWrite(WatchedFile* f, off_t first, off_t end, const void* bytes, Write wr
         return rc;
     std::size_t from = 0;
     const std::optional<Digest> chunks =
-        rewrittenChunks(n, before->look.size, after->look.size, first, end,
-                        static_cast<const unsigned char*>(bytes), &from);
+        file_digest::rewrittenChunks(readerOf(n), before->look.size, after->look.size, first, end,
+                                     static_cast<const unsigned char*>(bytes), &from);
     n.judge.wrote(after->look, from, chunks);
     return rc;
 }
@@ -458,20 +351,35 @@ void learnMap(WatchedFile* f) {
     real->pMethods->xUnfetch(real, 0, start);
 }
 
-// Whether a read of the map of the handle's file faulted (the file shrank under it): the file is
-// then written over by another program.
-bool faulted(WatchedFile* f) {
-    if (safe_map::faultCount() == 0)
-        return false;
-    WatchedInode& n = *f->inode;
-    if (safe_map::faultsOf(n.id.device, n.id.inode) == 0)
-        return false;
+// Faults caught in the handle's map since it was made: its pages there may be zeros now.
+bool mapFaulted(const WatchedFile* f) {
+    return f->map >= 0 && safe_map::faultCount() != 0 &&
+           safe_map::faultsAt(f->map) != f->faultsAtMap;
+}
+
+// The bytes of the file that the handle's reads found lost so far: faults of its map and short
+// read calls.
+std::uint64_t lossesOf(const WatchedFile* f) {
+    return f->shortReads + (f->map >= 0 ? safe_map::faultsAt(f->map) : 0);
+}
+
+// A read of the handle lost bytes of the file: whatever changed it is judged at the next read,
+// by the file's content, not by when it last looked.
+void lostBytes(WatchedFile* f) {
     std::lock_guard lock(registry().mutex);
-    if (!n.judge.changed()) {
-        n.judge.lostBytesUnderARead();
-        keepAside(n);
-    }
-    return true;
+    f->inode->lookedAt.reset();
+}
+
+// Maps the file afresh at the handle's next fetch, once a fault put zeros into its map: the
+// bytes may be back (the file was cut for a moment, or a read of the disk failed once). Only
+// while SQLite holds no page of the map.
+void renewMapAfterFault(WatchedFile* f) {
+    if (f->pagesOut != 0 || !mapFaulted(f))
+        return;
+    reportUnmapped(f);
+    sqlite3_file* real = f->real();
+    real->pMethods->xUnfetch(real, 0, nullptr); // no page: the whole map goes
+    f->faultsAtMap = safe_map::faultsAt(f->map);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -482,19 +390,42 @@ int watchedClose(sqlite3_file* file) {
     sqlite3_file* real = f->real();
     safe_map::give(std::exchange(f->map, -1)); // the close unmaps the file
     const int rc = real->pMethods->xClose(real);
-    std::lock_guard lock(registry().mutex);
-    WatchedInode& n = *f->inode;
-    std::erase(n.files, f);
-    if (n.files.empty())
-        registry().inodes.erase({n.id.device, n.id.inode});
+    std::optional<FileId> last;
+    {
+        std::lock_guard lock(registry().mutex);
+        WatchedInode& n = *f->inode;
+        std::erase(n.files, f);
+        if (n.files.empty()) {
+            last = n.id;
+            registry().inodes.erase(n.id);
+        }
+    }
+    if (last)
+        kept_log::forget(*last);
     return rc;
 }
 
 int watchedRead(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset) {
-    if (isChanged(watched(file)))
+    WatchedFile* f = watched(file);
+    if (isChanged(f))
         return kRefused;
-    sqlite3_file* real = watched(file)->real();
-    return real->pMethods->xRead(real, buffer, amount, offset);
+    sqlite3_file* real = f->real();
+    const int rc = real->pMethods->xRead(real, buffer, amount, offset);
+    if (rc != SQLITE_IOERR_SHORT_READ)
+        return rc;
+    // SQLite reads the missing bytes as zeros. Bytes this program knew the file to hold are lost:
+    // the file shrank under the read.
+    bool lost = false;
+    {
+        std::lock_guard lock(registry().mutex);
+        const std::optional<Look>& known = f->inode->judge.look();
+        lost = known && offset + amount <= known->size;
+    }
+    if (!lost)
+        return rc;
+    ++f->shortReads;
+    lostBytes(f);
+    return kLostBytes;
 }
 
 int watchedWrite(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offset) {
@@ -517,8 +448,37 @@ int watchedSync(sqlite3_file* file, int flags) {
 }
 
 int watchedFileSize(sqlite3_file* file, sqlite3_int64* size) {
-    sqlite3_file* real = watched(file)->real();
-    return real->pMethods->xFileSize(real, size);
+    WatchedFile* f = watched(file);
+    sqlite3_file* real = f->real();
+    const int rc = real->pMethods->xFileSize(real, size);
+    if (rc != SQLITE_OK)
+        return rc;
+    // SQLite reads the pages past the size it is given as zeros, without a read call: a file
+    // shorter than this program knew it is judged at once.
+    std::lock_guard lock(registry().mutex);
+    WatchedInode& n = *f->inode;
+    if (n.judge.changed())
+        return kRefused;
+    const std::optional<Look>& known = n.judge.look();
+    if (!known || *size >= known->size)
+        return rc;
+    const std::optional<Sight> sight = sightOf(n, f->path);
+    if (!sight)
+        return rc; // the path names another file or none: the connection refuses what it must
+    InodeFile inodeFile(n, f->path);
+    switch (n.judge.judge(*sight, inodeFile)) {
+    case Verdict::Same:
+    case Verdict::Adopted:
+        return rc;
+    case Verdict::Copy:
+        keepAside(n);
+        return kRefused;
+    case Verdict::Wait:
+        break;
+    }
+    ++f->shortReads;
+    n.lookedAt.reset();
+    return kLostBytes;
 }
 
 int watchedLock(sqlite3_file* file, int level) {
@@ -577,7 +537,7 @@ int watchedShmMap(sqlite3_file* file, int region, int size, int extend, void vol
         std::lock_guard lock(registry().mutex);
         f->index = const_cast<unsigned char*>(static_cast<volatile unsigned char*>(*out));
         if (!f->inode->indexId)
-            f->inode->indexId = idOf(f->inode->index);
+            f->inode->indexId = FileId::at(f->inode->index);
     }
     return rc;
 }
@@ -588,8 +548,8 @@ int watchedShmLock(sqlite3_file* file, int offset, int n, int flags) {
     const auto covers = [&](int lock) {
         return (flags & SQLITE_SHM_EXCLUSIVE) && offset <= lock && lock < offset + n;
     };
-    const bool checkpointer = covers(kCheckpointLock);
-    const bool writerOrCheckpointer = checkpointer || covers(kWriteLock);
+    const bool checkpointer = covers(wal_index::kCheckpointLock);
+    const bool writerOrCheckpointer = checkpointer || covers(wal_index::kWriteLock);
     if (flags & SQLITE_SHM_UNLOCK) {
         const int rc = real->pMethods->xShmLock(real, offset, n, flags);
         if (writerOrCheckpointer) {
@@ -602,9 +562,16 @@ int watchedShmLock(sqlite3_file* file, int offset, int n, int flags) {
         }
         return rc;
     }
+    // A reader begins: what its reads lose from now on refuses what it does.
+    const bool readLock = offset >= wal_index::kFirstReadLock;
+    if (readLock && (flags & SQLITE_SHM_SHARED))
+        f->lossesAtRead = lossesOf(f);
     // Every read and write begins with a lock of the index: the file is looked at first.
     if (refuses(f, writerOrCheckpointer ? Begins::Write : Begins::Read))
         return kRefused;
+    // No page is read yet under a read lock.
+    if (readLock)
+        renewMapAfterFault(f);
     const int rc = real->pMethods->xShmLock(real, offset, n, flags);
     if (rc == SQLITE_OK && checkpointer) {
         std::lock_guard lock(registry().mutex);
@@ -625,7 +592,7 @@ int watchedShmUnmap(sqlite3_file* file, int deleteFlag) {
         f->index = nullptr;
         // An index at the path that is not this program's belongs to whoever made it.
         const WatchedInode& n = *f->inode;
-        if (deleteFlag && !(n.indexId && idOf(n.index) == n.indexId))
+        if (deleteFlag && !(n.indexId && FileId::at(n.index) == n.indexId))
             deleteFlag = 0;
     }
     sqlite3_file* real = f->real();
@@ -635,11 +602,16 @@ int watchedShmUnmap(sqlite3_file* file, int deleteFlag) {
 int watchedFetch(sqlite3_file* file, sqlite3_int64 offset, int amount, void** out) {
     WatchedFile* f = watched(file);
     *out = nullptr;
-    if (isChanged(f) || faulted(f))
+    if (isChanged(f))
         return kRefused;
     // A handle whose map no fault handler covers reads the file through read calls.
     if (f->map < 0)
         return SQLITE_OK;
+    // A page of the map may hold zeros now: nothing more is read of it until it is made afresh.
+    if (mapFaulted(f)) {
+        lostBytes(f);
+        return kLostBytes;
+    }
     sqlite3_file* real = f->real();
     const int rc = real->pMethods->xFetch(real, offset, amount, out);
     if (rc != SQLITE_OK)
@@ -649,16 +621,20 @@ int watchedFetch(sqlite3_file* file, sqlite3_int64 offset, int amount, void** ou
         // The file was mapped now, shorter than this page: SQLite's reads copy from the map.
         if (!f->mapBase)
             learnMap(f);
-    } else if (page - offset != f->mapBase || offset + amount > f->mapLength) {
-        reportMapped(f, page - offset, offset + amount);
+        return SQLITE_OK;
     }
+    ++f->pagesOut;
+    if (page - offset != f->mapBase || offset + amount > f->mapLength)
+        reportMapped(f, page - offset, offset + amount);
     return SQLITE_OK;
 }
 
 int watchedUnfetch(sqlite3_file* file, sqlite3_int64 offset, void* page) {
     WatchedFile* f = watched(file);
+    if (page)
+        --f->pagesOut;
     // No page: the file is unmapped, to be mapped again (possibly elsewhere) at the next fetch.
-    if (!page && f->map >= 0)
+    else if (f->map >= 0)
         reportUnmapped(f);
     sqlite3_file* real = f->real();
     return real->pMethods->xUnfetch(real, offset, page);
@@ -693,8 +669,8 @@ void noteLog(const char* name) {
     if (!database || ::stat(database, &st) != 0)
         return;
     std::lock_guard lock(registry().mutex);
-    if (WatchedInode* n = inodeOf(st.st_dev, st.st_ino); n && n->log == name)
-        n->logId = idOf(name);
+    if (WatchedInode* n = inodeOf(FileId::of(st)); n && n->log == name)
+        n->logId = FileId::at(name);
 }
 
 int watchedOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags) {
@@ -719,11 +695,13 @@ int watchedOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, i
     }
     {
         std::lock_guard lock(registry().mutex);
-        WatchedInode& n = registry().inodes[{st.st_dev, st.st_ino}];
+        WatchedInode& n = registry().inodes[FileId::of(st)];
         if (n.files.empty()) {
-            n.id = {st.st_dev, st.st_ino};
+            n.id = FileId::of(st);
+            n.path = name;
             n.log = sqlite3_filename_wal(name);
-            n.index = std::string(name) + "-shm";
+            n.index = n.path + "-shm";
+            openReader(n);
         }
         n.files.push_back(f);
         f->inode = &n;
@@ -739,7 +717,7 @@ int watchedDelete(sqlite3_vfs*, const char* name, int syncFolder) {
     sqlite3_vfs* base = registry().base;
     {
         std::lock_guard lock(registry().mutex);
-        const std::optional<FileId> there = idOf(name);
+        const std::optional<FileId> there = FileId::at(name);
         for (const auto& [key, n] : registry().inodes)
             if (n.log == name && (!n.kept.empty() || (there && n.logId && !(*there == *n.logId))))
                 return SQLITE_OK;
@@ -770,7 +748,7 @@ const char* vfsName() {
 
 bool changedByOthers(const struct stat& st) {
     std::lock_guard lock(registry().mutex);
-    WatchedInode* n = inodeOf(st.st_dev, st.st_ino);
+    WatchedInode* n = inodeOf(FileId::of(st));
     if (!n || n->files.empty())
         return false;
     if (n->judge.changed())
@@ -778,21 +756,33 @@ bool changedByOthers(const struct stat& st) {
     return n->judge.recorded() && judgedCopy(*n, n->files.front()->path);
 }
 
-bool foundChanged(dev_t device, ino_t inode) {
+bool lostBytesInRead(sqlite3* db) {
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        file->pMethods != &kMethods)
+        return false;
+    WatchedFile* f = watched(file);
+    if (lossesOf(f) == f->lossesAtRead)
+        return false;
+    lostBytes(f);
+    return true;
+}
+
+bool foundChanged(const FileId& file) {
     std::lock_guard lock(registry().mutex);
-    const WatchedInode* n = inodeOf(device, inode);
+    const WatchedInode* n = inodeOf(file);
     return n && n->judge.changed();
 }
 
-std::string keepLogAside(dev_t device, ino_t inode) {
+std::string keepLogAside(const FileId& file) {
     std::lock_guard lock(registry().mutex);
-    WatchedInode* n = inodeOf(device, inode);
+    WatchedInode* n = inodeOf(file);
     return n ? keepAside(*n) : std::string();
 }
 
-std::string keptLog(dev_t device, ino_t inode) {
+std::string keptLog(const FileId& file) {
     std::lock_guard lock(registry().mutex);
-    const WatchedInode* n = inodeOf(device, inode);
+    const WatchedInode* n = inodeOf(file);
     return n ? n->kept : std::string();
 }
 
@@ -801,7 +791,7 @@ void setBeforeWrite(std::function<void()> call) {
     registry().beforeWrite = std::move(call);
 }
 
-bool stillNamed(dev_t device, ino_t inode) {
+bool stillNamed(const FileId& file) {
     // The program's own descriptors of the file tell its links, also once it has no name.
     DIR* fds = ::opendir("/proc/self/fd");
     if (!fds)
@@ -810,8 +800,7 @@ bool stillNamed(dev_t device, ino_t inode) {
     while (const dirent* entry = ::readdir(fds)) {
         struct stat st {};
         const std::string path = std::string("/proc/self/fd/") + entry->d_name;
-        if (entry->d_name[0] != '.' && ::stat(path.c_str(), &st) == 0 && st.st_dev == device &&
-            st.st_ino == inode) {
+        if (entry->d_name[0] != '.' && ::stat(path.c_str(), &st) == 0 && FileId::of(st) == file) {
             named = st.st_nlink > 0;
             break;
         }

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "platform/db/fileid.h"
+
 #include <functional>
 #include <string>
 #include <sys/stat.h>
+
+struct sqlite3;
 
 // The team database is opened through a VFS of our own, SQLite's "unix" one with a watch on each
 // database file: it tells another program's copy written over the file (`cp`, also `cp -p`,
@@ -29,22 +33,29 @@ const char* vfsName();
 // read and write of the file, as above. A file this program has not open is never changed.
 bool changedByOthers(const struct stat& st);
 
-// Whether the file `device`/`inode` was found written over while this program has it open (no
-// new look at the file).
-bool foundChanged(dev_t device, ino_t inode);
+// Whether a read of `db`, a handle of this VFS, lost bytes of its file since its current or last
+// read began: a fault of its map, or a read call that came up short of what this program knew of
+// the file (it shrank, or a read of the disk failed). SQLite took the lost bytes for zeros, so
+// what it read, and any write that followed, must be refused. Says nothing of whether another
+// file took the file's place: the next look judges that by the file's content.
+bool lostBytesInRead(sqlite3* db);
 
-// Keeps the log that handles of this program on the file `device`/`inode` use under a name of its
+// Whether the file `file` was found written over while this program has it open (no
+// new look at the file).
+bool foundChanged(const FileId& file);
+
+// Keeps the log that handles of this program on the file `file` use under a name of its
 // own (a file put in the path's place must not read it) and removes its index; returns the log's
 // new path, or empty when it held nothing. A log already kept so (by another copy of the
 // program) is found again.
-std::string keepLogAside(dev_t device, ino_t inode);
+std::string keepLogAside(const FileId& file);
 
-// Where the log of the file `device`/`inode` was kept when it was found written over, or empty.
-std::string keptLog(dev_t device, ino_t inode);
+// Where the log of the file `file` was kept when it was found written over, or empty.
+std::string keptLog(const FileId& file);
 
-// Whether the file `device`/`inode`, open in this program, still has a name in some folder (it
+// Whether the file `file`, open in this program, still has a name in some folder (it
 // was moved, not removed or renamed over). True when it cannot be told.
-bool stillNamed(dev_t device, ino_t inode);
+bool stillNamed(const FileId& file);
 
 // Calls `call` before each write of a watched file that the watch checks, for tests that put a
 // copy in place while the program folds its log; an empty call removes it.

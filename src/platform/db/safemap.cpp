@@ -3,7 +3,6 @@
 #include <array>
 #include <atomic>
 #include <fcntl.h>
-#include <map>
 #include <mutex>
 #include <signal.h>
 #include <sys/mman.h>
@@ -30,8 +29,7 @@ constexpr std::size_t kPlaces = 128;
 struct State {
     std::array<Place, kPlaces> places;
     std::atomic<std::uint64_t> faults{0};
-    std::mutex mutex;                                         // for taking and giving places
-    std::map<std::pair<dev_t, ino_t>, std::uint64_t> retired; // faults of places given back
+    std::mutex mutex; // for taking and giving places
     struct sigaction previous {};
     std::uintptr_t pageSize = 4096;
 };
@@ -177,8 +175,6 @@ void give(int place) {
     std::lock_guard lock(s.mutex);
     Place& p = s.places[std::size_t(place)];
     p.base.store(0, std::memory_order_release);
-    if (const std::uint64_t faults = p.faults.load())
-        s.retired[{dev_t(p.device.load()), ino_t(p.inode.load())}] += faults;
     p.taken.store(false, std::memory_order_release);
 }
 
@@ -202,18 +198,8 @@ std::uint64_t faultCount() {
     return state().faults.load(std::memory_order_acquire);
 }
 
-std::uint64_t faultsOf(dev_t device, ino_t inode) {
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    std::uint64_t faults = 0;
-    if (const auto it = s.retired.find({device, inode}); it != s.retired.end())
-        faults = it->second;
-    for (const Place& place : s.places) {
-        if (place.taken.load() && place.device.load() == std::uint64_t(device) &&
-            place.inode.load() == std::uint64_t(inode))
-            faults += place.faults.load();
-    }
-    return faults;
+std::uint64_t faultsAt(int place) {
+    return state().places[std::size_t(place)].faults.load(std::memory_order_acquire);
 }
 
 std::vector<Map> maps() {

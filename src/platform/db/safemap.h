@@ -13,10 +13,11 @@
 // written over it) faults with SIGBUS, which would end the program. A process-wide handler catches
 // such a fault when it falls in a map of the team database that the watched VFS (filewatch.cpp)
 // reported here: it puts a page of zeros over the faulting page, counts the fault against the
-// file, and the read goes on. SQLite finds the zeros a damaged page or reads wrong values, so the
-// connection discards a statement during which its file faulted and reports the file replaced
-// (SQLITE_READONLY_DBMOVED), and the watch refuses every later read of it. Any other SIGBUS keeps
-// the action it had.
+// handle's map, and the read goes on. SQLite finds the zeros a damaged page or reads wrong values,
+// so the connection refuses a statement during which its map faulted (and a commit after it) as
+// an error of reading the file, and the VFS reads nothing more of the map until it has made it
+// afresh. A fault is no verdict on the file: a failed read of the disk raises it too, and the bytes
+// may come back. Any other SIGBUS keeps the action it had.
 //
 // The VFS reports each map before SQLite reads it (the page pointers of xFetch, whose offset tells
 // the map's start) and lets go of it before SQLite may unmap or move it (xUnfetch of no page,
@@ -42,8 +43,8 @@ void unmapped(int place);
 
 // Faults caught so far in the whole process: a cheap first check, before faultsOf.
 std::uint64_t faultCount();
-// Faults caught so far in maps of the file `device`/`inode`.
-std::uint64_t faultsOf(dev_t device, ino_t inode);
+// Faults caught so far in the maps of `place`, since it was taken.
+std::uint64_t faultsAt(int place);
 
 // The maps reported now, for tests and benchmarks.
 struct Map {

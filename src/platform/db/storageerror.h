@@ -4,6 +4,10 @@
 
 #include <QString>
 
+namespace kept_log {
+struct Kept;
+}
+
 // What went wrong with a file on this computer, told so that the user can act on it: the one
 // reading of the system's and SQLite's failures for every message of the program. A message
 // names the file or its folder and says what to do; it never holds SQL.
@@ -39,5 +43,13 @@ enum class DatabaseKind { Team, Other };
 // path where the file's log was kept aside, if it was.
 ComError DatabaseError(DatabaseKind kind, const QString& path, int extendedCode, int systemError,
                        const QString& engineText, const QString& source);
+
+// The error of a call refused because the team database at `path` was taken from under the
+// program: what happened to it, what the program kept of it and where, and how to go on.
+ComError TakenError(const QString& path, const kept_log::Kept& kept, const QString& source);
+
+// The error of a read of the team database at `path` that lost bytes of the file under it (it
+// shrank, or the disk failed to read): what the statement read cannot be trusted.
+ComError LostBytesError(const QString& path, const QString& source);
 
 } // namespace storage

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/db/filejudge.h"
+
+#include <cstddef>
+#include <optional>
+#include <sys/types.h>
+
+struct sqlite3_file;
+
+// Reading the digest of a database file (see FileJudge) through a file of SQLite's unix VFS that
+// reads with read calls alone: a read of a map would give the zeros a fault put there. (A
+// descriptor of our own would drop SQLite's locks of the file when closed.)
+namespace file_digest {
+
+// The chunks of a file of `size` bytes, the last one as long as it is.
+std::size_t chunksIn(off_t size);
+
+// The hashes of the chunks [first, last) of the file of `size` bytes that `real` (the unix VFS's
+// file) reads; none when they cannot be read.
+std::optional<file_watch::Digest> readChunks(sqlite3_file* real, off_t size, std::size_t first,
+                                             std::size_t last);
+
+// This program's own write of the bytes [first, end) (`bytes`, when given) took the file from
+// `oldSize` to `newSize`. The hashes of the chunks from `*from` on that it changed: the chunks
+// written whole are hashed from what was written; those written in part, and the old last one
+// when the size changed (it may have been short), are read back through `real`; what the file
+// grew by besides is zeros. None when they cannot be read.
+std::optional<file_watch::Digest> rewrittenChunks(sqlite3_file* real, off_t oldSize, off_t newSize,
+                                                  off_t first, off_t end,
+                                                  const unsigned char* bytes, std::size_t* from);
+
+} // namespace file_digest

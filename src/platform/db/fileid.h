@@ -1,0 +1,25 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+
+// A file by its device and inode: the file a path named once, whatever the path names later (a
+// backup put in its place, nothing once removed).
+struct FileId {
+    dev_t device = 0;
+    ino_t inode = 0;
+
+    static FileId of(const struct stat& st) { return {st.st_dev, st.st_ino}; }
+    // The file `path` names now; none when it names none.
+    static std::optional<FileId> at(const std::string& path) {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0)
+            return std::nullopt;
+        return of(st);
+    }
+    bool operator==(const FileId&) const = default;
+    bool operator<(const FileId& o) const {
+        return device != o.device ? device < o.device : inode < o.inode;
+    }
+};

@@ -1,0 +1,184 @@
+#include "platform/db/keptlog.h"
+
+#include "platform/db/filewatch.h"
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <sqlite3.h>
+#include <unistd.h>
+#include <utility>
+
+namespace kept_log {
+
+namespace {
+
+// What the name of a log kept aside adds to the log's name.
+constexpr const char* kKeptSuffix = ".before-replacement-";
+
+constexpr int kBusyMs = 5000;
+
+struct Record {
+    Kept kept;
+    bool told = false;
+};
+
+struct Registry {
+    std::mutex mutex;
+    std::map<FileId, Record> records; // of files open in the program
+};
+
+Registry& registry() {
+    // Never destroyed: handles closed by static objects settle after it would be.
+    static Registry* const r = new Registry;
+    return *r;
+}
+
+std::string timeStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32] = {};
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+// `base` + `ending`, or with "-2", "-3" … before the ending when a file has that name.
+std::string freeName(const std::string& base, const std::string& ending) {
+    std::string name = base + ending;
+    for (int i = 2; ::access(name.c_str(), F_OK) == 0; ++i)
+        name = base + '-' + std::to_string(i) + ending;
+    return name;
+}
+
+// The log kept aside by another copy of the program, found by its file.
+std::string findKept(const std::string& log, const FileId& id) {
+    const std::string folder = folderOf(log);
+    const std::size_t slash = log.rfind('/');
+    const std::string prefix =
+        (slash == std::string::npos ? log : log.substr(slash + 1)) + kKeptSuffix;
+    std::string found;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string path = folder + '/' + entry->d_name;
+            if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) == 0 &&
+                FileId::at(path) == id) {
+                found = path;
+                break;
+            }
+        }
+        ::closedir(dir);
+    }
+    return found;
+}
+
+// Saves a complete copy of the database of `db` (its committed work, the log's included) as
+// `target`, a new file readable by the user alone; on failure removes what it wrote and gives the
+// system's reason (errno), or -1 when there is none.
+bool saveCopy(sqlite3* db, const std::string& target, int* error) {
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        *error = errno;
+        return false;
+    }
+    ::close(fd);
+    // What is not committed was refused: the copy holds what was saved.
+    if (!sqlite3_get_autocommit(db))
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3* out = nullptr;
+    int rc = sqlite3_open_v2(target.c_str(), &out, SQLITE_OPEN_READWRITE, "unix");
+    if (rc == SQLITE_OK) {
+        sqlite3_backup* backup = sqlite3_backup_init(out, "main", db, "main");
+        rc = backup ? sqlite3_backup_step(backup, -1) : SQLITE_ERROR;
+        if (sqlite3_backup_finish(backup) != SQLITE_OK)
+            rc = SQLITE_ERROR;
+    }
+    *error = out && sqlite3_system_errno(out) ? sqlite3_system_errno(out) : -1;
+    if (sqlite3_close(out) != SQLITE_OK)
+        rc = SQLITE_ERROR;
+    if (rc == SQLITE_DONE)
+        return true;
+    ::unlink(target.c_str());
+    return false;
+}
+
+std::string copyName(const std::string& path, Taken how) {
+    return freeName(folderOf(path) + "/团队数据库（" +
+                        (how == Taken::Removed ? "被删除时保存的副本 " : "被替换时保存的副本 ") +
+                        timeStamp(),
+                    "）.vnd");
+}
+
+} // namespace
+
+std::string keepAside(const std::string& log, const FileId& logId, const std::string& index,
+                      const std::optional<FileId>& indexId) {
+    std::string kept;
+    struct stat st {};
+    if (::stat(log.c_str(), &st) == 0 && FileId::of(st) == logId) {
+        if (st.st_size > 0) {
+            const std::string name = freeName(log + kKeptSuffix + timeStamp(), "");
+            if (::rename(log.c_str(), name.c_str()) == 0)
+                kept = name;
+        }
+    } else {
+        kept = findKept(log, logId);
+    }
+    // The log goes first: the other way round, a new index would be made from the old log.
+    if (indexId && FileId::at(index) == indexId)
+        ::unlink(index.c_str());
+    return kept;
+}
+
+void foldLog(sqlite3* db) {
+    sqlite3_busy_timeout(db, 0);
+    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    sqlite3_busy_timeout(db, kBusyMs);
+}
+
+Kept settle(sqlite3* db, const FileId& file, const std::string& path) {
+    std::lock_guard lock(registry().mutex);
+    Kept& kept = registry().records[file].kept;
+    kept.file = file;
+    if (file_watch::foundChanged(file)) {
+        kept.how = Taken::WrittenOver;
+        if (kept.log.empty())
+            kept.log = file_watch::keptLog(file);
+    } else if (file_watch::stillNamed(file)) {
+        kept.how = Taken::MovedAway;
+        foldLog(db);
+    } else {
+        kept.how = FileId::at(path) ? Taken::MovedOver : Taken::Removed;
+        if (kept.copy.empty()) {
+            const std::string target = copyName(path, kept.how);
+            if (saveCopy(db, target, &kept.copyError)) {
+                kept.copy = target;
+                kept.copyError = 0;
+            }
+        }
+        if (kept.log.empty())
+            kept.log = file_watch::keepLogAside(file);
+    }
+    return kept;
+}
+
+bool toldOnce(const FileId& file) {
+    std::lock_guard lock(registry().mutex);
+    return std::exchange(registry().records[file].told, true);
+}
+
+void forget(const FileId& file) {
+    std::lock_guard lock(registry().mutex);
+    registry().records.erase(file);
+}
+
+} // namespace kept_log

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/db/fileid.h"
+
+#include <optional>
+#include <string>
+
+struct sqlite3;
+
+// What the program keeps of a database file that another program took from under it: removed,
+// moved away, another file moved over it, or a backup written over it in place. The file's log
+// beside the path holds what was saved since it was last folded into the file: no one may replay
+// it into another file at the path, and none of it may be lost.
+namespace kept_log {
+
+enum class Taken {
+    MovedAway,   // the file still has a name elsewhere: the log was folded into it
+    Removed,     // the path names nothing, the file no other name
+    MovedOver,   // another file was moved to the path, the file has no other name
+    WrittenOver, // another file's bytes were written into it in place: its old content is gone
+};
+
+struct Kept {
+    FileId file; // the file taken
+    Taken how = Taken::MovedAway;
+    std::string log;   // the log, kept under a name of its own beside the path; empty: none
+    std::string copy;  // a complete copy of the file, saved beside the path; empty: none
+    int copyError = 0; // why the copy could not be saved (errno, or -1: no system error)
+};
+
+// Keeps the log at `log` (the file `logId`) under a name of its own beside it, where no one
+// replays it, and then removes its index at `index` when that is the index `indexId` (it counts
+// the log's frames: a new one must be made from an empty log). Returns the new name, the name
+// under which another copy of the program kept it, or empty when it held nothing.
+std::string keepAside(const std::string& log, const FileId& logId, const std::string& index,
+                      const std::optional<FileId>& indexId);
+
+// Folds the log of `db` into the handle's own file and empties the log, waiting for no reader.
+// Nothing in the file changes in content.
+void foldLog(sqlite3* db);
+
+// Settles the log of `db`, a handle on `file`, once `path` no longer names the file or the file
+// was written over there, so that whoever opens the path next (this program started again, another
+// program) reads no page of it: folded into the file while the file still has a name elsewhere;
+// otherwise kept aside, after a complete copy of the file (the log's work included), read through
+// `db`, was saved beside the path. Returns what was kept, also remembered for the file; a copy that
+// could not be saved is tried again at the next call.
+Kept settle(sqlite3* db, const FileId& file, const std::string& path);
+
+// Whether the user was told what was kept of `file`; the first call for it says false.
+bool toldOnce(const FileId& file);
+
+// The program closed its last handle of `file`: another file may get its device and inode.
+void forget(const FileId& file);
+
+} // namespace kept_log

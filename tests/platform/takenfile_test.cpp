@@ -1,0 +1,131 @@
+// The team database taken from under the program by another program: what the program keeps of
+// it, where, and that the user hears of it once, also when no click found it before the end.
+#include "platform/db/comerror.h"
+#include "platform/db/connection.h"
+#include "support/ordinaryuser.h"
+#include "support/scratchdb.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <optional>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+namespace {
+
+const QString kSchema =
+    QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, v, marked); "
+                   "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 24) "
+                   "INSERT INTO t SELECT i, i, 0 FROM n;");
+
+QStringList savedCopies(const QString& path) {
+    QStringList saved;
+    for (const QFileInfo& found :
+         QDir(QFileInfo(path).absolutePath())
+             .entryInfoList({QStringLiteral("团队数据库（*）.vnd")}, QDir::Files))
+        saved << found.absoluteFilePath();
+    return saved;
+}
+
+long long markedBySqlite(const QString& path) {
+    sqlite3* db = nullptr;
+    long long marked = -1;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM t WHERE marked", -1, &stmt, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+        marked = sqlite3_column_int64(stmt, 0);
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return marked;
+}
+
+// The file removed, or another moved over it, while the program holds it and no click reads it
+// again: at the end the program finds it, saves the file whole (every mark in its log included)
+// and says so once, naming the copy. Once a click has told it, the end says nothing more.
+TEST(TakenFileTest, AFileTakenIsToldOnceAlsoWhenOnlyTheEndFindsIt) {
+    const struct {
+        const char* name;
+        bool movedOver;
+        bool clickedFirst;
+        const char* says;
+    } cases[] = {{"removed, found at the end", false, false, "被删除了"},
+                 {"another moved over it, found at the end", true, false, "被另一个文件替换了"},
+                 {"removed, found by a click", false, true, "被删除了"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDb db(kSchema);
+        ScratchDb other(kSchema);
+        const QString path = db.path();
+        const auto held = Connection::open(path);
+        held->execute(QStringLiteral("UPDATE t SET marked = 1 WHERE id <= 5"));
+        if (c.movedOver)
+            ASSERT_EQ(std::rename(QFile::encodeName(other.path()).constData(),
+                                  QFile::encodeName(path).constData()),
+                      0);
+        else
+            ASSERT_TRUE(QFile::remove(path));
+        if (c.clickedFirst) {
+            EXPECT_THROW(held->execute(QStringLiteral("UPDATE t SET marked = 1")), ComError);
+        }
+
+        const std::optional<ComError> atEnd = Connection::takenAndUntold(path);
+        const QStringList copies = savedCopies(path);
+        ASSERT_EQ(copies.size(), 1);
+        EXPECT_EQ(markedBySqlite(copies.front()), 5);
+        ASSERT_EQ(atEnd.has_value(), !c.clickedFirst);
+        if (atEnd) {
+            EXPECT_TRUE(atEnd->description().contains(QString::fromUtf8(c.says)))
+                << atEnd->description().toStdString();
+            EXPECT_TRUE(atEnd->description().contains(QDir::toNativeSeparators(copies.front())))
+                << atEnd->description().toStdString();
+        }
+        EXPECT_FALSE(Connection::takenAndUntold(path).has_value());
+        EXPECT_EQ(savedCopies(path).size(), 1); // saved once
+    }
+}
+
+// The folder cannot take the copy when the file is removed: the message says that nothing was
+// saved, why, and not to end the program; once the folder can be written again, the next refused
+// click saves the copy whole.
+TEST(TakenFileTest, ACopyThatCannotBeSavedIsSaidAndTriedAgain) {
+    if (!ordinary_user::Is())
+        return ordinary_user::RunAsOne();
+    ScratchDb db(kSchema);
+    const QString path = db.path();
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const auto held = Connection::open(path);
+    held->execute(QStringLiteral("UPDATE t SET marked = 1 WHERE id <= 7"));
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_EQ(::chmod(folder.constData(), 0500), 0);
+
+    QString first;
+    try {
+        held->execute(QStringLiteral("UPDATE t SET marked = 1"));
+    } catch (const ComError& e) {
+        first = e.description();
+    }
+    EXPECT_TRUE(first.contains(QStringLiteral("没能")) && first.contains(QStringLiteral("权限")) &&
+                first.contains(QStringLiteral("不要退出程序")))
+        << first.toStdString();
+    EXPECT_TRUE(savedCopies(path).isEmpty());
+
+    ASSERT_EQ(::chmod(folder.constData(), 0700), 0);
+    QString second;
+    try {
+        held->execute(QStringLiteral("UPDATE t SET marked = 1"));
+    } catch (const ComError& e) {
+        second = e.description();
+    }
+    const QStringList copies = savedCopies(path);
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_TRUE(second.contains(QDir::toNativeSeparators(copies.front()))) << second.toStdString();
+    EXPECT_EQ(markedBySqlite(copies.front()), 7);
+}
+
+} // namespace
