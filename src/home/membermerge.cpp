@@ -1,9 +1,11 @@
 #include "home/membermerge.h"
 
+#include "core/kind.h"
 #include "platform/db/rowcopy.h"
 #include "platform/db/variant.h"
 #include "platform/ui/seams.h"
 
+#include <QDir>
 #include <QHash>
 #include <cmath>
 #include <limits>
@@ -64,6 +66,8 @@ std::int32_t wholeNumber(const RowCursor& row, int col) {
         break;
     case RowCursor::Storage::Text:
         value = Variant(row.text(col)).toDouble();
+        if (!std::isfinite(value)) // "nan" and "inf" read as numbers but are none
+            throw ComError::typeMismatch();
         break;
     case RowCursor::Storage::Blob:
         throw ComError::typeMismatch();
@@ -73,6 +77,49 @@ std::int32_t wholeNumber(const RowCursor& row, int col) {
           value <= std::numeric_limits<std::int32_t>::max()))
         throw overflow();
     return std::int32_t(value);
+}
+
+// The display name of a record table's kind, as the pages show it.
+QString kindCaption(const RecordTable& table) {
+    for (Kind kind : kAllKinds) {
+        const KindInfo& info = kindInfo(kind);
+        if (info.table == QLatin1String(table.name))
+            return info.caption->isEmpty() ? info.designedCaption : *info.caption;
+    }
+    return QLatin1String(table.name);
+}
+
+// The member id of the record at `position` (from 1, in file order) of `table`, or the error
+// that refuses the file, saying which record of which file has no usable id: the bare
+// conversion error (invalid use of Null and the like) would not tell the user where to look.
+std::int32_t memberId(const RowCursor& row, const RecordTable& table, qint64 position,
+                      int titleColumn, const QString& file) {
+    try {
+        return wholeNumber(row, 0);
+    } catch (const ComError& e) {
+        const QString id = row.storage(0) == RowCursor::Storage::Real
+                               ? QString::number(row.real(0), 'g', 15)
+                               : row.text(0);
+        QString why = QStringLiteral("没有编号");
+        if (!id.trimmed().isEmpty())
+            why = (e.number() == kOverflow ? QStringLiteral("的编号“%1”超出了编号的范围")
+                                           : QStringLiteral("的编号“%1”不是数字"))
+                      .arg(id);
+        const QString title = row.text(titleColumn).trimmed();
+        const QString where =
+            file.isEmpty() ? QStringLiteral("报告文件中")
+                           : QStringLiteral("报告文件“%1”中").arg(QDir::toNativeSeparators(file));
+        throw ComError(e.number(),
+                       where +
+                           QStringLiteral("%1（%2 表）的第 %3 条记录%4%5，无法确定它是哪条记录。"
+                                          "整个文件都没有导入，团队数据库保持原样；请通知该报告"
+                                          "的主人检查这条记录后重新导出。")
+                               // One pass: a caption or a name may hold "%1".
+                               .arg(kindCaption(table), QLatin1String(table.name),
+                                    QString::number(position),
+                                    title.isEmpty() ? QString() : u'“' + title + u'”', why),
+                       kFileSource);
+    }
 }
 
 } // namespace
@@ -316,12 +363,13 @@ void MemberMerge::mergeRecords(const RecordTable& table, const MemberIdentity& w
 
     RowCursor source = m_source->select(table.name, sourceColumns);
     const int dataColumns = int(table.columns.size());
+    const int titleColumn = int(sourceColumns.indexOf(QLatin1String(table.titleColumn)));
     RowWriter write(m_team, upsert);
     write.bind(1, who.email);
     write.bind(3, who.name);
     write.bind(4, m_today);
-    while (source.next()) {
-        write.bind(2, std::int64_t(wholeNumber(source, 0)));
+    for (qint64 position = 1; source.next(); ++position) {
+        write.bind(2, std::int64_t(memberId(source, table, position, titleColumn, m_memberFile)));
         for (int i = 1; i <= dataColumns; ++i)
             write.bind(i + 4, source, i);
         write.run();

@@ -99,11 +99,11 @@ constexpr Column kDocuments[] = {
 };
 
 const RecordTable kRecordTables[] = {
-    {"opportunities", "opp", 2, kOpportunities},
-    {"accounts", "acc", 3, kAccounts, false, "acc_recent_contact_date"},
-    {"contacts", "con", 4, kContacts},
-    {"tasks", "tas", 5, kTasks, true},
-    {"documents", "doc", 6, kDocuments},
+    {"opportunities", "opp", 2, kOpportunities, "opp_subject"},
+    {"accounts", "acc", 3, kAccounts, "acc_name", false, "acc_recent_contact_date"},
+    {"contacts", "con", 4, kContacts, "con_lastname"},
+    {"tasks", "tas", 5, kTasks, "tas_subject", true},
+    {"documents", "doc", 6, kDocuments, "doc_name"},
 };
 
 // The member file names a link's ids after the record tables' id columns (contacts_contacts

@@ -31,6 +31,7 @@ struct RecordTable {
     const char* prefix; // "opp": member id opp_id, member e-mail opp_e_email, team id opp_team_id
     int step;           // progress step shown when the table is merged
     std::span<const Column> columns; // data columns, in the order they are written
+    const char* titleColumn;         // the data column that names a record to its member
     // Schedule items keep a Null date, number or cost as Null; other tables replace it by kind.
     bool nullStaysForNonText = false;
     // A date column that an update (not an insert) stores as the calendar day only.

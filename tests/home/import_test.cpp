@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
@@ -467,6 +468,76 @@ TEST_F(ImportTest, AFailedImportLeavesTheTeamDatabaseAsItWas) {
     import(sampleMember(QStringLiteral("li@example.com"), QStringLiteral("李雷")));
     EXPECT_EQ(steps, kAllSteps);
     EXPECT_EQ(count("contacts", "con_e_email = 'li@example.com'"), 3);
+}
+
+// A record whose member id is empty or no number refuses the whole file, and the report says
+// which file, which table and which record (its place in the table, and its name where it has
+// one), under the import's tag and the conversion's error number.
+TEST_F(ImportTest, ARecordWithoutAUsableIdIsNamedInTheReport) {
+    import(sampleMember());
+    const QStringList before = rows();
+    // The display names as the user set them; a kind without one is called as designed.
+    const struct KeptCaptions {
+        QString* captions[5] = {&g_OppCaption, &g_AccCaption, &g_ConCaption, &g_SchCaption,
+                                &g_DocCaption};
+        QString kept[5] = {g_OppCaption, g_AccCaption, g_ConCaption, g_SchCaption, g_DocCaption};
+        ~KeptCaptions() {
+            for (int i = 0; i < 5; ++i)
+                *captions[i] = kept[i];
+        }
+    } keptCaptions;
+    g_OppCaption = QStringLiteral("销售机会");
+    g_AccCaption = g_ConCaption = g_SchCaption = g_DocCaption = QString();
+
+    struct Case {
+        const char* table;
+        std::size_t row;
+        JetType type;
+        Variant id;
+        long number;
+        const char* said; // the description after the file's name
+    };
+    const Case cases[] = {
+        {"opportunities", 0, JetType::Long, Variant(), 94,
+         "中销售机会（opportunities 表）的第 1 条记录“上海地铁项目”没有编号"},
+        {"accounts", 1, JetType::Long, Variant(), 94,
+         "中客户单位（accounts 表）的第 2 条记录没有编号"},
+        {"contacts", 2, JetType::Long, Variant(), 94,
+         "中联系人（contacts 表）的第 3 条记录“旧名”没有编号"},
+        {"tasks", 0, JetType::Long, Variant(), 94,
+         "中日程安排（tasks 表）的第 1 条记录“拜访客户”没有编号"},
+        {"documents", 0, JetType::Long, Variant(), 94,
+         "中文档附件（documents 表）的第 1 条记录“方案.docx”没有编号"},
+        {"contacts", 0, JetType::Text, QStringLiteral("七"), 13,
+         "中联系人（contacts 表）的第 1 条记录“张”的编号“七”不是数字"},
+        {"documents", 1, JetType::Text, QStringLiteral(" "), 13,
+         "中文档附件（documents 表）的第 2 条记录没有编号"},
+        {"tasks", 1, JetType::Double, 3e9, 6,
+         "中日程安排（tasks 表）的第 2 条记录的编号“3000000000”超出了编号的范围"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table + std::string(" ") + std::to_string(c.row));
+        MemberFileData f = sampleMember(QStringLiteral("li@example.com"), QStringLiteral("李雷"));
+        MemberFileData::Table& t = f.table(QLatin1String(c.table));
+        t.columns[0].type = c.type;
+        t.rows[c.row][0] = c.id;
+        import(f);
+        const QString file = dir.filePath(QStringLiteral("member%1.vnr3").arg(files));
+        EXPECT_TRUE(messages().isEmpty());
+        ASSERT_EQ(dialogs.helpTexts.size(), 1);
+        const QString said = dialogs.helpTexts[0];
+        EXPECT_TRUE(said.contains(
+            QRegularExpression(QRegularExpression::escape(QStringLiteral("出错编号:") + kErrorTag +
+                                                          u' ' + QString::number(c.number)) +
+                               QStringLiteral("\\r?\\n"))))
+            << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("错误描述: 报告文件“") + file + u'”' +
+                                  QString::fromUtf8(c.said) +
+                                  QStringLiteral("，无法确定它是哪条记录。整个文件都没有导入，"
+                                                 "团队数据库保持原样")))
+            << said.toStdString();
+        EXPECT_EQ(rows(), before);
+    }
 }
 
 TEST_F(ImportTest, AnImportKilledPartWayLeavesNothingBehind) {

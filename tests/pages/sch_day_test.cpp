@@ -94,7 +94,7 @@ TEST_F(ScheduleSubtotalTest, TheFilterNarrowsInPlaceAndAllRequeries) {
 
     day().FilterChosen(1); // open items, filtered in place
     EXPECT_EQ(annasIds(), QList<int>({20, 21, 22, 23}));
-    EXPECT_EQ(subtotal(), QStringLiteral("170.5")) << "kept from the last query";
+    EXPECT_EQ(subtotal(), QStringLiteral("150.5")) << "the open items' subtotal";
     EXPECT_EQ(marked(), 0);
 
     // A query under the filter sums only what passes it.
@@ -120,6 +120,54 @@ TEST_F(ScheduleSubtotalTest, SelectLinksMarkOnlyTheRowsPassingTheFilter) {
     EXPECT_EQ(annasIds().size(), 4) << "the filter stays after the marks are written";
     day().SelectClicked(2);
     EXPECT_EQ(marked(), 0);
+}
+
+// A day of eight done items costing 100 and eight open ones costing 1, besides an open item
+// repeating daily that costs nothing of the day; the next day holds one open item costing 5.
+class ScheduleFilterSubtotalTest : public SchedulePagesTest {
+protected:
+    ScheduleFilterSubtotalTest() {
+        for (int i = 0; i < 8; ++i) {
+            item(30 + i, 0, at(2009, 6, 2, 8 + i), Variant(),
+                 {{"tas_outlay", Variant::currency(100)}});
+            item(40 + i, 0, at(2009, 6, 2, 8 + i), Variant(),
+                 {{"tas_outlay", Variant::currency(1)}});
+        }
+        item(50, 1, at(2009, 6, 1), at(2009, 6, 30), {{"tas_outlay", Variant::currency(1000)}});
+        item(51, 0, at(2009, 6, 3, 9), Variant(), {{"tas_outlay", Variant::currency(5)}});
+        exec(QStringLiteral("UPDATE tasks SET tas_closed = 1 WHERE tas_id BETWEEN 30 AND 37"));
+    }
+    // Clicks a filter option as the user does.
+    void choose(int filter) { day().Opt_Filter[filter]->click(); }
+    QString subtotal() { return day().lbl_day_outlay->text(); }
+};
+
+// Each option shows the sum of the non-repeating items it lists, whatever was clicked before:
+// the walk passes from every option to every option, and a date click under a filter.
+TEST_F(ScheduleFilterSubtotalTest, TheSubtotalFollowsEveryFilterInAnyOrder) {
+    const char* const sums[] = {"808", "8", "800"}; // all, open, done
+    const int listed[] = {17, 9, 8};
+    openDay(QDate(2009, 6, 2));
+    ASSERT_EQ(subtotal(), QStringLiteral("808"));
+    for (int filter : {0, 0, 1, 1, 2, 2, 0, 2, 1, 0}) {
+        choose(filter);
+        EXPECT_EQ(g_SchFilter, filter);
+        EXPECT_EQ(annasIds().size(), listed[filter]) << "filter " << filter;
+        EXPECT_EQ(subtotal(), QLatin1String(sums[filter])) << "filter " << filter;
+    }
+    // With the open items chosen, another day and back, then all and open again.
+    choose(1);
+    pane().DatePicked(QDate(2009, 6, 3));
+    EXPECT_EQ(subtotal(), QStringLiteral("5"));
+    pane().DatePicked(QDate(2009, 6, 2));
+    EXPECT_EQ(subtotal(), QStringLiteral("8"));
+    choose(0);
+    EXPECT_EQ(subtotal(), QStringLiteral("808"));
+    choose(1);
+    EXPECT_EQ(subtotal(), QStringLiteral("8"));
+    choose(2);
+    EXPECT_EQ(subtotal(), QStringLiteral("800"));
+    EXPECT_TRUE(dialogs.helpTexts.isEmpty()) << dialogs.helpTexts.join(u'\n').toStdString();
 }
 
 TEST(ScheduleOutlayText, NoSignNoGroupingNoTrailingZeros) {

@@ -136,7 +136,6 @@ void form_sch_day::View(const QString& pStrCondition, int pRecordID, const QDate
 
 void form_sch_day::onListBound() {
     applyFilter();
-    lbl_day_outlay->setText(OutlayText(DayOutlay()));
 }
 
 void form_sch_day::applyFilter() {
@@ -148,6 +147,8 @@ void form_sch_day::applyFilter() {
     if (!filter.isEmpty())
         rs->setFilter(filter);
     ShowFilter(Opt_Filter, g_SchFilter);
+    // The subtotal sums what the list shows, so it follows every filter change.
+    lbl_day_outlay->setText(OutlayText(DayOutlay()));
 }
 
 void form_sch_day::ShowFilter(QRadioButton* const (&options)[3], int filter) {
@@ -201,7 +202,7 @@ void form_sch_day::FilterChosen(int index) {
             SetDBgrid(*dg_listall, kind().kind);
         }
         if (index == 1 || index == 2) {
-            Adodc1->recordset()->setFilter(filterOf(index));
+            applyFilter();
         } else {
             SetQuery(g_History.c_StrCondition);
         }

@@ -59,5 +59,6 @@ protected:
 
 private:
     form_sch_left* left() const;
+    // Applies the filter kind g_SchFilter to the list and shows the subtotal of what passes it.
     void applyFilter();
 };
