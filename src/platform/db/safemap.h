@@ -15,8 +15,9 @@
 // reported here: it puts a page of zeros over the faulting page, counts the fault against the
 // file, and the read goes on. SQLite finds the zeros a damaged page or reads wrong values, so the
 // connection discards a statement during which its file faulted and reports the file replaced
-// (SQLITE_READONLY_DBMOVED), and the watch refuses every later read of it. Any other SIGBUS keeps
-// the action it had.
+// (SQLITE_READONLY_DBMOVED), and the watch refuses every later read of it. Any other SIGBUS goes
+// to the action it had before ours, as the process would have seen it without us; ours is put back
+// at the next take or report of a map.
 //
 // The VFS reports each map before SQLite reads it (the page pointers of xFetch, whose offset tells
 // the map's start) and lets go of it before SQLite may unmap or move it (xUnfetch of no page,
@@ -35,7 +36,8 @@ int take(dev_t device, ino_t inode, long long limit);
 void give(int place);
 // The handle of `place` may now map up to `limit` bytes.
 void setLimit(int place, long long limit);
-// The map of `place` starts at `base` and holds at least `length` bytes of the file.
+// The map of `place` starts at `base` and holds at least `length` bytes of the file. Both this and
+// take put the fault handler back after a signal handed on took it away.
 void mapped(int place, const void* base, long long length);
 // The map of `place` may be unmapped or moved: no fault is caught in it until mapped again.
 void unmapped(int place);
