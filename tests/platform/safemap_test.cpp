@@ -278,4 +278,35 @@ TEST(SafeMapTest, ASignalNotOfTheMapsGoesToThePreviousActionAsItWouldHave) {
     }
 }
 
+TEST(SafeMapTest, AFileOnANetworkOrFuseFileSystemIsNotMapped) {
+    const struct {
+        const char* name;
+        unsigned long type; // statfs f_type
+        bool mappable;
+    } cases[] = {
+        {"ext4", 0xEF53, true},
+        {"xfs", 0x58465342, true},
+        {"btrfs", 0x9123683E, true},
+        {"tmpfs", 0x01021994, true},
+        {"overlayfs", 0x794C7630, true},
+        {"NFS", 0x6969, false},
+        {"SMB", 0x517B, false},
+        {"CIFS", 0xFF534D42, false},
+        {"CIFS, sign-extended from a 32-bit f_type", (unsigned long)(long)std::int32_t(0xFF534D42),
+         false},
+        {"SMB2", 0xFE534D42, false},
+        {"FUSE", 0x65735546, false},
+        {"9P", 0x01021997, false},
+        {"Ceph", 0x00C36400, false},
+        {"AFS", 0x5346414F, false},
+        {"kAFS", 0x6B414653, false},
+        {"Coda", 0x73757245, false},
+        {"NCP", 0x564C, false},
+        {"OCFS2", 0x7461636F, false},
+        {"GFS2", 0x01161970, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(safe_map::mappableFileSystem(c.type), c.mappable) << c.name;
+}
+
 } // namespace

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/statfs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <utility>
@@ -189,6 +190,34 @@ void install() {
 }
 
 } // namespace
+
+bool mappableFileSystem(unsigned long type) {
+    // Magic numbers of linux/magic.h (GFS2's of linux/gfs2_ondisk.h), each 32 bits wide: a
+    // 32-bit system gives f_type as a signed word.
+    switch (std::uint32_t(type)) {
+    case 0x6969:     // NFS
+    case 0x517B:     // SMB
+    case 0xFF534D42: // CIFS
+    case 0xFE534D42: // SMB2
+    case 0x65735546: // FUSE (and fuseblk)
+    case 0x01021997: // 9P
+    case 0x00C36400: // Ceph
+    case 0x5346414F: // AFS
+    case 0x6B414653: // kAFS
+    case 0x73757245: // Coda
+    case 0x564C:     // NCP
+    case 0x7461636F: // OCFS2
+    case 0x01161970: // GFS2
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool mappable(const char* path) {
+    struct statfs fs {};
+    return ::statfs(path, &fs) == 0 && mappableFileSystem((unsigned long)fs.f_type);
+}
 
 int take(dev_t device, ino_t inode, long long limit) {
     install();

@@ -28,6 +28,14 @@ namespace safe_map {
 // handle (PRAGMA mmap_size), larger than any team database, as SQLite maps no more than the file.
 inline constexpr long long kMapBytes = 1LL << 30;
 
+// Whether the file at `path` may be mapped: not on a network file system or one served by a
+// program (FUSE), where a mapped read that fails (the server gone, an I/O error) raises SIGBUS
+// as a shrunk file does; nor one whose file system cannot be told. A handle reads such a file
+// through read calls.
+bool mappable(const char* path);
+// The same for a file system of the type statfs gives (f_type).
+bool mappableFileSystem(unsigned long type);
+
 // A place for one handle's map, taken when the handle first maps its file (`device`, `inode`),
 // with the largest map it may make (`limit` bytes); -1 when all places are taken, and then the
 // handle must not map the file.
