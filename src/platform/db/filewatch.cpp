@@ -319,6 +319,8 @@ int ownWrite(WatchedFile* f, off_t first, off_t end, const void* bytes, Write wr
 bool allowMap(WatchedFile* f, sqlite3_int64 limit) {
     if (limit <= 0)
         return true;
+    if (f->map < 0 && !safe_map::mappable(f->path))
+        return false; // a network or FUSE file system: read calls alone
     if (f->map < 0)
         f->map = safe_map::take(f->inode->id.device, f->inode->id.inode, limit);
     else

@@ -2,10 +2,13 @@
 
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <fcntl.h>
 #include <mutex>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/statfs.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <utility>
 
@@ -30,8 +33,14 @@ struct State {
     std::array<Place, kPlaces> places;
     std::atomic<std::uint64_t> faults{0};
     std::mutex mutex; // for taking and giving places
-    struct sigaction previous {};
-    std::uintptr_t pageSize = 4096;
+    // The action SIGBUS had before ours, in two slots: an install fills the one the handler does
+    // not read, then points the handler at it.
+    struct sigaction previous[2]{};
+    std::atomic<int> current{0};
+    // Whether our handler is SIGBUS's action: a signal handed on gives the previous one back.
+    std::atomic<bool> installed{false};
+    std::mutex installing;
+    const std::uintptr_t pageSize = std::uintptr_t(::sysconf(_SC_PAGESIZE));
 };
 
 State& state() {
@@ -94,59 +103,119 @@ bool sameMap(std::uintptr_t at, std::uintptr_t base) {
     return answer;
 }
 
-void passOn(int signal, siginfo_t* info, void* context) {
-    const struct sigaction& previous = state().previous;
-    if ((previous.sa_flags & SA_SIGINFO) && previous.sa_sigaction) {
-        previous.sa_sigaction(signal, info, context);
-    } else if (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN) {
-        previous.sa_handler(signal);
-    } else {
-        // The faulting read runs again and ends the program, as it would have without us.
-        struct sigaction fallback {};
-        fallback.sa_handler = SIG_DFL;
-        ::sigaction(SIGBUS, &fallback, nullptr);
-    }
-}
-
-void onBus(int signal, siginfo_t* info, void* context) {
+// Puts a page of zeros over the page of `at` when it lies in a reported map of a file, and counts
+// the fault against the file.
+bool catchFault(std::uintptr_t at) {
     State& s = state();
-    const auto at = reinterpret_cast<std::uintptr_t>(info->si_addr);
-    // A read past the end of a mapped file; a machine-check error stays what it is.
-    if (info->si_code == BUS_ADRERR) {
-        for (Place& place : s.places) {
-            if (!place.taken.load(std::memory_order_acquire))
-                continue;
-            const std::uintptr_t base = place.base.load(std::memory_order_acquire);
-            if (!base || at < base || at - base >= std::uintptr_t(place.limit.load()))
-                continue;
-            if (at - base >= std::uintptr_t(place.length.load()) && !sameMap(at, base))
-                continue;
-            void* page = reinterpret_cast<void*>(at & ~(s.pageSize - 1));
-            if (::mmap(page, s.pageSize, PROT_READ, MAP_FIXED | MAP_PRIVATE | MAP_ANONYMOUS, -1,
-                       0) == MAP_FAILED)
-                break;
-            place.faults.fetch_add(1);
-            s.faults.fetch_add(1);
-            return;
-        }
+    for (Place& place : s.places) {
+        if (!place.taken.load(std::memory_order_acquire))
+            continue;
+        const std::uintptr_t base = place.base.load(std::memory_order_acquire);
+        if (!base || at < base || at - base >= std::uintptr_t(place.limit.load()))
+            continue;
+        if (at - base >= std::uintptr_t(place.length.load()) && !sameMap(at, base))
+            continue;
+        void* page = reinterpret_cast<void*>(at & ~(s.pageSize - 1));
+        if (::mmap(page, s.pageSize, PROT_READ, MAP_FIXED | MAP_PRIVATE | MAP_ANONYMOUS, -1, 0) ==
+            MAP_FAILED)
+            return false;
+        place.faults.fetch_add(1);
+        s.faults.fetch_add(1);
+        return true;
     }
-    passOn(signal, info, context);
+    return false;
 }
 
+// Whether the faulting instruction runs again when the handler returns: a fault of the thread's
+// own access. A signal sent by a process (si_code <= 0), by the kernel at large (SI_KERNEL), or
+// for a memory error found outside any access (BUS_MCEERR_AO) happens once.
+bool rerunsOnReturn(int code) {
+    return code == BUS_ADRALN || code == BUS_ADRERR || code == BUS_OBJERR || code == BUS_MCEERR_AR;
+}
+
+// Hands a signal that is not ours on, as the process would have seen it without us: SIGBUS gets
+// its previous action back, with its own flags (a handler reset once run, a handler that returns),
+// rather than our calling that handler. A fault then runs again into that action; any other
+// signal is queued again to this thread with its own details (sender, code, value), to be
+// delivered when this handler returns, as SIGBUS is blocked while it runs. Ours is put back at the
+// next take or report of a map.
+void handOn(int signal, siginfo_t* info) {
+    State& s = state();
+    ::sigaction(SIGBUS, &s.previous[s.current.load(std::memory_order_acquire)], nullptr);
+    s.installed.store(false, std::memory_order_release);
+    if (rerunsOnReturn(info->si_code))
+        return;
+    if (::syscall(SYS_rt_tgsigqueueinfo, ::getpid(), ::syscall(SYS_gettid), signal, info) != 0)
+        ::raise(signal);
+}
+
+void onBus(int signal, siginfo_t* info, void* /*context*/) {
+    const int savedErrno = errno; // the interrupted code may be about to read it
+    // A read past the end of a mapped file; a machine-check error stays what it is.
+    if (!(info->si_code == BUS_ADRERR &&
+          catchFault(reinterpret_cast<std::uintptr_t>(info->si_addr))))
+        handOn(signal, info);
+    errno = savedErrno;
+}
+
+bool isOurs(const struct sigaction& action) {
+    return (action.sa_flags & SA_SIGINFO) && action.sa_sigaction == onBus;
+}
+
+// Makes our handler SIGBUS's action when it is not, keeping the action it replaces as the one to
+// hand on to. The common path reads one flag.
 void install() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        State& s = state();
-        s.pageSize = std::uintptr_t(::sysconf(_SC_PAGESIZE));
-        struct sigaction action {};
-        action.sa_sigaction = onBus;
-        action.sa_flags = SA_SIGINFO | SA_RESTART;
-        sigemptyset(&action.sa_mask);
-        ::sigaction(SIGBUS, &action, &s.previous);
-    });
+    State& s = state();
+    if (s.installed.load(std::memory_order_acquire))
+        return;
+    std::lock_guard lock(s.installing);
+    if (s.installed.load(std::memory_order_acquire))
+        return;
+    struct sigaction before {};
+    ::sigaction(SIGBUS, nullptr, &before);
+    // Ours still in place (a signal being handed on in another thread) is no previous action.
+    if (!isOurs(before)) {
+        const int next = 1 - s.current.load(std::memory_order_relaxed);
+        s.previous[next] = before;
+        s.current.store(next, std::memory_order_release);
+    }
+    struct sigaction action {};
+    action.sa_sigaction = onBus;
+    action.sa_flags = SA_SIGINFO | SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGBUS, &action, nullptr);
+    s.installed.store(true, std::memory_order_release);
 }
 
 } // namespace
+
+bool mappableFileSystem(unsigned long type) {
+    // Magic numbers of linux/magic.h (GFS2's of linux/gfs2_ondisk.h), each 32 bits wide: a
+    // 32-bit system gives f_type as a signed word.
+    switch (std::uint32_t(type)) {
+    case 0x6969:     // NFS
+    case 0x517B:     // SMB
+    case 0xFF534D42: // CIFS
+    case 0xFE534D42: // SMB2
+    case 0x65735546: // FUSE (and fuseblk)
+    case 0x01021997: // 9P
+    case 0x00C36400: // Ceph
+    case 0x5346414F: // AFS
+    case 0x6B414653: // kAFS
+    case 0x73757245: // Coda
+    case 0x564C:     // NCP
+    case 0x7461636F: // OCFS2
+    case 0x01161970: // GFS2
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool mappable(const char* path) {
+    struct statfs fs {};
+    return ::statfs(path, &fs) == 0 && mappableFileSystem((unsigned long)fs.f_type);
+}
 
 int take(dev_t device, ino_t inode, long long limit) {
     install();
@@ -183,6 +252,7 @@ void setLimit(int place, long long limit) {
 }
 
 void mapped(int place, const void* base, long long length) {
+    install();
     Place& p = state().places[std::size_t(place)];
     p.length.store(length, std::memory_order_release);
     p.base.store(reinterpret_cast<std::uintptr_t>(base), std::memory_order_release);

@@ -17,7 +17,8 @@
 // so the connection refuses a statement during which its map faulted (and a commit after it) as
 // an error of reading the file, and the VFS reads nothing more of the map until it has made it
 // afresh. A fault is no verdict on the file: a failed read of the disk raises it too, and the bytes
-// may come back. Any other SIGBUS keeps the action it had.
+// may come back. Any other SIGBUS goes to the action it had before ours, as the process would have
+// seen it without us; ours is put back at the next take or report of a map.
 //
 // The VFS reports each map before SQLite reads it (the page pointers of xFetch, whose offset tells
 // the map's start) and lets go of it before SQLite may unmap or move it (xUnfetch of no page,
@@ -28,6 +29,14 @@ namespace safe_map {
 // handle (PRAGMA mmap_size), larger than any team database, as SQLite maps no more than the file.
 inline constexpr long long kMapBytes = 1LL << 30;
 
+// Whether the file at `path` may be mapped: not on a network file system or one served by a
+// program (FUSE), where a mapped read that fails (the server gone, an I/O error) raises SIGBUS
+// as a shrunk file does; nor one whose file system cannot be told. A handle reads such a file
+// through read calls.
+bool mappable(const char* path);
+// The same for a file system of the type statfs gives (f_type).
+bool mappableFileSystem(unsigned long type);
+
 // A place for one handle's map, taken when the handle first maps its file (`device`, `inode`),
 // with the largest map it may make (`limit` bytes); -1 when all places are taken, and then the
 // handle must not map the file.
@@ -36,12 +45,13 @@ int take(dev_t device, ino_t inode, long long limit);
 void give(int place);
 // The handle of `place` may now map up to `limit` bytes.
 void setLimit(int place, long long limit);
-// The map of `place` starts at `base` and holds at least `length` bytes of the file.
+// The map of `place` starts at `base` and holds at least `length` bytes of the file. Both this and
+// take put the fault handler back after a signal handed on took it away.
 void mapped(int place, const void* base, long long length);
 // The map of `place` may be unmapped or moved: no fault is caught in it until mapped again.
 void unmapped(int place);
 
-// Faults caught so far in the whole process: a cheap first check, before faultsOf.
+// Faults caught so far in the whole process: a cheap first check, before faultsAt.
 std::uint64_t faultCount();
 // Faults caught so far in the maps of `place`, since it was taken.
 std::uint64_t faultsAt(int place);
