@@ -84,6 +84,9 @@ TEST(TakenFileTest, AFileTakenIsToldOnceAlsoWhenOnlyTheEndFindsIt) {
                 << atEnd->description().toStdString();
             EXPECT_TRUE(atEnd->description().contains(QDir::toNativeSeparators(copies.front())))
                 << atEnd->description().toStdString();
+            // No operation was refused at the end.
+            EXPECT_FALSE(atEnd->description().contains(QStringLiteral("刚才的操作")))
+                << atEnd->description().toStdString();
         }
         EXPECT_FALSE(Connection::takenAndUntold(path).has_value());
         EXPECT_EQ(savedCopies(path).size(), 1); // saved once

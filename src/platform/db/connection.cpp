@@ -384,7 +384,7 @@ std::optional<ComError> Connection::takenAndUntold(const QString& path) {
     const std::optional<kept_log::Kept> kept = settleHandlesAt(path);
     if (!kept || kept_log::toldOnce(kept->file))
         return std::nullopt;
-    return storage::TakenError(path, *kept, QStringLiteral("SQLite"));
+    return storage::TakenError(path, *kept, QStringLiteral("SQLite"), true);
 }
 
 std::shared_ptr<Connection> Connection::openReadOnly(const QString& path,

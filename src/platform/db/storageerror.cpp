@@ -205,41 +205,47 @@ ComError DatabaseError(DatabaseKind kind, const QString& path, int extendedCode,
     return ComError(ComError::ProviderError, text, source);
 }
 
-ComError TakenError(const QString& path, const kept_log::Kept& kept, const QString& source) {
+ComError TakenError(const QString& path, const kept_log::Kept& kept, const QString& source,
+                    bool atEnd) {
     const QString named = QStringLiteral("团队数据库“%1”").arg(native(path));
     const QString name = QFileInfo(path).fileName();
     const QString folder = folderOf(path);
     const QString copy = native(QFile::decodeName(kept.copy.c_str()));
     const QString log = native(QFile::decodeName(kept.log.c_str()));
     const QString all = QStringLiteral("全部数据（包括本次运行中保存的修改）");
+    // At the end no operation was refused, and the program is ending anyway.
+    const QString refused = atEnd ? QString() : QStringLiteral("刚才的操作没有执行。");
+    const QString quit = atEnd ? QString() : QStringLiteral("请退出程序，");
     QString text;
     switch (kept.how) {
     case kept_log::Taken::MovedAway:
-        return ComError(
-            ComError::ProviderError,
-            named + QStringLiteral("在程序运行时被移走或改名了，刚才的操作没有执行。它的") + all +
-                QStringLiteral("都在移走后的文件中。请把那个文件放回文件夹“%1”，"
-                               "命名为“%2”，然后重新启动程序。")
-                    .arg(folder, name),
-            source);
+        text = named + QStringLiteral("在程序运行时被移走或改名了。") + refused +
+               QStringLiteral("它的") + all +
+               QStringLiteral("都在移走后的文件中。要继续使用它，%1把那个文件放回文件夹“%2”，"
+                              "命名为“%3”，然后重新启动程序。")
+                   .arg(quit, folder, name);
+        return ComError(ComError::ProviderError, text, source);
     case kept_log::Taken::WrittenOver:
-        text =
-            named + QStringLiteral("在程序运行时被另一个程序改写了（例如把备份复制到了它的位置）。"
-                                   "为了不损坏它，刚才的操作没有执行，没有写入任何文件。"
-                                   "现在的团队数据库是复制进来的文件，原来文件的内容已经不在了。");
+        text = named +
+               QStringLiteral("在程序运行时被另一个程序改写了（例如把备份复制到了它的位置）。") +
+               (atEnd ? QString()
+                      : QStringLiteral("为了不损坏它，刚才的操作没有执行，没有写入任何文件。")) +
+               QStringLiteral("现在的团队数据库是复制进来的文件，原来文件的内容已经不在了。");
         if (!log.isEmpty())
             text += QStringLiteral("本次运行中保存、还没有并入原来文件的修改不在现在的文件中，"
                                    "已改名保留在日志文件“%1”里；这个日志只能配合被改写之前的那个"
                                    "文件使用，不能用于现在的文件。")
                         .arg(log);
-        text += QStringLiteral("请重新启动程序。");
+        if (!atEnd)
+            text += QStringLiteral("请重新启动程序。");
         return ComError(ComError::ProviderError, text, source);
     case kept_log::Taken::Removed:
-        text = named + QStringLiteral("在程序运行时被删除了，刚才的操作没有执行。");
+        text = named + QStringLiteral("在程序运行时被删除了。") + refused;
         break;
     case kept_log::Taken::MovedOver:
-        text = named + QStringLiteral("在程序运行时被另一个文件替换了（例如把备份移到了它的位置），"
-                                      "刚才的操作没有执行，哪个文件也没有写入。");
+        text = named +
+               QStringLiteral("在程序运行时被另一个文件替换了（例如把备份移到了它的位置）。") +
+               (atEnd ? QString() : QStringLiteral("刚才的操作没有执行，哪个文件也没有写入。"));
         break;
     }
     if (copy.isEmpty()) {
@@ -255,25 +261,21 @@ ComError TakenError(const QString& path, const kept_log::Kept& kept, const QStri
             why = QStringLiteral("写入时出错。请检查磁盘");
             break;
         }
-        return ComError(ComError::ProviderError,
-                        text +
-                            QStringLiteral("程序没能把它的%1保存到文件夹“%2”中：%3，然后再做一次"
-                                           "刚才的操作，程序会再保存一次。在那之前请不要退出程序，"
-                                           "否则这些数据会丢失。")
-                                .arg(all, folder, why),
-                        source);
+        text += QStringLiteral("程序没能把它的%1保存到文件夹“%2”中：").arg(all, folder) + why;
+        text += atEnd ? QStringLiteral("。")
+                      : QStringLiteral("，然后再做一次刚才的操作，程序会再保存一次。在那之前请不要"
+                                       "退出程序，否则这些数据会丢失。");
+        return ComError(ComError::ProviderError, text, source);
     }
     text += (kept.how == kept_log::Taken::Removed ? QStringLiteral("删除前的")
                                                   : QStringLiteral("被替换前的")) +
             all + QStringLiteral("已保存为“%1”。").arg(copy);
     text += kept.how == kept_log::Taken::Removed
-                ? QStringLiteral("要继续使用这些数据，请退出程序，把这个文件改名为“%1”，然后重新"
-                                 "启动程序。")
-                      .arg(name)
-                : QStringLiteral("要继续使用这些数据，请退出程序，把现在的“%1”移到别处，再把保存的"
-                                 "文件改名为“%1”，然后重新启动程序；要使用现在的文件，重新启动"
-                                 "程序即可。")
-                      .arg(name);
+                ? QStringLiteral("要继续使用这些数据，%1把这个文件改名为“%2”，然后重新启动程序。")
+                      .arg(quit, name)
+                : QStringLiteral("要继续使用这些数据，%1把现在的“%2”移到别处，再把保存的文件改名"
+                                 "为“%2”，然后重新启动程序；要使用现在的文件，重新启动程序即可。")
+                      .arg(quit, name);
     return ComError(ComError::ProviderError, text, source);
 }
 

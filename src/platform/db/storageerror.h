@@ -45,8 +45,10 @@ ComError DatabaseError(DatabaseKind kind, const QString& path, int extendedCode,
                        const QString& engineText, const QString& source);
 
 // The error of a call refused because the team database at `path` was taken from under the
-// program: what happened to it, what the program kept of it and where, and how to go on.
-ComError TakenError(const QString& path, const kept_log::Kept& kept, const QString& source);
+// program: what happened to it, what the program kept of it and where, and how to go on; `atEnd`
+// when the program found it as it ends, with no operation refused.
+ComError TakenError(const QString& path, const kept_log::Kept& kept, const QString& source,
+                    bool atEnd = false);
 
 // The error of a read of the team database at `path` that lost bytes of the file under it (it
 // shrank, or the disk failed to read): what the statement read cannot be trusted.
