@@ -7,6 +7,7 @@
 #include "core/login.h"
 #include "core/softwaresetting.h"
 #include "platform/db/connection.h"
+#include "platform/db/leftlog.h"
 #include "platform/db/storageerror.h"
 #include "platform/memberfile/memberfilereader.h"
 #include "platform/ui/seams.h"
@@ -168,6 +169,10 @@ StartResult Main(const QString& programFolder, const QString& dataFolder,
     g_AppPath = folder;
     g_ConnString = QDir(folder).filePath(startup::kTeamDbName);
     g_LoginOK = false;
+
+    // What a session that ended abnormally left beside the database, before SQLite replays it.
+    if (const QString told = left_log::settle(g_ConnString); !told.isEmpty())
+        ui::message(told, ui::Icon::Warning);
 
     {
         // A database that cannot be opened or read says why once, before the login dialog.

@@ -79,6 +79,7 @@ public:
     // Read without a lock on each read of the file: once changed, a file stays changed.
     bool changed() const { return m_changed.load(std::memory_order_acquire); }
     const std::optional<Look>& look() const { return m_look; }
+    const std::optional<Digest>& digest() const { return m_digest; }
 
     // Takes the record: the file as `now` and `content` show it.
     void record(const Sight& now, std::optional<Digest> content);

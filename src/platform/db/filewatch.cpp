@@ -4,6 +4,7 @@
 #include "platform/db/fileid.h"
 #include "platform/db/filejudge.h"
 #include "platform/db/keptlog.h"
+#include "platform/db/logbase.h"
 #include "platform/db/safemap.h"
 #include "platform/db/walindex.h"
 
@@ -66,6 +67,7 @@ struct WatchedInode {
     std::string log, index;               // the paths of the log and of its index
     std::optional<FileId> logId, indexId; // the files this program's handles use there
     std::string kept;                     // where the log was kept aside
+    std::optional<Salts> baseSalts;       // the log's salts last recorded beside the file
     std::vector<WatchedFile*> files;      // the handles' files open on it
 };
 
@@ -215,8 +217,10 @@ void tryRecord(WatchedInode& n, const char* path) {
     if (!sight || file.checkpointRunsElsewhere())
         return;
     std::optional<Digest> content = file.digest(sight->look);
-    if (content && checkpointsOf(n) == sight->checkpoints)
+    if (content && checkpointsOf(n) == sight->checkpoints) {
         n.judge.record(*sight, std::move(content));
+        noteLogBase(path, n.judge, *sight, n.baseSalts);
+    }
 }
 
 // Keeps the log of `n` where no one replays it into the file now at the path (see kept_log).
@@ -559,8 +563,10 @@ int watchedShmLock(sqlite3_file* file, int offset, int n, int flags) {
             std::lock_guard lock(registry().mutex);
             if (checkpointer)
                 f->checkpointing = false;
-            if (const std::optional<Sight> now = sightOf(*f->inode, f->path))
+            if (const std::optional<Sight> now = sightOf(*f->inode, f->path)) {
                 f->inode->judge.noteCheckpoints(*now);
+                noteLogBase(f->path, f->inode->judge, *now, f->inode->baseSalts);
+            }
         }
         return rc;
     }

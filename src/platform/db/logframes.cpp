@@ -1,0 +1,102 @@
+#include "platform/db/logframes.h"
+
+#include "platform/db/filejudge.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace file_watch {
+
+namespace {
+
+constexpr std::size_t kHeaderBytes = 32;
+constexpr std::size_t kFrameHeaderBytes = 24;
+constexpr std::uint32_t kMagic = 0x377f0682; // with its last bit set: big-endian checksum words
+constexpr std::uint32_t kVersion = 3007000;
+
+std::uint32_t bigEndian(const unsigned char* at) {
+    return std::uint32_t(at[0]) << 24 | std::uint32_t(at[1]) << 16 | std::uint32_t(at[2]) << 8 |
+           std::uint32_t(at[3]);
+}
+
+std::uint32_t littleEndian(const unsigned char* at) {
+    return std::uint32_t(at[3]) << 24 | std::uint32_t(at[2]) << 16 | std::uint32_t(at[1]) << 8 |
+           std::uint32_t(at[0]);
+}
+
+// SQLite's log checksum, continued over `size` bytes (a multiple of 8).
+struct Checksum {
+    bool bigEndianWords = true;
+    std::uint32_t s0 = 0, s1 = 0;
+
+    void add(const unsigned char* bytes, std::size_t size) {
+        for (std::size_t i = 0; i + 8 <= size; i += 8) {
+            const std::uint32_t x0 =
+                bigEndianWords ? bigEndian(bytes + i) : littleEndian(bytes + i);
+            const std::uint32_t x1 =
+                bigEndianWords ? bigEndian(bytes + i + 4) : littleEndian(bytes + i + 4);
+            s0 += x0 + s1;
+            s1 += x1 + s0;
+        }
+    }
+    bool matches(const unsigned char* stored) const {
+        return bigEndian(stored) == s0 && bigEndian(stored + 4) == s1;
+    }
+};
+
+} // namespace
+
+bool LogFrames::holds(std::uint64_t place, std::uint64_t hash) const {
+    const auto it = pieces.find(place);
+    return it != pieces.end() &&
+           std::find(it->second.begin(), it->second.end(), hash) != it->second.end();
+}
+
+std::optional<LogFrames> readLogFrames(const Descriptor& log) {
+    unsigned char header[kHeaderBytes];
+    if (!log.readAt(header, sizeof header, 0))
+        return std::nullopt;
+    const std::uint32_t magic = bigEndian(header);
+    LogFrames frames;
+    frames.pageSize = bigEndian(header + 8);
+    if ((magic & ~1u) != kMagic || bigEndian(header + 4) != kVersion || frames.pageSize < 512 ||
+        frames.pageSize > 65536 || (frames.pageSize & (frames.pageSize - 1)) != 0)
+        return std::nullopt;
+    Checksum sum{(magic & 1u) != 0};
+    sum.add(header, kHeaderBytes - 8);
+    if (!sum.matches(header + 24))
+        return std::nullopt;
+    std::memcpy(frames.salts.data(), header + 16, frames.salts.size());
+    frames.piece = std::min<std::size_t>(frames.pageSize, kDigestChunk);
+
+    // A frame counts once a commit frame after it counts: until then its pieces wait here.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> pending;
+    std::vector<unsigned char> frame(kFrameHeaderBytes + frames.pageSize);
+    const unsigned char* page = frame.data() + kFrameHeaderBytes;
+    for (off_t at = kHeaderBytes; log.readAt(frame.data(), frame.size(), at);
+         at += off_t(frame.size())) {
+        const std::uint32_t pageNumber = bigEndian(frame.data());
+        if (pageNumber == 0 || std::memcmp(frame.data() + 8, frames.salts.data(), 8) != 0)
+            break;
+        sum.add(frame.data(), 8);
+        sum.add(page, frames.pageSize);
+        if (!sum.matches(frame.data() + 16))
+            break;
+        const std::uint64_t first =
+            (std::uint64_t(pageNumber) - 1) * frames.pageSize / frames.piece;
+        for (std::size_t piece = 0; piece < frames.pageSize / frames.piece; ++piece)
+            pending.emplace_back(first + piece,
+                                 chunkHash(page + piece * frames.piece, frames.piece));
+        if (const std::uint32_t pagesAfter = bigEndian(frame.data() + 4); pagesAfter != 0) {
+            for (const auto& [place, hash] : pending)
+                frames.pieces[place].push_back(hash);
+            frames.committed += pending.size() / (frames.pageSize / frames.piece);
+            frames.pagesAtCommit = pagesAfter;
+            pending.clear();
+        }
+    }
+    return frames;
+}
+
+} // namespace file_watch

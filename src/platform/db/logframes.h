@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/db/descriptor.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+// SQLite's log beside a database (the "-wal" file) read as SQLite's documented WAL format
+// describes it: a 32-byte header (magic, format version, page size, checkpoint sequence, two
+// salts, two checksums), then frames of a 24-byte header (page number, the database's size in
+// pages for a commit frame, the salts, the cumulative checksums) and one page each. All numbers
+// are big-endian; the magic's last bit tells the byte order of the words the checksums add.
+namespace file_watch {
+
+// The log's salts as its header holds them; the log's index copies them byte for byte.
+using Salts = std::array<unsigned char, 8>;
+
+// The frames of a log that SQLite would replay: those carrying the header's salts whose
+// cumulative checksums hold, up to the last commit frame.
+struct LogFrames {
+    Salts salts{};
+    std::uint32_t pageSize = 0;
+    std::size_t committed = 0;       // frames
+    std::uint32_t pagesAtCommit = 0; // the database's size in pages after the last commit
+    // The hashes (file_watch::chunkHash) of the committed frames' pages in pieces of `piece`
+    // bytes (a page, or a digest chunk when pages are larger), by the piece's place in the
+    // database file (its offset / piece): a page of a log written several times has several.
+    std::size_t piece = 0;
+    std::unordered_map<std::uint64_t, std::vector<std::uint64_t>> pieces;
+
+    // Whether a committed frame holds `hash` at the place `place`.
+    bool holds(std::uint64_t place, std::uint64_t hash) const;
+};
+
+// Reads the log `log`; none when it has no valid header (SQLite ignores such a log).
+std::optional<LogFrames> readLogFrames(const Descriptor& log);
+
+} // namespace file_watch

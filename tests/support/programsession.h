@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+// A session of the program on a database, as its file watch sees it (SQLite through the
+// program's VFS, in WAL mode), without the connection's kept handles, which would keep the file
+// open in the test's process afterwards.
+
+// Runs `sql` and closes the handle, which folds the log into the file and removes it; false on
+// an error.
+bool programSession(const QString& path, const QString& sql);
+
+// Runs `sql` and ends the process at once, as kill -9 does: no handle closes, the log and its
+// index stay. Exits 0 when `sql` ran, 1 otherwise; run it in a child (EXPECT_EXIT).
+[[noreturn]] void programSessionKilled(const QString& path, const QString& sql);
