@@ -31,40 +31,9 @@
 
 namespace {
 
-struct Found {
-    QString integrity;
-    long long marked = -1;
-};
-Found readWithSqlite(const QString& path) {
-    Found found;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
-        SQLITE_OK) {
-        for (const char* sql : {"PRAGMA integrity_check", "SELECT COUNT(*) FROM t WHERE marked"}) {
-            sqlite3_stmt* stmt = nullptr;
-            if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK &&
-                sqlite3_step(stmt) == SQLITE_ROW) {
-                if (found.integrity.isEmpty())
-                    found.integrity = QString::fromUtf8(
-                        reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
-                else
-                    found.marked = sqlite3_column_int64(stmt, 0);
-            }
-            sqlite3_finalize(stmt);
-        }
-    }
-    sqlite3_close(db);
-    return found;
-}
-
 // Renames `from` to `to`, over a file there, as `mv` does.
 bool moveOver(const QString& from, const QString& to) {
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-}
-
-QByteArray bytesOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // What the sqlite3 tool, another program, prints for `sql` on the database at `path`.

@@ -21,37 +21,6 @@
 
 namespace {
 
-QByteArray bytesOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// What the sqlite3 C API, as another program, reads of the database at `path` (and its log).
-struct Found {
-    QString integrity;
-    long long marked = -1;
-};
-Found readBack(const QString& path) {
-    Found found;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
-        SQLITE_OK) {
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr) == SQLITE_OK &&
-            sqlite3_step(stmt) == SQLITE_ROW)
-            found.integrity =
-                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
-        sqlite3_finalize(stmt);
-        if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM t WHERE marked", -1, &stmt, nullptr) ==
-                SQLITE_OK &&
-            sqlite3_step(stmt) == SQLITE_ROW)
-            found.marked = sqlite3_column_int64(stmt, 0);
-        sqlite3_finalize(stmt);
-    }
-    sqlite3_close(db);
-    return found;
-}
-
 // The logs kept aside beside the database at `path` as not of the file there.
 QStringList keptLogs(const QString& path) {
     const QFileInfo file(path);
@@ -191,7 +160,7 @@ TEST(LeftLogTest, ALogIsReplayedOnlyIntoTheFileItWasWrittenOn) {
             tool.closeWriteChannel();
             ASSERT_TRUE(tool.waitForFinished(30000));
         }
-        const Found found = readBack(path);
+        const Found found = readWithSqlite(path);
         EXPECT_EQ(found.integrity, QStringLiteral("ok"));
         EXPECT_EQ(found.marked, c.marked);
     }
@@ -229,7 +198,7 @@ TEST(LeftLogTest, AReadOnlySessionLeavesNothingThatKeepsTheNextStartReadOnly) {
     const auto conn = Connection::open(path);
     EXPECT_FALSE(conn->writeRefusal().has_value());
     EXPECT_EQ(conn->execute(marking(2)), 2);
-    EXPECT_EQ(readBack(path).marked, 2);
+    EXPECT_EQ(readWithSqlite(path).marked, 2);
 }
 
 } // namespace

@@ -22,37 +22,6 @@ namespace {
 const QString kReadError = QStringLiteral("读取团队数据库");
 const QString kWrittenOver = QStringLiteral("被另一个程序改写了");
 
-QByteArray bytesOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// What the sqlite3 library alone reads of the marks, and whether the file is sound.
-struct Found {
-    QString integrity;
-    long long marked = -1;
-};
-Found readWithSqlite(const QString& path) {
-    Found found;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
-        SQLITE_OK) {
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr) == SQLITE_OK &&
-            sqlite3_step(stmt) == SQLITE_ROW)
-            found.integrity =
-                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
-        sqlite3_finalize(stmt);
-        if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM t WHERE marked", -1, &stmt, nullptr) ==
-                SQLITE_OK &&
-            sqlite3_step(stmt) == SQLITE_ROW)
-            found.marked = sqlite3_column_int64(stmt, 0);
-        sqlite3_finalize(stmt);
-    }
-    sqlite3_close(db);
-    return found;
-}
-
 QStringList keptLogs(const QString& path) {
     const QFileInfo file(path);
     return QDir(file.absolutePath())

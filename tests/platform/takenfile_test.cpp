@@ -30,21 +30,6 @@ QStringList savedCopies(const QString& path) {
     return saved;
 }
 
-long long markedBySqlite(const QString& path) {
-    sqlite3* db = nullptr;
-    long long marked = -1;
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
-            SQLITE_OK &&
-        sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM t WHERE marked", -1, &stmt, nullptr) ==
-            SQLITE_OK &&
-        sqlite3_step(stmt) == SQLITE_ROW)
-        marked = sqlite3_column_int64(stmt, 0);
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
-    return marked;
-}
-
 // The file removed, or another moved over it, while the program holds it and no click reads it
 // again: at the end the program finds it, saves the file whole (every mark in its log included)
 // and says so once, naming the copy. Once a click has told it, the end says nothing more.
@@ -77,7 +62,7 @@ TEST(TakenFileTest, AFileTakenIsToldOnceAlsoWhenOnlyTheEndFindsIt) {
         const std::optional<ComError> atEnd = Connection::takenAndUntold(path);
         const QStringList copies = savedCopies(path);
         ASSERT_EQ(copies.size(), 1);
-        EXPECT_EQ(markedBySqlite(copies.front()), 5);
+        EXPECT_EQ(readWithSqlite(copies.front()).marked, 5);
         ASSERT_EQ(atEnd.has_value(), !c.clickedFirst);
         if (atEnd) {
             EXPECT_TRUE(atEnd->description().contains(QString::fromUtf8(c.says)))
@@ -128,7 +113,7 @@ TEST(TakenFileTest, ACopyThatCannotBeSavedIsSaidAndTriedAgain) {
     const QStringList copies = savedCopies(path);
     ASSERT_EQ(copies.size(), 1);
     EXPECT_TRUE(second.contains(QDir::toNativeSeparators(copies.front()))) << second.toStdString();
-    EXPECT_EQ(markedBySqlite(copies.front()), 7);
+    EXPECT_EQ(readWithSqlite(copies.front()).marked, 7);
 }
 
 } // namespace

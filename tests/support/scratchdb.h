@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -14,3 +15,14 @@ public:
 private:
     QTemporaryDir m_dir;
 };
+
+// The bytes of the file at `path`; empty when it cannot be read.
+QByteArray bytesOf(const QString& path);
+
+// What the sqlite3 library alone, as another program, reads of a scratch database at `path` and its
+// log: its integrity check and how many rows of t are marked (-1 when it cannot tell).
+struct Found {
+    QString integrity;
+    long long marked = -1;
+};
+Found readWithSqlite(const QString& path);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <sqlite3.h>
 
 namespace file_digest {
@@ -22,6 +23,27 @@ std::uint64_t zeroHash(std::size_t bytes) {
 }
 
 } // namespace
+
+std::unique_ptr<Reader> Reader::open(sqlite3_vfs* base, const char* path) {
+    auto* file = static_cast<sqlite3_file*>(::operator new(std::size_t(base->szOsFile)));
+    file->pMethods = nullptr;
+    int flags = 0;
+    if (base->xOpen(base, path, file, SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_READONLY, &flags) !=
+        SQLITE_OK) {
+        if (file->pMethods)
+            file->pMethods->xClose(file);
+        ::operator delete(file);
+        return nullptr;
+    }
+    sqlite3_int64 noMap = 0;
+    file->pMethods->xFileControl(file, SQLITE_FCNTL_MMAP_SIZE, &noMap);
+    return std::unique_ptr<Reader>(new Reader(file));
+}
+
+Reader::~Reader() {
+    m_file->pMethods->xClose(m_file);
+    ::operator delete(m_file);
+}
 
 std::size_t chunksIn(off_t size) {
     return std::size_t((size + off_t(kDigestChunk) - 1) / off_t(kDigestChunk));

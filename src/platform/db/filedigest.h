@@ -6,12 +6,33 @@
 #include <optional>
 #include <sys/types.h>
 
+#include <memory>
+
 struct sqlite3_file;
+struct sqlite3_vfs;
 
 // Reading the digest of a database file (see FileJudge) through a file of SQLite's unix VFS that
 // reads with read calls alone: a read of a map would give the zeros a fault put there. (A
 // descriptor of our own would drop SQLite's locks of the file when closed.)
 namespace file_digest {
+
+// A file of SQLite's unix VFS (`base`) that reads a database file with read calls alone, never
+// through a map. The unix VFS keeps the program's locks of the file when it closes.
+class Reader {
+public:
+    // Opens the file at `path` (which must outlive it); null when it cannot be opened.
+    static std::unique_ptr<Reader> open(sqlite3_vfs* base, const char* path);
+    ~Reader();
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+
+    sqlite3_file* file() const { return m_file; }
+
+private:
+    explicit Reader(sqlite3_file* file)
+        : m_file(file) {}
+    sqlite3_file* const m_file; // allocated for the unix VFS, opened
+};
 
 // The chunks of a file of `size` bytes, the last one as long as it is.
 std::size_t chunksIn(off_t size);

@@ -11,7 +11,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
-#include <dirent.h>
 #include <functional>
 #include <map>
 #include <memory>
@@ -38,30 +37,11 @@ constexpr int kLostBytes = SQLITE_IOERR_MMAP;
 
 struct WatchedFile;
 
-// A file of the unix VFS that only reads, with read calls (no map), for the digest: a map
-// read would give the zeros a fault put into it, or fault itself. Opened through the unix VFS,
-// which keeps the locks of the program's other handles of the file when it closes.
-struct PlainReader {
-    explicit PlainReader(sqlite3_vfs* base)
-        : file(static_cast<sqlite3_file*>(::operator new(std::size_t(base->szOsFile)))) {
-        file->pMethods = nullptr;
-    }
-    ~PlainReader() {
-        if (file->pMethods)
-            file->pMethods->xClose(file);
-        ::operator delete(file);
-    }
-    PlainReader(const PlainReader&) = delete;
-    PlainReader& operator=(const PlainReader&) = delete;
-
-    sqlite3_file* const file;
-};
-
 // A database file that handles of this program have open, by its device and inode.
 struct WatchedInode {
     FileId id;
-    std::string path;                    // the path it was first opened by
-    std::unique_ptr<PlainReader> reader; // made when first needed
+    std::string path;                            // the path it was first opened by
+    std::unique_ptr<file_digest::Reader> reader; // reads its content for the digest
     FileJudge judge;
     std::optional<timespec> lookedAt;     // when the path was last looked at, for a read
     std::string log, index;               // the paths of the log and of its index
@@ -117,20 +97,7 @@ Registry& registry() {
 // The rest run with the registry's mutex held.
 
 sqlite3_file* readerOf(WatchedInode& n) {
-    return n.reader ? n.reader->file : nullptr;
-}
-
-// Opens the plain reader of `n`, whose path names it now.
-void openReader(WatchedInode& n) {
-    sqlite3_vfs* base = registry().base;
-    auto reader = std::make_unique<PlainReader>(base);
-    int flags = 0;
-    if (base->xOpen(base, n.path.c_str(), reader->file, SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_READONLY,
-                    &flags) != SQLITE_OK)
-        return;
-    sqlite3_int64 noMap = 0;
-    reader->file->pMethods->xFileControl(reader->file, SQLITE_FCNTL_MMAP_SIZE, &noMap);
-    n.reader = std::move(reader);
+    return n.reader ? n.reader->file() : nullptr;
 }
 
 WatchedInode* inodeOf(const FileId& id) {
@@ -709,7 +676,7 @@ int watchedOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, i
             n.path = name;
             n.log = sqlite3_filename_wal(name);
             n.index = n.path + "-shm";
-            openReader(n);
+            n.reader = file_digest::Reader::open(registry().base, n.path.c_str());
         }
         n.files.push_back(f);
         f->inode = &n;
@@ -797,24 +764,6 @@ std::string keptLog(const FileId& file) {
 void setBeforeWrite(std::function<void()> call) {
     std::lock_guard lock(registry().mutex);
     registry().beforeWrite = std::move(call);
-}
-
-bool stillNamed(const FileId& file) {
-    // The program's own descriptors of the file tell its links, also once it has no name.
-    DIR* fds = ::opendir("/proc/self/fd");
-    if (!fds)
-        return true;
-    bool named = true;
-    while (const dirent* entry = ::readdir(fds)) {
-        struct stat st {};
-        const std::string path = std::string("/proc/self/fd/") + entry->d_name;
-        if (entry->d_name[0] != '.' && ::stat(path.c_str(), &st) == 0 && FileId::of(st) == file) {
-            named = st.st_nlink > 0;
-            break;
-        }
-    }
-    ::closedir(fds);
-    return named;
 }
 
 } // namespace file_watch

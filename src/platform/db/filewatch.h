@@ -53,10 +53,6 @@ std::string keepLogAside(const FileId& file);
 // Where the log of the file `file` was kept when it was found written over, or empty.
 std::string keptLog(const FileId& file);
 
-// Whether the file `file`, open in this program, still has a name in some folder (it
-// was moved, not removed or renamed over). True when it cannot be told.
-bool stillNamed(const FileId& file);
-
 // Calls `call` before each write of a watched file that the watch checks, for tests that put a
 // copy in place while the program folds its log; an empty call removes it.
 void setBeforeWrite(std::function<void()> call);

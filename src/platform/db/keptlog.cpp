@@ -111,6 +111,26 @@ bool saveCopy(sqlite3* db, const std::string& target, int* error) {
     return false;
 }
 
+// Whether the file, open in this program, still has a name in some folder (it was moved, not
+// removed or renamed over). True when it cannot be told. The program's own descriptors of the
+// file tell its links, also once it has no name.
+bool stillNamed(const FileId& file) {
+    DIR* fds = ::opendir("/proc/self/fd");
+    if (!fds)
+        return true;
+    bool named = true;
+    while (const dirent* entry = ::readdir(fds)) {
+        struct stat st {};
+        const std::string path = std::string("/proc/self/fd/") + entry->d_name;
+        if (entry->d_name[0] != '.' && ::stat(path.c_str(), &st) == 0 && FileId::of(st) == file) {
+            named = st.st_nlink > 0;
+            break;
+        }
+    }
+    ::closedir(fds);
+    return named;
+}
+
 std::string copyName(const std::string& path, Taken how) {
     return freeName(folderOf(path) + "/团队数据库（" +
                         (how == Taken::Removed ? "被删除时保存的副本 " : "被替换时保存的副本 ") +
@@ -153,7 +173,7 @@ Kept settle(sqlite3* db, const FileId& file, const std::string& path) {
         kept.how = Taken::WrittenOver;
         if (kept.log.empty())
             kept.log = file_watch::keptLog(file);
-    } else if (file_watch::stillNamed(file)) {
+    } else if (stillNamed(file)) {
         kept.how = Taken::MovedAway;
         foldLog(db);
     } else {
