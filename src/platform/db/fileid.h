@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -23,3 +24,9 @@ struct FileId {
         return device != o.device ? device < o.device : inode < o.inode;
     }
 };
+
+// The first of the files this process has open that `wanted` picks, as its descriptors show it
+// (also a file with no name left); none when none is picked. None, with `*unknown` set, when the
+// process's descriptors cannot be listed.
+std::optional<struct stat> openedFile(const std::function<bool(const struct stat&)>& wanted,
+                                      bool* unknown);

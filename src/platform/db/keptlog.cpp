@@ -115,20 +115,10 @@ bool saveCopy(sqlite3* db, const std::string& target, int* error) {
 // removed or renamed over). True when it cannot be told. The program's own descriptors of the
 // file tell its links, also once it has no name.
 bool stillNamed(const FileId& file) {
-    DIR* fds = ::opendir("/proc/self/fd");
-    if (!fds)
-        return true;
-    bool named = true;
-    while (const dirent* entry = ::readdir(fds)) {
-        struct stat st {};
-        const std::string path = std::string("/proc/self/fd/") + entry->d_name;
-        if (entry->d_name[0] != '.' && ::stat(path.c_str(), &st) == 0 && FileId::of(st) == file) {
-            named = st.st_nlink > 0;
-            break;
-        }
-    }
-    ::closedir(fds);
-    return named;
+    bool unknown = false;
+    const std::optional<struct stat> open =
+        openedFile([&](const struct stat& st) { return FileId::of(st) == file; }, &unknown);
+    return unknown || !open || open->st_nlink > 0;
 }
 
 std::string copyName(const std::string& path, Taken how) {

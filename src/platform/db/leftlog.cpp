@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <dirent.h>
 #include <fcntl.h>
 #include <optional>
 #include <string>
@@ -41,21 +40,15 @@ constexpr off_t kFileLocksAt = 0x40000000, kFileLocks = 2 + 510;
 // Whether this process has one of `files` open: a descriptor of our own closed would drop the
 // locks its SQLite handles hold, and what they use is theirs.
 bool openHere(const std::vector<FileId>& files) {
-    DIR* fds = ::opendir("/proc/self/fd");
-    if (!fds)
-        return true;
-    bool open = false;
-    while (const dirent* entry = ::readdir(fds)) {
-        struct stat st {};
-        const std::string fd = std::string("/proc/self/fd/") + entry->d_name;
-        if (entry->d_name[0] != '.' && ::stat(fd.c_str(), &st) == 0 &&
-            std::find(files.begin(), files.end(), FileId::of(st)) != files.end()) {
-            open = true;
-            break;
-        }
-    }
-    ::closedir(fds);
-    return open;
+    bool unknown = false;
+    const bool open =
+        openedFile(
+            [&](const struct stat& st) {
+                return std::find(files.begin(), files.end(), FileId::of(st)) != files.end();
+            },
+            &unknown)
+            .has_value();
+    return unknown || open;
 }
 
 // Whether another process holds a lock within [at, at + length) of the file at `path`; true when
