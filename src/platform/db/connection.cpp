@@ -68,10 +68,6 @@ public:
             it->second.handles.empty())
             m_open.erase(it);
     }
-    bool holds(const QString& path) {
-        std::lock_guard lock(m_mutex);
-        return m_open.count(path) > 0;
-    }
     // A handle open at `path`, and its file; null when none.
     OpenedFile* anyAt(const QString& path, FileId* file) {
         std::lock_guard lock(m_mutex);

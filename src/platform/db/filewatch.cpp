@@ -197,16 +197,19 @@ std::string keepAside(WatchedInode& n) {
     return n.kept;
 }
 
+// Judges the file `n` as `sight` shows it (at `path`); a copy gets no page of the log.
+Verdict judged(WatchedInode& n, const char* path, const Sight& sight) {
+    InodeFile file(n, path);
+    const Verdict verdict = n.judge.judge(sight, file);
+    if (verdict == Verdict::Copy)
+        keepAside(n);
+    return verdict;
+}
+
 // Judges the file `n` as `path` shows it now; true when it was written over.
 bool judgedCopy(WatchedInode& n, const char* path) {
     const std::optional<Sight> sight = sightOf(n, path);
-    if (!sight)
-        return false;
-    InodeFile file(n, path);
-    if (n.judge.judge(*sight, file) != Verdict::Copy)
-        return false;
-    keepAside(n);
-    return true;
+    return sight && judged(n, path, *sight) == Verdict::Copy;
 }
 
 // A look at the file takes a system call, which costs about a third of a short query: a read
@@ -263,12 +266,9 @@ int ownWrite(WatchedFile* f, off_t first, off_t end, const void* bytes, Write wr
         registry().beforeWrite();
     const std::optional<Sight> before = sightOf(n, f->path);
     if (before) {
-        InodeFile file(n, f->path);
-        const Verdict verdict = n.judge.judge(*before, file);
-        if (verdict == Verdict::Copy) {
-            keepAside(n);
+        const Verdict verdict = judged(n, f->path, *before);
+        if (verdict == Verdict::Copy)
             return kRefused;
-        }
         if (verdict == Verdict::Wait)
             return SQLITE_BUSY;
     }
@@ -438,13 +438,11 @@ int watchedFileSize(sqlite3_file* file, sqlite3_int64* size) {
     const std::optional<Sight> sight = sightOf(n, f->path);
     if (!sight)
         return rc; // the path names another file or none: the connection refuses what it must
-    InodeFile inodeFile(n, f->path);
-    switch (n.judge.judge(*sight, inodeFile)) {
+    switch (judged(n, f->path, *sight)) {
     case Verdict::Same:
     case Verdict::Adopted:
         return rc;
     case Verdict::Copy:
-        keepAside(n);
         return kRefused;
     case Verdict::Wait:
         break;

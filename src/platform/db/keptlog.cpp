@@ -130,16 +130,18 @@ std::string copyName(const std::string& path, Taken how) {
 
 } // namespace
 
+std::string renameAside(const std::string& path, const std::string& suffix) {
+    const std::string name = freeName(path + suffix + timeStamp(), "");
+    return ::rename(path.c_str(), name.c_str()) == 0 ? name : std::string();
+}
+
 std::string keepAside(const std::string& log, const FileId& logId, const std::string& index,
                       const std::optional<FileId>& indexId) {
     std::string kept;
     struct stat st {};
     if (::stat(log.c_str(), &st) == 0 && FileId::of(st) == logId) {
-        if (st.st_size > 0) {
-            const std::string name = freeName(log + kKeptSuffix + timeStamp(), "");
-            if (::rename(log.c_str(), name.c_str()) == 0)
-                kept = name;
-        }
+        if (st.st_size > 0)
+            kept = renameAside(log, kKeptSuffix);
     } else {
         kept = findKept(log, logId);
     }

@@ -28,6 +28,10 @@ struct Kept {
     int copyError = 0; // why the copy could not be saved (errno, or -1: no system error)
 };
 
+// Renames the file at `path` to a name of its own beside it: `path`, `suffix` and the time (with
+// "-2", "-3" … when taken). Returns the new name, or empty when it could not (errno says why).
+std::string renameAside(const std::string& path, const std::string& suffix);
+
 // Keeps the log at `log` (the file `logId`) under a name of its own beside it, where no one
 // replays it, and then removes its index at `index` when that is the index `indexId` (it counts
 // the log's frames: a new one must be made from an empty log). Returns the new name, the name

@@ -3,10 +3,10 @@
 #include "platform/db/descriptor.h"
 #include "platform/db/fileid.h"
 #include "platform/db/filejudge.h"
+#include "platform/db/keptlog.h"
 #include "platform/db/logbase.h"
 #include "platform/db/logframes.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -124,15 +124,9 @@ bool belongs(const Descriptor& file, const LogFrames& log, const std::optional<L
 // Keeps the log under a name of its own, then removes its index, which counts the log's frames;
 // returns the new name, or empty (errno tells why).
 std::string keepAside(const std::string& log, const std::string& index) {
-    const std::string stamp =
-        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")).toStdString();
-    const std::string base = log + kKeptSuffix + stamp;
-    std::string name = base;
-    for (int i = 2; ::access(name.c_str(), F_OK) == 0; ++i)
-        name = base + '-' + std::to_string(i);
-    if (::rename(log.c_str(), name.c_str()) != 0)
-        return {};
-    ::unlink(index.c_str());
+    const std::string name = kept_log::renameAside(log, kKeptSuffix);
+    if (!name.empty())
+        ::unlink(index.c_str());
     return name;
 }
 
