@@ -128,6 +128,13 @@ QString provideTeamDatabase(const QString& programFolder, const QString& dataFol
     return {};
 }
 
+QString prepareTeamDatabase(const QString& programFolder, const QString& dataFolder) {
+    const QString problem = provideTeamDatabase(programFolder, dataFolder);
+    if (problem.isEmpty())
+        left_log::clearReadOnlyLeftovers(QDir(dataFolder).filePath(kTeamDbName));
+    return problem;
+}
+
 } // namespace startup
 
 namespace {
@@ -161,7 +168,7 @@ StartResult Main(const QString& programFolder, const QString& dataFolder,
     const QString folder = QDir::cleanPath(dataFolder);
     // Copies of member files that an import killed mid-way left behind.
     removeStaleMemberFolders(QDir::tempPath());
-    const QString problem = startup::provideTeamDatabase(programFolder, folder);
+    const QString problem = startup::prepareTeamDatabase(programFolder, folder);
     if (!problem.isEmpty()) {
         ui::message(problem);
         return StartResult::NoDatabase;
@@ -169,10 +176,6 @@ StartResult Main(const QString& programFolder, const QString& dataFolder,
     g_AppPath = folder;
     g_ConnString = QDir(folder).filePath(startup::kTeamDbName);
     g_LoginOK = false;
-
-    // What a session that ended abnormally left beside the database, before SQLite replays it.
-    if (const QString told = left_log::settle(g_ConnString); !told.isEmpty())
-        ui::message(told, ui::Icon::Warning);
 
     {
         // A database that cannot be opened or read says why once, before the login dialog.
