@@ -490,43 +490,29 @@ TEST_F(StartupTest, AReadOnlyFolderOrDatabaseNamesItAndNeverCallsTheRightPasswor
     }
 }
 
-// The program was killed with a change in its log, and a backup was copied over the database
-// before the next start: the start keeps the log aside and says so once, before the login; the
-// backup opens as it was.
-TEST_F(StartupTest, ACrashLogBesideABackupPutBackIsKeptAsideAndToldOnce) {
+// The program was killed with changes in its log: the next start says nothing and the log is
+// replayed, every change there once the user is in.
+TEST_F(StartupTest, AStartAfterACrashKeepsEveryChangeAndSaysNothing) {
     supply(QStringLiteral("PRAGMA journal_mode=WAL;\n") +
            settingsScript(QStringLiteral("1"), true, encode().MD5(QStringLiteral("Secret1"))));
     ASSERT_EQ(startup::provideTeamDatabase(program.path(), data.path()), QString());
-    const QString backup = dataDb() + QStringLiteral(".backup");
-    ASSERT_TRUE(QFile::copy(dataDb(), backup));
     ASSERT_TRUE(programSession(dataDb(), QStringLiteral("UPDATE setting SET set_name = 'later' "
                                                         "WHERE set_key = 'agreement'")));
     EXPECT_EXIT(programSessionKilled(dataDb(), QStringLiteral("UPDATE setting SET set_description "
                                                               "= 'killed' WHERE set_key = "
                                                               "'agreement'")),
                 testing::ExitedWithCode(0), "");
-    ASSERT_TRUE(copyInPlace(backup, dataDb()));
+    const QStringList beside = QDir(data.path()).entryList(QDir::Files);
 
-    qsizetype messagesAtLogin = -1;
     const StartResult result = start([&](QDialog* d) {
-        messagesAtLogin = dialogs.messages.size();
         child<QLineEdit>(d, "txt_password")->setText(QStringLiteral("Secret1"));
         child<QPushButton>(d, "cmd_ok")->click();
     });
     EXPECT_EQ(result, StartResult::Run);
-    EXPECT_EQ(messagesAtLogin, 1);
-    const QStringList kept =
-        QDir(data.path())
-            .entryList({startup::kTeamDbName + QStringLiteral("-wal.of-another-file-*")},
-                       QDir::Files);
-    ASSERT_EQ(kept.size(), 1);
-    ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("不属于现在的数据库文件")))
-        << dialogs.messages[0].text.toStdString();
-    EXPECT_TRUE(
-        dialogs.messages[0].text.contains(QDir::toNativeSeparators(data.filePath(kept.front()))))
-        << dialogs.messages[0].text.toStdString();
-    EXPECT_EQ(setting("agreement", "set_description"), kAgreement);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_EQ(QDir(data.path()).entryList(QDir::Files), beside);
+    EXPECT_EQ(setting("agreement", "set_description"), QStringLiteral("killed"));
+    EXPECT_EQ(setting("agreement", "set_name"), QStringLiteral("later"));
 }
 
 TEST_F(StartupTest, LoginCancelEndsTheProgram) {

@@ -9,6 +9,8 @@ namespace {
 using file_watch::Checkpoints;
 using file_watch::Digest;
 using file_watch::FileJudge;
+using file_watch::kDigestChunk;
+using file_watch::LogFrames;
 using file_watch::Look;
 using file_watch::Sight;
 using file_watch::Verdict;
@@ -17,6 +19,8 @@ using file_watch::Verdict;
 struct StagedFile : FileJudge::File {
     bool checkpointing = false;    // another SQLite user folds its log now
     std::optional<Digest> content; // none: it changes while being read
+    // The log's committed frames; none: the log started afresh while they were read.
+    std::optional<LogFrames> frames = LogFrames{};
     int digestsRead = 0;
 
     bool checkpointRunsElsewhere() override { return checkpointing; }
@@ -24,6 +28,7 @@ struct StagedFile : FileJudge::File {
         ++digestsRead;
         return content;
     }
+    std::optional<LogFrames> committedFrames(const Sight&) override { return frames; }
 };
 
 Look look(long modified, off_t size) {
@@ -132,7 +137,7 @@ TEST(FileJudgeTest, AChangedLookIsACopyOnlyWhenNothingElseExplainsIt) {
         {"other bytes, times kept (cp -p)",
          {look(5, 8192), kBefore},
          false,
-         Digest{11, 12},
+         Digest{11, 14},
          Verdict::Copy,
          true},
         {"other bytes, the index unmapped",
@@ -198,14 +203,14 @@ TEST(FileJudgeTest, OwnWritesAreRecordedChunkByChunk) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         FileJudge judge;
-        judge.record({look(10, 3 * 4096), kBefore}, kRecorded);
+        judge.record({look(10, 3 * kDigestChunk), kBefore}, kRecorded);
         StagedFile file;
         // Wrote chunk 1 and a new chunk 3 (the size grew).
-        judge.wrote(look(11, 4 * 4096), 1, Digest{42, 13, 44});
-        EXPECT_EQ(judge.judge({look(11, 4 * 4096), kBefore}, file), Verdict::Same);
+        judge.wrote(look(11, 4 * kDigestChunk), 1, Digest{42, 13, 44});
+        EXPECT_EQ(judge.judge({look(11, 4 * kDigestChunk), kBefore}, file), Verdict::Same);
         EXPECT_EQ(file.digestsRead, 0);
         file.content = c.content;
-        EXPECT_EQ(judge.judge({look(12, 4 * 4096), kBefore}, file), c.verdict);
+        EXPECT_EQ(judge.judge({look(12, 4 * kDigestChunk), kBefore}, file), c.verdict);
     }
 
     // Chunks that could not be read back leave nothing to confirm a copy by.
@@ -232,6 +237,57 @@ TEST(FileJudgeTest, OwnCheckpointsAreNotedOnlyOverTheRecordedFile) {
     copied.record({look(10, 4096), kBefore}, kRecorded);
     copied.noteCheckpoints({look(20, 4096), kFolded});
     EXPECT_EQ(copied.judge({look(20, 4096), kBefore}, file), Verdict::Copy);
+}
+
+// Another SQLite user killed in the middle of a fold leaves the file changed and the index's
+// record as it was: every changed chunk is what a committed frame of the log holds for its
+// place (or zeros where the fold grew the file first), and that is no copy. A copy needs a chunk
+// that neither the record nor a frame explains.
+TEST(FileJudgeTest, AFoldCutShortIsNoCopy) {
+    const std::uint64_t zeros = [] {
+        const unsigned char bytes[kDigestChunk] = {};
+        return file_watch::chunkHash(bytes, kDigestChunk);
+    }();
+    const auto log = [](std::uint32_t pagesAtCommit) {
+        LogFrames frames;
+        frames.pageSize = kDigestChunk;
+        frames.pagesAtCommit = pagesAtCommit;
+        frames.chunks[1] = {41, 42}; // page 2 written twice
+        frames.chunks[4] = {44};
+        return frames;
+    };
+    const struct {
+        const char* name;
+        off_t chunks; // the file's size now
+        Digest content;
+        std::optional<LogFrames> frames;
+        Verdict verdict;
+    } cases[] = {
+        {"a frame's page folded", 3, {11, 42, 13}, log(5), Verdict::Adopted},
+        {"the older frame of a page", 3, {11, 41, 13}, log(5), Verdict::Adopted},
+        {"grown, zeros, then a frame's page", 5, {11, 12, 13, zeros, 44}, log(5), Verdict::Adopted},
+        {"cut to the log's last commit", 2, {11, 42}, log(2), Verdict::Adopted},
+        {"shorter than any commit, the start as recorded", 2, {11, 12}, log(5), Verdict::Wait},
+        {"a frame's page and one no frame holds", 3, {11, 42, 99}, log(5), Verdict::Copy},
+        {"a frame's bytes at another place", 3, {42, 12, 13}, log(5), Verdict::Copy},
+        {"zeros within the recorded size", 3, {11, zeros, 13}, log(5), Verdict::Copy},
+        {"no log", 3, {11, 42, 13}, LogFrames{}, Verdict::Copy},
+        {"the log started afresh while read", 3, {11, 42, 13}, std::nullopt, Verdict::Wait},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileJudge judge;
+        judge.record({look(10, 3 * kDigestChunk), kBefore}, kRecorded);
+        StagedFile file;
+        file.content = c.content;
+        file.frames = c.frames;
+        const Sight now{look(20, c.chunks * off_t(kDigestChunk)), kBefore};
+        EXPECT_EQ(judge.judge(now, file), c.verdict);
+        if (c.verdict == Verdict::Adopted) {
+            EXPECT_EQ(judge.digest(), c.content);
+            EXPECT_EQ(judge.judge(now, file), Verdict::Same);
+        }
+    }
 }
 
 } // namespace

@@ -45,18 +45,6 @@ QString sqliteTool(const QString& path, const QString& sql) {
     return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
 }
 
-// The logs kept aside beside the database at `path`.
-QStringList keptLogs(const QString& path) {
-    const QFileInfo file(path);
-    QStringList kept;
-    for (const QFileInfo& found :
-         QDir(file.absolutePath())
-             .entryInfoList({file.fileName() + QStringLiteral("-wal.before-replacement-*")},
-                            QDir::Files))
-        kept << found.absoluteFilePath();
-    return kept;
-}
-
 // The complete copies of the database at `path` saved beside it.
 QStringList savedCopies(const QString& path) {
     QStringList saved;
@@ -161,7 +149,7 @@ TEST(FileWatchTest, AFileReplacedOrRemovedUnderOpenConnectionsIsNeverWritten) {
                 throw;
             }
         });
-        const QStringList kept = keptLogs(path);
+        const QStringList kept = logsSetAside(path);
         ASSERT_EQ(kept.size(), putAside ? 0 : 1);
         if (!putAside) {
             EXPECT_EQ(bytesOf(kept.front()), logBytes);
@@ -186,7 +174,7 @@ TEST(FileWatchTest, AFileReplacedOrRemovedUnderOpenConnectionsIsNeverWritten) {
             } catch (const ComError& e) {
                 if (inPlace) {
                     EXPECT_TRUE(
-                        e.description().contains(keptLogs(path).value(0, QStringLiteral("?"))))
+                        e.description().contains(logsSetAside(path).value(0, QStringLiteral("?"))))
                         << e.description().toStdString();
                 }
                 throw;
@@ -272,7 +260,7 @@ TEST(FileWatchTest, TheLastCloseFoldsNoLogIntoACopyPutOverTheFile) {
     EXPECT_EQ(restored.integrity, QStringLiteral("ok"));
     EXPECT_EQ(restored.marked, 0);
     // The log with the last marks is kept: beside the file it was folded from, it gives them.
-    const QStringList kept = keptLogs(path);
+    const QStringList kept = logsSetAside(path);
     ASSERT_EQ(kept.size(), 1);
     const QString before = path + QStringLiteral(".before");
     ASSERT_TRUE(QFile::copy(copy + QStringLiteral(".last"), before));
@@ -319,7 +307,7 @@ TEST(FileWatchTest, ACopyPutInPlaceDuringAFoldGetsNoPageOfIt) {
         EXPECT_TRUE(refusal.contains(QStringLiteral("被另一个程序改写了")))
             << refusal.toStdString();
         EXPECT_EQ(bytesOf(path), copyBytes);
-        const QStringList kept = keptLogs(path);
+        const QStringList kept = logsSetAside(path);
         ASSERT_EQ(kept.size(), 1);
         EXPECT_EQ(bytesOf(kept.front()), logBytes);
         EXPECT_TRUE(refusal.contains(kept.front())) << refusal.toStdString();
@@ -435,7 +423,7 @@ TEST(FileWatchTest, ChangesOfTheFileThatKeepItsContentRefuseNothing) {
         conn.reset();
         EXPECT_EQ(sqliteTool(path, QStringLiteral("PRAGMA integrity_check; ") + countMarked),
                   QStringLiteral("ok\n") + QString::number(before + 1));
-        EXPECT_TRUE(keptLogs(path).isEmpty());
+        EXPECT_TRUE(logsSetAside(path).isEmpty());
     }
 }
 
@@ -481,7 +469,7 @@ TEST(FileWatchTest, ASecondCopyOfTheProgramWorksBesideTheFirst) {
         EXPECT_EQ(sqliteTool(path, QStringLiteral("PRAGMA integrity_check; SELECT group_concat(id) "
                                                   "FROM t WHERE marked")),
                   QStringLiteral("ok\n1,2,3,4"));
-        EXPECT_TRUE(keptLogs(path).isEmpty());
+        EXPECT_TRUE(logsSetAside(path).isEmpty());
     }
 }
 

@@ -1,12 +1,9 @@
 // What a session left beside the team database when it ended abnormally (a kill -9) or read a
-// read-only file, settled at the next start before the first connection: a log is replayed only
-// into the file it was written on; a log in use by another program, and its index, are left alone;
-// an index that a read-only session left read-only is no trap.
+// read-only file, at the next start: a log is SQLite's to replay, whatever else lies beside it;
+// an index that a read-only session left read-only is no trap; what is in use is left alone.
 #include "platform/db/connection.h"
-#include "platform/db/filewatch.h"
 #include "platform/db/leftlog.h"
 #include "support/ordinaryuser.h"
-#include "support/outsidecopy.h"
 #include "support/programsession.h"
 #include "support/scratchdb.h"
 
@@ -14,24 +11,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
+#include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
-
-// The logs kept aside beside the database at `path` as not of the file there.
-QStringList keptLogs(const QString& path) {
-    const QFileInfo file(path);
-    QStringList kept;
-    for (const QFileInfo& found :
-         QDir(file.absolutePath())
-             .entryInfoList({file.fileName() + QStringLiteral("-wal.of-another-file-*")},
-                            QDir::Files))
-        kept << found.absoluteFilePath();
-    return kept;
-}
 
 std::uint32_t bigEndian(const QByteArray& bytes, qsizetype at) {
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.constData() + at);
@@ -71,40 +60,35 @@ QString marking(int upTo) {
     return QStringLiteral("UPDATE t SET marked = 1 WHERE id <= %1;").arg(upTo);
 }
 
-// The program killed with marks in its log (a table t of 400 rows, 3 marked in a backup taken
-// before, 6 in the file since), then: started again; an older backup copied over the file, then
-// started; killed in the middle of a fold of a log that also grew the file, then started. Or the
-// log written by another program, which still has it open, or was killed: the program never saw
-// that log start. A log that belongs is replayed (read back, the marks are there and the file is
-// sound); one that does not, or cannot be confirmed, is kept aside byte for byte, its index
-// removed, the file opens as it was, and the user is told where the log is; one in use is left as
-// it is, with its index.
-TEST(LeftLogTest, ALogIsReplayedOnlyIntoTheFileItWasWrittenOn) {
-    enum class Then { Start, PutBackABackup, FoldPartly, InUse, ToolKilled };
+// The program killed with marks in its log (a table t of 400 rows, 6 marked before, 12 in the
+// log), then: started again; killed again during that start, once its first read rebuilt the
+// log's index; killed in the middle of a fold that also grew the file (with 4096- and
+// 1024-byte pages); started through a link to the file in another folder. Or the log written by
+// the sqlite3 tool, which still has it open, or was killed. The start touches neither the log
+// nor the file, and the first open replays the log: the marks are there and the file is sound.
+TEST(LeftLogTest, ALogLeftByACrashIsReplayedByTheNextStart) {
+    enum class Then { Start, KilledAgain, FoldPartly, ThroughALink, InUse, ToolKilled };
     const struct {
         const char* name;
         Then then;
-        bool keptAside;
+        int pageSize;
         long long marked; // read back after the start
     } cases[] = {
-        {"killed, then started", Then::Start, false, 12},
-        {"killed, an older backup copied over the file", Then::PutBackABackup, true, 3},
-        {"killed in the middle of a fold", Then::FoldPartly, false, 12 + 200},
-        {"in use by the sqlite3 tool", Then::InUse, false, 12},
-        {"the sqlite3 tool killed", Then::ToolKilled, true, 6},
+        {"killed, then started", Then::Start, 4096, 12},
+        {"killed, then killed again during the start", Then::KilledAgain, 4096, 12},
+        {"killed in the middle of a fold", Then::FoldPartly, 4096, 12 + 200},
+        {"killed in the middle of a fold, 1024-byte pages", Then::FoldPartly, 1024, 12 + 200},
+        {"started through a link", Then::ThroughALink, 4096, 12},
+        {"in use by the sqlite3 tool", Then::InUse, 4096, 12},
+        {"the sqlite3 tool killed", Then::ToolKilled, 4096, 12},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ScratchDb db(kTable);
+        ScratchDb db(QStringLiteral("PRAGMA page_size = %1; ").arg(c.pageSize) + kTable);
         const QString path = db.path();
         const QString log = path + QStringLiteral("-wal");
         const QString index = path + QStringLiteral("-shm");
-        ASSERT_TRUE(programSession(path, marking(3)));
-        const QString backup = path + QStringLiteral(".backup");
-        ASSERT_TRUE(QFile::copy(path, backup));
         ASSERT_TRUE(programSession(path, marking(6)));
-        // And one that only read it: what the program recorded is the file as it is.
-        ASSERT_TRUE(programSession(path, QStringLiteral("SELECT COUNT(*) FROM t;")));
 
         QProcess tool;
         if (c.then == Then::InUse || c.then == Then::ToolKilled) {
@@ -130,36 +114,33 @@ TEST(LeftLogTest, ALogIsReplayedOnlyIntoTheFileItWasWrittenOn) {
         const QByteArray logBytes = bytesOf(log);
         ASSERT_GT(logBytes.size(), 32);
         ASSERT_TRUE(QFileInfo::exists(index));
-        if (c.then == Then::PutBackABackup) {
-            ASSERT_TRUE(copyInPlace(backup, path));
-        } else if (c.then == Then::FoldPartly) {
+        if (c.then == Then::FoldPartly) {
             ASSERT_TRUE(foldPartly(path, logBytes));
+        } else if (c.then == Then::KilledAgain) {
+            EXPECT_EXIT(programSessionKilled(path, QStringLiteral("SELECT COUNT(*) FROM t;")),
+                        testing::ExitedWithCode(0), "");
         }
         const QByteArray fileBytes = bytesOf(path);
-
-        const QString told = left_log::settle(path);
-
-        const QStringList kept = keptLogs(path);
-        if (c.keptAside) {
-            ASSERT_EQ(kept.size(), 1);
-            EXPECT_EQ(bytesOf(kept.front()), logBytes);
-            EXPECT_FALSE(QFileInfo::exists(log));
-            EXPECT_FALSE(QFileInfo::exists(index));
-            EXPECT_TRUE(told.contains(QStringLiteral("不属于现在的数据库文件")))
-                << told.toStdString();
-            EXPECT_TRUE(told.contains(QDir::toNativeSeparators(kept.front())))
-                << told.toStdString();
-        } else {
-            EXPECT_TRUE(kept.isEmpty());
-            EXPECT_EQ(told, QString());
-            EXPECT_EQ(bytesOf(log), logBytes);
-            EXPECT_TRUE(QFileInfo::exists(index));
+        QString startAt = path;
+        QTemporaryDir elsewhere;
+        if (c.then == Then::ThroughALink) {
+            startAt = elsewhere.filePath(QStringLiteral("teamdata.vnd"));
+            ASSERT_TRUE(QFile::link(path, startAt));
         }
-        EXPECT_EQ(bytesOf(path), fileBytes); // settled without a write
+
+        left_log::clearReadOnlyLeftovers(startAt);
+
+        EXPECT_EQ(bytesOf(log), logBytes);
+        EXPECT_TRUE(QFileInfo::exists(index));
+        EXPECT_EQ(bytesOf(path), fileBytes);
+        EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files).size(), 3)
+            << "nothing set aside or added";
         if (c.then == Then::InUse) {
             tool.closeWriteChannel();
             ASSERT_TRUE(tool.waitForFinished(30000));
         }
+        // The program's first open replays what the log holds.
+        ASSERT_TRUE(programSession(startAt, QStringLiteral("SELECT COUNT(*) FROM t;")));
         const Found found = readWithSqlite(path);
         EXPECT_EQ(found.integrity, QStringLiteral("ok"));
         EXPECT_EQ(found.marked, c.marked);
@@ -170,13 +151,73 @@ bool writable(const QString& path) {
     return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
 }
 
-// A session on a read-only database leaves its log's index (and an empty log) in the file's
-// mode; once the user made the file writable, as the read-only notice asks, the next start writes.
-TEST(LeftLogTest, AReadOnlySessionLeavesNothingThatKeepsTheNextStartReadOnly) {
-    if (!ordinary_user::Is())
-        return ordinary_user::RunAsOne();
-    ScratchDb db(kTable);
-    const QString path = db.path();
+// SQLite's unix locks that tell a file in use: in the index, its locks and the one every handle
+// holds shared; in the database file, the range of its pending, reserved and shared locks.
+constexpr off_t kIndexLocksAt = 120, kIndexLocks = 9;
+constexpr off_t kFileLocksAt = 0x40000000, kFileLocks = 512;
+
+// Whether another process sees a lock within [at, at + length) of the file at `path`: F_GETLK
+// shows only other processes' locks, so a child asks.
+bool lockedForOthers(const QString& path, off_t at, off_t length) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+        struct flock probe {};
+        probe.l_type = F_WRLCK;
+        probe.l_whence = SEEK_SET;
+        probe.l_start = at;
+        probe.l_len = length;
+        ::_exit(fd >= 0 && ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK ? 1 : 0);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 1;
+}
+
+// Another process holding a shared lock within [at, at + length) of the file at `path`, as an
+// SQLite user of it does, until destroyed.
+class LockHolder {
+public:
+    LockHolder(const QString& path, off_t at, off_t length) {
+        int ready[2];
+        if (::pipe(ready) != 0)
+            return;
+        m_child = ::fork();
+        if (m_child == 0) {
+            const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+            struct flock lock {};
+            lock.l_type = F_RDLCK;
+            lock.l_whence = SEEK_SET;
+            lock.l_start = at;
+            lock.l_len = length;
+            const char held = fd >= 0 && ::fcntl(fd, F_SETLK, &lock) == 0 ? 1 : 0;
+            (void)!::write(ready[1], &held, 1);
+            ::pause();
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        char held = 0;
+        m_held = m_child > 0 && ::read(ready[0], &held, 1) == 1 && held == 1;
+        ::close(ready[0]);
+    }
+    ~LockHolder() {
+        if (m_child > 0) {
+            ::kill(m_child, SIGKILL);
+            ::waitpid(m_child, nullptr, 0);
+        }
+    }
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+    bool held() const { return m_held; }
+
+private:
+    pid_t m_child = -1;
+    bool m_held = false;
+};
+
+// A database made read-only, read by the program, then made writable again: its index stays in
+// the read-only mode SQLite made it with.
+void leaveAReadOnlyIndex(const QString& path) {
     const QByteArray file = QFile::encodeName(path);
     ASSERT_TRUE(programSession(path, marking(1)));
     ASSERT_EQ(::chmod(file.constData(), 0444), 0);
@@ -193,12 +234,68 @@ TEST(LeftLogTest, AReadOnlySessionLeavesNothingThatKeepsTheNextStartReadOnly) {
     ASSERT_TRUE(QFileInfo::exists(index));
     ASSERT_FALSE(writable(index));
     ASSERT_EQ(::chmod(file.constData(), 0644), 0);
+}
 
-    EXPECT_EQ(left_log::settle(path), QString());
+// A session on a read-only database leaves its log's index (and an empty log) in the file's
+// mode; once the user made the file writable, as the read-only notice asks, the next start writes.
+TEST(LeftLogTest, AReadOnlySessionLeavesNothingThatKeepsTheNextStartReadOnly) {
+    if (!ordinary_user::Is())
+        return ordinary_user::RunAsOne();
+    ScratchDb db(kTable);
+    const QString path = db.path();
+    leaveAReadOnlyIndex(path);
+
+    left_log::clearReadOnlyLeftovers(path);
     const auto conn = Connection::open(path);
     EXPECT_FALSE(conn->writeRefusal().has_value());
     EXPECT_EQ(conn->execute(marking(2)), 2);
     EXPECT_EQ(readWithSqlite(path).marked, 2);
+}
+
+// The same leftovers in use by another SQLite user, told by either of its locks (in the index,
+// or in the database file), are left as they are.
+TEST(LeftLogTest, LeftoversInUseAreLeftAlone) {
+    if (!ordinary_user::Is())
+        return ordinary_user::RunAsOne();
+    const struct {
+        const char* name;
+        const char* file; // what the other user locks
+        off_t at, length;
+    } cases[] = {
+        {"a lock of the index", "-shm", kIndexLocksAt + 8, 1},
+        {"a shared lock of the database file", "", kFileLocksAt + 2 + 100, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDb db(kTable);
+        const QString path = db.path();
+        leaveAReadOnlyIndex(path);
+        const QString index = path + QStringLiteral("-shm");
+        const LockHolder other(path + QString::fromLatin1(c.file), c.at, c.length);
+        ASSERT_TRUE(other.held());
+
+        left_log::clearReadOnlyLeftovers(path);
+
+        EXPECT_TRUE(QFileInfo::exists(index));
+    }
+}
+
+// The start runs in the process that then opens the database. A descriptor of the index or the
+// file that it opened and closed would drop every lock the process holds there: a handle the
+// process already has open keeps its locks.
+TEST(LeftLogTest, TheStartKeepsTheLocksOfItsOwnProcess) {
+    ScratchDb db(kTable);
+    const QString path = db.path();
+    ASSERT_TRUE(programSession(path, marking(1)));
+    const auto conn = Connection::open(path);
+    ASSERT_EQ(conn->scalar(QStringLiteral("SELECT COUNT(*) FROM t WHERE marked")).toLong(), 1);
+    const QString index = path + QStringLiteral("-shm");
+    ASSERT_TRUE(lockedForOthers(index, kIndexLocksAt, kIndexLocks));
+
+    left_log::clearReadOnlyLeftovers(path);
+
+    EXPECT_TRUE(lockedForOthers(index, kIndexLocksAt, kIndexLocks));
+    EXPECT_EQ(conn->execute(marking(2)), 2);
 }
 
 } // namespace

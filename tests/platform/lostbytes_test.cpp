@@ -22,12 +22,6 @@ namespace {
 const QString kReadError = QStringLiteral("读取团队数据库");
 const QString kWrittenOver = QStringLiteral("被另一个程序改写了");
 
-QStringList keptLogs(const QString& path) {
-    const QFileInfo file(path);
-    return QDir(file.absolutePath())
-        .entryList({file.fileName() + QStringLiteral("-wal.before-replacement-*")}, QDir::Files);
-}
-
 // The message of the error `act` throws, or empty when it throws none.
 QString errorOf(const std::function<void()>& act) {
     try {
@@ -83,13 +77,13 @@ TEST(LostBytesTest, AReadThatLostBytesIsAnErrorAndOnlyAConfirmedCopyKeepsTheLogA
         if (copy) {
             const QString message = errorOf([&] { conn->scalar(countMarked); });
             EXPECT_TRUE(message.contains(kWrittenOver)) << message.toStdString();
-            EXPECT_EQ(keptLogs(path).size(), 1);
+            EXPECT_EQ(logsSetAside(path).size(), 1);
             continue;
         }
         EXPECT_EQ(conn->scalar(countMarked).toLong(), 3);
         conn->execute(QStringLiteral("UPDATE t SET marked = 1 WHERE id > 3996"));
         EXPECT_EQ(conn->scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toLong(), 4000);
-        EXPECT_TRUE(keptLogs(path).isEmpty());
+        EXPECT_TRUE(logsSetAside(path).isEmpty());
         const Found found = readWithSqlite(path);
         EXPECT_EQ(found.integrity, QStringLiteral("ok"));
         EXPECT_EQ(found.marked, 3 + 4);
@@ -146,7 +140,7 @@ TEST(LostBytesTest, NothingIsReadOfAFaultedMapUntilItIsMadeAfresh) {
     errorOf([&] { conn->execute(QStringLiteral("ROLLBACK")); });
 
     EXPECT_EQ(conn->scalar(kLastValue).toLong(), 1);
-    EXPECT_TRUE(keptLogs(path).isEmpty());
+    EXPECT_TRUE(logsSetAside(path).isEmpty());
 }
 
 // The file's last page cut between two reads: SQLite takes the pages past the file's end for zeros
@@ -164,7 +158,7 @@ TEST(LostBytesTest, AFileCutBetweenTwoReadsIsAnErrorOfReading) {
     EXPECT_TRUE(refused.contains(kReadError)) << refused.toStdString();
     ASSERT_TRUE(putBack(path, whole, whole.size() - page));
     EXPECT_EQ(conn->scalar(kLastValue).toLong(), 1);
-    EXPECT_TRUE(keptLogs(path).isEmpty());
+    EXPECT_TRUE(logsSetAside(path).isEmpty());
 }
 
 // A transaction that read zeros for bytes the file lost commits nothing, also when SQLite saw no

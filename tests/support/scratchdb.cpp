@@ -1,6 +1,8 @@
 #include "support/scratchdb.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -43,5 +45,14 @@ Found readWithSqlite(const QString& path) {
         sqlite3_finalize(stmt);
     }
     sqlite3_close(db);
+    return found;
+}
+
+QStringList logsSetAside(const QString& path) {
+    QStringList found;
+    const QDir folder = QFileInfo(path).absoluteDir();
+    for (const QString& name :
+         folder.entryList({QStringLiteral("团队数据库（保留的日志 *）.vnd-wal")}, QDir::Files))
+        found << folder.filePath(name);
     return found;
 }

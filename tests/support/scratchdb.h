@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 // A throw-away SQLite file made from a script, for tests that need a few tables of their own.
@@ -26,3 +27,6 @@ struct Found {
     long long marked = -1;
 };
 Found readWithSqlite(const QString& path);
+
+// The logs set aside beside the database at `path` (full paths).
+QStringList logsSetAside(const QString& path);

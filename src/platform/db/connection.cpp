@@ -139,14 +139,15 @@ std::string localPath(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
 
-// Settles the log of the handles open at `path` once the path no longer names their file, or it
-// was written over there (see kept_log::settle); none while it is where it was.
-std::optional<kept_log::Kept> settleHandlesAt(const QString& path) {
+// Keeps what was saved in the file of the handles open at `path` once the path no longer names
+// it, or it was written over there (see kept_log::keepWhatWasTaken); none while it is where it
+// was.
+std::optional<kept_log::Kept> keepWhatWasTakenAt(const QString& path) {
     FileId file;
     const OpenedFile* opened = openFiles().anyAt(path, &file);
     if (!opened || stillAt(path, file))
         return std::nullopt;
-    return kept_log::settle(opened->db, file, localPath(path));
+    return kept_log::keepWhatWasTaken(opened->db, file, localPath(path));
 }
 
 // Handles of closed connections, kept open for the next connection to the same file. Opening
@@ -189,7 +190,7 @@ public:
     }
 
     // Lets go of the handles kept for `path` when it no longer names their file (`file`, or
-    // null when it names none): their log is settled first.
+    // null when it names none): what was saved in it is kept first.
     void leave(const QString& path, const FileId* file) {
         std::vector<sqlite3*> closing;
         {
@@ -199,12 +200,12 @@ public:
             closing = takeAll();
         }
         if (!closing.empty())
-            kept_log::settle(closing.front(), m_file, localPath(path));
+            kept_log::keepWhatWasTaken(closing.front(), m_file, localPath(path));
         closeAll(closing);
     }
 
-    // At the program's end: after it every handle given back is closed, their log settled
-    // first when the path no longer names their file.
+    // At the program's end: after it every handle given back is closed, what was saved in their
+    // file kept first when the path no longer names it.
     void close() {
         std::vector<sqlite3*> closing;
         {
@@ -214,7 +215,7 @@ public:
         }
         FileId now;
         if (!closing.empty() && (!regularFile(m_path, &now) || !(now == m_file)))
-            kept_log::settle(closing.front(), m_file, localPath(m_path));
+            kept_log::keepWhatWasTaken(closing.front(), m_file, localPath(m_path));
         closeAll(closing);
     }
 
@@ -297,7 +298,7 @@ std::shared_ptr<Connection> Connection::open(const QString& path, Reading readin
         // or was removed while the program had it open.
         const bool exists = QFileInfo::exists(path);
         if (!exists)
-            if (const std::optional<kept_log::Kept> kept = settleHandlesAt(path))
+            if (const std::optional<kept_log::Kept> kept = keepWhatWasTakenAt(path))
                 throw takenError(path, *kept, conn->m_errorSource);
         throw storage::DatabaseError(storage::DatabaseKind::Team, path,
                                      exists ? SQLITE_NOTADB : SQLITE_CANTOPEN, exists ? 0 : ENOENT,
@@ -305,7 +306,7 @@ std::shared_ptr<Connection> Connection::open(const QString& path, Reading readin
     }
     // Handles of this program still open on it share that log: no new one joins them.
     if (changed && file_watch::changedByOthers(st))
-        if (const std::optional<kept_log::Kept> kept = settleHandlesAt(path))
+        if (const std::optional<kept_log::Kept> kept = keepWhatWasTakenAt(path))
             throw takenError(path, *kept, conn->m_errorSource);
     if (sqlite3* kept = reading == Reading::Map ? idleHandles().take(path, file) : nullptr) {
         conn->m_db.reset(kept);
@@ -316,7 +317,7 @@ std::shared_ptr<Connection> Connection::open(const QString& path, Reading readin
     auto opened = std::make_unique<OpenedFile>(path, file);
     if (!openFiles().admit(path, file, opened.get())) {
         // Another file at the path while handles are open on the one that was there.
-        const std::optional<kept_log::Kept> kept = settleHandlesAt(path);
+        const std::optional<kept_log::Kept> kept = keepWhatWasTakenAt(path);
         throw kept ? takenError(path, *kept, conn->m_errorSource)
                    : storage::DatabaseError(storage::DatabaseKind::Team, path,
                                             SQLITE_READONLY_DBMOVED, 0, {}, conn->m_errorSource);
@@ -372,12 +373,12 @@ void Connection::refuseFaulted(std::uint64_t faults) const {
 }
 
 ComError Connection::movedError() const {
-    return takenError(m_path, kept_log::settle(m_db.get(), m_file, localPath(m_path)),
+    return takenError(m_path, kept_log::keepWhatWasTaken(m_db.get(), m_file, localPath(m_path)),
                       m_errorSource);
 }
 
 std::optional<ComError> Connection::takenAndUntold(const QString& path) {
-    const std::optional<kept_log::Kept> kept = settleHandlesAt(path);
+    const std::optional<kept_log::Kept> kept = keepWhatWasTakenAt(path);
     if (!kept || kept_log::toldOnce(kept->file))
         return std::nullopt;
     return storage::TakenError(path, *kept, QStringLiteral("SQLite"), true);

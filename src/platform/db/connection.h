@@ -129,7 +129,8 @@ public:
     // When handles of this program are open on a file that `path` named and that was taken from
     // under the program since (removed, moved, another file put in its place or written over it)
     // and the user has not heard of it yet: the error that tells what happened and what was kept
-    // (see kept_log::settle). For the end of the program, where no click finds it any more.
+    // (see kept_log::keepWhatWasTaken). For the end of the program, where no click finds it any
+    // more.
     static std::optional<ComError> takenAndUntold(const QString& path);
     // The error of the call that failed last on this connection, in words the user can act on
     // (see storage::DatabaseError). `statement`, the SQL that failed, goes to the diagnostic
@@ -145,7 +146,8 @@ private:
     // `sqlText`.
     void bind(sqlite3_stmt* stmt, const Params& params, const QString& sqlText) const;
     // The error of a write refused because the path no longer names this connection's file, or
-    // the file was written over, after this connection's log is settled (see kept_log::settle).
+    // the file was written over, after what was saved in it is kept (see
+    // kept_log::keepWhatWasTaken).
     ComError movedError() const;
     bool faulted() const;
 

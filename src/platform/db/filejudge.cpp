@@ -24,6 +24,24 @@ bool FileJudge::lostItsEnd(const Digest& content, off_t size) const {
     return true;
 }
 
+bool FileJudge::foldedFrom(const Digest& content, off_t size, const LogFrames& log) const {
+    // A fold shortens the file only to the database's size at the log's last commit.
+    if (size < m_look->size && size != off_t(log.pagesAtCommit) * off_t(log.pageSize))
+        return false;
+    static const std::uint64_t zeros = [] {
+        const unsigned char bytes[kDigestChunk] = {};
+        return chunkHash(bytes, kDigestChunk);
+    }();
+    for (std::size_t i = 0; i < content.size(); ++i) {
+        const bool recorded = i < m_digest->size() && content[i] == (*m_digest)[i];
+        // A fold grows the file (SQLite's size hint) before it writes the pages.
+        const bool grown = off_t(i * kDigestChunk) >= m_look->size && content[i] == zeros;
+        if (!recorded && !grown && !log.holds(i, content[i]))
+            return false;
+    }
+    return true;
+}
+
 Verdict FileJudge::judge(const Sight& now, File& file) {
     if (m_changed)
         return Verdict::Copy;
@@ -46,9 +64,16 @@ Verdict FileJudge::judge(const Sight& now, File& file) {
     std::optional<Digest> content = file.digest(now.look);
     if (!content)
         return Verdict::Wait;
-    // The same content under a new look (its times set, the same bytes written again); or content
-    // that could not be read before, which nothing can confirm to be a copy.
-    if (!m_digest || *content == *m_digest) {
+    // The same content under a new look (its times set, the same bytes written again), content
+    // that could not be read before, which nothing can confirm to be a copy, or a fold.
+    bool explained = !m_digest || *content == *m_digest;
+    if (!explained) {
+        const std::optional<LogFrames> log = file.committedFrames(now);
+        if (!log)
+            return Verdict::Wait;
+        explained = foldedFrom(*content, now.look.size, *log);
+    }
+    if (explained) {
         const std::optional<Checkpoints> kept = m_checkpoints;
         record(now, std::move(content));
         if (!now.checkpoints)

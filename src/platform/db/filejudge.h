@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/logframes.h"
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -16,10 +18,13 @@
 // The judge keeps a record of the file as this program last wrote it or found it unchanged: its
 // look (modification time and size, which only a change of content moves), what the log's index
 // says of checkpoints, and a digest of its content. A look that differs is explained by a
-// checkpoint (the index's record moved) or, failing that, confirmed by the content itself: only
-// content that differs from the digest is a copy. A file that only lost its end is not yet one:
-// `cp` empties the file before it writes, and a cut file may get its bytes back. It asks the file
-// nothing but through `FileJudge::File`, so that it is judged without files.
+// checkpoint (the index's record moved) or, failing that, by the content itself. A copy needs
+// proof: a chunk of the file that neither the record nor a committed frame of the current log
+// explains. Content in which every changed chunk is a frame's is a fold of that log, whole or cut
+// short (another SQLite user killed while folding leaves the index's record as it was), by
+// whoever folded it. A file that only lost its end is not yet a copy either: `cp` empties the file
+// before it writes, and a cut file may get its bytes back. It asks the file nothing but through
+// `FileJudge::File`, so that it is judged without files.
 namespace file_watch {
 
 // What the file's metadata tells of its content.
@@ -43,8 +48,9 @@ struct Checkpoints {
     bool operator==(const Checkpoints&) const = default;
 };
 
-// The file's content: one hash for each kDigestChunk bytes, the last chunk as long as it is.
-inline constexpr std::size_t kDigestChunk = 4096;
+// The file's content: one hash for each kDigestChunk bytes, the last chunk as long as it is. The
+// smallest page SQLite allows, so that a chunk never holds parts of two pages.
+inline constexpr std::size_t kDigestChunk = 512;
 using Digest = std::vector<std::uint64_t>;
 std::uint64_t chunkHash(const void* bytes, std::size_t size);
 
@@ -58,9 +64,10 @@ struct Sight {
 enum class Verdict {
     Same,    // the file is as recorded
     Adopted, // changed, but by a checkpoint or in its metadata alone: the record follows it
-    Wait,    // changed while another SQLite user folds its log, or shorter with the content it had
-          // (cut for a moment, or written over from its start now): judged again at the next look
-    Copy, // written over by another program
+    Wait,    // changed while another SQLite user folds its log (or folded it meanwhile), or shorter
+             // with the content it had (cut for a moment, or written over from its start now):
+             // judged again at the next look
+    Copy,    // written over by another program
 };
 
 class FileJudge {
@@ -73,6 +80,9 @@ public:
         virtual bool checkpointRunsElsewhere() = 0;
         // The digest of the file as `look` describes it; none when it changed while being read.
         virtual std::optional<Digest> digest(const Look& look) = 0;
+        // The committed frames of the log that `now` saw in the index (none in a missing log);
+        // none when the log started afresh since: a fold completed, which the next look sees.
+        virtual std::optional<LogFrames> committedFrames(const Sight& now) = 0;
     };
 
     bool recorded() const { return m_look.has_value(); }
@@ -96,6 +106,9 @@ private:
     // Whether `content`, read now of a file of `size` bytes, is the recorded content without its
     // end.
     bool lostItsEnd(const Digest& content, off_t size) const;
+    // Whether every chunk of `content` (a file of `size` bytes) that is not as recorded is what a
+    // committed frame of `log` holds for its place, or zeros where the file grew: a fold.
+    bool foldedFrom(const Digest& content, off_t size, const LogFrames& log) const;
 
     std::optional<Look> m_look;
     std::optional<Checkpoints> m_checkpoints;

@@ -1,16 +1,18 @@
 #include "platform/db/filewatch.h"
 
+#include "platform/db/descriptor.h"
 #include "platform/db/filedigest.h"
 #include "platform/db/fileid.h"
 #include "platform/db/filejudge.h"
 #include "platform/db/keptlog.h"
-#include "platform/db/logbase.h"
+#include "platform/db/logframes.h"
 #include "platform/db/safemap.h"
 #include "platform/db/walindex.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <fcntl.h>
 #include <functional>
 #include <map>
 #include <memory>
@@ -46,8 +48,7 @@ struct WatchedInode {
     std::optional<timespec> lookedAt;     // when the path was last looked at, for a read
     std::string log, index;               // the paths of the log and of its index
     std::optional<FileId> logId, indexId; // the files this program's handles use there
-    std::string kept;                     // where the log was kept aside
-    std::optional<Salts> baseSalts;       // the log's salts last recorded beside the file
+    std::string kept;                     // where the log was set aside
     std::vector<WatchedFile*> files;      // the handles' files open on it
 };
 
@@ -57,8 +58,10 @@ struct WatchedFile {
     const char* path = nullptr; // valid until the file closes
     WatchedInode* inode = nullptr;
     unsigned char* index = nullptr; // region 0 of the log's index while this handle maps it
-    bool checkpointing = false;     // this handle holds the checkpoint lock
-    int map = -1;                   // its place in safe_map while it may map the file
+    // This handle holds the checkpoint lock: its fold begins (the file is looked at, the index
+    // still as others left it), then runs.
+    enum class Fold { None, Begins, Runs } fold = Fold::None;
+    int map = -1; // its place in safe_map while it may map the file
     // The map as last reported to safe_map, for the check at each fetch.
     const unsigned char* mapBase = nullptr;
     long long mapLength = 0;
@@ -119,9 +122,10 @@ std::optional<Checkpoints> checkpointsOf(const WatchedInode& n) {
     return wal_index::checkpointsIn(index);
 }
 
-bool ownCheckpointRuns(const WatchedInode& n) {
+// Whether a handle of this program holds the checkpoint lock, its fold at least at `stage`.
+bool ownFold(const WatchedInode& n, WatchedFile::Fold stage) {
     for (const WatchedFile* f : n.files)
-        if (f->checkpointing)
+        if (f->fold >= stage)
             return true;
     return false;
 }
@@ -132,7 +136,7 @@ bool ownCheckpointRuns(const WatchedInode& n) {
 // no change but its own writes.
 std::optional<Sight> sightOf(const WatchedInode& n, const char* path) {
     Sight sight;
-    if (!ownCheckpointRuns(n))
+    if (!ownFold(n, WatchedFile::Fold::Runs))
         sight.checkpoints = checkpointsOf(n);
     struct stat st {};
     if (::stat(path, &st) != 0 || !(FileId::of(st) == n.id))
@@ -150,8 +154,8 @@ public:
         , m_path(path) {}
 
     bool checkpointRunsElsewhere() override {
-        // This program's own checkpoint runs: no one else's can.
-        if (ownCheckpointRuns(m_n))
+        // This program holds the checkpoint lock: no one else can fold.
+        if (ownFold(m_n, WatchedFile::Fold::Begins))
             return false;
         for (WatchedFile* f : m_n.files)
             if (f->index)
@@ -169,6 +173,17 @@ public:
         return content;
     }
 
+    std::optional<LogFrames> committedFrames(const Sight& now) override {
+        const Descriptor log(::open(m_n.log.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+        std::optional<LogFrames> frames = log ? readLogFrames(log) : std::nullopt;
+        // The log starts afresh only after a complete fold, which moves the index's record
+        // before the log's header: frames read since may be another log's. (While this program
+        // folds, no one else can.)
+        if (now.checkpoints && checkpointsOf(m_n) != now.checkpoints)
+            return std::nullopt;
+        return frames ? std::move(frames) : LogFrames{};
+    }
+
 private:
     WatchedInode& m_n;
     const char* m_path;
@@ -184,16 +199,15 @@ void tryRecord(WatchedInode& n, const char* path) {
     if (!sight || file.checkpointRunsElsewhere())
         return;
     std::optional<Digest> content = file.digest(sight->look);
-    if (content && checkpointsOf(n) == sight->checkpoints) {
+    if (content && checkpointsOf(n) == sight->checkpoints)
         n.judge.record(*sight, std::move(content));
-        noteLogBase(path, n.judge, *sight, n.baseSalts);
-    }
 }
 
-// Keeps the log of `n` where no one replays it into the file now at the path (see kept_log).
-std::string keepAside(WatchedInode& n) {
+// Sets the log of `n` aside where no one replays it into the file now at the path (see
+// kept_log).
+std::string setLogAside(WatchedInode& n) {
     if (n.kept.empty() && n.logId)
-        n.kept = kept_log::keepAside(n.log, *n.logId, n.index, n.indexId);
+        n.kept = kept_log::setLogAside(n.log, *n.logId, n.index, n.indexId);
     return n.kept;
 }
 
@@ -202,7 +216,7 @@ Verdict judged(WatchedInode& n, const char* path, const Sight& sight) {
     InodeFile file(n, path);
     const Verdict verdict = n.judge.judge(sight, file);
     if (verdict == Verdict::Copy)
-        keepAside(n);
+        setLogAside(n);
     return verdict;
 }
 
@@ -513,6 +527,11 @@ int watchedShmMap(sqlite3_file* file, int region, int size, int extend, void vol
     return rc;
 }
 
+void setFold(WatchedFile* f, WatchedFile::Fold stage) {
+    std::lock_guard lock(registry().mutex);
+    f->fold = stage;
+}
+
 int watchedShmLock(sqlite3_file* file, int offset, int n, int flags) {
     WatchedFile* f = watched(file);
     sqlite3_file* real = f->real();
@@ -527,11 +546,9 @@ int watchedShmLock(sqlite3_file* file, int offset, int n, int flags) {
             // What this program's write or checkpoint left in the index is its own.
             std::lock_guard lock(registry().mutex);
             if (checkpointer)
-                f->checkpointing = false;
-            if (const std::optional<Sight> now = sightOf(*f->inode, f->path)) {
+                f->fold = WatchedFile::Fold::None;
+            if (const std::optional<Sight> now = sightOf(*f->inode, f->path))
                 f->inode->judge.noteCheckpoints(*now);
-                noteLogBase(f->path, f->inode->judge, *now, f->inode->baseSalts);
-            }
         }
         return rc;
     }
@@ -539,17 +556,24 @@ int watchedShmLock(sqlite3_file* file, int offset, int n, int flags) {
     const bool readLock = offset >= wal_index::kFirstReadLock;
     if (readLock && (flags & SQLITE_SHM_SHARED))
         f->lossesAtRead = lossesOf(f);
-    // Every read and write begins with a lock of the index: the file is looked at first.
-    if (refuses(f, writerOrCheckpointer ? Begins::Write : Begins::Read))
+    // Every read and write begins with a lock of the index: the file is looked at first. A fold
+    // looks once it holds the lock, when no one else can fold: another user's fold that ended
+    // (and restarted the log) after an earlier look would be explained by no frame of the log.
+    if (!checkpointer && refuses(f, writerOrCheckpointer ? Begins::Write : Begins::Read))
         return kRefused;
     // No page is read yet under a read lock.
     if (readLock)
         renewMapAfterFault(f);
     const int rc = real->pMethods->xShmLock(real, offset, n, flags);
-    if (rc == SQLITE_OK && checkpointer) {
-        std::lock_guard lock(registry().mutex);
-        f->checkpointing = true;
+    if (rc != SQLITE_OK || !checkpointer)
+        return rc;
+    setFold(f, WatchedFile::Fold::Begins);
+    if (refuses(f, Begins::Write)) {
+        setFold(f, WatchedFile::Fold::None);
+        real->pMethods->xShmLock(real, offset, n, (flags & ~SQLITE_SHM_LOCK) | SQLITE_SHM_UNLOCK);
+        return kRefused;
     }
+    setFold(f, WatchedFile::Fold::Runs);
     return rc;
 }
 
@@ -747,10 +771,10 @@ bool foundChanged(const FileId& file) {
     return n && n->judge.changed();
 }
 
-std::string keepLogAside(const FileId& file) {
+std::string setLogAside(const FileId& file) {
     std::lock_guard lock(registry().mutex);
     WatchedInode* n = inodeOf(file);
-    return n ? keepAside(*n) : std::string();
+    return n ? setLogAside(*n) : std::string();
 }
 
 std::string keptLog(const FileId& file) {

@@ -20,8 +20,8 @@ struct sqlite3;
 // before a read. Once it is found written over, every read and write of the handles open on it
 // is refused (SQLITE_READONLY_DBMOVED, "the file was replaced"); no checkpoint writes the log
 // into it, also not when the last handle closes. The log, which holds the work committed since
-// the last checkpoint, is kept under a name of its own beside the file (see keptLog), where no
-// one replays it into the copy, and the log's index is removed, so that whoever opens the file
+// the last checkpoint, is set aside under a name of its own beside the file (see keptLog), where
+// no one replays it into the copy, and the log's index is removed, so that whoever opens the file
 // next reads the copy as it was made. The copy is left as it was put there.
 namespace file_watch {
 
@@ -44,13 +44,13 @@ bool lostBytesInRead(sqlite3* db);
 // new look at the file).
 bool foundChanged(const FileId& file);
 
-// Keeps the log that handles of this program on the file `file` use under a name of its
+// Sets the log that handles of this program on the file `file` use aside under a name of its
 // own (a file put in the path's place must not read it) and removes its index; returns the log's
-// new path, or empty when it held nothing. A log already kept so (by another copy of the
+// new path, or empty when it held nothing. A log already set aside so (by another copy of the
 // program) is found again.
-std::string keepLogAside(const FileId& file);
+std::string setLogAside(const FileId& file);
 
-// Where the log of the file `file` was kept when it was found written over, or empty.
+// Where the log of the file `file` was set aside when it was found written over, or empty.
 std::string keptLog(const FileId& file);
 
 // Calls `call` before each write of a watched file that the watch checks, for tests that put a

@@ -17,8 +17,11 @@ namespace kept_log {
 
 namespace {
 
-// What the name of a log kept aside adds to the log's name.
-constexpr const char* kKeptSuffix = ".before-replacement-";
+// How a log set aside and a saved copy are named, beside the database: "团队数据库（", what it
+// is, the time, "）" and the ending.
+constexpr const char* kNamed = "团队数据库（";
+constexpr const char* kLogSetAside = "保留的日志 ";
+constexpr const char* kLogEnding = "）.vnd-wal";
 
 constexpr int kBusyMs = 5000;
 
@@ -60,12 +63,15 @@ std::string freeName(const std::string& base, const std::string& ending) {
     return name;
 }
 
-// The log kept aside by another copy of the program, found by its file.
-std::string findKept(const std::string& log, const FileId& id) {
+// The name beside `path` of a kept file of the kind `what` (from "-2" on when taken).
+std::string keptName(const std::string& path, const char* what, const char* ending) {
+    return freeName(folderOf(path) + '/' + kNamed + what + timeStamp(), ending);
+}
+
+// The log set aside by another copy of the program, found by its file.
+std::string findSetAside(const std::string& log, const FileId& id) {
     const std::string folder = folderOf(log);
-    const std::size_t slash = log.rfind('/');
-    const std::string prefix =
-        (slash == std::string::npos ? log : log.substr(slash + 1)) + kKeptSuffix;
+    const std::string prefix = std::string(kNamed) + kLogSetAside;
     std::string found;
     if (DIR* dir = ::opendir(folder.c_str())) {
         while (const dirent* entry = ::readdir(dir)) {
@@ -121,29 +127,40 @@ bool stillNamed(const FileId& file) {
     return unknown || !open || open->st_nlink > 0;
 }
 
-std::string copyName(const std::string& path, Taken how) {
-    return freeName(folderOf(path) + "/团队数据库（" +
-                        (how == Taken::Removed ? "被删除时保存的副本 " : "被替换时保存的副本 ") +
-                        timeStamp(),
-                    "）.vnd");
+const char* copyKind(Taken how) {
+    switch (how) {
+    case Taken::Removed:
+        return "被删除时保存的副本 ";
+    case Taken::MovedAway:
+        return "被移走时保存的副本 ";
+    default:
+        return "被替换时保存的副本 ";
+    }
+}
+
+// Folds the log of `db` into the handle's own file and empties the log, waiting for no reader;
+// whether all of it was folded. Nothing in the file changes in content.
+bool foldLog(sqlite3* db) {
+    sqlite3_busy_timeout(db, 0);
+    int logged = -1, folded = -1;
+    const int rc =
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logged, &folded);
+    sqlite3_busy_timeout(db, kBusyMs);
+    return rc == SQLITE_OK && logged == folded;
 }
 
 } // namespace
 
-std::string renameAside(const std::string& path, const std::string& suffix) {
-    const std::string name = freeName(path + suffix + timeStamp(), "");
-    return ::rename(path.c_str(), name.c_str()) == 0 ? name : std::string();
-}
-
-std::string keepAside(const std::string& log, const FileId& logId, const std::string& index,
-                      const std::optional<FileId>& indexId) {
+std::string setLogAside(const std::string& log, const FileId& logId, const std::string& index,
+                        const std::optional<FileId>& indexId) {
     std::string kept;
     struct stat st {};
     if (::stat(log.c_str(), &st) == 0 && FileId::of(st) == logId) {
-        if (st.st_size > 0)
-            kept = renameAside(log, kKeptSuffix);
+        const std::string name = keptName(log, kLogSetAside, kLogEnding);
+        if (st.st_size > 0 && ::rename(log.c_str(), name.c_str()) == 0)
+            kept = name;
     } else {
-        kept = findKept(log, logId);
+        kept = findSetAside(log, logId);
     }
     // The log goes first: the other way round, a new index would be made from the old log.
     if (indexId && FileId::at(index) == indexId)
@@ -151,13 +168,7 @@ std::string keepAside(const std::string& log, const FileId& logId, const std::st
     return kept;
 }
 
-void foldLog(sqlite3* db) {
-    sqlite3_busy_timeout(db, 0);
-    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-    sqlite3_busy_timeout(db, kBusyMs);
-}
-
-Kept settle(sqlite3* db, const FileId& file, const std::string& path) {
+Kept keepWhatWasTaken(sqlite3* db, const FileId& file, const std::string& path) {
     std::lock_guard lock(registry().mutex);
     Kept& kept = registry().records[file].kept;
     kept.file = file;
@@ -165,21 +176,26 @@ Kept settle(sqlite3* db, const FileId& file, const std::string& path) {
         kept.how = Taken::WrittenOver;
         if (kept.log.empty())
             kept.log = file_watch::keptLog(file);
-    } else if (stillNamed(file)) {
+        return kept;
+    }
+    if (stillNamed(file)) {
         kept.how = Taken::MovedAway;
-        foldLog(db);
+        // Once folded, the file holds everything wherever it was moved. Otherwise it still needs
+        // its log, which stays where it is; the copy holds everything meanwhile.
+        if (kept.copy.empty() && foldLog(db))
+            return kept;
     } else {
         kept.how = FileId::at(path) ? Taken::MovedOver : Taken::Removed;
-        if (kept.copy.empty()) {
-            const std::string target = copyName(path, kept.how);
-            if (saveCopy(db, target, &kept.copyError)) {
-                kept.copy = target;
-                kept.copyError = 0;
-            }
-        }
-        if (kept.log.empty())
-            kept.log = file_watch::keepLogAside(file);
     }
+    if (kept.copy.empty()) {
+        const std::string target = keptName(path, copyKind(kept.how), "）.vnd");
+        if (saveCopy(db, target, &kept.copyError)) {
+            kept.copy = target;
+            kept.copyError = 0;
+        }
+    }
+    if (kept.log.empty() && kept.how != Taken::MovedAway)
+        kept.log = file_watch::setLogAside(file);
     return kept;
 }
 

@@ -23,33 +23,26 @@ enum class Taken {
 struct Kept {
     FileId file; // the file taken
     Taken how = Taken::MovedAway;
-    std::string log;   // the log, kept under a name of its own beside the path; empty: none
+    std::string log;   // the log, set aside under a name of its own beside it; empty: none
     std::string copy;  // a complete copy of the file, saved beside the path; empty: none
     int copyError = 0; // why the copy could not be saved (errno, or -1: no system error)
 };
 
-// Renames the file at `path` to a name of its own beside it: `path`, `suffix` and the time (with
-// "-2", "-3" … when taken). Returns the new name, or empty when it could not (errno says why).
-std::string renameAside(const std::string& path, const std::string& suffix);
+// Sets the log at `log` (the file `logId`) aside under a name of its own in its folder, where no
+// one replays it, and then removes its index at `index` when that is the index `indexId` (it
+// counts the log's frames: a new one must be made from an empty log). Returns the new name, the
+// name under which another copy of the program set it aside, or empty when it held nothing.
+std::string setLogAside(const std::string& log, const FileId& logId, const std::string& index,
+                        const std::optional<FileId>& indexId);
 
-// Keeps the log at `log` (the file `logId`) under a name of its own beside it, where no one
-// replays it, and then removes its index at `index` when that is the index `indexId` (it counts
-// the log's frames: a new one must be made from an empty log). Returns the new name, the name
-// under which another copy of the program kept it, or empty when it held nothing.
-std::string keepAside(const std::string& log, const FileId& logId, const std::string& index,
-                      const std::optional<FileId>& indexId);
-
-// Folds the log of `db` into the handle's own file and empties the log, waiting for no reader.
-// Nothing in the file changes in content.
-void foldLog(sqlite3* db);
-
-// Settles the log of `db`, a handle on `file`, once `path` no longer names the file or the file
-// was written over there, so that whoever opens the path next (this program started again, another
-// program) reads no page of it: folded into the file while the file still has a name elsewhere;
-// otherwise kept aside, after a complete copy of the file (the log's work included), read through
-// `db`, was saved beside the path. Returns what was kept, also remembered for the file; a copy that
-// could not be saved is tried again at the next call.
-Kept settle(sqlite3* db, const FileId& file, const std::string& path);
+// Keeps what was saved in `file`, which `db` has open, once `path` no longer names the file or
+// the file was written over there, so that whoever opens the path next (this program started
+// again, another program) reads no page of its log: the log folded into the file while the file
+// still has a name elsewhere; when it does not, or the fold cannot complete (a reader holds an
+// older snapshot), a complete copy of the file (the log's work included), read through `db`, is
+// saved beside the path and the log set aside. Returns what was kept, also remembered for the
+// file; a copy that could not be saved is tried again at the next call.
+Kept keepWhatWasTaken(sqlite3* db, const FileId& file, const std::string& path);
 
 // Whether the user was told what was kept of `file`; the first call for it says false.
 bool toldOnce(const FileId& file);

@@ -48,8 +48,8 @@ struct Checksum {
 } // namespace
 
 bool LogFrames::holds(std::uint64_t place, std::uint64_t hash) const {
-    const auto it = pieces.find(place);
-    return it != pieces.end() &&
+    const auto it = chunks.find(place);
+    return it != chunks.end() &&
            std::find(it->second.begin(), it->second.end(), hash) != it->second.end();
 }
 
@@ -68,9 +68,10 @@ std::optional<LogFrames> readLogFrames(const Descriptor& log) {
     if (!sum.matches(header + 24))
         return std::nullopt;
     std::memcpy(frames.salts.data(), header + 16, frames.salts.size());
-    frames.piece = std::min<std::size_t>(frames.pageSize, kDigestChunk);
+    // A page holds whole chunks: the smallest page is one chunk.
+    const std::size_t chunksPerPage = frames.pageSize / kDigestChunk;
 
-    // A frame counts once a commit frame after it counts: until then its pieces wait here.
+    // A frame counts once a commit frame after it counts: until then its chunks wait here.
     std::vector<std::pair<std::uint64_t, std::uint64_t>> pending;
     std::vector<unsigned char> frame(kFrameHeaderBytes + frames.pageSize);
     const unsigned char* page = frame.data() + kFrameHeaderBytes;
@@ -83,15 +84,14 @@ std::optional<LogFrames> readLogFrames(const Descriptor& log) {
         sum.add(page, frames.pageSize);
         if (!sum.matches(frame.data() + 16))
             break;
-        const std::uint64_t first =
-            (std::uint64_t(pageNumber) - 1) * frames.pageSize / frames.piece;
-        for (std::size_t piece = 0; piece < frames.pageSize / frames.piece; ++piece)
-            pending.emplace_back(first + piece,
-                                 chunkHash(page + piece * frames.piece, frames.piece));
+        const std::uint64_t first = (std::uint64_t(pageNumber) - 1) * chunksPerPage;
+        for (std::size_t chunk = 0; chunk < chunksPerPage; ++chunk)
+            pending.emplace_back(first + chunk,
+                                 chunkHash(page + chunk * kDigestChunk, kDigestChunk));
         if (const std::uint32_t pagesAfter = bigEndian(frame.data() + 4); pagesAfter != 0) {
             for (const auto& [place, hash] : pending)
-                frames.pieces[place].push_back(hash);
-            frames.committed += pending.size() / (frames.pageSize / frames.piece);
+                frames.chunks[place].push_back(hash);
+            frames.committed += pending.size() / chunksPerPage;
             frames.pagesAtCommit = pagesAfter;
             pending.clear();
         }

@@ -26,13 +26,11 @@ struct LogFrames {
     std::uint32_t pageSize = 0;
     std::size_t committed = 0;       // frames
     std::uint32_t pagesAtCommit = 0; // the database's size in pages after the last commit
-    // The hashes (file_watch::chunkHash) of the committed frames' pages in pieces of `piece`
-    // bytes (a page, or a digest chunk when pages are larger), by the piece's place in the
-    // database file (its offset / piece): a page of a log written several times has several.
-    std::size_t piece = 0;
-    std::unordered_map<std::uint64_t, std::vector<std::uint64_t>> pieces;
+    // The hashes (file_watch::chunkHash) of the committed frames' pages in digest chunks, by the
+    // chunk's place in the database file: a page of a log written several times has several.
+    std::unordered_map<std::uint64_t, std::vector<std::uint64_t>> chunks;
 
-    // Whether a committed frame holds `hash` at the place `place`.
+    // Whether a committed frame holds `hash` at the chunk `place` of the file.
     bool holds(std::uint64_t place, std::uint64_t hash) const;
 };
 

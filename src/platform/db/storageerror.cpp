@@ -219,12 +219,16 @@ ComError TakenError(const QString& path, const kept_log::Kept& kept, const QStri
     QString text;
     switch (kept.how) {
     case kept_log::Taken::MovedAway:
-        text = named + QStringLiteral("在程序运行时被移走或改名了。") + refused +
-               QStringLiteral("它的") + all +
-               QStringLiteral("都在移走后的文件中。要继续使用它，%1把那个文件放回文件夹“%2”，"
-                              "命名为“%3”，然后重新启动程序。")
-                   .arg(quit, folder, name);
-        return ComError(ComError::ProviderError, text, source);
+        text = named + QStringLiteral("在程序运行时被移走或改名了。") + refused;
+        // Without a copy, its log was folded into it: the file holds everything.
+        if (copy.isEmpty() && kept.copyError == 0)
+            return ComError(ComError::ProviderError,
+                            text + QStringLiteral("它的") + all +
+                                QStringLiteral("都在移走后的文件中。要继续使用它，%1把那个文件放回"
+                                               "文件夹“%2”，命名为“%3”，然后重新启动程序。")
+                                    .arg(quit, folder, name),
+                            source);
+        break;
     case kept_log::Taken::WrittenOver:
         text = named +
                QStringLiteral("在程序运行时被另一个程序改写了（例如把备份复制到了它的位置）。") +
@@ -267,10 +271,11 @@ ComError TakenError(const QString& path, const kept_log::Kept& kept, const QStri
                                        "退出程序，否则这些数据会丢失。");
         return ComError(ComError::ProviderError, text, source);
     }
-    text += (kept.how == kept_log::Taken::Removed ? QStringLiteral("删除前的")
-                                                  : QStringLiteral("被替换前的")) +
+    text += (kept.how == kept_log::Taken::Removed     ? QStringLiteral("删除前的")
+             : kept.how == kept_log::Taken::MovedAway ? QStringLiteral("移走前的")
+                                                      : QStringLiteral("被替换前的")) +
             all + QStringLiteral("已保存为“%1”。").arg(copy);
-    text += kept.how == kept_log::Taken::Removed
+    text += kept.how != kept_log::Taken::MovedOver
                 ? QStringLiteral("要继续使用这些数据，%1把这个文件改名为“%2”，然后重新启动程序。")
                       .arg(quit, name)
                 : QStringLiteral("要继续使用这些数据，%1把现在的“%2”移到别处，再把保存的文件改名"
