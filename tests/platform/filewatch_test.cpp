@@ -10,6 +10,7 @@
 #include "platform/db/safemap.h"
 #include "support/ordinaryuser.h"
 #include "support/outsidecopy.h"
+#include "support/programsession.h"
 #include "support/scratchdb.h"
 
 #include <QDir>
@@ -469,6 +470,47 @@ TEST(FileWatchTest, ASecondCopyOfTheProgramWorksBesideTheFirst) {
         EXPECT_EQ(sqliteTool(path, QStringLiteral("PRAGMA integrity_check; SELECT group_concat(id) "
                                                   "FROM t WHERE marked")),
                   QStringLiteral("ok\n1,2,3,4"));
+        EXPECT_TRUE(logsSetAside(path).isEmpty());
+    }
+}
+
+// Another SQLite user of the database (a second copy of the program, the sqlite3 tool) killed
+// in the middle of a fold: the file holds part of the log's pages, grown first, and the log's
+// index says nothing was folded. That is no copy put over the file: this copy reads, writes and
+// folds on, nothing is set aside, and every mark is stored, at every page size.
+TEST(FileWatchTest, AFoldCutShortByAnotherUserIsNoCopy) {
+    for (const int pageSize : {4096, 1024}) {
+        SCOPED_TRACE(pageSize);
+        ScratchDb db(QStringLiteral("PRAGMA page_size = %1; ").arg(pageSize) +
+                     QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, v, marked); "
+                                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM "
+                                    "n WHERE i < 400) INSERT INTO t SELECT i, "
+                                    "hex(randomblob(500)), 0 FROM n;"));
+        const QString path = db.path();
+        auto conn = Connection::open(path);
+        EXPECT_EQ(conn->execute(QStringLiteral("UPDATE t SET marked = 1 WHERE id = 1")), 1);
+        conn->scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        // The other user's marks and a large import, in the log.
+        ASSERT_FALSE(sqliteTool(path, QStringLiteral("UPDATE t SET marked = 1 WHERE id <= 12; "
+                                                     "INSERT INTO t SELECT id + 1000, "
+                                                     "hex(randomblob(500)), 1 FROM t WHERE id "
+                                                     "<= 200;"))
+                         .startsWith(QLatin1String("failed")));
+        // This copy writes after them: it has seen the log as it is now.
+        EXPECT_EQ(conn->execute(QStringLiteral("UPDATE t SET marked = 1 WHERE id = 2")), 1);
+        const QByteArray log = bytesOf(path + QStringLiteral("-wal"));
+        waitForNextFileTime(path);
+        ASSERT_TRUE(foldPartly(path, log));
+
+        EXPECT_EQ(conn->scalar(QStringLiteral("SELECT COUNT(*) FROM t WHERE marked")).toLong(),
+                  212);
+        EXPECT_EQ(conn->execute(QStringLiteral("UPDATE t SET marked = 1 WHERE id = 20")), 1);
+        conn->scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        EXPECT_EQ(conn->execute(QStringLiteral("UPDATE t SET marked = 1 WHERE id = 21")), 1);
+        conn.reset();
+        EXPECT_EQ(sqliteTool(path, QStringLiteral("PRAGMA integrity_check; SELECT COUNT(*) FROM t "
+                                                  "WHERE marked")),
+                  QStringLiteral("ok\n214"));
         EXPECT_TRUE(logsSetAside(path).isEmpty());
     }
 }

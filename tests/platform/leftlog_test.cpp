@@ -22,35 +22,6 @@
 
 namespace {
 
-std::uint32_t bigEndian(const QByteArray& bytes, qsizetype at) {
-    const auto* b = reinterpret_cast<const unsigned char*>(bytes.constData() + at);
-    return std::uint32_t(b[0]) << 24 | std::uint32_t(b[1]) << 16 | std::uint32_t(b[2]) << 8 | b[3];
-}
-
-// A fold of the log into the file cut short, as a crash in its middle leaves it: the file grown
-// to the log's size at its last commit (zeros, as SQLite's size hint grows it), then the pages of
-// the first half of the log's frames written into it.
-bool foldPartly(const QString& path, const QByteArray& log) {
-    const std::uint32_t pageSize = bigEndian(log, 8);
-    const qsizetype frameBytes = 24 + qsizetype(pageSize);
-    const qsizetype frames = (log.size() - 32) / frameBytes;
-    std::uint32_t pages = 0;
-    for (qsizetype i = 0; i < frames; ++i)
-        if (const std::uint32_t after = bigEndian(log, 32 + i * frameBytes + 4))
-            pages = after;
-    QFile file(path);
-    if (frames < 2 || !file.open(QIODevice::ReadWrite) ||
-        (file.size() < qint64(pages) * pageSize && !file.resize(qint64(pages) * pageSize)))
-        return false;
-    for (qsizetype i = 0; i < frames / 2; ++i) {
-        const qsizetype at = 32 + i * frameBytes;
-        if (!file.seek(qint64(bigEndian(log, at) - 1) * pageSize) ||
-            file.write(log.constData() + at + 24, pageSize) != pageSize)
-            return false;
-    }
-    return true;
-}
-
 const QString kTable =
     QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, v, marked); "
                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "

@@ -3,6 +3,9 @@
 // to the action the process had before, as it would have without the handler.
 #include "platform/db/safemap.h"
 
+#include "platform/db/connection.h"
+#include "support/scratchdb.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QTemporaryDir>
@@ -306,6 +309,36 @@ TEST(SafeMapTest, AFileOnANetworkOrFuseFileSystemIsNotMapped) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(safe_map::mappableFileSystem(c.type), c.mappable) << c.name;
+}
+
+// A connection to a team database on such a file system reads it with read calls: no map of it
+// is reported, and it reads and writes as any other.
+TEST(SafeMapTest, AConnectionOnANetworkFileSystemMapsNothing) {
+    ScratchDb db(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, v, marked); "
+                                "INSERT INTO t VALUES (1, 'a', 0), (2, 'b', 0);"));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(db.path()).constData(), &st), 0);
+    const auto mapsOfTheFile = [&] {
+        int found = 0;
+        for (const safe_map::Map& map : safe_map::maps())
+            found += map.device == st.st_dev && map.inode == st.st_ino;
+        return found;
+    };
+    safe_map::setFileSystemTypeOf([](const char*) { return 0x6969ul; }); // NFS
+    {
+        const auto conn = Connection::open(db.path());
+        EXPECT_EQ(conn->scalar(QStringLiteral("SELECT COUNT(*) FROM t WHERE marked")).toLong(), 0);
+        EXPECT_EQ(mapsOfTheFile(), 0);
+        EXPECT_EQ(conn->execute(QStringLiteral("UPDATE t SET marked = 1 WHERE id = 2")), 1);
+    }
+    safe_map::setFileSystemTypeOf({});
+    // The same file on a local file system is mapped: the seam is what told them apart.
+    ScratchDb other(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, v, marked); "
+                                   "INSERT INTO t VALUES (1, 'a', 0);"));
+    Connection::open(other.path()).reset(); // lets go of the kept handle of the first file
+    const auto conn = Connection::open(db.path());
+    EXPECT_EQ(conn->scalar(QStringLiteral("SELECT COUNT(*) FROM t WHERE marked")).toLong(), 1);
+    EXPECT_GT(mapsOfTheFile(), 0);
 }
 
 } // namespace

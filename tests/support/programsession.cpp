@@ -2,6 +2,9 @@
 
 #include "platform/db/filewatch.h"
 
+#include <QFile>
+#include <cstdint>
+
 #include <cstdlib>
 #include <sqlite3.h>
 
@@ -19,6 +22,11 @@ sqlite3* run(const QString& path, const QString& sql) {
     return nullptr;
 }
 
+std::uint32_t bigEndian(const QByteArray& bytes, qsizetype at) {
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.constData() + at);
+    return std::uint32_t(b[0]) << 24 | std::uint32_t(b[1]) << 16 | std::uint32_t(b[2]) << 8 | b[3];
+}
+
 } // namespace
 
 bool programSession(const QString& path, const QString& sql) {
@@ -28,4 +36,25 @@ bool programSession(const QString& path, const QString& sql) {
 
 void programSessionKilled(const QString& path, const QString& sql) {
     std::_Exit(run(path, sql) ? 0 : 1);
+}
+
+bool foldPartly(const QString& path, const QByteArray& log) {
+    const std::uint32_t pageSize = bigEndian(log, 8);
+    const qsizetype frameBytes = 24 + qsizetype(pageSize);
+    const qsizetype frames = (log.size() - 32) / frameBytes;
+    std::uint32_t pages = 0;
+    for (qsizetype i = 0; i < frames; ++i)
+        if (const std::uint32_t after = bigEndian(log, 32 + i * frameBytes + 4))
+            pages = after;
+    QFile file(path);
+    if (frames < 2 || !file.open(QIODevice::ReadWrite) ||
+        (file.size() < qint64(pages) * pageSize && !file.resize(qint64(pages) * pageSize)))
+        return false;
+    for (qsizetype i = 0; i < frames / 2; ++i) {
+        const qsizetype at = 32 + i * frameBytes;
+        if (!file.seek(qint64(bigEndian(log, at) - 1) * pageSize) ||
+            file.write(log.constData() + at + 24, pageSize) != pageSize)
+            return false;
+    }
+    return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // A session of the program on a database, as its file watch sees it (SQLite through the
@@ -13,3 +14,9 @@ bool programSession(const QString& path, const QString& sql);
 // Runs `sql` and ends the process at once, as kill -9 does: no handle closes, the log and its
 // index stay. Exits 0 when `sql` ran, 1 otherwise; run it in a child (EXPECT_EXIT).
 [[noreturn]] void programSessionKilled(const QString& path, const QString& sql);
+
+// A fold of the log `log` (its bytes) into the database at `path` cut short, as a process killed
+// in its middle leaves it: the file grown to the log's size at its last commit (zeros, as SQLite's
+// size hint grows it), then the pages of the first half of the log's frames written into it; the
+// log's index is left as it was. False when the log has fewer than two frames.
+bool foldPartly(const QString& path, const QByteArray& log);

@@ -212,9 +212,29 @@ bool mappableFileSystem(unsigned long type) {
     }
 }
 
-bool mappable(const char* path) {
+namespace {
+
+std::optional<unsigned long> statfsType(const char* path) {
     struct statfs fs {};
-    return ::statfs(path, &fs) == 0 && mappableFileSystem((unsigned long)fs.f_type);
+    if (::statfs(path, &fs) != 0)
+        return std::nullopt;
+    return (unsigned long)fs.f_type;
+}
+
+std::function<std::optional<unsigned long>(const char*)>& typeOfPath() {
+    static std::function<std::optional<unsigned long>(const char*)> typeOf = statfsType;
+    return typeOf;
+}
+
+} // namespace
+
+void setFileSystemTypeOf(std::function<std::optional<unsigned long>(const char*)> typeOf) {
+    typeOfPath() = typeOf ? std::move(typeOf) : statfsType;
+}
+
+bool mappable(const char* path) {
+    const std::optional<unsigned long> type = typeOfPath()(path);
+    return type && mappableFileSystem(*type);
 }
 
 int take(dev_t device, ino_t inode, long long limit) {

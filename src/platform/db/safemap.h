@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <sys/types.h>
 #include <vector>
 
@@ -36,6 +38,9 @@ inline constexpr long long kMapBytes = 1LL << 30;
 bool mappable(const char* path);
 // The same for a file system of the type statfs gives (f_type).
 bool mappableFileSystem(unsigned long type);
+// For tests: the file system type of a path as `typeOf` gives it in place of statfs (none: not
+// told); an empty function puts statfs back.
+void setFileSystemTypeOf(std::function<std::optional<unsigned long>(const char*)> typeOf);
 
 // A place for one handle's map, taken when the handle first maps its file (`device`, `inode`),
 // with the largest map it may make (`limit` bytes); -1 when all places are taken, and then the
