@@ -4,10 +4,16 @@
 // no message. Copies of the program are varnel-crash-writer processes (crash_writer.cpp): the
 // program's start path, then commits acknowledged on a pipe.
 //
-// Each round's findings are checked at once, so that the round that first went wrong is named,
-// and its files are copied to /tmp/varnel-crash-<case>-<seed>. VARNEL_CRASH_ROUNDS sets the rounds
-// of each case, VARNEL_CRASH_SEED the seed of the first (the others follow it). What a round
-// draws (which copy dies, when, what the copies write) comes from its printed seed: a run with
+// Each case ends with a line of counts: the acknowledged commits; the most of them that one check
+// found missing; the checks (after each round, and after a last start at the end) that found the
+// file damaged or could not open it; the names found beside the file other than its log and the
+// log's index; what the copies said, and copies that ended by themselves.
+//
+// Each round's findings are checked at once, so that the round that first went wrong is named;
+// the first three checks of a case that find something new copy the files to
+// /tmp/varnel-crash-<case>-<seed>. VARNEL_CRASH_ROUNDS sets the rounds of each case,
+// VARNEL_CRASH_SEED the seed of the first (the others follow it). What a round draws (which copy
+// dies, when, what the copies write) comes from its printed seed: a run with
 // VARNEL_CRASH_SEED=<that seed> begins with the same draws, on a fresh file and at moments that
 // differ by the machine's timing, so a replay may take a few rounds to go wrong again.
 #include "platform/db/descriptor.h"
@@ -554,9 +560,8 @@ TEST_P(CrashTest, LosesNoAcknowledgedCommit) {
     std::string aside;
     for (const QString& name : crash.aside())
         aside += ' ' + name.toStdString();
-    EXPECT_EQ(crash.missingCommits(), 0)
-        << crash.missingRows() << " acknowledged rows missing; " << summary;
-    EXPECT_EQ(crash.damaged(), 0) << summary;
+    EXPECT_EQ(crash.missingCommits(), 0) << crash.missingRows() << " acknowledged rows missing";
+    EXPECT_EQ(crash.damaged(), 0) << "checks that found the file damaged";
     EXPECT_TRUE(crash.aside().empty()) << "beside the database:" << aside;
     EXPECT_EQ(crash.messages(), 0) << "the program said:" << said;
 }

@@ -46,10 +46,10 @@ void say(int fd, const QByteArray& line) {
         std::_Exit(5); // the test went away
 }
 
-void tellError(const ComError& e) {
-    QString text = e.description();
+// What the program would show, as one line.
+void tell(const char* kind, QString text) {
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    say(2, "ERROR: " + text.toUtf8() + '\n');
+    say(2, kind + text.toUtf8() + '\n');
 }
 
 // One transaction of the mix the program's saves make: mostly a row of 100 bytes, three in twenty
@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
     say(1, "start\n");
     const QString problem = startup::prepareTeamDatabase(programFolder, dataFolder);
     if (!problem.isEmpty()) {
-        say(2, "MESSAGE: " + problem.toUtf8() + '\n');
+        tell("MESSAGE: ", problem);
         return 3;
     }
     std::shared_ptr<Connection> conn;
@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
             return 0;
         }
     } catch (const ComError& e) {
-        tellError(e);
+        tell("ERROR: ", e.description());
         return 4;
     }
     for (int turn = 0;; ++turn) {
@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
         // timeout. It also keeps the file from growing faster than a round's checks read it.
         ::usleep(rng() % 3000);
         try {
-            // The folder mostly folds, each fold after one commit of its own.
+            // The folder mostly folds: three folds after each commit of its own.
             if (mode == Mode::Folder && turn % 4 != 0) {
                 say(1, "fold\n");
                 fold(*conn, "TRUNCATE");
@@ -135,7 +135,7 @@ int main(int argc, char** argv) {
             if (mode == Mode::FoldOften)
                 fold(*conn, "PASSIVE");
         } catch (const ComError& e) {
-            tellError(e);
+            tell("ERROR: ", e.description());
         }
     }
 }
