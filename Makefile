@@ -1,11 +1,12 @@
 # Two entry points for a fresh Debian 12 machine: `make run` and `make test`. Each builds only
 # what it runs: `make run` the program, the member-file reader and the supplied database;
-# `make test` the tests and what they start; `make bench` the benchmarks. `make build` builds all.
+# `make test` the tests and what they start; `make bench` the benchmarks; `make crash` the crash
+# test and its writer. `make build` builds all.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: deps configure build run test bench format clean
+.PHONY: deps configure build run test bench crash format clean
 
 deps:
 	@scripts/install-deps
@@ -41,6 +42,12 @@ bench: configure
 	done; \
 	[ $$ran = 1 ] || { echo "make bench: no benchmark built in $(BUILD)/bench"; status=1; }; \
 	exit $$status
+
+# The crash test of the team database at length: 300 rounds of each case, where `make test` runs
+# a few dozen.
+crash: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target test_core varnel-crash-writer
+	@VARNEL_CRASH_ROUNDS=300 $(BUILD)/tests/test_core --gtest_filter='CrashTest.*'
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

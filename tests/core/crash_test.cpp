@@ -1,0 +1,572 @@
+// The team database survives the program being killed (SIGKILL) at any moment, any number of
+// times, also while a second copy writes and folds the same file: no commit that was acknowledged
+// is lost, the file stays whole, nothing beside it is set aside or renamed, and the program shows
+// no message. Copies of the program are varnel-crash-writer processes (crash_writer.cpp): the
+// program's start path, then commits acknowledged on a pipe.
+//
+// Each case ends with a line of counts: the acknowledged commits; the most of them that one check
+// found missing; the checks (after each round, and after a last start at the end) that found the
+// file damaged or could not open it; the names found beside the file other than its log and the
+// log's index; what the copies said, and copies that ended by themselves.
+//
+// Each round's findings are checked at once, so that the round that first went wrong is named;
+// the first three checks of a case that find something new copy the files to
+// /tmp/varnel-crash-<case>-<seed>. VARNEL_CRASH_ROUNDS sets the rounds of each case,
+// VARNEL_CRASH_SEED the seed of the first (the others follow it). What a round draws (which copy
+// dies, when, what the copies write) comes from its printed seed: a run with
+// VARNEL_CRASH_SEED=<that seed> begins with the same draws, on a fresh file and at moments that
+// differ by the machine's timing, so a replay may take a few rounds to go wrong again.
+#include "platform/db/descriptor.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <poll.h>
+#include <random>
+#include <set>
+#include <spawn.h>
+#include <sqlite3.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <utility>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+const QString kDb = QStringLiteral("teamdata.vnd");
+
+// What a copy says on its standard output after each commit returned.
+struct Ack {
+    int writer = 0;
+    long long first = 0, last = 0;
+};
+
+struct Pipe {
+    Descriptor read, write;
+};
+
+Pipe makePipe() {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        return {Descriptor(), Descriptor()};
+    return {Descriptor(fds[0]), Descriptor(fds[1])};
+}
+
+// One process of varnel-crash-writer, its standard output and error on pipes. Killed (SIGKILL)
+// when it goes.
+class Copy {
+public:
+    explicit Copy(const std::vector<std::string>& args) {
+        std::vector<char*> argv{const_cast<char*>(VARNEL_CRASH_WRITER)};
+        for (const std::string& arg : args)
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, m_out.write.get(), 1);
+        posix_spawn_file_actions_adddup2(&actions, m_err.write.get(), 2);
+        if (!m_out.read || !m_err.read ||
+            posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+            m_pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        // Only the copy writes to the pipes now: their ends here go, so its death ends them.
+        m_out.write.close();
+        m_err.write.close();
+        if (m_pid < 0)
+            m_said.push_back("could not be started");
+    }
+    ~Copy() { kill(); }
+    Copy(const Copy&) = delete;
+    Copy& operator=(const Copy&) = delete;
+
+    bool running() const { return m_pid > 0; }
+
+    // Whether it said that its start path begins.
+    bool started() const { return m_started; }
+    // Whether it committed or folded once: its start is behind it.
+    bool pastStart() const { return m_pastStart; }
+    // Stops it where it is (SIGSTOP), or lets it go on; false when it does not run.
+    bool pause(bool stop) { return m_pid > 0 && ::kill(m_pid, stop ? SIGSTOP : SIGCONT) == 0; }
+
+    // Kills it now and reads what it said to the end.
+    void kill() {
+        if (m_pid > 0)
+            ::kill(m_pid, SIGKILL);
+        reap(true);
+    }
+
+    // Waits until it ends by itself, at most `limit`; then it is killed.
+    void finish(milliseconds limit) {
+        const Clock::time_point deadline = Clock::now() + limit;
+        while ((m_out.read || m_err.read) && Clock::now() < deadline)
+            listen({this}, deadline);
+        if (m_out.read || m_err.read) {
+            m_said.push_back("did not end");
+            kill();
+        }
+        reap(false);
+    }
+
+    // Reads what the copies say until `deadline` (at least once, whatever it is).
+    static void listen(const std::vector<Copy*>& copies, Clock::time_point deadline) {
+        for (bool first = true;; first = false) {
+            std::vector<pollfd> fds;
+            std::vector<std::pair<Copy*, Descriptor*>> from;
+            for (Copy* copy : copies)
+                for (Descriptor* fd : {&copy->m_out.read, &copy->m_err.read})
+                    if (*fd) {
+                        fds.push_back({fd->get(), POLLIN, 0});
+                        from.emplace_back(copy, fd);
+                    }
+            const auto left =
+                std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
+            if (fds.empty() || (!first && left <= 0))
+                return;
+            if (::poll(fds.data(), fds.size(), int(std::max<long long>(left, 0))) < 0 &&
+                errno != EINTR)
+                return;
+            for (std::size_t i = 0; i < fds.size(); ++i)
+                if (fds[i].revents)
+                    from[i].first->take(*from[i].second);
+        }
+    }
+
+    // What it acknowledged and said since the last call.
+    std::vector<Ack> takeAcks() { return std::exchange(m_acks, {}); }
+    std::vector<std::string> takeSaid() { return std::exchange(m_said, {}); }
+    const std::string& lastCount() const { return m_count; }
+    // The folds it began.
+    int folds() const { return m_folds; }
+
+private:
+    // Reads what is there on `fd`; at its end the descriptor closes.
+    void take(Descriptor& fd) {
+        char bytes[65536];
+        const ssize_t n = ::read(fd.get(), bytes, sizeof bytes);
+        if (n < 0 && errno == EINTR)
+            return;
+        std::string& pending = &fd == &m_out.read ? m_outPending : m_errPending;
+        if (n <= 0) {
+            fd.close();
+            if (!pending.empty())
+                line(&fd == &m_out.read, std::exchange(pending, {}));
+            return;
+        }
+        pending.append(bytes, std::size_t(n));
+        for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
+            line(&fd == &m_out.read, pending.substr(0, end));
+            pending.erase(0, end + 1);
+        }
+    }
+
+    void line(bool out, const std::string& text) {
+        Ack ack;
+        if (!out) {
+            if (text.starts_with("MESSAGE:") || text.starts_with("ERROR:"))
+                m_said.push_back(text);
+        } else if (std::sscanf(text.c_str(), "ack %d %lld %lld", &ack.writer, &ack.first,
+                               &ack.last) == 3) {
+            m_acks.push_back(ack);
+            m_pastStart = true;
+        } else if (text == "start") {
+            m_started = true;
+        } else if (text == "fold") {
+            ++m_folds;
+            m_pastStart = true;
+        } else if (text.starts_with("count ")) {
+            m_count = text.substr(6);
+        }
+    }
+
+    // Reads its pipes to their end and collects it. A copy that ended other than by our kill
+    // counts as a message: the user would have seen the program go.
+    void reap(bool killed) {
+        while (m_out.read || m_err.read)
+            listen({this}, Clock::now() + milliseconds(1000));
+        if (m_pid <= 0)
+            return;
+        int status = 0;
+        ::waitpid(std::exchange(m_pid, -1), &status, 0);
+        const bool byUs = killed && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+        const bool clean = !killed && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (!byUs && !clean)
+            m_said.push_back(WIFSIGNALED(status)
+                                 ? "ended by signal " + std::to_string(WTERMSIG(status))
+                                 : "ended with exit code " + std::to_string(WEXITSTATUS(status)));
+    }
+
+    Pipe m_out = makePipe(), m_err = makePipe();
+    pid_t m_pid = -1;
+    int m_folds = 0;
+    bool m_started = false, m_pastStart = false;
+    std::string m_outPending, m_errPending, m_count;
+    std::vector<Ack> m_acks;
+    std::vector<std::string> m_said;
+};
+
+struct CloseDb {
+    void operator()(sqlite3* db) const { sqlite3_close(db); }
+};
+struct FinalizeStmt {
+    void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+};
+using PlainDb = std::unique_ptr<sqlite3, CloseDb>;
+using PlainStmt = std::unique_ptr<sqlite3_stmt, FinalizeStmt>;
+
+// The database at `path` through the sqlite3 library alone, as another program opens it (its
+// own VFS, no watch); null when it cannot be opened.
+PlainDb openPlain(const QString& path, int flags) {
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, flags, nullptr);
+    PlainDb db(raw);
+    if (rc != SQLITE_OK)
+        return nullptr;
+    sqlite3_busy_timeout(raw, 10'000);
+    return db;
+}
+
+PlainStmt prepared(sqlite3* db, const char* sql) {
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    return PlainStmt(stmt);
+}
+
+// What a read of the file finds of it and of the acknowledged commits.
+struct ReadBack {
+    std::string damage; // empty when the check said "ok"
+    // Unknown (-1) when the rows could not be read to their end.
+    long long missingCommits = -1, missingRows = -1;
+};
+
+// Reads the database at `path` read-only, as SQLite lets any reader (a stale log index is rebuilt
+// as the next writer would): `check` ("quick_check" or "integrity_check"), then the rows of `acks`,
+// also in a damaged file as far as they can be read.
+ReadBack readBack(const QString& path, const std::vector<Ack>& acks, const char* check) {
+    ReadBack found;
+    const PlainDb db = openPlain(path, SQLITE_OPEN_READONLY);
+    if (!db)
+        return {"cannot be opened"};
+    const PlainStmt checked = prepared(db.get(), (std::string("PRAGMA ") + check).c_str());
+    std::string said;
+    while (checked && sqlite3_step(checked.get()) == SQLITE_ROW && said.size() < 300)
+        said += (said.empty() ? "" : "; ") +
+                std::string(reinterpret_cast<const char*>(sqlite3_column_text(checked.get(), 0)));
+    std::replace(said.begin(), said.end(), '\n', ' ');
+    if (said != "ok")
+        found.damage = said.empty() ? sqlite3_errmsg(db.get()) : said.substr(0, 300);
+    const PlainStmt rows =
+        prepared(db.get(), "SELECT writer, seq FROM crash_probe WHERE writer > 0 ORDER BY 1, 2");
+    std::vector<std::pair<int, long long>> present;
+    int rc = SQLITE_ERROR;
+    while (rows && (rc = sqlite3_step(rows.get())) == SQLITE_ROW)
+        present.emplace_back(sqlite3_column_int(rows.get(), 0),
+                             sqlite3_column_int64(rows.get(), 1));
+    if (rc != SQLITE_DONE) {
+        if (found.damage.empty())
+            found.damage = sqlite3_errmsg(db.get());
+        return found;
+    }
+    found.missingCommits = found.missingRows = 0;
+    for (const Ack& ack : acks) {
+        const auto from =
+            std::lower_bound(present.begin(), present.end(), std::pair{ack.writer, ack.first});
+        const auto to = std::upper_bound(from, present.end(), std::pair{ack.writer, ack.last});
+        const long long lost = ack.last - ack.first + 1 - (to - from);
+        found.missingRows += lost;
+        found.missingCommits += lost > 0;
+    }
+    return found;
+}
+
+// Makes the probe table, and `fillMb` MB of rows that no one acknowledged (writer 0), with the
+// sqlite3 library alone; the close folds its log and removes it.
+bool makeProbeTable(const QString& path, int fillMb) {
+    const PlainDb db = openPlain(path, SQLITE_OPEN_READWRITE);
+    std::string sql = "PRAGMA journal_mode=WAL; CREATE TABLE crash_probe (writer INTEGER, "
+                      "seq INTEGER, pad BLOB, PRIMARY KEY (writer, seq));";
+    if (fillMb > 0)
+        sql += "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+               std::to_string(fillMb * 256) +
+               ") INSERT INTO crash_probe SELECT 0, i, randomblob(4000) FROM n;";
+    return db && sqlite3_exec(db.get(), sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// When the kills come.
+enum class Timing {
+    // Any time: a fifth in the start (up to 20 ms after the start path begins: it, SQLite's replay
+    // of the log, the watch's first look at the file; loading the program takes longer), the rest
+    // 20 to 400 ms into the round, while it commits and folds.
+    Anytime,
+    // A kill while it commits, then one in the next start, then a kill while it commits, then two
+    // in the next starts in a row.
+    AgainInStart,
+    // Up to 10 ms into the first, second or third fold after the round began: a kill at any time
+    // seldom finds one (most folds take a millisecond or less, a few up to about 15).
+    InFold,
+};
+
+struct CrashCase {
+    const char* name;
+    std::vector<const char*> modes; // the copies on the file, writers 1, 2, …
+    int killed;                     // the first this many copies are killed, the others write on
+    Timing timing;
+    int fillMb; // written before the first round, so that a fold reads and writes a larger file
+};
+
+void PrintTo(const CrashCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const CrashCase kCases[] = {
+    {"one_copy", {"write"}, 1, Timing::Anytime, 0},
+    {"fold_often", {"fold-often"}, 1, Timing::Anytime, 0},
+    {"killed_in_start", {"write"}, 1, Timing::AgainInStart, 0},
+    {"two_copies", {"write", "write"}, 2, Timing::Anytime, 0},
+    {"mid_fold", {"folder", "write"}, 1, Timing::InFold, 6},
+};
+
+// Whether the round's kill comes in the start.
+bool killInStart(Timing timing, int round, std::mt19937& rng) {
+    if (timing == Timing::AgainInStart)
+        return round % 5 == 1 || round % 5 >= 3;
+    return rng() % 5 == 0;
+}
+
+int fromEnv(const char* name, int fallback) {
+    const char* value = std::getenv(name);
+    return value && *value ? int(std::strtoul(value, nullptr, 10)) : fallback;
+}
+
+// A case's run: the copies, what they acknowledged and said, and what the checks found.
+class Crash {
+public:
+    explicit Crash(const CrashCase& c)
+        : m_case(c)
+        , m_program(QFileInfo(QStringLiteral(VARNEL_SUPPLIED_DB)).absolutePath())
+        , m_data(m_dir.filePath(QStringLiteral("data")))
+        , m_copies(c.modes.size()) {}
+
+    // The program's first start makes the database; the probe table goes into it.
+    bool prepare() {
+        if (!m_dir.isValid())
+            return false;
+        check(milliseconds(60'000));
+        return m_messages == 0 && makeProbeTable(dbPath(), m_case.fillMb);
+    }
+
+    void round(int round, unsigned seed) {
+        std::printf("crash case %s round %d seed %u\n", m_case.name, round, seed);
+        std::fflush(stdout);
+        std::mt19937 rng(seed);
+        for (std::size_t i = 0; i < m_copies.size(); ++i)
+            if (!m_copies[i])
+                m_copies[i] = start(m_case.modes[i], int(i) + 1, round, seed);
+        Copy& victim = *m_copies[rng() % unsigned(m_case.killed)];
+        if (m_case.timing == Timing::InFold) {
+            const int fold = victim.folds() + 1 + int(rng() % 3);
+            listenUntil([&] { return victim.folds() >= fold; });
+            std::this_thread::sleep_for(std::chrono::microseconds(rng() % 10'001));
+        } else if (killInStart(m_case.timing, round, rng)) {
+            listenUntil([&] { return victim.started(); });
+            listenFor(milliseconds(rng() % 21));
+        } else {
+            listenFor(milliseconds(20 + rng() % 381));
+        }
+        victim.kill();
+        for (auto& copy : m_copies) {
+            collect(*copy);
+            if (!copy->running())
+                copy.reset();
+        }
+        // Checked after every round, so that the round that first lost work is named. The copies
+        // that write on are stopped meanwhile: the test's reader, gone before they go on, never
+        // holds up or joins their folds (a copy still in its start goes on: stopped in SQLite's
+        // replay of the log, it would hold the reader up). Alone, the reader changes nothing that
+        // SQLite would not change for the next writer (it rebuilds a stale log index).
+        std::vector<Copy*> stopped;
+        for (Copy* copy : running())
+            if (copy->pastStart() && copy->pause(true))
+                stopped.push_back(copy);
+        judge(readBack(dbPath(), m_acks, "quick_check"), QString::number(seed));
+        for (Copy* copy : stopped)
+            copy->pause(false);
+    }
+
+    // Every copy killed, then the program's start once more and its clean end; the whole file read
+    // back. Returns the case's summary.
+    std::string end(int rounds, unsigned seed) {
+        for (Copy* copy : running()) {
+            copy->kill();
+            collect(*copy);
+        }
+        m_copies.clear();
+        check(milliseconds(120'000));
+        std::printf("  rows after the last start: %s\n", m_counted.c_str());
+        judge(readBack(dbPath(), m_acks, "integrity_check"), QStringLiteral("%1-end").arg(seed));
+        char line[400];
+        std::snprintf(line, sizeof line,
+                      "crash case %s: %d rounds, %zu acknowledged commits, %lld missing, %d "
+                      "damaged, %zu set aside, %d messages",
+                      m_case.name, rounds, m_acks.size(), m_missingCommits, m_damaged,
+                      m_aside.size(), m_messages);
+        return line;
+    }
+
+    long long missingCommits() const { return m_missingCommits; }
+    long long missingRows() const { return m_missingRows; }
+    int damaged() const { return m_damaged; }
+    const std::set<QString>& aside() const { return m_aside; }
+    int messages() const { return m_messages; }
+    // What the copies said, each text once, with how often.
+    const std::map<std::string, int>& said() const { return m_said; }
+
+private:
+    QString dbPath() const { return QDir(m_data).filePath(kDb); }
+
+    std::unique_ptr<Copy> start(const char* mode, int writer, int round, unsigned seed) {
+        // A first number no earlier copy used: a lost commit is not covered by a later one.
+        const long long first = round * 10'000'000LL + writer * 1'000'000LL;
+        return std::make_unique<Copy>(std::vector<std::string>{
+            QFile::encodeName(m_program).toStdString(), QFile::encodeName(m_data).toStdString(),
+            std::to_string(writer), std::to_string(first), mode,
+            std::to_string(seed * 2 + unsigned(writer))});
+    }
+
+    void listenFor(milliseconds time) { Copy::listen(running(), Clock::now() + time); }
+
+    // Listens to the copies until `ready` holds, at most two seconds.
+    void listenUntil(const std::function<bool()>& ready) {
+        const Clock::time_point giveUp = Clock::now() + milliseconds(2000);
+        while (!ready() && Clock::now() < giveUp)
+            listenFor(milliseconds(1));
+    }
+
+    std::vector<Copy*> running() const {
+        std::vector<Copy*> copies;
+        for (const auto& copy : m_copies)
+            if (copy)
+                copies.push_back(copy.get());
+        return copies;
+    }
+
+    // The program's start path, run as `check`: it ends cleanly, folding the log.
+    void check(milliseconds limit) {
+        Copy checking({QFile::encodeName(m_program).toStdString(),
+                       QFile::encodeName(m_data).toStdString(), "0", "0", "check", "0"});
+        checking.finish(limit);
+        m_counted = checking.lastCount();
+        collect(checking);
+    }
+
+    void collect(Copy& copy) {
+        for (const Ack& ack : copy.takeAcks())
+            m_acks.push_back(ack);
+        for (const std::string& said : copy.takeSaid()) {
+            ++m_messages;
+            if (++m_said[said] == 1) {
+                ++m_newFaults;
+                std::printf("  said: %s\n", said.c_str());
+            }
+        }
+    }
+
+    // Counts what `found` and the data folder show; a round that shows a new fault keeps a copy
+    // of its files.
+    void judge(const ReadBack& found, const QString& when) {
+        // Said once for each new finding, counted at every check.
+        m_damaged += !found.damage.empty();
+        if (!found.damage.empty() && found.damage != std::exchange(m_lastDamage, found.damage)) {
+            ++m_newFaults;
+            std::printf("  damaged (%s): %s\n", qPrintable(when), found.damage.c_str());
+        }
+        // The most that any check found missing: work that a reader did not find once is lost to
+        // it, even when it shows again later.
+        if (found.missingCommits > m_missingCommits) {
+            ++m_newFaults;
+            std::printf("  %lld acknowledged commits (%lld rows) missing (%s)\n",
+                        found.missingCommits, found.missingRows, qPrintable(when));
+            m_missingCommits = found.missingCommits;
+            m_missingRows = found.missingRows;
+        }
+        // SQLite's own files alone: anything else is a log or a file set aside.
+        for (const QString& name : QDir(m_data).entryList(QDir::AllEntries | QDir::Hidden |
+                                                          QDir::System | QDir::NoDotAndDotDot))
+            if (name != kDb && name != kDb + QStringLiteral("-wal") &&
+                name != kDb + QStringLiteral("-shm") && m_aside.insert(name).second) {
+                ++m_newFaults;
+                std::printf("  beside the database (%s): %s\n", qPrintable(when), qPrintable(name));
+            }
+        // The first three checks that found something new keep the files as they found them.
+        if (std::exchange(m_newFaults, 0) > 0 && m_kept++ < 3)
+            keepFiles(when);
+        std::fflush(stdout);
+    }
+
+    void keepFiles(const QString& when) {
+        const QString kept =
+            QStringLiteral("/tmp/varnel-crash-%1-%2").arg(QLatin1String(m_case.name), when);
+        QDir(kept).removeRecursively();
+        QDir().mkpath(kept);
+        for (const QString& name : QDir(m_data).entryList(QDir::Files | QDir::Hidden))
+            QFile::copy(QDir(m_data).filePath(name), QDir(kept).filePath(name));
+        std::printf("  files kept in %s\n", qPrintable(kept));
+    }
+
+    const CrashCase& m_case;
+    QTemporaryDir m_dir;
+    const QString m_program, m_data;
+    std::vector<std::unique_ptr<Copy>> m_copies; // null: not running
+    std::vector<Ack> m_acks;
+    std::map<std::string, int> m_said;
+    std::string m_counted, m_lastDamage;
+    std::set<QString> m_aside;
+    long long m_missingCommits = 0, m_missingRows = 0;
+    int m_damaged = 0, m_messages = 0, m_newFaults = 0, m_kept = 0;
+};
+
+class CrashTest : public ::testing::TestWithParam<CrashCase> {};
+
+TEST_P(CrashTest, LosesNoAcknowledgedCommit) {
+    const int rounds = fromEnv("VARNEL_CRASH_ROUNDS", 40);
+    const unsigned seed = unsigned(fromEnv("VARNEL_CRASH_SEED", 20261217));
+    Crash crash(GetParam());
+    ASSERT_TRUE(crash.prepare()) << "the first start failed";
+    for (int round = 0; round < rounds; ++round)
+        crash.round(round, seed + unsigned(round));
+    const std::string summary = crash.end(rounds, seed);
+    std::printf("%s\n", summary.c_str());
+    std::string said;
+    for (const auto& [text, times] : crash.said())
+        said += "\n  " + std::to_string(times) + "x " + text;
+    std::string aside;
+    for (const QString& name : crash.aside())
+        aside += ' ' + name.toStdString();
+    EXPECT_EQ(crash.missingCommits(), 0) << crash.missingRows() << " acknowledged rows missing";
+    EXPECT_EQ(crash.damaged(), 0) << "checks that found the file damaged";
+    EXPECT_TRUE(crash.aside().empty()) << "beside the database:" << aside;
+    EXPECT_EQ(crash.messages(), 0) << "the program said:" << said;
+}
+
+INSTANTIATE_TEST_SUITE_P(, CrashTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
