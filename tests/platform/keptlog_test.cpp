@@ -32,7 +32,10 @@ TEST(KeptLogTest, ALogSetAsideIsFoundAgainByASecondCopy) {
     const std::optional<FileId> indexId = FileId::at(local(index));
     ASSERT_TRUE(logId && indexId);
 
-    const std::string first = kept_log::setLogAside(local(log), *logId, local(index), indexId);
+    int error = -1;
+    const std::string first =
+        kept_log::setLogAside(local(log), *logId, local(index), indexId, &error);
+    EXPECT_EQ(error, 0);
 
     const QStringList aside = logsSetAside(dir.filePath(QStringLiteral("teamdata.vnd")));
     ASSERT_EQ(aside.size(), 1);
@@ -43,7 +46,7 @@ TEST(KeptLogTest, ALogSetAsideIsFoundAgainByASecondCopy) {
 
     // Another file's log at the path now is not the one the second copy's handles use.
     ASSERT_TRUE(write(log, "another file's log"));
-    EXPECT_EQ(kept_log::setLogAside(local(log), *logId, local(index), indexId), first);
+    EXPECT_EQ(kept_log::setLogAside(local(log), *logId, local(index), indexId, &error), first);
     EXPECT_EQ(bytesOf(log), QByteArray("another file's log"));
     EXPECT_EQ(logsSetAside(dir.filePath(QStringLiteral("teamdata.vnd"))).size(), 1);
 }
@@ -56,9 +59,11 @@ TEST(KeptLogTest, AnEmptyLogIsNotSetAside) {
     ASSERT_TRUE(write(log, QByteArray()));
     ASSERT_TRUE(write(index, "index"));
 
+    int error = -1;
     EXPECT_EQ(kept_log::setLogAside(local(log), *FileId::at(local(log)), local(index),
-                                    FileId::at(local(index))),
+                                    FileId::at(local(index)), &error),
               std::string());
+    EXPECT_EQ(error, 0);
     EXPECT_TRUE(QFileInfo::exists(log));
     EXPECT_FALSE(QFileInfo::exists(index));
     EXPECT_TRUE(logsSetAside(dir.filePath(QStringLiteral("teamdata.vnd"))).isEmpty());

@@ -3,6 +3,7 @@
 #include "platform/db/comerror.h"
 #include "platform/db/connection.h"
 #include "support/ordinaryuser.h"
+#include "support/outsidecopy.h"
 #include "support/scratchdb.h"
 
 #include <QDir>
@@ -114,6 +115,54 @@ TEST(TakenFileTest, ACopyThatCannotBeSavedIsSaidAndTriedAgain) {
     ASSERT_EQ(copies.size(), 1);
     EXPECT_TRUE(second.contains(QDir::toNativeSeparators(copies.front()))) << second.toStdString();
     EXPECT_EQ(readWithSqlite(copies.front()).marked, 7);
+}
+
+// A backup copied over the file while its folder cannot be written: the log, which holds the
+// marks stored since the last fold, cannot be set aside. The message names it and says to move it
+// before the next start (which would replay it into the copy); it stays byte for byte. Once the
+// folder can be written, the next refused click sets it aside.
+TEST(TakenFileTest, ALogThatCannotBeSetAsideIsNamedAndTriedAgain) {
+    if (!ordinary_user::Is())
+        return ordinary_user::RunAsOne();
+    ScratchDb db(kSchema);
+    const QString path = db.path();
+    const QString log = path + QStringLiteral("-wal");
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const auto held = Connection::open(path);
+    held->scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    ASSERT_TRUE(QFile::copy(path, path + QStringLiteral(".backup")));
+    held->execute(QStringLiteral("UPDATE t SET marked = 1 WHERE id <= 7"));
+    held->scalar(QStringLiteral("PRAGMA wal_checkpoint"));
+    held->execute(QStringLiteral("UPDATE t SET marked = 1 WHERE id = 8"));
+    const QByteArray logBytes = bytesOf(log);
+    ASSERT_GT(logBytes.size(), 0);
+    waitForNextFileTime(path);
+    ASSERT_TRUE(copyInPlace(path + QStringLiteral(".backup"), path));
+    ASSERT_EQ(::chmod(folder.constData(), 0500), 0);
+
+    const auto refusal = [&] {
+        try {
+            held->execute(QStringLiteral("UPDATE t SET marked = 1"));
+        } catch (const ComError& e) {
+            return e.description();
+        }
+        return QString();
+    };
+    const QString first = refusal();
+    EXPECT_TRUE(first.contains(QStringLiteral("被另一个程序改写了")) &&
+                first.contains(QStringLiteral("没能把它改名保留")) &&
+                first.contains(QDir::toNativeSeparators(log)))
+        << first.toStdString();
+    EXPECT_EQ(bytesOf(log), logBytes);
+    EXPECT_TRUE(logsSetAside(path).isEmpty());
+
+    ASSERT_EQ(::chmod(folder.constData(), 0700), 0);
+    const QString second = refusal();
+    const QStringList aside = logsSetAside(path);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(bytesOf(aside.front()), logBytes);
+    EXPECT_TRUE(second.contains(QDir::toNativeSeparators(aside.front()))) << second.toStdString();
+    EXPECT_FALSE(second.contains(QStringLiteral("没能把它改名保留"))) << second.toStdString();
 }
 
 } // namespace

@@ -49,6 +49,7 @@ struct WatchedInode {
     std::string log, index;               // the paths of the log and of its index
     std::optional<FileId> logId, indexId; // the files this program's handles use there
     std::string kept;                     // where the log was set aside
+    int keptError = 0;                    // why a log holding work could not be (errno)
     std::vector<WatchedFile*> files;      // the handles' files open on it
 };
 
@@ -207,7 +208,7 @@ void tryRecord(WatchedInode& n, const char* path) {
 // kept_log).
 std::string setLogAside(WatchedInode& n) {
     if (n.kept.empty() && n.logId)
-        n.kept = kept_log::setLogAside(n.log, *n.logId, n.index, n.indexId);
+        n.kept = kept_log::setLogAside(n.log, *n.logId, n.index, n.indexId, &n.keptError);
     return n.kept;
 }
 
@@ -777,10 +778,11 @@ std::string setLogAside(const FileId& file) {
     return n ? setLogAside(*n) : std::string();
 }
 
-std::string keptLog(const FileId& file) {
+std::string logNotSetAside(const FileId& file, int* error) {
     std::lock_guard lock(registry().mutex);
     const WatchedInode* n = inodeOf(file);
-    return n ? n->kept : std::string();
+    *error = n ? n->keptError : 0;
+    return n && n->kept.empty() && n->keptError != 0 ? n->log : std::string();
 }
 
 void setBeforeWrite(std::function<void()> call) {

@@ -20,9 +20,9 @@ struct sqlite3;
 // before a read. Once it is found written over, every read and write of the handles open on it
 // is refused (SQLITE_READONLY_DBMOVED, "the file was replaced"); no checkpoint writes the log
 // into it, also not when the last handle closes. The log, which holds the work committed since
-// the last checkpoint, is set aside under a name of its own beside the file (see keptLog), where
-// no one replays it into the copy, and the log's index is removed, so that whoever opens the file
-// next reads the copy as it was made. The copy is left as it was put there.
+// the last checkpoint, is set aside under a name of its own beside the file (see setLogAside),
+// where no one replays it into the copy, and the log's index is removed, so that whoever opens the
+// file next reads the copy as it was made. The copy is left as it was put there.
 namespace file_watch {
 
 // The name of the VFS, registered with SQLite on the first call.
@@ -46,12 +46,13 @@ bool foundChanged(const FileId& file);
 
 // Sets the log that handles of this program on the file `file` use aside under a name of its
 // own (a file put in the path's place must not read it) and removes its index; returns the log's
-// new path, or empty when it held nothing. A log already set aside so (by another copy of the
-// program) is found again.
+// new path, or empty when it held nothing or could not be moved (tried again at the next call).
+// A log already set aside so (by another copy of the program) is found again.
 std::string setLogAside(const FileId& file);
 
-// Where the log of the file `file` was set aside when it was found written over, or empty.
-std::string keptLog(const FileId& file);
+// The log of the file `file` that holds work but could not be set aside (still at its path), and
+// why (`*error`, errno); empty when there is none.
+std::string logNotSetAside(const FileId& file, int* error);
 
 // Calls `call` before each write of a watched file that the watch checks, for tests that put a
 // copy in place while the program folds its log; an empty call removes it.

@@ -152,13 +152,19 @@ bool foldLog(sqlite3* db) {
 } // namespace
 
 std::string setLogAside(const std::string& log, const FileId& logId, const std::string& index,
-                        const std::optional<FileId>& indexId) {
+                        const std::optional<FileId>& indexId, int* error) {
+    *error = 0;
     std::string kept;
     struct stat st {};
     if (::stat(log.c_str(), &st) == 0 && FileId::of(st) == logId) {
-        const std::string name = keptName(log, kLogSetAside, kLogEnding);
-        if (st.st_size > 0 && ::rename(log.c_str(), name.c_str()) == 0)
+        if (st.st_size > 0) {
+            const std::string name = keptName(log, kLogSetAside, kLogEnding);
+            if (::rename(log.c_str(), name.c_str()) != 0) {
+                *error = errno; // the log stays, and its index with it
+                return kept;
+            }
             kept = name;
+        }
     } else {
         kept = findSetAside(log, logId);
     }
@@ -172,11 +178,16 @@ Kept keepWhatWasTaken(sqlite3* db, const FileId& file, const std::string& path) 
     std::lock_guard lock(registry().mutex);
     Kept& kept = registry().records[file].kept;
     kept.file = file;
+    // Another file at the path now, or none: no one may replay the log there.
+    const auto setLogAside = [&] {
+        if (kept.log.empty())
+            kept.log = file_watch::setLogAside(file);
+        kept.logLeft = kept.log.empty() ? file_watch::logNotSetAside(file, &kept.logError) : "";
+        return kept;
+    };
     if (file_watch::foundChanged(file)) {
         kept.how = Taken::WrittenOver;
-        if (kept.log.empty())
-            kept.log = file_watch::keptLog(file);
-        return kept;
+        return setLogAside();
     }
     if (stillNamed(file)) {
         kept.how = Taken::MovedAway;
@@ -194,9 +205,7 @@ Kept keepWhatWasTaken(sqlite3* db, const FileId& file, const std::string& path) 
             kept.copyError = 0;
         }
     }
-    if (kept.log.empty() && kept.how != Taken::MovedAway)
-        kept.log = file_watch::setLogAside(file);
-    return kept;
+    return kept.how == Taken::MovedAway ? kept : setLogAside();
 }
 
 bool toldOnce(const FileId& file) {

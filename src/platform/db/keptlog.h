@@ -26,14 +26,19 @@ struct Kept {
     std::string log;   // the log, set aside under a name of its own beside it; empty: none
     std::string copy;  // a complete copy of the file, saved beside the path; empty: none
     int copyError = 0; // why the copy could not be saved (errno, or -1: no system error)
+    // A log that holds work but could not be set aside (it is still at its path), and why
+    // (errno); empty: none.
+    std::string logLeft;
+    int logError = 0;
 };
 
 // Sets the log at `log` (the file `logId`) aside under a name of its own in its folder, where no
 // one replays it, and then removes its index at `index` when that is the index `indexId` (it
 // counts the log's frames: a new one must be made from an empty log). Returns the new name, the
-// name under which another copy of the program set it aside, or empty when it held nothing.
+// name under which another copy of the program set it aside, or empty when it held nothing or
+// could not be moved (then `*error` says why, else it is 0).
 std::string setLogAside(const std::string& log, const FileId& logId, const std::string& index,
-                        const std::optional<FileId>& indexId);
+                        const std::optional<FileId>& indexId, int* error);
 
 // Keeps what was saved in `file`, which `db` has open, once `path` no longer names the file or
 // the file was written over there, so that whoever opens the path next (this program started

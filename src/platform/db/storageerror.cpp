@@ -212,6 +212,17 @@ ComError TakenError(const QString& path, const kept_log::Kept& kept, const QStri
     const QString folder = folderOf(path);
     const QString copy = native(QFile::decodeName(kept.copy.c_str()));
     const QString log = native(QFile::decodeName(kept.log.c_str()));
+    // A log of saved work that could not be moved is replayed into whatever file is at the path
+    // when it is next opened: the user must move it first.
+    const QString logLeft =
+        kept.logLeft.empty()
+            ? QString()
+            : QStringLiteral("日志文件“%1”里有本次运行中保存的修改，程序没能把它改名保留（系统错误 "
+                             "%2）。请在重新启动程序之前把它移到别的文件夹（必要时先让当前用户可以"
+                             "写入文件夹“%3”），否则它会被写入现在的“%4”，把这个文件损坏。")
+                  .arg(native(QFile::decodeName(kept.logLeft.c_str())))
+                  .arg(kept.logError)
+                  .arg(folder, name);
     const QString all = QStringLiteral("全部数据（包括本次运行中保存的修改）");
     // At the end no operation was refused, and the program is ending anyway.
     const QString refused = atEnd ? QString() : QStringLiteral("刚才的操作没有执行。");
@@ -240,6 +251,7 @@ ComError TakenError(const QString& path, const kept_log::Kept& kept, const QStri
                                    "已改名保留在日志文件“%1”里；这个日志只能配合被改写之前的那个"
                                    "文件使用，不能用于现在的文件。")
                         .arg(log);
+        text += logLeft;
         if (!atEnd)
             text += QStringLiteral("请重新启动程序。");
         return ComError(ComError::ProviderError, text, source);
@@ -281,7 +293,7 @@ ComError TakenError(const QString& path, const kept_log::Kept& kept, const QStri
                 : QStringLiteral("要继续使用这些数据，%1把现在的“%2”移到别处，再把保存的文件改名"
                                  "为“%2”，然后重新启动程序；要使用现在的文件，重新启动程序即可。")
                       .arg(quit, name);
-    return ComError(ComError::ProviderError, text, source);
+    return ComError(ComError::ProviderError, text + logLeft, source);
 }
 
 ComError LostBytesError(const QString& path, const QString& source) {
