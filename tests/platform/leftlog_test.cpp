@@ -127,17 +127,23 @@ bool writable(const QString& path) {
 constexpr off_t kIndexLocksAt = 120, kIndexLocks = 9;
 constexpr off_t kFileLocksAt = 0x40000000, kFileLocks = 512;
 
+// A lock of the kind `type` on [at, at + length) of a file.
+struct flock lockOf(short type, off_t at, off_t length) {
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = at;
+    lock.l_len = length;
+    return lock;
+}
+
 // Whether another process sees a lock within [at, at + length) of the file at `path`: F_GETLK
 // shows only other processes' locks, so a child asks.
 bool lockedForOthers(const QString& path, off_t at, off_t length) {
     const pid_t child = ::fork();
     if (child == 0) {
         const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-        struct flock probe {};
-        probe.l_type = F_WRLCK;
-        probe.l_whence = SEEK_SET;
-        probe.l_start = at;
-        probe.l_len = length;
+        struct flock probe = lockOf(F_WRLCK, at, length);
         ::_exit(fd >= 0 && ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK ? 1 : 0);
     }
     int status = 0;
@@ -156,11 +162,7 @@ public:
         m_child = ::fork();
         if (m_child == 0) {
             const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-            struct flock lock {};
-            lock.l_type = F_RDLCK;
-            lock.l_whence = SEEK_SET;
-            lock.l_start = at;
-            lock.l_len = length;
+            struct flock lock = lockOf(F_RDLCK, at, length);
             const char held = fd >= 0 && ::fcntl(fd, F_SETLK, &lock) == 0 ? 1 : 0;
             (void)!::write(ready[1], &held, 1);
             ::pause();
