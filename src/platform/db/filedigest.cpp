@@ -11,18 +11,7 @@ namespace file_digest {
 using file_watch::chunkHash;
 using file_watch::Digest;
 using file_watch::kDigestChunk;
-
-namespace {
-
-// The hash of `bytes` zero bytes: what a file grown by a write past its end or a size hint holds
-// where nothing was written.
-std::uint64_t zeroHash(std::size_t bytes) {
-    static const unsigned char zeros[kDigestChunk] = {};
-    static const std::uint64_t whole = chunkHash(zeros, kDigestChunk);
-    return bytes == kDigestChunk ? whole : chunkHash(zeros, bytes);
-}
-
-} // namespace
+using file_watch::zeroHash;
 
 std::unique_ptr<Reader> Reader::open(sqlite3_vfs* base, const char* path) {
     auto* file = static_cast<sqlite3_file*>(::operator new(std::size_t(base->szOsFile)));

@@ -8,6 +8,12 @@ std::uint64_t chunkHash(const void* bytes, std::size_t size) {
     return XXH3_64bits(bytes, size);
 }
 
+std::uint64_t zeroHash(std::size_t bytes) {
+    static const unsigned char zeros[kDigestChunk] = {};
+    static const std::uint64_t whole = chunkHash(zeros, kDigestChunk);
+    return bytes == kDigestChunk ? whole : chunkHash(zeros, bytes);
+}
+
 void FileJudge::record(const Sight& now, std::optional<Digest> content) {
     m_look = now.look;
     m_checkpoints = now.checkpoints;
@@ -28,14 +34,10 @@ bool FileJudge::foldedFrom(const Digest& content, off_t size, const LogFrames& l
     // A fold shortens the file only to the database's size at the log's last commit.
     if (size < m_look->size && size != off_t(log.pagesAtCommit) * off_t(log.pageSize))
         return false;
-    static const std::uint64_t zeros = [] {
-        const unsigned char bytes[kDigestChunk] = {};
-        return chunkHash(bytes, kDigestChunk);
-    }();
     for (std::size_t i = 0; i < content.size(); ++i) {
         const bool recorded = i < m_digest->size() && content[i] == (*m_digest)[i];
         // A fold grows the file (SQLite's size hint) before it writes the pages.
-        const bool grown = off_t(i * kDigestChunk) >= m_look->size && content[i] == zeros;
+        const bool grown = off_t(i * kDigestChunk) >= m_look->size && content[i] == zeroHash();
         if (!recorded && !grown && !log.holds(i, content[i]))
             return false;
     }

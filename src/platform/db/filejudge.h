@@ -53,6 +53,9 @@ struct Checkpoints {
 inline constexpr std::size_t kDigestChunk = 512;
 using Digest = std::vector<std::uint64_t>;
 std::uint64_t chunkHash(const void* bytes, std::size_t size);
+// The hash of `bytes` (at most kDigestChunk) zero bytes: what a file grown without a write of
+// those bytes holds there.
+std::uint64_t zeroHash(std::size_t bytes = kDigestChunk);
 
 // One look at the file: the index's record read first, then the file's metadata, so that a
 // checkpoint recorded in `checkpoints` has written what it wrote before `look` was taken.

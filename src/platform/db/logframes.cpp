@@ -67,7 +67,6 @@ std::optional<LogFrames> readLogFrames(const Descriptor& log) {
     sum.add(header, kHeaderBytes - 8);
     if (!sum.matches(header + 24))
         return std::nullopt;
-    std::memcpy(frames.salts.data(), header + 16, frames.salts.size());
     // A page holds whole chunks: the smallest page is one chunk.
     const std::size_t chunksPerPage = frames.pageSize / kDigestChunk;
 
@@ -78,7 +77,7 @@ std::optional<LogFrames> readLogFrames(const Descriptor& log) {
     for (off_t at = kHeaderBytes; log.readAt(frame.data(), frame.size(), at);
          at += off_t(frame.size())) {
         const std::uint32_t pageNumber = bigEndian(frame.data());
-        if (pageNumber == 0 || std::memcmp(frame.data() + 8, frames.salts.data(), 8) != 0)
+        if (pageNumber == 0 || std::memcmp(frame.data() + 8, header + 16, 8) != 0)
             break;
         sum.add(frame.data(), 8);
         sum.add(page, frames.pageSize);
@@ -91,7 +90,6 @@ std::optional<LogFrames> readLogFrames(const Descriptor& log) {
         if (const std::uint32_t pagesAfter = bigEndian(frame.data() + 4); pagesAfter != 0) {
             for (const auto& [place, hash] : pending)
                 frames.chunks[place].push_back(hash);
-            frames.committed += pending.size() / chunksPerPage;
             frames.pagesAtCommit = pagesAfter;
             pending.clear();
         }

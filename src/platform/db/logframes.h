@@ -2,7 +2,6 @@
 
 #include "platform/db/descriptor.h"
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -16,15 +15,10 @@
 // are big-endian; the magic's last bit tells the byte order of the words the checksums add.
 namespace file_watch {
 
-// The log's salts as its header holds them; the log's index copies them byte for byte.
-using Salts = std::array<unsigned char, 8>;
-
 // The frames of a log that SQLite would replay: those carrying the header's salts whose
 // cumulative checksums hold, up to the last commit frame.
 struct LogFrames {
-    Salts salts{};
     std::uint32_t pageSize = 0;
-    std::size_t committed = 0;       // frames
     std::uint32_t pagesAtCommit = 0; // the database's size in pages after the last commit
     // The hashes (file_watch::chunkHash) of the committed frames' pages in digest chunks, by the
     // chunk's place in the database file: a page of a log written several times has several.
