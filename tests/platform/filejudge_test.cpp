@@ -15,12 +15,14 @@ using file_watch::Look;
 using file_watch::Sight;
 using file_watch::Verdict;
 
+LogFrames theLog();
+
 // The file as the judge would find it, answering its questions from what a case sets.
 struct StagedFile : FileJudge::File {
     bool checkpointing = false;    // another SQLite user folds its log now
     std::optional<Digest> content; // none: it changes while being read
     // The log's committed frames; none: the log started afresh while they were read.
-    std::optional<LogFrames> frames = LogFrames{};
+    std::optional<LogFrames> frames = theLog();
     int digestsRead = 0;
 
     bool checkpointRunsElsewhere() override { return checkpointing; }
@@ -36,9 +38,25 @@ Look look(long modified, off_t size) {
 }
 
 const Digest kRecorded{11, 12, 13};
-const Checkpoints kBefore{7, 8, 100, 100};
-const Checkpoints kFolded{7, 8, 160, 160}; // another user folded the log further
-const Checkpoints kRestarted{8, 99, 0, 0}; // and started it again
+const Checkpoints kBefore{7, 8, 100};   // the record holds the log's first 100 frames
+const Checkpoints kFolded{7, 8, 160};   // another user folded the log further
+const Checkpoints kRestarted{8, 99, 0}; // and started it again
+
+// The log of salts 7 and 8 in chunks of one page: page 2 (chunk 1) written at frame 90, which the
+// record holds, and again at frame 120 with page 1 (a compaction); page 5 (chunk 4) at frame 130.
+// The database had 3 pages after frame 90, 2 after 120 and 5 after 130.
+LogFrames theLog() {
+    LogFrames log;
+    log.pageSize = kDigestChunk;
+    log.salt1 = 7;
+    log.salt2 = 8;
+    log.chunks[0] = {{120, 40}};
+    log.chunks[1] = {{90, 41}, {120, 42}};
+    log.chunks[4] = {{130, 44}};
+    log.commits = {{90, 3}, {120, 2}, {130, 5}};
+    log.pagesAtCommit = 5;
+    return log;
+}
 
 // What changes only the file's change time (chmod or chown to what it was, an extended
 // attribute, its access time set back) leaves its look as it was: stat results that differ only
@@ -83,77 +101,105 @@ TEST(FileJudgeTest, OnlyTheModificationTimeAndSizeMakeTheLook) {
 // A table of sights after a record: what the judge finds, whether it asked for the content, and
 // what it finds at the next look, as it was then.
 TEST(FileJudgeTest, AChangedLookIsACopyOnlyWhenNothingElseExplainsIt) {
+    LogFrames restarted = theLog();
+    restarted.salt1 = 8;
+    restarted.salt2 = 99;
+    restarted.chunks.clear();
     const struct {
         const char* name;
         Sight now;
         bool checkpointing;
         std::optional<Digest> content;
+        std::optional<LogFrames> frames;
         Verdict verdict;
         bool contentRead;
     } cases[] = {
-        {"as recorded", {look(10, 4096), kBefore}, false, Digest{1}, Verdict::Same, false},
-        {"as recorded, the log started again",
-         {look(10, 4096), kRestarted},
+        {"as recorded",
+         {look(10, 1536), kBefore},
          false,
          Digest{1},
+         theLog(),
+         Verdict::Same,
+         false},
+        {"as recorded, the log started again",
+         {look(10, 1536), kRestarted},
+         false,
+         Digest{1},
+         theLog(),
          Verdict::Same,
          false},
         {"another user folded the log",
-         {look(20, 8192), kFolded},
+         {look(20, 1536), kFolded},
          false,
-         Digest{1},
+         Digest{11, 42, 13},
+         theLog(),
          Verdict::Adopted,
          true},
-        {"another user folded and restarted the log",
-         {look(20, 8192), kRestarted},
+        {"another user folded and restarted the log: its old frames are gone",
+         {look(20, 1536), kRestarted},
          false,
-         Digest{1},
+         Digest{11, 77, 13},
+         restarted,
          Verdict::Adopted,
          true},
-        {"another user is folding the log",
-         {look(20, 8192), kBefore},
+        {"another user is folding the log, its index already moved",
+         {look(20, 1536), kFolded},
          true,
-         Digest{1},
+         Digest{11, 77, 13},
+         theLog(),
          Verdict::Wait,
          false},
         {"the same bytes under a new time",
-         {look(20, 4096), kBefore},
+         {look(20, 1536), kBefore},
          false,
          kRecorded,
+         theLog(),
          Verdict::Adopted,
          true},
         {"changing while read",
-         {look(20, 4096), kBefore},
+         {look(20, 1536), kBefore},
          false,
          std::nullopt,
+         theLog(),
          Verdict::Wait,
          true},
         {"other bytes, same size",
-         {look(20, 4096), kBefore},
+         {look(20, 1536), kBefore},
          false,
          Digest{11, 12, 14},
+         theLog(),
          Verdict::Copy,
          true},
         {"other bytes, times kept (cp -p)",
-         {look(5, 8192), kBefore},
+         {look(5, 2048), kBefore},
          false,
-         Digest{11, 14},
+         Digest{11, 14, 13, 15},
+         theLog(),
+         Verdict::Copy,
+         true},
+        {"other bytes, the index moved by another user",
+         {look(20, 1536), kFolded},
+         false,
+         Digest{11, 77, 13},
+         theLog(),
          Verdict::Copy,
          true},
         {"other bytes, the index unmapped",
-         {look(20, 4096), std::nullopt},
+         {look(20, 1536), std::nullopt},
          false,
-         Digest{1},
+         Digest{11, 77, 13},
+         theLog(),
          Verdict::Copy,
          true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         FileJudge judge;
-        judge.record({look(10, 4096), kBefore}, kRecorded);
+        judge.record({look(10, 1536), kBefore}, kRecorded);
         StagedFile file;
         file.checkpointing = c.checkpointing;
         file.content = c.content;
+        file.frames = c.frames;
         EXPECT_EQ(judge.judge(c.now, file), c.verdict);
         EXPECT_EQ(file.digestsRead > 0, c.contentRead);
         // A copy is judged so for good; anything else is judged again from where it left the
@@ -222,21 +268,38 @@ TEST(FileJudgeTest, OwnWritesAreRecordedChunkByChunk) {
     EXPECT_EQ(judge.judge({look(12, 4096), kBefore}, file), Verdict::Adopted);
 }
 
-// This program's own fold moves the index's checkpoints: noted over the recorded file, they
-// explain no later change, and a copy put in place after the fold is a copy. Once the file
-// changed they are not noted: they must not explain a copy put in place meanwhile.
-TEST(FileJudgeTest, OwnCheckpointsAreNotedOnlyOverTheRecordedFile) {
+// This program's own fold is recorded as what it wrote: the record then holds the log's frames up
+// to the fold's end, whatever the file looks like when the fold lets go of its lock. A backup put
+// back over it (the older version of a page that the fold wrote) is a copy, also when it landed
+// before the fold's end was noted (right after its last sync) and the index now shows that end.
+// The log started afresh by this program over a file as recorded holds no page of the file.
+TEST(FileJudgeTest, OwnFoldsAndRestartsAreRecordedAsTheirs) {
     StagedFile file;
-    file.content = Digest{1};
-    FileJudge judge;
-    judge.record({look(10, 4096), kBefore}, kRecorded);
-    judge.noteCheckpoints({look(10, 4096), kFolded});
-    EXPECT_EQ(judge.judge({look(20, 4096), kFolded}, file), Verdict::Copy);
+    file.content = Digest{11, 41, 13}; // page 2 as frame 90 left it: the backup
+    {
+        FileJudge judge;
+        judge.record({look(10, 1536), kBefore}, kRecorded);
+        judge.wrote(look(11, 1536), 1, Digest{42}); // the fold wrote frame 120's page 2
+        // The backup landed after the fold's last write; the fold ends.
+        judge.folded(kFolded);
+        EXPECT_EQ(judge.judge({look(20, 1536), kFolded}, file), Verdict::Copy);
+    }
 
-    FileJudge copied;
-    copied.record({look(10, 4096), kBefore}, kRecorded);
-    copied.noteCheckpoints({look(20, 4096), kFolded});
-    EXPECT_EQ(copied.judge({look(20, 4096), kBefore}, file), Verdict::Copy);
+    // A page of the old log, restored while the new log holds other frames, is a copy.
+    LogFrames restarted = theLog();
+    restarted.salt1 = kRestarted.salt1;
+    restarted.salt2 = kRestarted.salt2;
+    restarted.chunks = {{1, {{1, 55}}}};
+    file.frames = restarted;
+    file.content = Digest{11, 42, 13};
+    FileJudge judge;
+    judge.record({look(10, 1536), kFolded}, Digest{11, 41, 13});
+    judge.restartedLog({look(10, 1536), kRestarted});
+    EXPECT_EQ(judge.judge({look(20, 1536), kRestarted}, file), Verdict::Copy);
+    // The same restart not noted: nothing can tell the old log's pages from a copy's.
+    FileJudge unnoted;
+    unnoted.record({look(10, 1536), kFolded}, Digest{11, 41, 13});
+    EXPECT_EQ(unnoted.judge({look(20, 1536), kRestarted}, file), Verdict::Adopted);
 }
 
 // Another SQLite user killed in the middle of a fold leaves the file changed and the index's
@@ -248,14 +311,8 @@ TEST(FileJudgeTest, AFoldCutShortIsNoCopy) {
         const unsigned char bytes[kDigestChunk] = {};
         return file_watch::chunkHash(bytes, kDigestChunk);
     }();
-    const auto log = [](std::uint32_t pagesAtCommit) {
-        LogFrames frames;
-        frames.pageSize = kDigestChunk;
-        frames.pagesAtCommit = pagesAtCommit;
-        frames.chunks[1] = {41, 42}; // page 2 written twice
-        frames.chunks[4] = {44};
-        return frames;
-    };
+    LogFrames restarted = theLog();
+    restarted.salt1 = 8;
     const struct {
         const char* name;
         off_t chunks; // the file's size now
@@ -263,16 +320,35 @@ TEST(FileJudgeTest, AFoldCutShortIsNoCopy) {
         std::optional<LogFrames> frames;
         Verdict verdict;
     } cases[] = {
-        {"a frame's page folded", 3, {11, 42, 13}, log(5), Verdict::Adopted},
-        {"the older frame of a page", 3, {11, 41, 13}, log(5), Verdict::Adopted},
-        {"grown, zeros, then a frame's page", 5, {11, 12, 13, zeros, 44}, log(5), Verdict::Adopted},
-        {"cut to the log's last commit", 2, {11, 42}, log(2), Verdict::Adopted},
-        {"shorter than any commit, the start as recorded", 2, {11, 12}, log(5), Verdict::Wait},
-        {"a frame's page and one no frame holds", 3, {11, 42, 99}, log(5), Verdict::Copy},
-        {"a frame's bytes at another place", 3, {42, 12, 13}, log(5), Verdict::Copy},
-        {"zeros within the recorded size", 3, {11, zeros, 13}, log(5), Verdict::Copy},
+        {"a frame's page folded", 3, {11, 42, 13}, theLog(), Verdict::Adopted},
+        {"grown, zeros, then a frame's page",
+         5,
+         {11, 12, 13, zeros, 44},
+         theLog(),
+         Verdict::Adopted},
+        // A compaction folded and cut short at its truncate; a later commit grew the database.
+        {"cut to an earlier commit since the record", 2, {40, 42}, theLog(), Verdict::Adopted},
+        {"the version of a frame the record holds (a backup)",
+         3,
+         {11, 41, 13},
+         theLog(),
+         Verdict::Copy},
+        {"cut to a commit the record holds",
+         2,
+         {40, 42},
+         [] {
+             LogFrames log = theLog();
+             log.commits = {{90, 2}, {130, 5}};
+             return log;
+         }(),
+         Verdict::Copy},
+        {"shorter than any commit, the start as recorded", 1, {11}, theLog(), Verdict::Wait},
+        {"a frame's page and one no frame holds", 3, {11, 42, 99}, theLog(), Verdict::Copy},
+        {"a frame's bytes at another place", 3, {42, 12, 13}, theLog(), Verdict::Copy},
+        {"zeros within the recorded size", 3, {11, zeros, 13}, theLog(), Verdict::Copy},
         {"no log", 3, {11, 42, 13}, LogFrames{}, Verdict::Copy},
         {"the log started afresh while read", 3, {11, 42, 13}, std::nullopt, Verdict::Wait},
+        {"another log since the record", 3, {11, 77, 13}, restarted, Verdict::Adopted},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -289,8 +289,8 @@ TEST(FileWatchTest, ACopyPutInPlaceDuringAFoldGetsNoPageOfIt) {
         const QByteArray logBytes = bytesOf(path + QStringLiteral("-wal"));
 
         int writes = 0;
-        file_watch::setBeforeWrite([&] {
-            if (++writes == copiedAt) {
+        file_watch::setOnStep([&](file_watch::Step step) {
+            if (step == file_watch::Step::BeforeWrite && ++writes == copiedAt) {
                 waitForNextFileTime(path);
                 copyInPlace(copy, path);
             }
@@ -301,7 +301,7 @@ TEST(FileWatchTest, ACopyPutInPlaceDuringAFoldGetsNoPageOfIt) {
         } catch (const ComError& e) {
             refusal = e.description();
         }
-        file_watch::setBeforeWrite({});
+        file_watch::setOnStep({});
         conn.reset();
 
         EXPECT_EQ(writes, copiedAt); // the copy found at the write it came before

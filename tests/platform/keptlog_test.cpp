@@ -34,7 +34,7 @@ TEST(KeptLogTest, ALogSetAsideIsFoundAgainByASecondCopy) {
 
     int error = -1;
     const std::string first =
-        kept_log::setLogAside(local(log), *logId, local(index), indexId, &error);
+        kept_log::moveLogAside(local(log), *logId, local(index), indexId, &error);
     EXPECT_EQ(error, 0);
 
     const QStringList aside = logsSetAside(dir.filePath(QStringLiteral("teamdata.vnd")));
@@ -46,7 +46,7 @@ TEST(KeptLogTest, ALogSetAsideIsFoundAgainByASecondCopy) {
 
     // Another file's log at the path now is not the one the second copy's handles use.
     ASSERT_TRUE(write(log, "another file's log"));
-    EXPECT_EQ(kept_log::setLogAside(local(log), *logId, local(index), indexId, &error), first);
+    EXPECT_EQ(kept_log::moveLogAside(local(log), *logId, local(index), indexId, &error), first);
     EXPECT_EQ(bytesOf(log), QByteArray("another file's log"));
     EXPECT_EQ(logsSetAside(dir.filePath(QStringLiteral("teamdata.vnd"))).size(), 1);
 }
@@ -60,8 +60,8 @@ TEST(KeptLogTest, AnEmptyLogIsNotSetAside) {
     ASSERT_TRUE(write(index, "index"));
 
     int error = -1;
-    EXPECT_EQ(kept_log::setLogAside(local(log), *FileId::at(local(log)), local(index),
-                                    FileId::at(local(index)), &error),
+    EXPECT_EQ(kept_log::moveLogAside(local(log), *FileId::at(local(log)), local(index),
+                                     FileId::at(local(index)), &error),
               std::string());
     EXPECT_EQ(error, 0);
     EXPECT_TRUE(QFileInfo::exists(log));

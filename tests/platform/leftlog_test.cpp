@@ -3,6 +3,7 @@
 // an index that a read-only session left read-only is no trap; what is in use is left alone.
 #include "platform/db/connection.h"
 #include "platform/db/leftlog.h"
+#include "platform/db/walindex.h"
 #include "support/ordinaryuser.h"
 #include "support/programsession.h"
 #include "support/scratchdb.h"
@@ -124,7 +125,7 @@ bool writable(const QString& path) {
 
 // SQLite's unix locks that tell a file in use: in the index, its locks and the one every handle
 // holds shared; in the database file, the range of its pending, reserved and shared locks.
-constexpr off_t kIndexLocksAt = 120, kIndexLocks = 9;
+constexpr off_t kIndexLocksAt = wal_index::kLocksAt, kIndexLocks = wal_index::kLocks + 1;
 constexpr off_t kFileLocksAt = 0x40000000, kFileLocks = 512;
 
 // A lock of the kind `type` on [at, at + length) of a file.
@@ -235,7 +236,7 @@ TEST(LeftLogTest, LeftoversInUseAreLeftAlone) {
         const char* file; // what the other user locks
         off_t at, length;
     } cases[] = {
-        {"a lock of the index", "-shm", kIndexLocksAt + 8, 1},
+        {"a lock of the index", "-shm", wal_index::kInUseLock, 1},
         {"a shared lock of the database file", "", kFileLocksAt + 2 + 100, 1},
     };
     for (const auto& c : cases) {

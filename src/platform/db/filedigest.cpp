@@ -9,6 +9,7 @@
 namespace file_digest {
 
 using file_watch::chunkHash;
+using file_watch::chunksIn;
 using file_watch::Digest;
 using file_watch::kDigestChunk;
 using file_watch::zeroHash;
@@ -32,10 +33,6 @@ std::unique_ptr<Reader> Reader::open(sqlite3_vfs* base, const char* path) {
 Reader::~Reader() {
     m_file->pMethods->xClose(m_file);
     ::operator delete(m_file);
-}
-
-std::size_t chunksIn(off_t size) {
-    return std::size_t((size + off_t(kDigestChunk) - 1) / off_t(kDigestChunk));
 }
 
 std::optional<Digest> readChunks(sqlite3_file* real, off_t size, std::size_t first,

@@ -34,9 +34,6 @@ private:
     sqlite3_file* const m_file; // allocated for the unix VFS, opened
 };
 
-// The chunks of a file of `size` bytes, the last one as long as it is.
-std::size_t chunksIn(off_t size);
-
 // The hashes of the chunks [first, last) of the file of `size` bytes that `real` (the unix VFS's
 // file) reads; none when they cannot be read.
 std::optional<file_watch::Digest> readChunks(sqlite3_file* real, off_t size, std::size_t first,

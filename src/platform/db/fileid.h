@@ -25,6 +25,10 @@ struct FileId {
     }
 };
 
+// Calls `visit` with each descriptor this process has open and the file it names (also a file
+// with no name left) until `visit` returns true; false when the descriptors cannot be listed.
+bool eachOpenDescriptor(const std::function<bool(int fd, const struct stat&)>& visit);
+
 // The first of the files this process has open that `wanted` picks, as its descriptors show it
 // (also a file with no name left); none when none is picked. None, with `*unknown` set, when the
 // process's descriptors cannot be listed.

@@ -15,9 +15,16 @@ std::uint64_t zeroHash(std::size_t bytes) {
 }
 
 void FileJudge::record(const Sight& now, std::optional<Digest> content) {
+    adopt(now, std::move(content), now.checkpoints);
+}
+
+void FileJudge::adopt(const Sight& now, std::optional<Digest> content,
+                      std::optional<Checkpoints> holds) {
     m_look = now.look;
-    m_checkpoints = now.checkpoints;
     m_digest = std::move(content);
+    // The index is read before the look and the content: every frame it counted as folded was in
+    // the file before the content was read.
+    m_holds = holds;
 }
 
 bool FileJudge::lostItsEnd(const Digest& content, off_t size) const {
@@ -30,15 +37,17 @@ bool FileJudge::lostItsEnd(const Digest& content, off_t size) const {
     return true;
 }
 
-bool FileJudge::foldedFrom(const Digest& content, off_t size, const LogFrames& log) const {
-    // A fold shortens the file only to the database's size at the log's last commit.
-    if (size < m_look->size && size != off_t(log.pagesAtCommit) * off_t(log.pageSize))
+bool FileJudge::foldedFrom(const Digest& content, off_t size, const LogFrames& log,
+                           std::uint32_t folded) const {
+    // A fold shortens the file to the database's size at the commit it folded to.
+    if (size < m_look->size && !log.sizeAtCommit(std::uint64_t(size), folded))
         return false;
     for (std::size_t i = 0; i < content.size(); ++i) {
         const bool recorded = i < m_digest->size() && content[i] == (*m_digest)[i];
         // A fold grows the file (SQLite's size hint) before it writes the pages.
         const bool grown = off_t(i * kDigestChunk) >= m_look->size && content[i] == zeroHash();
-        if (!recorded && !grown && !log.holds(i, content[i]))
+        // No fold writes a version older than one the record holds.
+        if (!recorded && !grown && !log.holds(i, content[i], folded))
             return false;
     }
     return true;
@@ -50,36 +59,40 @@ Verdict FileJudge::judge(const Sight& now, File& file) {
     // Nothing recorded yet: the file is as this program first sees it.
     if (!m_look)
         return Verdict::Same;
-    if (now.look == *m_look) {
-        if (now.checkpoints)
-            m_checkpoints = now.checkpoints;
+    if (now.look == *m_look)
         return Verdict::Same;
-    }
-    // Another SQLite user folded the log into the file (or started the log again after it).
-    if (now.checkpoints && m_checkpoints && !(*now.checkpoints == *m_checkpoints)) {
-        record(now, file.digest(now.look));
-        return Verdict::Adopted;
-    }
-    // It is folding the log right now: its record moves once it has done.
+    // What another user's fold has written so far, and what the index says of it, is not known
+    // until it ends.
     if (file.checkpointRunsElsewhere())
         return Verdict::Wait;
     std::optional<Digest> content = file.digest(now.look);
     if (!content)
         return Verdict::Wait;
-    // The same content under a new look (its times set, the same bytes written again), content
-    // that could not be read before, which nothing can confirm to be a copy, or a fold.
-    bool explained = !m_digest || *content == *m_digest;
-    if (!explained) {
-        const std::optional<LogFrames> log = file.committedFrames(now);
-        if (!log)
-            return Verdict::Wait;
-        explained = foldedFrom(*content, now.look.size, *log);
+    // The same content under a new look (its times set, the same bytes written again), or
+    // content that could not be read before, which nothing can confirm to be a copy.
+    if (!m_digest || *content == *m_digest) {
+        adopt(now, std::move(content), m_holds);
+        return Verdict::Adopted;
     }
-    if (explained) {
-        const std::optional<Checkpoints> kept = m_checkpoints;
-        record(now, std::move(content));
-        if (!now.checkpoints)
-            m_checkpoints = kept;
+    const std::optional<LogFrames> log = file.committedFrames(now);
+    if (!log)
+        return Verdict::Wait;
+    // The log the file can have been folded from since: the one the header names, or while it is
+    // empty (emptied after a complete fold), the one the index names.
+    const bool aLog = log->pageSize != 0;
+    const std::optional<Checkpoints> current =
+        aLog ? Checkpoints{log->salt1, log->salt2, 0} : now.checkpoints;
+    // It started afresh since the record: the frames folded before are gone, and nothing can tell
+    // their pages from a copy's.
+    if (m_holds && current && !m_holds->sameLog(current->salt1, current->salt2)) {
+        adopt(now, std::move(content), now.checkpoints ? now.checkpoints : current);
+        return Verdict::Adopted;
+    }
+    const std::uint32_t folded = m_holds ? m_holds->backfilled : 0;
+    if (foldedFrom(*content, now.look.size, *log, folded)) {
+        const bool sameLog =
+            now.checkpoints && (!aLog || now.checkpoints->sameLog(log->salt1, log->salt2));
+        adopt(now, std::move(content), sameLog ? now.checkpoints : m_holds);
         return Verdict::Adopted;
     }
     if (lostItsEnd(*content, now.look.size))
@@ -95,16 +108,19 @@ void FileJudge::wrote(const Look& after, std::size_t firstChunk,
         m_digest.reset();
     if (!m_digest)
         return;
-    const std::size_t count =
-        std::size_t((after.size + off_t(kDigestChunk) - 1) / off_t(kDigestChunk));
-    m_digest->resize(count);
-    for (std::size_t i = 0; i < chunks->size() && firstChunk + i < count; ++i)
+    m_digest->resize(chunksIn(after.size));
+    for (std::size_t i = 0; i < chunks->size() && firstChunk + i < m_digest->size(); ++i)
         (*m_digest)[firstChunk + i] = (*chunks)[i];
 }
 
-void FileJudge::noteCheckpoints(const Sight& now) {
+void FileJudge::folded(const Checkpoints& after) {
+    if (!m_changed && m_look)
+        m_holds = after;
+}
+
+void FileJudge::restartedLog(const Sight& now) {
     if (!m_changed && m_look && now.look == *m_look && now.checkpoints)
-        m_checkpoints = now.checkpoints;
+        m_holds = Checkpoints{now.checkpoints->salt1, now.checkpoints->salt2, 0};
 }
 
 } // namespace file_watch

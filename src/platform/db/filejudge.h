@@ -15,16 +15,19 @@
 // another SQLite user of the file folding its log into it, and changes of the file's metadata
 // (permissions, owner, extended attributes, access time) that move only its change time.
 //
-// The judge keeps a record of the file as this program last wrote it or found it unchanged: its
-// look (modification time and size, which only a change of content moves), what the log's index
-// says of checkpoints, and a digest of its content. A look that differs is explained by a
-// checkpoint (the index's record moved) or, failing that, by the content itself. A copy needs
-// proof: a chunk of the file that neither the record nor a committed frame of the current log
-// explains. Content in which every changed chunk is a frame's is a fold of that log, whole or cut
-// short (another SQLite user killed while folding leaves the index's record as it was), by
-// whoever folded it. A file that only lost its end is not yet a copy either: `cp` empties the file
-// before it writes, and a cut file may get its bytes back. It asks the file nothing but through
-// `FileJudge::File`, so that it is judged without files.
+// The judge keeps a record of the file as this program last wrote it or found it: its look
+// (modification time and size, which only a change of content moves), a digest of its content,
+// and how much of the current log that content is known to hold (the log's salts and the count
+// of its frames folded). A look that differs is judged by content, by one rule: the change is a
+// fold (whole or cut short, by one fold or several, by any SQLite user) when the file is what
+// folds of the current log could have written since the record, that is, every changed chunk
+// holds the version of a committed frame after those the record already holds (or zeros where a
+// fold grew the file), and a shorter file has the database's size at one of those commits. A
+// copy needs proof: a chunk that the rule does not explain. Where the rule cannot decide (another
+// user folds right now; the log started afresh since the record, so the frames folded before are
+// gone) nothing is judged a copy. A file that only lost its end is not yet a copy either: `cp`
+// empties the file before it writes, and a cut file may get its bytes back. It asks the file
+// nothing but through `FileJudge::File`, so that it is judged without files.
 namespace file_watch {
 
 // What the file's metadata tells of its content.
@@ -39,19 +42,23 @@ struct Look {
     }
 };
 
-// What the log's index records of checkpoints (SQLite's documented wal-index layout): the frames
-// copied into the file, those a checkpoint set out to copy, and the log's salts, which change
-// when the log starts again after a complete checkpoint. A checkpoint of any SQLite user of the
-// file moves one of them.
+// What the log's index records of checkpoints (SQLite's documented wal-index layout): the log's
+// salts, which change when the log starts again after a complete fold, and the count of its
+// frames folded into the file, which a fold moves once all it wrote is in the file.
 struct Checkpoints {
-    std::uint32_t salt1 = 0, salt2 = 0, backfilled = 0, attempted = 0;
+    std::uint32_t salt1 = 0, salt2 = 0, backfilled = 0;
     bool operator==(const Checkpoints&) const = default;
+    bool sameLog(std::uint32_t s1, std::uint32_t s2) const { return salt1 == s1 && salt2 == s2; }
 };
 
 // The file's content: one hash for each kDigestChunk bytes, the last chunk as long as it is. The
 // smallest page SQLite allows, so that a chunk never holds parts of two pages.
 inline constexpr std::size_t kDigestChunk = 512;
 using Digest = std::vector<std::uint64_t>;
+// The chunks of a file of `size` bytes, the last one as long as it is.
+inline std::size_t chunksIn(off_t size) {
+    return std::size_t((size + off_t(kDigestChunk) - 1) / off_t(kDigestChunk));
+}
 std::uint64_t chunkHash(const void* bytes, std::size_t size);
 // The hash of `bytes` (at most kDigestChunk) zero bytes: what a file grown without a write of
 // those bytes holds there.
@@ -66,7 +73,8 @@ struct Sight {
 
 enum class Verdict {
     Same,    // the file is as recorded
-    Adopted, // changed, but by a checkpoint or in its metadata alone: the record follows it
+    Adopted, // changed, but by folds of the log, in its metadata alone, or where nothing can
+             // decide: the record follows it
     Wait,    // changed while another SQLite user folds its log (or folded it meanwhile), or shorter
              // with the content it had (cut for a moment, or written over from its start now):
              // judged again at the next look
@@ -79,12 +87,14 @@ public:
     class File {
     public:
         virtual ~File() = default;
-        // Whether another SQLite user of the file is folding its log into it now.
+        // Whether another SQLite user of the file is folding its log into it now; asked without
+        // disturbing it.
         virtual bool checkpointRunsElsewhere() = 0;
         // The digest of the file as `look` describes it; none when it changed while being read.
         virtual std::optional<Digest> digest(const Look& look) = 0;
         // The committed frames of the log that `now` saw in the index (none in a missing log);
-        // none when the log started afresh since: a fold completed, which the next look sees.
+        // none when the index moved while they were read: a fold ended, which the next look
+        // sees.
         virtual std::optional<LogFrames> committedFrames(const Sight& now) = 0;
     };
 
@@ -101,20 +111,27 @@ public:
     // After this program's own write, begun when the file was as recorded: the look `after` and
     // the hashes of the chunks from `firstChunk` on are its own (none: they could not be read).
     void wrote(const Look& after, std::size_t firstChunk, const std::optional<Digest>& chunks);
-    // Records the index's checkpoints as this program's own checkpoint or write left them, when
-    // the file is still as recorded (`now`).
-    void noteCheckpoints(const Sight& now);
+    // This program's own fold ended with the index at `after` (read while it still held the
+    // fold's lock): what it folded is in the recorded content, which its writes made.
+    void folded(const Checkpoints& after);
+    // This program started the log afresh (its salts are `now`'s): when the file is as recorded,
+    // the record holds all of the old log and nothing of the new one.
+    void restartedLog(const Sight& now);
 
 private:
     // Whether `content`, read now of a file of `size` bytes, is the recorded content without its
     // end.
     bool lostItsEnd(const Digest& content, off_t size) const;
-    // Whether every chunk of `content` (a file of `size` bytes) that is not as recorded is what a
-    // committed frame of `log` holds for its place, or zeros where the file grew: a fold.
-    bool foldedFrom(const Digest& content, off_t size, const LogFrames& log) const;
+    // Whether folds of `log` after its first `folded` frames could have written `content` (a file
+    // of `size` bytes) over the recorded content.
+    bool foldedFrom(const Digest& content, off_t size, const LogFrames& log,
+                    std::uint32_t folded) const;
+    // Takes the file as `now` and `content` show it, holding the log as `holds` says.
+    void adopt(const Sight& now, std::optional<Digest> content, std::optional<Checkpoints> holds);
 
     std::optional<Look> m_look;
-    std::optional<Checkpoints> m_checkpoints;
+    // How much of the log the recorded content holds; none: not known, any frame may be newer.
+    std::optional<Checkpoints> m_holds;
     std::optional<Digest> m_digest; // none when it could not be read whole
     std::atomic<bool> m_changed = false;
 };

@@ -48,9 +48,10 @@ struct WatchedInode {
     std::optional<timespec> lookedAt;     // when the path was last looked at, for a read
     std::string log, index;               // the paths of the log and of its index
     std::optional<FileId> logId, indexId; // the files this program's handles use there
-    std::string kept;                     // where the log was set aside
-    int keptError = 0;                    // why a log holding work could not be (errno)
-    std::vector<WatchedFile*> files;      // the handles' files open on it
+    int indexFd = -1;                // a descriptor of the index that SQLite holds open, last found
+    std::string kept;                // where the log was set aside
+    int keptError = 0;               // why a log holding work could not be (errno)
+    std::vector<WatchedFile*> files; // the handles' files open on it
 };
 
 // SQLite's file object for a database file: ours first, the unix VFS's own after it.
@@ -59,9 +60,10 @@ struct WatchedFile {
     const char* path = nullptr; // valid until the file closes
     WatchedInode* inode = nullptr;
     unsigned char* index = nullptr; // region 0 of the log's index while this handle maps it
-    // This handle holds the checkpoint lock: its fold begins (the file is looked at, the index
-    // still as others left it), then runs.
-    enum class Fold { None, Begins, Runs } fold = Fold::None;
+    bool folds = false;             // it holds the checkpoint lock
+    // The index when it took the write lock, which it holds: only its holder starts the log
+    // afresh.
+    std::optional<Checkpoints> atWriteLock;
     int map = -1; // its place in safe_map while it may map the file
     // The map as last reported to safe_map, for the check at each fetch.
     const unsigned char* mapBase = nullptr;
@@ -89,7 +91,7 @@ struct Registry {
     std::mutex mutex;
     std::map<FileId, WatchedInode> inodes;
     sqlite3_vfs* base = nullptr; // the unix VFS
-    std::function<void()> beforeWrite;
+    std::function<void(Step)> onStep;
 };
 
 Registry& registry() {
@@ -123,22 +125,36 @@ std::optional<Checkpoints> checkpointsOf(const WatchedInode& n) {
     return wal_index::checkpointsIn(index);
 }
 
-// Whether a handle of this program holds the checkpoint lock, its fold at least at `stage`.
-bool ownFold(const WatchedInode& n, WatchedFile::Fold stage) {
+// Whether a handle of this program holds the checkpoint lock: no one else can fold meanwhile.
+bool ownFold(const WatchedInode& n) {
     for (const WatchedFile* f : n.files)
-        if (f->fold >= stage)
+        if (f->folds)
             return true;
     return false;
 }
 
+// The descriptor of the index of `n` that SQLite holds open in this process; -1 when none. A
+// descriptor of our own would drop the process's locks of the index when closed.
+int indexDescriptor(WatchedInode& n) {
+    if (!n.indexId)
+        return -1;
+    struct stat st {};
+    if (n.indexFd >= 0 && ::fstat(n.indexFd, &st) == 0 && FileId::of(st) == *n.indexId)
+        return n.indexFd;
+    n.indexFd = -1;
+    eachOpenDescriptor([&](int fd, const struct stat& found) {
+        if (FileId::of(found) == *n.indexId)
+            n.indexFd = fd;
+        return n.indexFd >= 0;
+    });
+    return n.indexFd;
+}
+
 // The file as its path shows it now; none when the path names another file or none (the
-// connection's check of its path refuses what must be refused then). While this program folds
-// its log, no one else can: what the index's record shows then is its own fold, which explains
-// no change but its own writes.
+// connection's check of its path refuses what must be refused then).
 std::optional<Sight> sightOf(const WatchedInode& n, const char* path) {
     Sight sight;
-    if (!ownFold(n, WatchedFile::Fold::Runs))
-        sight.checkpoints = checkpointsOf(n);
+    sight.checkpoints = checkpointsOf(n);
     struct stat st {};
     if (::stat(path, &st) != 0 || !(FileId::of(st) == n.id))
         return std::nullopt;
@@ -155,18 +171,15 @@ public:
         , m_path(path) {}
 
     bool checkpointRunsElsewhere() override {
-        // This program holds the checkpoint lock: no one else can fold.
-        if (ownFold(m_n, WatchedFile::Fold::Begins))
+        if (ownFold(m_n))
             return false;
-        for (WatchedFile* f : m_n.files)
-            if (f->index)
-                return wal_index::checkpointRunsElsewhere(f->real());
-        return false;
+        const int index = indexDescriptor(m_n);
+        return index >= 0 && wal_index::heldElsewhere(index, wal_index::kCheckpointLock);
     }
 
     std::optional<Digest> digest(const Look& look) override {
         std::optional<Digest> content =
-            file_digest::readChunks(readerOf(m_n), look.size, 0, file_digest::chunksIn(look.size));
+            file_digest::readChunks(readerOf(m_n), look.size, 0, chunksIn(look.size));
         // Read whole only when nothing wrote the file meanwhile.
         const std::optional<Sight> after = sightOf(m_n, m_path);
         if (!after || !(after->look == look))
@@ -206,9 +219,9 @@ void tryRecord(WatchedInode& n, const char* path) {
 
 // Sets the log of `n` aside where no one replays it into the file now at the path (see
 // kept_log).
-std::string setLogAside(WatchedInode& n) {
+std::string setAside(WatchedInode& n) {
     if (n.kept.empty() && n.logId)
-        n.kept = kept_log::setLogAside(n.log, *n.logId, n.index, n.indexId, &n.keptError);
+        n.kept = kept_log::moveLogAside(n.log, *n.logId, n.index, n.indexId, &n.keptError);
     return n.kept;
 }
 
@@ -217,7 +230,7 @@ Verdict judged(WatchedInode& n, const char* path, const Sight& sight) {
     InodeFile file(n, path);
     const Verdict verdict = n.judge.judge(sight, file);
     if (verdict == Verdict::Copy)
-        setLogAside(n);
+        setAside(n);
     return verdict;
 }
 
@@ -277,8 +290,8 @@ int ownWrite(WatchedFile* f, off_t first, off_t end, const void* bytes, Write wr
         return kRefused;
     if (!n.judge.recorded())
         return write();
-    if (registry().beforeWrite)
-        registry().beforeWrite();
+    if (registry().onStep)
+        registry().onStep(Step::BeforeWrite);
     const std::optional<Sight> before = sightOf(n, f->path);
     if (before) {
         const Verdict verdict = judged(n, f->path, *before);
@@ -432,7 +445,11 @@ int watchedTruncate(sqlite3_file* file, sqlite3_int64 size) {
 
 int watchedSync(sqlite3_file* file, int flags) {
     sqlite3_file* real = watched(file)->real();
-    return real->pMethods->xSync(real, flags);
+    const int rc = real->pMethods->xSync(real, flags);
+    std::lock_guard lock(registry().mutex);
+    if (registry().onStep)
+        registry().onStep(Step::AfterSync);
+    return rc;
 }
 
 int watchedFileSize(sqlite3_file* file, sqlite3_int64* size) {
@@ -528,9 +545,31 @@ int watchedShmMap(sqlite3_file* file, int region, int size, int extend, void vol
     return rc;
 }
 
-void setFold(WatchedFile* f, WatchedFile::Fold stage) {
+// The handle took the checkpoint lock (`fold`) or the write lock (`write`).
+void tookLock(WatchedFile* f, bool fold, bool write) {
     std::lock_guard lock(registry().mutex);
-    f->fold = stage;
+    if (fold)
+        f->folds = true;
+    if (write)
+        f->atWriteLock = checkpointsOf(*f->inode);
+}
+
+// The handle lets go of the checkpoint lock (`fold`) or the write lock (`write`), which it still
+// holds: no one else folded meanwhile, or started the log afresh.
+void noteOwnDoing(WatchedFile* f, bool fold, bool write) {
+    std::lock_guard lock(registry().mutex);
+    WatchedInode& n = *f->inode;
+    const std::optional<Checkpoints> now = checkpointsOf(n);
+    if (fold && f->folds && now)
+        n.judge.folded(*now);
+    if (fold)
+        f->folds = false;
+    if (write && now && f->atWriteLock &&
+        !now->sameLog(f->atWriteLock->salt1, f->atWriteLock->salt2))
+        if (const std::optional<Sight> sight = sightOf(n, f->path))
+            n.judge.restartedLog(*sight);
+    if (write)
+        f->atWriteLock.reset();
 }
 
 int watchedShmLock(sqlite3_file* file, int offset, int n, int flags) {
@@ -542,16 +581,10 @@ int watchedShmLock(sqlite3_file* file, int offset, int n, int flags) {
     const bool checkpointer = covers(wal_index::kCheckpointLock);
     const bool writerOrCheckpointer = checkpointer || covers(wal_index::kWriteLock);
     if (flags & SQLITE_SHM_UNLOCK) {
-        const int rc = real->pMethods->xShmLock(real, offset, n, flags);
-        if (writerOrCheckpointer) {
-            // What this program's write or checkpoint left in the index is its own.
-            std::lock_guard lock(registry().mutex);
-            if (checkpointer)
-                f->fold = WatchedFile::Fold::None;
-            if (const std::optional<Sight> now = sightOf(*f->inode, f->path))
-                f->inode->judge.noteCheckpoints(*now);
-        }
-        return rc;
+        // Noted while the lock is held: what the index says then is this handle's own doing.
+        if (writerOrCheckpointer)
+            noteOwnDoing(f, checkpointer, covers(wal_index::kWriteLock));
+        return real->pMethods->xShmLock(real, offset, n, flags);
     }
     // A reader begins: what its reads lose from now on refuses what it does.
     const bool readLock = offset >= wal_index::kFirstReadLock;
@@ -566,15 +599,14 @@ int watchedShmLock(sqlite3_file* file, int offset, int n, int flags) {
     if (readLock)
         renewMapAfterFault(f);
     const int rc = real->pMethods->xShmLock(real, offset, n, flags);
-    if (rc != SQLITE_OK || !checkpointer)
+    if (rc != SQLITE_OK || !writerOrCheckpointer)
         return rc;
-    setFold(f, WatchedFile::Fold::Begins);
-    if (refuses(f, Begins::Write)) {
-        setFold(f, WatchedFile::Fold::None);
+    tookLock(f, checkpointer, covers(wal_index::kWriteLock));
+    if (checkpointer && refuses(f, Begins::Write)) {
+        noteOwnDoing(f, true, false);
         real->pMethods->xShmLock(real, offset, n, (flags & ~SQLITE_SHM_LOCK) | SQLITE_SHM_UNLOCK);
         return kRefused;
     }
-    setFold(f, WatchedFile::Fold::Runs);
     return rc;
 }
 
@@ -587,9 +619,13 @@ int watchedShmUnmap(sqlite3_file* file, int deleteFlag) {
     WatchedFile* f = watched(file);
     {
         std::lock_guard lock(registry().mutex);
+        WatchedInode& n = *f->inode;
+        // Asked to remove the index only by the last close, whose fold (under the file's exclusive
+        // lock, so no one else's) completed: all it folded is in the recorded content.
+        if (deleteFlag && f->index)
+            n.judge.folded(wal_index::checkpointsIn(f->index));
         f->index = nullptr;
         // An index at the path that is not this program's belongs to whoever made it.
-        const WatchedInode& n = *f->inode;
         if (deleteFlag && !(n.indexId && FileId::at(n.index) == n.indexId))
             deleteFlag = 0;
     }
@@ -710,15 +746,27 @@ int watchedOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, i
 }
 
 // SQLite removes a log only after folding it into its file: a file at the log's path that is not
-// the log this program's handles use (one kept aside, another in its place) is left alone.
+// the log this program's handles use (one kept aside, another in its place) is left alone. The
+// file is looked at first: a copy put over it since the fold's last write gets the log set aside
+// (it holds the work the copy lacks), and a file that cannot be judged now keeps its log.
 int watchedDelete(sqlite3_vfs*, const char* name, int syncFolder) {
     sqlite3_vfs* base = registry().base;
     {
         std::lock_guard lock(registry().mutex);
         const std::optional<FileId> there = FileId::at(name);
-        for (const auto& [key, n] : registry().inodes)
-            if (n.log == name && (!n.kept.empty() || (there && n.logId && !(*there == *n.logId))))
+        for (auto& [key, n] : registry().inodes) {
+            if (n.log != name)
+                continue;
+            if (!n.kept.empty() || (there && n.logId && !(*there == *n.logId)))
                 return SQLITE_OK;
+            const std::optional<Sight> sight =
+                n.files.empty() ? std::nullopt : sightOf(n, n.files.front()->path);
+            if (sight && n.judge.recorded()) {
+                const Verdict verdict = judged(n, n.files.front()->path, *sight);
+                if (verdict == Verdict::Copy || verdict == Verdict::Wait)
+                    return SQLITE_OK;
+            }
+        }
     }
     return base->xDelete(base, name, syncFolder);
 }
@@ -775,7 +823,7 @@ bool foundChanged(const FileId& file) {
 std::string setLogAside(const FileId& file) {
     std::lock_guard lock(registry().mutex);
     WatchedInode* n = inodeOf(file);
-    return n ? setLogAside(*n) : std::string();
+    return n ? setAside(*n) : std::string();
 }
 
 std::string logNotSetAside(const FileId& file, int* error) {
@@ -785,9 +833,9 @@ std::string logNotSetAside(const FileId& file, int* error) {
     return n && n->kept.empty() && n->keptError != 0 ? n->log : std::string();
 }
 
-void setBeforeWrite(std::function<void()> call) {
+void setOnStep(std::function<void(Step)> call) {
     std::lock_guard lock(registry().mutex);
-    registry().beforeWrite = std::move(call);
+    registry().onStep = std::move(call);
 }
 
 } // namespace file_watch

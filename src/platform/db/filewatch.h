@@ -54,8 +54,11 @@ std::string setLogAside(const FileId& file);
 // why (`*error`, errno); empty when there is none.
 std::string logNotSetAside(const FileId& file, int* error);
 
-// Calls `call` before each write of a watched file that the watch checks, for tests that put a
-// copy in place while the program folds its log; an empty call removes it.
-void setBeforeWrite(std::function<void()> call);
+// Where a test may act while the program writes a watched file: before each write that the watch
+// checks, and after each sync of the file (the end of a fold).
+enum class Step { BeforeWrite, AfterSync };
+// Calls `call` at each step, for tests that put a copy in place while the program folds its log;
+// an empty call removes it.
+void setOnStep(std::function<void(Step)> call);
 
 } // namespace file_watch

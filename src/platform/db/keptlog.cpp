@@ -151,8 +151,8 @@ bool foldLog(sqlite3* db) {
 
 } // namespace
 
-std::string setLogAside(const std::string& log, const FileId& logId, const std::string& index,
-                        const std::optional<FileId>& indexId, int* error) {
+std::string moveLogAside(const std::string& log, const FileId& logId, const std::string& index,
+                         const std::optional<FileId>& indexId, int* error) {
     *error = 0;
     std::string kept;
     struct stat st {};
@@ -179,7 +179,7 @@ Kept keepWhatWasTaken(sqlite3* db, const FileId& file, const std::string& path) 
     Kept& kept = registry().records[file].kept;
     kept.file = file;
     // Another file at the path now, or none: no one may replay the log there.
-    const auto setLogAside = [&] {
+    const auto withLogAside = [&] {
         if (kept.log.empty())
             kept.log = file_watch::setLogAside(file);
         kept.logLeft = kept.log.empty() ? file_watch::logNotSetAside(file, &kept.logError) : "";
@@ -187,7 +187,7 @@ Kept keepWhatWasTaken(sqlite3* db, const FileId& file, const std::string& path) 
     };
     if (file_watch::foundChanged(file)) {
         kept.how = Taken::WrittenOver;
-        return setLogAside();
+        return withLogAside();
     }
     if (stillNamed(file)) {
         kept.how = Taken::MovedAway;
@@ -205,7 +205,7 @@ Kept keepWhatWasTaken(sqlite3* db, const FileId& file, const std::string& path) 
             kept.copyError = 0;
         }
     }
-    return kept.how == Taken::MovedAway ? kept : setLogAside();
+    return kept.how == Taken::MovedAway ? kept : withLogAside();
 }
 
 bool toldOnce(const FileId& file) {

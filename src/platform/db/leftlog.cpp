@@ -2,6 +2,7 @@
 
 #include "platform/db/descriptor.h"
 #include "platform/db/fileid.h"
+#include "platform/db/walindex.h"
 
 #include <QFile>
 #include <algorithm>
@@ -19,10 +20,8 @@ namespace left_log {
 
 namespace {
 
-// SQLite's unix locks: in the index, its eight locks and the one that every handle with the
-// index open holds shared (bytes 120 to 128); in the database file, the pending and reserved
-// locks and the range of the shared ones.
-constexpr off_t kIndexLocksAt = 120, kIndexLocks = 9;
+// SQLite's unix locks in the database file: the pending and reserved locks and the range of the
+// shared ones. (Those of the index are wal_index's.)
 constexpr off_t kFileLocksAt = 0x40000000, kFileLocks = 2 + 510;
 
 // Whether this process has one of `files` open: a descriptor of our own closed would drop the
@@ -60,7 +59,7 @@ bool inUse(const std::string& database, const std::string& log, const std::strin
     for (const std::string* path : {&database, &log, &index})
         if (const std::optional<FileId> id = FileId::at(*path))
             files.push_back(*id);
-    return openHere(files) || lockedElsewhere(index, kIndexLocksAt, kIndexLocks) ||
+    return openHere(files) || lockedElsewhere(index, wal_index::kLocksAt, wal_index::kLocks + 1) ||
            lockedElsewhere(database, kFileLocksAt, kFileLocks);
 }
 

@@ -47,10 +47,17 @@ struct Checksum {
 
 } // namespace
 
-bool LogFrames::holds(std::uint64_t place, std::uint64_t hash) const {
+bool LogFrames::holds(std::uint64_t place, std::uint64_t hash, std::uint32_t folded) const {
     const auto it = chunks.find(place);
     return it != chunks.end() &&
-           std::find(it->second.begin(), it->second.end(), hash) != it->second.end();
+           std::any_of(it->second.begin(), it->second.end(),
+                       [&](const Version& v) { return v.frame > folded && v.hash == hash; });
+}
+
+bool LogFrames::sizeAtCommit(std::uint64_t bytes, std::uint32_t folded) const {
+    return std::any_of(commits.begin(), commits.end(), [&](const auto& commit) {
+        return commit.first > folded && std::uint64_t(commit.second) * pageSize == bytes;
+    });
 }
 
 std::optional<LogFrames> readLogFrames(const Descriptor& log) {
@@ -63,6 +70,8 @@ std::optional<LogFrames> readLogFrames(const Descriptor& log) {
     if ((magic & ~1u) != kMagic || bigEndian(header + 4) != kVersion || frames.pageSize < 512 ||
         frames.pageSize > 65536 || (frames.pageSize & (frames.pageSize - 1)) != 0)
         return std::nullopt;
+    std::memcpy(&frames.salt1, header + 16, 4);
+    std::memcpy(&frames.salt2, header + 20, 4);
     Checksum sum{(magic & 1u) != 0};
     sum.add(header, kHeaderBytes - 8);
     if (!sum.matches(header + 24))
@@ -71,11 +80,12 @@ std::optional<LogFrames> readLogFrames(const Descriptor& log) {
     const std::size_t chunksPerPage = frames.pageSize / kDigestChunk;
 
     // A frame counts once a commit frame after it counts: until then its chunks wait here.
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> pending;
+    std::vector<std::pair<std::uint64_t, LogFrames::Version>> pending;
     std::vector<unsigned char> frame(kFrameHeaderBytes + frames.pageSize);
     const unsigned char* page = frame.data() + kFrameHeaderBytes;
+    std::uint32_t number = 1;
     for (off_t at = kHeaderBytes; log.readAt(frame.data(), frame.size(), at);
-         at += off_t(frame.size())) {
+         at += off_t(frame.size()), ++number) {
         const std::uint32_t pageNumber = bigEndian(frame.data());
         if (pageNumber == 0 || std::memcmp(frame.data() + 8, header + 16, 8) != 0)
             break;
@@ -85,11 +95,12 @@ std::optional<LogFrames> readLogFrames(const Descriptor& log) {
             break;
         const std::uint64_t first = (std::uint64_t(pageNumber) - 1) * chunksPerPage;
         for (std::size_t chunk = 0; chunk < chunksPerPage; ++chunk)
-            pending.emplace_back(first + chunk,
-                                 chunkHash(page + chunk * kDigestChunk, kDigestChunk));
+            pending.push_back(
+                {first + chunk, {number, chunkHash(page + chunk * kDigestChunk, kDigestChunk)}});
         if (const std::uint32_t pagesAfter = bigEndian(frame.data() + 4); pagesAfter != 0) {
-            for (const auto& [place, hash] : pending)
-                frames.chunks[place].push_back(hash);
+            for (const auto& [place, version] : pending)
+                frames.chunks[place].push_back(version);
+            frames.commits.emplace_back(number, pagesAfter);
             frames.pagesAtCommit = pagesAfter;
             pending.clear();
         }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 // SQLite's log beside a database (the "-wal" file) read as SQLite's documented WAL format
@@ -16,16 +17,29 @@
 namespace file_watch {
 
 // The frames of a log that SQLite would replay: those carrying the header's salts whose
-// cumulative checksums hold, up to the last commit frame.
+// cumulative checksums hold, up to the last commit frame. Frames are numbered from 1, as the
+// index's count of frames folded counts them.
 struct LogFrames {
     std::uint32_t pageSize = 0;
+    // The header's salts as the index keeps them: its bytes as they are.
+    std::uint32_t salt1 = 0, salt2 = 0;
     std::uint32_t pagesAtCommit = 0; // the database's size in pages after the last commit
-    // The hashes (file_watch::chunkHash) of the committed frames' pages in digest chunks, by the
-    // chunk's place in the database file: a page of a log written several times has several.
-    std::unordered_map<std::uint64_t, std::vector<std::uint64_t>> chunks;
 
-    // Whether a committed frame holds `hash` at the chunk `place` of the file.
-    bool holds(std::uint64_t place, std::uint64_t hash) const;
+    // A version of a chunk: the hash (file_watch::chunkHash) of a committed frame's page there.
+    struct Version {
+        std::uint32_t frame;
+        std::uint64_t hash;
+    };
+    // The versions of each chunk of the database file by its place: a page of a log written
+    // several times has several.
+    std::unordered_map<std::uint64_t, std::vector<Version>> chunks;
+    // The database's size in pages after each commit, by the commit's frame.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> commits;
+
+    // Whether a committed frame after the first `folded` holds `hash` at the chunk `place`.
+    bool holds(std::uint64_t place, std::uint64_t hash, std::uint32_t folded = 0) const;
+    // Whether a commit after the first `folded` frames left the database `bytes` long.
+    bool sizeAtCommit(std::uint64_t bytes, std::uint32_t folded) const;
 };
 
 // Reads the log `log`; none when it has no valid header (SQLite ignores such a log).

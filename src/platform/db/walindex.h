@@ -2,9 +2,7 @@
 
 #include "platform/db/filejudge.h"
 
-#include <optional>
-
-struct sqlite3_file;
+#include <sys/types.h>
 
 // What the program reads of the index SQLite keeps beside a database's log (`-shm`), by its
 // documented wal-index layout: the checkpoint records, and the locks that tell who folds the log.
@@ -15,13 +13,18 @@ inline constexpr int kWriteLock = 0;
 inline constexpr int kCheckpointLock = 1;
 // The first of the read locks; a reader takes one of them to begin reading.
 inline constexpr int kFirstReadLock = 3;
+// Where SQLite's unix VFS locks them in the index file: lock i at byte kLocksAt + i, then the
+// byte that every handle with the index open holds shared.
+inline constexpr off_t kLocksAt = 120;
+inline constexpr off_t kLocks = 8;
+inline constexpr off_t kInUseLock = kLocksAt + kLocks;
 
 // The checkpoint records of the index's first region, mapped at `region`.
 file_watch::Checkpoints checkpointsIn(const unsigned char* region);
 
-// Whether another SQLite user of the file holds the checkpoint lock: it folds its log into the
-// file now. Asked through a handle of this program that maps the index (`real`, the unix VFS's
-// file); this program must not hold the lock itself.
-bool checkpointRunsElsewhere(sqlite3_file* real);
+// Whether another process holds `lock` (as xShmLock numbers it) of the index that this process
+// has open as `fd`. Asked with F_GETLK, which takes no lock: another user's fold is never made to
+// fail by the question. Locks of this process are not seen.
+bool heldElsewhere(int fd, int lock);
 
 } // namespace wal_index
