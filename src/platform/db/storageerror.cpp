@@ -59,6 +59,18 @@ QString teamWriteRefusal(const QString& path) {
     return {};
 }
 
+// How the user puts a backup of the team database at `path` back. SQLite replays the log beside
+// the path into whatever file it finds there at the next start: the log and its index must go
+// first, while the program, which uses them, has ended.
+QString restoreFromBackup(const QString& path) {
+    const QString name = QFileInfo(path).fileName();
+    return QStringLiteral("请从备份恢复团队数据库：先退出程序，把文件夹“%1”中的“%2-wal”和“%2-shm”"
+                          "两个文件（如果有）移到别的文件夹，再把备份放回这个文件夹，命名为“%2”，"
+                          "然后重新启动程序。这两个文件是原来数据库的日志和日志索引，不先移走，"
+                          "日志就会被写入备份，把它损坏。")
+        .arg(folderOf(path), name);
+}
+
 } // namespace
 
 Fault FaultOfErrno(int systemError) {
@@ -147,8 +159,7 @@ ComError DatabaseError(DatabaseKind kind, const QString& path, int extendedCode,
     const bool team = kind == DatabaseKind::Team;
     const QString named = team ? QStringLiteral("团队数据库“%1”").arg(native(path))
                                : QStringLiteral("文件“%1”").arg(native(path));
-    const QString restore =
-        team ? QStringLiteral("请从备份恢复团队数据库，然后重新启动程序。") : QString();
+    const QString restore = team ? restoreFromBackup(path) : QString();
     QString text;
     switch (FaultOfSqlite(extendedCode, systemError)) {
     case Fault::DiskFull:
@@ -173,7 +184,7 @@ ComError DatabaseError(DatabaseKind kind, const QString& path, int extendedCode,
         break;
     case Fault::Missing:
         text = QStringLiteral("找不到%1。").arg(named) +
-               (team ? QStringLiteral("请把它放回原处（或者从备份恢复），然后重新启动程序。")
+               (team ? QStringLiteral("请把它放回原处，然后重新启动程序。如果找不回来，") + restore
                      : QString());
         break;
     case Fault::NotADatabase:
