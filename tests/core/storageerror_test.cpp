@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -28,6 +30,20 @@ protected:
                 << report.toStdString();
     }
 
+    // A report that tells to put a backup back says how: with the program ended, and the log
+    // and its index beside the database (named after its file) moved away first, which would
+    // otherwise be replayed into the backup.
+    void expectRestoreAdvice(const QString& path) {
+        ASSERT_FALSE(dialogs.helpTexts.isEmpty());
+        const QString& report = dialogs.helpTexts[0];
+        const QString name = QFileInfo(path).fileName();
+        for (const QString& says :
+             {QStringLiteral("退出程序"), QStringLiteral("“%1-wal”").arg(name),
+              QStringLiteral("“%1-shm”").arg(name),
+              QDir::toNativeSeparators(QFileInfo(path).absolutePath())})
+            EXPECT_TRUE(report.contains(says)) << report.toStdString();
+    }
+
     TeamDbFixture team;
     FakeDialogs dialogs;
 };
@@ -40,6 +56,7 @@ TEST_F(TeamDatabaseErrors, MissingOrNotADatabaseSaysSo) {
     expectReport(
         QStringLiteral("Database OpenConnection"),
         QStringLiteral("找不到团队数据库“%1”").arg(QDir::toNativeSeparators(g_ConnString)));
+    expectRestoreAdvice(g_ConnString);
     EXPECT_FALSE(QFile::exists(g_ConnString));
 
     // A file of another kind in its place, and a folder.
@@ -54,7 +71,41 @@ TEST_F(TeamDatabaseErrors, MissingOrNotADatabaseSaysSo) {
         expectReport(
             QStringLiteral("Database OpenConnection"),
             QStringLiteral("“%1”不是数据库文件，或者已经损坏").arg(QDir::toNativeSeparators(path)));
+        expectRestoreAdvice(path);
     }
+}
+
+// The pages of the settings table overwritten with nonsense: a read of it says the database is
+// damaged and how a backup goes back.
+TEST_F(TeamDatabaseErrors, DamagedSaysSoAndHowToPutABackupBack) {
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(team.path()).constData(), &raw,
+                              SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(raw,
+                                 "SELECT rootpage, (SELECT page_size FROM pragma_page_size) "
+                                 "FROM sqlite_schema WHERE tbl_name = 'setting' AND rootpage > 1",
+                                 -1, &stmt, nullptr),
+              SQLITE_OK);
+    QList<qint64> pageStarts;
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        pageStarts << (sqlite3_column_int64(stmt, 0) - 1) * sqlite3_column_int64(stmt, 1);
+    sqlite3_finalize(stmt);
+    sqlite3_close(raw);
+    ASSERT_FALSE(pageStarts.isEmpty());
+    QFile file(team.path());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    for (const qint64 start : pageStarts) // no page of a b-tree begins so
+        ASSERT_TRUE(file.seek(start) && file.write(QByteArray(16, '\x7f')) == 16);
+    file.close();
+
+    SoftwareSetting s;
+    EXPECT_FALSE(s.GetValue(QStringLiteral("login"), QStringLiteral("agreement")));
+    expectReport(
+        QStringLiteral("err_GetValue"),
+        QStringLiteral("团队数据库“%1”已经损坏。").arg(QDir::toNativeSeparators(team.path())));
+    expectRestoreAdvice(team.path());
 }
 
 // Another program holds the team database's write lock (a second connection with BEGIN

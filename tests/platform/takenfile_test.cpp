@@ -14,6 +14,7 @@
 #include <optional>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -163,6 +164,77 @@ TEST(TakenFileTest, ALogThatCannotBeSetAsideIsNamedAndTriedAgain) {
     EXPECT_EQ(bytesOf(aside.front()), logBytes);
     EXPECT_TRUE(second.contains(QDir::toNativeSeparators(aside.front()))) << second.toStdString();
     EXPECT_FALSE(second.contains(QStringLiteral("没能把它改名保留"))) << second.toStdString();
+}
+
+// The database opened through a symbolic link, which another program points elsewhere while the
+// program holds it: the path leads to another file now, or to none. The file the link led to is
+// still there, and the message says so rather than a move: what was saved is in that file, named,
+// once its log was folded into it; while a reader holds the log, no fold completes, and the
+// message names the copy saved whole instead.
+TEST(TakenFileTest, ALinkPointedElsewhereNamesTheFileItLedTo) {
+    const struct {
+        const char* name;
+        bool anotherFile; // else the link leads nowhere
+        bool readerHoldsTheLog;
+        const char* says;
+    } cases[] = {
+        {"to another file", true, false, "现在这个路径指向了另一个文件"},
+        {"to nowhere", false, false, "现在这个路径不指向任何文件了"},
+        {"to another file, a reader holding the log", true, true, "现在这个路径指向了另一个文件"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDb db(kSchema);
+        ScratchDb other(kSchema);
+        const QString file = db.path();
+        const QString link = QFileInfo(file).absolutePath() + QStringLiteral("/teamdata.vnd");
+        const auto pointAt = [&](const QString& target) {
+            const QString made = link + QStringLiteral(".new");
+            return ::symlink(QFile::encodeName(target).constData(),
+                             QFile::encodeName(made).constData()) == 0 &&
+                   std::rename(QFile::encodeName(made).constData(),
+                               QFile::encodeName(link).constData()) == 0;
+        };
+        ASSERT_TRUE(pointAt(file));
+        const auto held = Connection::open(link);
+        held->execute(QStringLiteral("UPDATE t SET marked = 1 WHERE id <= 5"));
+        sqlite3* reader = nullptr;
+        if (c.readerHoldsTheLog) {
+            ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(file).constData(), &reader,
+                                      SQLITE_OPEN_READONLY, nullptr),
+                      SQLITE_OK);
+            ASSERT_EQ(
+                sqlite3_exec(reader, "BEGIN; SELECT COUNT(*) FROM t;", nullptr, nullptr, nullptr),
+                SQLITE_OK);
+        }
+        ASSERT_TRUE(pointAt(c.anotherFile ? other.path() : file + QStringLiteral(".gone")));
+
+        QString said;
+        try {
+            held->execute(QStringLiteral("UPDATE t SET marked = 1"));
+            ADD_FAILURE() << "not refused";
+        } catch (const ComError& e) {
+            said = e.description();
+        }
+        sqlite3_close(reader);
+        const QString nativeFile = QDir::toNativeSeparators(file);
+        EXPECT_TRUE(said.contains(QString::fromUtf8(c.says))) << said.toStdString();
+        EXPECT_TRUE(said.contains(nativeFile)) << said.toStdString();
+        EXPECT_FALSE(said.contains(QStringLiteral("移走")) || said.contains(QStringLiteral("改名")))
+            << said.toStdString();
+        const bool folded = !c.readerHoldsTheLog;
+        EXPECT_EQ(said.contains(QStringLiteral("都在文件“%1”中").arg(nativeFile)), folded)
+            << said.toStdString();
+        const QStringList copies = savedCopies(link);
+        ASSERT_EQ(copies.size(), folded ? 0 : 1);
+        if (!folded) {
+            EXPECT_TRUE(said.contains(QDir::toNativeSeparators(copies.front())))
+                << said.toStdString();
+            EXPECT_EQ(readWithSqlite(copies.front()).marked, 5);
+        } else { // the file holds every mark with no log beside it
+            EXPECT_EQ(QFileInfo(file + QStringLiteral("-wal")).size(), 0);
+        }
+        EXPECT_EQ(readWithSqlite(file).marked, 5);
+    }
 }
 
 } // namespace

@@ -133,6 +133,8 @@ const char* copyKind(Taken how) {
         return "被删除时保存的副本 ";
     case Taken::MovedAway:
         return "被移走时保存的副本 ";
+    case Taken::Relinked:
+        return "链接改变时保存的副本 ";
     default:
         return "被替换时保存的副本 ";
     }
@@ -189,8 +191,14 @@ Kept keepWhatWasTaken(sqlite3* db, const FileId& file, const std::string& path) 
         kept.how = Taken::WrittenOver;
         return withLogAside();
     }
-    if (stillNamed(file)) {
-        kept.how = Taken::MovedAway;
+    // SQLite opens a file by its path with every link resolved, and keeps its log beside that
+    // path: when that path still names the file, only a link on the way to it changed.
+    const char* resolved = sqlite3_db_filename(db, "main");
+    const bool relinked = resolved && *resolved && FileId::at(resolved) == file;
+    if (relinked || stillNamed(file)) {
+        kept.how = relinked ? Taken::Relinked : Taken::MovedAway;
+        if (relinked)
+            kept.linked = resolved;
         // Once folded, the file holds everything wherever it was moved. Otherwise it still needs
         // its log, which stays where it is; the copy holds everything meanwhile.
         if (kept.copy.empty() && foldLog(db))
@@ -205,7 +213,7 @@ Kept keepWhatWasTaken(sqlite3* db, const FileId& file, const std::string& path) 
             kept.copyError = 0;
         }
     }
-    return kept.how == Taken::MovedAway ? kept : withLogAside();
+    return kept.how == Taken::MovedAway || kept.how == Taken::Relinked ? kept : withLogAside();
 }
 
 bool toldOnce(const FileId& file) {

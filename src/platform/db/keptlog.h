@@ -18,14 +18,17 @@ enum class Taken {
     Removed,     // the path names nothing, the file no other name
     MovedOver,   // another file was moved to the path, the file has no other name
     WrittenOver, // another file's bytes were written into it in place: its old content is gone
+    Relinked,    // opened through a link, which leads to another file now or to none: the file is
+                 // still where the link led, and its log beside it (see Kept::linked)
 };
 
 struct Kept {
     FileId file; // the file taken
     Taken how = Taken::MovedAway;
-    std::string log;   // the log, set aside under a name of its own beside it; empty: none
-    std::string copy;  // a complete copy of the file, saved beside the path; empty: none
-    int copyError = 0; // why the copy could not be saved (errno, or -1: no system error)
+    std::string log;    // the log, set aside under a name of its own beside it; empty: none
+    std::string copy;   // a complete copy of the file, saved beside the path; empty: none
+    int copyError = 0;  // why the copy could not be saved (errno, or -1: no system error)
+    std::string linked; // Relinked: the file's own path, where the link led when it was opened
     // A log that holds work but could not be set aside (it is still at its path), and why
     // (errno); empty: none.
     std::string logLeft;
@@ -43,10 +46,11 @@ std::string moveLogAside(const std::string& log, const FileId& logId, const std:
 // Keeps what was saved in `file`, which `db` has open, once `path` no longer names the file or
 // the file was written over there, so that whoever opens the path next (this program started
 // again, another program) reads no page of its log: the log folded into the file while the file
-// still has a name elsewhere; when it does not, or the fold cannot complete (a reader holds an
-// older snapshot), a complete copy of the file (the log's work included), read through `db`, is
-// saved beside the path and the log set aside. Returns what was kept, also remembered for the
-// file; a copy that could not be saved is tried again at the next call.
+// still has a name elsewhere (also where a link at the path led, see Taken::Relinked); when it
+// does not, or the fold cannot complete (a reader holds an older snapshot), a complete copy of the
+// file (the log's work included), read through `db`, is saved beside the path and the log set
+// aside. Returns what was kept, also remembered for the file; a copy that could not be saved is
+// tried again at the next call.
 Kept keepWhatWasTaken(sqlite3* db, const FileId& file, const std::string& path);
 
 // Whether the user was told what was kept of `file`; the first call for it says false.

@@ -59,6 +59,18 @@ QString teamWriteRefusal(const QString& path) {
     return {};
 }
 
+// How the user puts a backup of the team database at `path` back. SQLite replays the log beside
+// the path into whatever file it finds there at the next start: the log and its index must go
+// first, while the program, which uses them, has ended.
+QString restoreFromBackup(const QString& path) {
+    const QString name = QFileInfo(path).fileName();
+    return QStringLiteral("请从备份恢复团队数据库：先退出程序，把文件夹“%1”中的“%2-wal”和“%2-shm”"
+                          "两个文件（如果有）移到别的文件夹，再把备份放回这个文件夹，命名为“%2”，"
+                          "然后重新启动程序。这两个文件是原来数据库的日志和日志索引，不先移走，"
+                          "日志就会被写入备份，把它损坏。")
+        .arg(folderOf(path), name);
+}
+
 } // namespace
 
 Fault FaultOfErrno(int systemError) {
@@ -147,8 +159,7 @@ ComError DatabaseError(DatabaseKind kind, const QString& path, int extendedCode,
     const bool team = kind == DatabaseKind::Team;
     const QString named = team ? QStringLiteral("团队数据库“%1”").arg(native(path))
                                : QStringLiteral("文件“%1”").arg(native(path));
-    const QString restore =
-        team ? QStringLiteral("请从备份恢复团队数据库，然后重新启动程序。") : QString();
+    const QString restore = team ? restoreFromBackup(path) : QString();
     QString text;
     switch (FaultOfSqlite(extendedCode, systemError)) {
     case Fault::DiskFull:
@@ -173,7 +184,7 @@ ComError DatabaseError(DatabaseKind kind, const QString& path, int extendedCode,
         break;
     case Fault::Missing:
         text = QStringLiteral("找不到%1。").arg(named) +
-               (team ? QStringLiteral("请把它放回原处（或者从备份恢复），然后重新启动程序。")
+               (team ? QStringLiteral("请把它放回原处，然后重新启动程序。如果找不回来，") + restore
                      : QString());
         break;
     case Fault::NotADatabase:
@@ -263,6 +274,23 @@ ComError TakenError(const QString& path, const kept_log::Kept& kept, const QStri
                QStringLiteral("在程序运行时被另一个文件替换了（例如把备份移到了它的位置）。") +
                (atEnd ? QString() : QStringLiteral("刚才的操作没有执行，哪个文件也没有写入。"));
         break;
+    case kept_log::Taken::Relinked: {
+        // Nothing moved: the link changed, and the file is still where it led.
+        const QString linked = native(QFile::decodeName(kept.linked.c_str()));
+        text = QStringLiteral("程序是通过链接打开团队数据库“%1”的，当时它指向文件“%2”；")
+                   .arg(native(path), linked) +
+               (QFileInfo::exists(path) ? QStringLiteral("现在这个路径指向了另一个文件。")
+                                        : QStringLiteral("现在这个路径不指向任何文件了。")) +
+               refused;
+        if (copy.isEmpty() && kept.copyError == 0)
+            return ComError(ComError::ProviderError,
+                            text + QStringLiteral("它的") + all +
+                                QStringLiteral("都在文件“%1”中。要继续使用它，%2让“%3”重新指向"
+                                               "那个文件，然后重新启动程序。")
+                                    .arg(linked, quit, native(path)),
+                            source);
+        break;
+    }
     }
     if (copy.isEmpty()) {
         QString why;
@@ -283,16 +311,36 @@ ComError TakenError(const QString& path, const kept_log::Kept& kept, const QStri
                                        "退出程序，否则这些数据会丢失。");
         return ComError(ComError::ProviderError, text, source);
     }
-    text += (kept.how == kept_log::Taken::Removed     ? QStringLiteral("删除前的")
-             : kept.how == kept_log::Taken::MovedAway ? QStringLiteral("移走前的")
-                                                      : QStringLiteral("被替换前的")) +
-            all + QStringLiteral("已保存为“%1”。").arg(copy);
-    text += kept.how != kept_log::Taken::MovedOver
-                ? QStringLiteral("要继续使用这些数据，%1把这个文件改名为“%2”，然后重新启动程序。")
-                      .arg(quit, name)
-                : QStringLiteral("要继续使用这些数据，%1把现在的“%2”移到别处，再把保存的文件改名"
-                                 "为“%2”，然后重新启动程序；要使用现在的文件，重新启动程序即可。")
-                      .arg(quit, name);
+    switch (kept.how) {
+    case kept_log::Taken::Removed:
+        text += QStringLiteral("删除前的");
+        break;
+    case kept_log::Taken::MovedAway:
+        text += QStringLiteral("移走前的");
+        break;
+    case kept_log::Taken::Relinked:
+        text += QStringLiteral("链接改变前的");
+        break;
+    default:
+        text += QStringLiteral("被替换前的");
+        break;
+    }
+    text += all + QStringLiteral("已保存为“%1”。").arg(copy);
+    switch (kept.how) {
+    case kept_log::Taken::MovedOver:
+        text += QStringLiteral("要继续使用这些数据，%1把现在的“%2”移到别处，再把保存的文件改名"
+                               "为“%2”，然后重新启动程序；要使用现在的文件，重新启动程序即可。")
+                    .arg(quit, name);
+        break;
+    case kept_log::Taken::Relinked:
+        text += QStringLiteral("要继续使用这些数据，%1让“%2”指向这个文件，然后重新启动程序。")
+                    .arg(quit, native(path));
+        break;
+    default:
+        text += QStringLiteral("要继续使用这些数据，%1把这个文件改名为“%2”，然后重新启动程序。")
+                    .arg(quit, name);
+        break;
+    }
     return ComError(ComError::ProviderError, text + logLeft, source);
 }
 
