@@ -476,43 +476,62 @@ TEST(FileWatchTest, ASecondCopyOfTheProgramWorksBesideTheFirst) {
 
 // Another SQLite user of the database (a second copy of the program, the sqlite3 tool) killed
 // in the middle of a fold: the file holds part of the log's pages, grown first, and the log's
-// index says nothing was folded. That is no copy put over the file: this copy reads, writes and
-// folds on, nothing is set aside, and every mark is stored, at every page size.
+// index says nothing was folded. Or killed at the sync after the fold's truncate, when the log
+// held a compaction (VACUUM) that shrank the database, and a third user committed a row that
+// grew it again before this copy looked. That is no copy put over the file: this copy reads,
+// writes and folds on, nothing is set aside, and every mark is stored, at every page size.
 TEST(FileWatchTest, AFoldCutShortByAnotherUserIsNoCopy) {
-    for (const int pageSize : {4096, 1024}) {
-        SCOPED_TRACE(pageSize);
-        ScratchDb db(QStringLiteral("PRAGMA page_size = %1; ").arg(pageSize) +
-                     QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, v, marked); "
-                                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM "
-                                    "n WHERE i < 400) INSERT INTO t SELECT i, "
-                                    "hex(randomblob(500)), 0 FROM n;"));
-        const QString path = db.path();
-        auto conn = Connection::open(path);
-        EXPECT_EQ(conn->execute(QStringLiteral("UPDATE t SET marked = 1 WHERE id = 1")), 1);
-        conn->scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-        // The other user's marks and a large import, in the log.
-        ASSERT_FALSE(sqliteTool(path, QStringLiteral("UPDATE t SET marked = 1 WHERE id <= 12; "
-                                                     "INSERT INTO t SELECT id + 1000, "
-                                                     "hex(randomblob(500)), 1 FROM t WHERE id "
-                                                     "<= 200;"))
-                         .startsWith(QLatin1String("failed")));
-        // This copy writes after them: it has seen the log as it is now.
-        EXPECT_EQ(conn->execute(QStringLiteral("UPDATE t SET marked = 1 WHERE id = 2")), 1);
-        const QByteArray log = bytesOf(path + QStringLiteral("-wal"));
-        waitForNextFileTime(path);
-        ASSERT_TRUE(foldPartly(path, log));
+    const struct {
+        const char* name;
+        CutShort where;
+        const char* othersWork; // in the log when the fold is cut short
+        const char* thirdCommit;
+        long markedThen, markedAtEnd;
+    } cases[] = {
+        {"marks and an import, cut in the middle", CutShort::InTheMiddle,
+         "UPDATE t SET marked = 1 WHERE id <= 12; INSERT INTO t SELECT id + 1000, "
+         "hex(randomblob(500)), 1 FROM t WHERE id <= 200;",
+         nullptr, 212, 214},
+        {"a compaction, cut after the truncate, then a commit", CutShort::AfterTheTruncate,
+         "DELETE FROM t WHERE id > 300; VACUUM;",
+         "INSERT INTO t VALUES (5000, hex(randomblob(70000)), 1);", 3, 5},
+    };
+    for (const auto& c : cases)
+        for (const int pageSize : {4096, 1024, 65536}) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(pageSize);
+            ScratchDb db(QStringLiteral("PRAGMA page_size = %1; ").arg(pageSize) +
+                         QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, v, marked); "
+                                        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                                        "FROM n WHERE i < 400) INSERT INTO t SELECT i, "
+                                        "hex(randomblob(500)), 0 FROM n;"));
+            const QString path = db.path();
+            auto conn = Connection::open(path);
+            EXPECT_EQ(conn->execute(QStringLiteral("UPDATE t SET marked = 1 WHERE id = 1")), 1);
+            conn->scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+            const QString noFold = QStringLiteral("PRAGMA wal_autocheckpoint = 0; ");
+            ASSERT_FALSE(sqliteTool(path, noFold + QString::fromUtf8(c.othersWork))
+                             .startsWith(QLatin1String("failed")));
+            // This copy writes after them: it has seen the log as it is now.
+            EXPECT_EQ(conn->execute(QStringLiteral("UPDATE t SET marked = 1 WHERE id = 2")), 1);
+            const QByteArray log = bytesOf(path + QStringLiteral("-wal"));
+            waitForNextFileTime(path);
+            ASSERT_TRUE(foldCutShort(path, log, c.where));
+            if (c.thirdCommit)
+                ASSERT_FALSE(sqliteTool(path, noFold + QString::fromUtf8(c.thirdCommit))
+                                 .startsWith(QLatin1String("failed")));
 
-        EXPECT_EQ(conn->scalar(QStringLiteral("SELECT COUNT(*) FROM t WHERE marked")).toLong(),
-                  212);
-        EXPECT_EQ(conn->execute(QStringLiteral("UPDATE t SET marked = 1 WHERE id = 20")), 1);
-        conn->scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-        EXPECT_EQ(conn->execute(QStringLiteral("UPDATE t SET marked = 1 WHERE id = 21")), 1);
-        conn.reset();
-        EXPECT_EQ(sqliteTool(path, QStringLiteral("PRAGMA integrity_check; SELECT COUNT(*) FROM t "
-                                                  "WHERE marked")),
-                  QStringLiteral("ok\n214"));
-        EXPECT_TRUE(logsSetAside(path).isEmpty());
-    }
+            EXPECT_EQ(conn->scalar(QStringLiteral("SELECT COUNT(*) FROM t WHERE marked")).toLong(),
+                      c.markedThen);
+            EXPECT_EQ(conn->execute(QStringLiteral("UPDATE t SET marked = 1 WHERE id = 20")), 1);
+            conn->scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+            EXPECT_EQ(conn->execute(QStringLiteral("UPDATE t SET marked = 1 WHERE id = 21")), 1);
+            conn.reset();
+            EXPECT_EQ(sqliteTool(path, QStringLiteral("PRAGMA integrity_check; SELECT COUNT(*) "
+                                                      "FROM t WHERE marked")),
+                      QStringLiteral("ok\n") + QString::number(c.markedAtEnd));
+            EXPECT_TRUE(logsSetAside(path).isEmpty());
+        }
 }
 
 // How another program changes the database file under the program.

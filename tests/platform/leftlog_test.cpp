@@ -87,7 +87,7 @@ TEST(LeftLogTest, ALogLeftByACrashIsReplayedByTheNextStart) {
         ASSERT_GT(logBytes.size(), 32);
         ASSERT_TRUE(QFileInfo::exists(index));
         if (c.then == Then::FoldPartly) {
-            ASSERT_TRUE(foldPartly(path, logBytes));
+            ASSERT_TRUE(foldCutShort(path, logBytes, CutShort::InTheMiddle));
         } else if (c.then == Then::KilledAgain) {
             EXPECT_EXIT(programSessionKilled(path, QStringLiteral("SELECT COUNT(*) FROM t;")),
                         testing::ExitedWithCode(0), "");

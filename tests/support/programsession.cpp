@@ -38,23 +38,30 @@ void programSessionKilled(const QString& path, const QString& sql) {
     std::_Exit(run(path, sql) ? 0 : 1);
 }
 
-bool foldPartly(const QString& path, const QByteArray& log) {
+bool foldCutShort(const QString& path, const QByteArray& log, CutShort where) {
     const std::uint32_t pageSize = bigEndian(log, 8);
     const qsizetype frameBytes = 24 + qsizetype(pageSize);
     const qsizetype frames = (log.size() - 32) / frameBytes;
     std::uint32_t pages = 0;
+    qsizetype committed = 0; // frames up to the last commit
     for (qsizetype i = 0; i < frames; ++i)
-        if (const std::uint32_t after = bigEndian(log, 32 + i * frameBytes + 4))
+        if (const std::uint32_t after = bigEndian(log, 32 + i * frameBytes + 4)) {
             pages = after;
+            committed = i + 1;
+        }
     QFile file(path);
     if (frames < 2 || !file.open(QIODevice::ReadWrite) ||
         (file.size() < qint64(pages) * pageSize && !file.resize(qint64(pages) * pageSize)))
         return false;
-    for (qsizetype i = 0; i < frames / 2; ++i) {
+    const qsizetype written = where == CutShort::InTheMiddle ? frames / 2 : committed;
+    for (qsizetype i = 0; i < written; ++i) {
         const qsizetype at = 32 + i * frameBytes;
-        if (!file.seek(qint64(bigEndian(log, at) - 1) * pageSize) ||
+        const std::uint32_t page = bigEndian(log, at);
+        if (page > pages)
+            continue; // a fold writes no page past the database's end
+        if (!file.seek(qint64(page - 1) * pageSize) ||
             file.write(log.constData() + at + 24, pageSize) != pageSize)
             return false;
     }
-    return true;
+    return where == CutShort::InTheMiddle || file.resize(qint64(pages) * pageSize);
 }

@@ -16,7 +16,14 @@ bool programSession(const QString& path, const QString& sql);
 [[noreturn]] void programSessionKilled(const QString& path, const QString& sql);
 
 // A fold of the log `log` (its bytes) into the database at `path` cut short, as a process killed
-// in its middle leaves it: the file grown to the log's size at its last commit (zeros, as SQLite's
-// size hint grows it), then the pages of the first half of the log's frames written into it; the
-// log's index is left as it was. False when the log has fewer than two frames.
-bool foldPartly(const QString& path, const QByteArray& log);
+// in its middle leaves it; the log's index is left as it was. False when the log has fewer than
+// two frames.
+enum class CutShort {
+    // The file grown to the log's size at its last commit (zeros, as SQLite's size hint grows
+    // it), then the pages of the first half of the log's frames written into it.
+    InTheMiddle,
+    // Every page of the log's frames up to its last commit written into the file, which is then
+    // cut to the database's size at that commit: killed at the sync after its truncate.
+    AfterTheTruncate,
+};
+bool foldCutShort(const QString& path, const QByteArray& log, CutShort where);
