@@ -268,7 +268,10 @@ TEST(LogFramesTest, OnlyTheCommitsBeforeAFaultCount) {
                 EXPECT_FALSE(frames);
                 continue;
             }
-            ASSERT_TRUE(frames);
+            if (!frames) {
+                ADD_FAILURE() << "no frames returned";
+                continue;
+            }
             EXPECT_EQ(frames->pagesAtCommit, written.pages[c.counts]);
             // How many chunks of each commit are held: all of those that count; none of the
             // rest's, but for what a commit that counts also wrote.
