@@ -254,9 +254,9 @@ TEST(LogFramesTest, OnlyTheCommitsBeforeAFaultCount) {
             const int half = written.frameAt(frame) + kFrameHeaderBytes + pageSize / 2;
             ASSERT_EQ(written.log.mid(half, pageSize / 2), QByteArray(pageSize / 2, '\0'));
         }
-        QByteArray resealed = written.log;
-        reseal(resealed, pageSize);
-        ASSERT_EQ(resealed, written.log);
+        QByteArray again = written.log;
+        reseal(again, pageSize);
+        ASSERT_EQ(again, written.log);
 
         QTemporaryDir dir;
         for (const auto& c : cases) {
