@@ -271,13 +271,27 @@ TEST(FileWatchTest, TheLastCloseFoldsNoLogIntoACopyPutOverTheFile) {
     EXPECT_EQ(replayed.marked, 6 + 6);
 }
 
-// A backup copied over the file while the program folds its log into it, once the fold has begun
-// (its start recorded in the log's index) and before its first write, or between two writes: the
-// next write looks first and finds the copy, so no page of the fold goes into the copy, and the
-// log is kept whole. The fold's own start explains no change.
+// A backup copied over the file while the program folds its log into it: once the fold has
+// begun (its start recorded in the log's index) and before its first write, between two writes,
+// or right after the sync that ends it, before it lets go of its lock; also in the fold of the
+// last close. The fold's own end explains no change: the copy is found at the next write (or
+// before the last close removes the log), no page of the fold goes into the copy, and the log is
+// kept whole, never removed.
 TEST(FileWatchTest, ACopyPutInPlaceDuringAFoldGetsNoPageOfIt) {
-    for (const int copiedAt : {1, 3}) {
-        SCOPED_TRACE(copiedAt);
+    using file_watch::Step;
+    const struct {
+        const char* name;
+        Step step;
+        int at;         // the copy lands at this step of its kind
+        bool lastClose; // the fold is the last close's; else a checkpoint's, then a write
+    } cases[] = {
+        {"before the fold's first write", Step::BeforeWrite, 1, false},
+        {"between two writes of the fold", Step::BeforeWrite, 3, false},
+        {"after the sync that ends the fold", Step::AfterSync, 1, false},
+        {"after the sync that ends the last close's fold", Step::AfterSync, 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         ScratchDb db(ScratchDb::kLargeTable);
         const QString path = db.path();
         const QString copy = path + QStringLiteral(".copy");
@@ -288,31 +302,83 @@ TEST(FileWatchTest, ACopyPutInPlaceDuringAFoldGetsNoPageOfIt) {
         conn->execute(QStringLiteral("UPDATE t SET marked = 1 WHERE id <= 1000"));
         const QByteArray logBytes = bytesOf(path + QStringLiteral("-wal"));
 
-        int writes = 0;
-        file_watch::setOnStep([&](file_watch::Step step) {
-            if (step == file_watch::Step::BeforeWrite && ++writes == copiedAt) {
+        int steps = 0;
+        file_watch::setOnStep([&](Step step) {
+            if (step == c.step && ++steps == c.at) {
                 waitForNextFileTime(path);
                 copyInPlace(copy, path);
             }
         });
         QString refusal;
-        try {
-            conn->scalar(QStringLiteral("PRAGMA wal_checkpoint"));
-        } catch (const ComError& e) {
-            refusal = e.description();
+        if (c.lastClose) {
+            conn->handle(); // lent out: the handle closes with the connection, not kept
+            conn.reset();
+        } else {
+            try {
+                conn->scalar(QStringLiteral("PRAGMA wal_checkpoint"));
+                conn->execute(QStringLiteral("UPDATE t SET marked = 1 WHERE id = 1001"));
+            } catch (const ComError& e) {
+                refusal = e.description();
+            }
         }
         file_watch::setOnStep({});
         conn.reset();
 
-        EXPECT_EQ(writes, copiedAt); // the copy found at the write it came before
-        EXPECT_TRUE(refusal.contains(QStringLiteral("被另一个程序改写了")))
-            << refusal.toStdString();
+        EXPECT_EQ(steps, c.at); // the copy found at the step it came before
+        if (!c.lastClose)
+            EXPECT_TRUE(refusal.contains(QStringLiteral("被另一个程序改写了")))
+                << refusal.toStdString();
         EXPECT_EQ(bytesOf(path), copyBytes);
         const QStringList kept = logsSetAside(path);
         ASSERT_EQ(kept.size(), 1);
         EXPECT_EQ(bytesOf(kept.front()), logBytes);
-        EXPECT_TRUE(refusal.contains(kept.front())) << refusal.toStdString();
+        if (!c.lastClose)
+            EXPECT_TRUE(refusal.contains(kept.front())) << refusal.toStdString();
     }
+}
+
+// A backup taken after one fold of the log and put back after the next, while a list's read
+// snapshot kept the log from starting again: every changed page is an older version that a
+// committed frame of the log still holds, which no fold writes. The next write is refused, and
+// the copy is left as it was put there.
+TEST(FileWatchTest, ABackupPutBackAcrossTwoFoldsOfOneLogIsACopy) {
+    ScratchDb db(ScratchDb::kLargeTable);
+    const QString path = db.path();
+    auto conn = Connection::open(path);
+    sqlite3* list = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &list, SQLITE_OPEN_READWRITE,
+                              file_watch::vfsName()),
+              SQLITE_OK);
+    const auto snapshot = [&] {
+        return sqlite3_exec(list, "BEGIN; SELECT COUNT(*) FROM t;", nullptr, nullptr, nullptr) ==
+               SQLITE_OK;
+    };
+    conn->execute(QStringLiteral("UPDATE t SET marked = 1 WHERE id <= 100"));
+    ASSERT_TRUE(snapshot());
+    conn->scalar(QStringLiteral("PRAGMA wal_checkpoint"));
+    const QString backup = path + QStringLiteral(".backup");
+    ASSERT_TRUE(QFile::copy(path, backup));
+    const QByteArray backupBytes = bytesOf(backup);
+    // The snapshot keeps the log from starting again at this write, of the same pages.
+    conn->execute(QStringLiteral("UPDATE t SET marked = 2 WHERE id <= 100"));
+    ASSERT_EQ(sqlite3_exec(list, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_TRUE(snapshot());
+    conn->scalar(QStringLiteral("PRAGMA wal_checkpoint"));
+    ASSERT_EQ(sqlite3_exec(list, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(list);
+    waitForNextFileTime(path);
+    ASSERT_TRUE(copyInPlace(backup, path));
+
+    QString refusal;
+    try {
+        conn->execute(QStringLiteral("UPDATE t SET marked = 3 WHERE id <= 300"));
+    } catch (const ComError& e) {
+        refusal = e.description();
+    }
+    conn.reset();
+    EXPECT_TRUE(refusal.contains(QStringLiteral("被另一个程序改写了"))) << refusal.toStdString();
+    EXPECT_EQ(bytesOf(path), backupBytes);
+    EXPECT_EQ(logsSetAside(path).size(), 1);
 }
 
 // What changes the file without changing what it holds is no copy put over it: another SQLite
@@ -493,7 +559,7 @@ TEST(FileWatchTest, AFoldCutShortByAnotherUserIsNoCopy) {
          "hex(randomblob(500)), 1 FROM t WHERE id <= 200;",
          nullptr, 212, 214},
         {"a compaction, cut after the truncate, then a commit", CutShort::AfterTheTruncate,
-         "DELETE FROM t WHERE id > 300; VACUUM;",
+         "DELETE FROM t WHERE id % 4 = 3; VACUUM;",
          "INSERT INTO t VALUES (5000, hex(randomblob(70000)), 1);", 3, 5},
     };
     for (const auto& c : cases)
@@ -507,8 +573,8 @@ TEST(FileWatchTest, AFoldCutShortByAnotherUserIsNoCopy) {
                                         "hex(randomblob(500)), 0 FROM n;"));
             const QString path = db.path();
             auto conn = Connection::open(path);
+            // The log stays one log throughout: its frames are the only source of a fold.
             EXPECT_EQ(conn->execute(QStringLiteral("UPDATE t SET marked = 1 WHERE id = 1")), 1);
-            conn->scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
             const QString noFold = QStringLiteral("PRAGMA wal_autocheckpoint = 0; ");
             ASSERT_FALSE(sqliteTool(path, noFold + QString::fromUtf8(c.othersWork))
                              .startsWith(QLatin1String("failed")));
@@ -524,7 +590,8 @@ TEST(FileWatchTest, AFoldCutShortByAnotherUserIsNoCopy) {
             EXPECT_EQ(conn->scalar(QStringLiteral("SELECT COUNT(*) FROM t WHERE marked")).toLong(),
                       c.markedThen);
             EXPECT_EQ(conn->execute(QStringLiteral("UPDATE t SET marked = 1 WHERE id = 20")), 1);
-            conn->scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+            // Folded whole: nothing made it wait.
+            EXPECT_EQ(conn->scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")).toLong(), 0);
             EXPECT_EQ(conn->execute(QStringLiteral("UPDATE t SET marked = 1 WHERE id = 21")), 1);
             conn.reset();
             EXPECT_EQ(sqliteTool(path, QStringLiteral("PRAGMA integrity_check; SELECT COUNT(*) "

@@ -6,7 +6,11 @@
 #include <cstdint>
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -49,19 +53,31 @@ bool foldCutShort(const QString& path, const QByteArray& log, CutShort where) {
             pages = after;
             committed = i + 1;
         }
-    QFile file(path);
-    if (frames < 2 || !file.open(QIODevice::ReadWrite) ||
-        (file.size() < qint64(pages) * pageSize && !file.resize(qint64(pages) * pageSize)))
+    if (frames < 2)
         return false;
     const qsizetype written = where == CutShort::InTheMiddle ? frames / 2 : committed;
-    for (qsizetype i = 0; i < written; ++i) {
-        const qsizetype at = 32 + i * frameBytes;
-        const std::uint32_t page = bigEndian(log, at);
-        if (page > pages)
-            continue; // a fold writes no page past the database's end
-        if (!file.seek(qint64(page - 1) * pageSize) ||
-            file.write(log.constData() + at + 24, pageSize) != pageSize)
-            return false;
+    const QByteArray file = QFile::encodeName(path);
+    // In a process of its own, as the other user is: a descriptor of the file closed in this one
+    // would drop the locks that the test's connections hold.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int fd = ::open(file.constData(), O_RDWR | O_CLOEXEC);
+        struct stat st {};
+        bool done = fd >= 0 && ::fstat(fd, &st) == 0 &&
+                    (st.st_size >= off_t(pages) * pageSize ||
+                     ::ftruncate(fd, off_t(pages) * pageSize) == 0);
+        for (qsizetype i = 0; done && i < written; ++i) {
+            const qsizetype at = 32 + i * frameBytes;
+            const std::uint32_t page = bigEndian(log, at);
+            // A fold writes no page past the database's end.
+            done = page > pages || ::pwrite(fd, log.constData() + at + 24, pageSize,
+                                            off_t(page - 1) * pageSize) == ssize_t(pageSize);
+        }
+        if (done && where == CutShort::AfterTheTruncate)
+            done = ::ftruncate(fd, off_t(pages) * pageSize) == 0;
+        ::_exit(done ? 0 : 1);
     }
-    return where == CutShort::InTheMiddle || file.resize(qint64(pages) * pageSize);
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
 }

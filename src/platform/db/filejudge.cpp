@@ -77,22 +77,23 @@ Verdict FileJudge::judge(const Sight& now, File& file) {
     const std::optional<LogFrames> log = file.committedFrames(now);
     if (!log)
         return Verdict::Wait;
-    // The log the file can have been folded from since: the one the header names, or while it is
-    // empty (emptied after a complete fold), the one the index names.
+    // The log that folds since the record wrote from: the one the header names, or while it is
+    // empty (emptied after a complete fold), the one the index names. When it is another than the
+    // record's, the log started afresh since, and all of its frames are newer than the record.
     const bool aLog = log->pageSize != 0;
     const std::optional<Checkpoints> current =
         aLog ? Checkpoints{log->salt1, log->salt2, 0} : now.checkpoints;
-    // It started afresh since the record: the frames folded before are gone, and nothing can tell
-    // their pages from a copy's.
-    if (m_holds && current && !m_holds->sameLog(current->salt1, current->salt2)) {
-        adopt(now, std::move(content), now.checkpoints ? now.checkpoints : current);
-        return Verdict::Adopted;
-    }
-    const std::uint32_t folded = m_holds ? m_holds->backfilled : 0;
-    if (foldedFrom(*content, now.look.size, *log, folded)) {
-        const bool sameLog =
+    const bool anotherLog = m_holds && current && !m_holds->sameLog(current->salt1, current->salt2);
+    const std::uint32_t folded = m_holds && !anotherLog ? m_holds->backfilled : 0;
+    // Another log meanwhile: the frames it folded before it started afresh are gone, and nothing
+    // can tell their pages from a copy's.
+    if (foldedFrom(*content, now.look.size, *log, folded) || anotherLog) {
+        const bool indexOfThisLog =
             now.checkpoints && (!aLog || now.checkpoints->sameLog(log->salt1, log->salt2));
-        adopt(now, std::move(content), sameLog ? now.checkpoints : m_holds);
+        adopt(now, std::move(content),
+              indexOfThisLog ? now.checkpoints
+              : anotherLog   ? current
+                             : m_holds);
         return Verdict::Adopted;
     }
     if (lostItsEnd(*content, now.look.size))
