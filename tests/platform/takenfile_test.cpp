@@ -237,4 +237,53 @@ TEST(TakenFileTest, ALinkPointedElsewhereNamesTheFileItLedTo) {
     }
 }
 
+// The file moved away while the program holds it: the message says the moved file holds
+// everything only once its log was folded into it whole. A list of another SQLite user reading
+// an older snapshot keeps the fold from completing: a copy with every mark is saved and named
+// instead.
+TEST(TakenFileTest, AFileMovedAwayIsSaidToHoldEverythingOnlyOnceItsLogIsFolded) {
+    for (const bool olderSnapshotRead : {false, true}) {
+        SCOPED_TRACE(olderSnapshotRead);
+        ScratchDb db(kSchema);
+        const QString path = db.path();
+        const auto held = Connection::open(path);
+        held->execute(QStringLiteral("UPDATE t SET marked = 1 WHERE id <= 3"));
+        sqlite3* reader = nullptr;
+        if (olderSnapshotRead) {
+            ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &reader,
+                                      SQLITE_OPEN_READONLY, nullptr),
+                      SQLITE_OK);
+            ASSERT_EQ(
+                sqlite3_exec(reader, "BEGIN; SELECT COUNT(*) FROM t;", nullptr, nullptr, nullptr),
+                SQLITE_OK);
+        }
+        held->execute(QStringLiteral("UPDATE t SET marked = 1 WHERE id <= 5"));
+        const QString moved = path + QStringLiteral(".moved");
+        ASSERT_EQ(
+            std::rename(QFile::encodeName(path).constData(), QFile::encodeName(moved).constData()),
+            0);
+
+        QString said;
+        try {
+            held->execute(QStringLiteral("UPDATE t SET marked = 1"));
+            ADD_FAILURE() << "not refused";
+        } catch (const ComError& e) {
+            said = e.description();
+        }
+        sqlite3_close(reader);
+        EXPECT_TRUE(said.contains(QStringLiteral("被移走或改名了"))) << said.toStdString();
+        EXPECT_EQ(said.contains(QStringLiteral("都在移走后的文件中")), !olderSnapshotRead)
+            << said.toStdString();
+        const QStringList copies = savedCopies(path);
+        ASSERT_EQ(copies.size(), olderSnapshotRead ? 1 : 0);
+        if (olderSnapshotRead) {
+            EXPECT_TRUE(said.contains(QDir::toNativeSeparators(copies.front())))
+                << said.toStdString();
+            EXPECT_EQ(readWithSqlite(copies.front()).marked, 5);
+        } else {
+            EXPECT_EQ(readWithSqlite(moved).marked, 5);
+        }
+    }
+}
+
 } // namespace
