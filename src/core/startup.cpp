@@ -7,7 +7,7 @@
 #include "core/login.h"
 #include "core/softwaresetting.h"
 #include "platform/db/connection.h"
-#include "platform/db/leftlog.h"
+#include "platform/db/leftovers.h"
 #include "platform/db/storageerror.h"
 #include "platform/memberfile/memberfilereader.h"
 #include "platform/ui/seams.h"
@@ -131,7 +131,7 @@ QString provideTeamDatabase(const QString& programFolder, const QString& dataFol
 QString prepareTeamDatabase(const QString& programFolder, const QString& dataFolder) {
     const QString problem = provideTeamDatabase(programFolder, dataFolder);
     if (problem.isEmpty())
-        left_log::clearReadOnlyLeftovers(QDir(dataFolder).filePath(kTeamDbName));
+        leftovers::clearReadOnly(QDir(dataFolder).filePath(kTeamDbName));
     return problem;
 }
 

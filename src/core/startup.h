@@ -53,7 +53,7 @@ QString userDataFolder();
 QString provideTeamDatabase(const QString& programFolder, const QString& dataFolder);
 
 // The team database's part of the start, before the first connection: the database provided as
-// above, and what a read-only session left beside it cleared (see left_log). A log that a session
+// above, and what a read-only session left beside it cleared (see leftovers). A log that a session
 // which ended abnormally left is SQLite's to replay at the first open. Returns an empty text, or
 // why the database is missing.
 QString prepareTeamDatabase(const QString& programFolder, const QString& dataFolder);

@@ -2,8 +2,9 @@
 // read-only file, at the next start: a log is SQLite's to replay, whatever else lies beside it;
 // an index that a read-only session left read-only is no trap; what is in use is left alone.
 #include "platform/db/connection.h"
-#include "platform/db/leftlog.h"
+#include "platform/db/leftovers.h"
 #include "platform/db/walindex.h"
+#include "support/lockholder.h"
 #include "support/ordinaryuser.h"
 #include "support/programsession.h"
 #include "support/scratchdb.h"
@@ -100,7 +101,7 @@ TEST(LeftLogTest, ALogLeftByACrashIsReplayedByTheNextStart) {
             ASSERT_TRUE(QFile::link(path, startAt));
         }
 
-        left_log::clearReadOnlyLeftovers(startAt);
+        leftovers::clearReadOnly(startAt);
 
         EXPECT_EQ(bytesOf(log), logBytes);
         EXPECT_TRUE(QFileInfo::exists(index));
@@ -127,67 +128,6 @@ bool writable(const QString& path) {
 // holds shared; in the database file, the range of its pending, reserved and shared locks.
 constexpr off_t kIndexLocksAt = wal_index::kLocksAt, kIndexLocks = wal_index::kLocks + 1;
 constexpr off_t kFileLocksAt = 0x40000000, kFileLocks = 512;
-
-// A lock of the kind `type` on [at, at + length) of a file.
-struct flock lockOf(short type, off_t at, off_t length) {
-    struct flock lock {};
-    lock.l_type = type;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = at;
-    lock.l_len = length;
-    return lock;
-}
-
-// Whether another process sees a lock within [at, at + length) of the file at `path`: F_GETLK
-// shows only other processes' locks, so a child asks.
-bool lockedForOthers(const QString& path, off_t at, off_t length) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-        struct flock probe = lockOf(F_WRLCK, at, length);
-        ::_exit(fd >= 0 && ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK ? 1 : 0);
-    }
-    int status = 0;
-    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
-           WEXITSTATUS(status) == 1;
-}
-
-// Another process holding a shared lock within [at, at + length) of the file at `path`, as an
-// SQLite user of it does, until destroyed.
-class LockHolder {
-public:
-    LockHolder(const QString& path, off_t at, off_t length) {
-        int ready[2];
-        if (::pipe(ready) != 0)
-            return;
-        m_child = ::fork();
-        if (m_child == 0) {
-            const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-            struct flock lock = lockOf(F_RDLCK, at, length);
-            const char held = fd >= 0 && ::fcntl(fd, F_SETLK, &lock) == 0 ? 1 : 0;
-            (void)!::write(ready[1], &held, 1);
-            ::pause();
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        char held = 0;
-        m_held = m_child > 0 && ::read(ready[0], &held, 1) == 1 && held == 1;
-        ::close(ready[0]);
-    }
-    ~LockHolder() {
-        if (m_child > 0) {
-            ::kill(m_child, SIGKILL);
-            ::waitpid(m_child, nullptr, 0);
-        }
-    }
-    LockHolder(const LockHolder&) = delete;
-    LockHolder& operator=(const LockHolder&) = delete;
-    bool held() const { return m_held; }
-
-private:
-    pid_t m_child = -1;
-    bool m_held = false;
-};
 
 // A database made read-only, read by the program, then made writable again: its index stays in
 // the read-only mode SQLite made it with.
@@ -219,7 +159,7 @@ TEST(LeftLogTest, AReadOnlySessionLeavesNothingThatKeepsTheNextStartReadOnly) {
     const QString path = db.path();
     leaveAReadOnlyIndex(path);
 
-    left_log::clearReadOnlyLeftovers(path);
+    leftovers::clearReadOnly(path);
     const auto conn = Connection::open(path);
     EXPECT_FALSE(conn->writeRefusal().has_value());
     EXPECT_EQ(conn->execute(marking(2)), 2);
@@ -248,7 +188,7 @@ TEST(LeftLogTest, LeftoversInUseAreLeftAlone) {
         const LockHolder other(path + QString::fromLatin1(c.file), c.at, c.length);
         ASSERT_TRUE(other.held());
 
-        left_log::clearReadOnlyLeftovers(path);
+        leftovers::clearReadOnly(path);
 
         EXPECT_TRUE(QFileInfo::exists(index));
     }
@@ -266,7 +206,7 @@ TEST(LeftLogTest, TheStartKeepsTheLocksOfItsOwnProcess) {
     const QString index = path + QStringLiteral("-shm");
     ASSERT_TRUE(lockedForOthers(index, kIndexLocksAt, kIndexLocks));
 
-    left_log::clearReadOnlyLeftovers(path);
+    leftovers::clearReadOnly(path);
 
     EXPECT_TRUE(lockedForOthers(index, kIndexLocksAt, kIndexLocks));
     EXPECT_EQ(conn->execute(marking(2)), 2);

@@ -1,6 +1,7 @@
 #include "platform/db/connection.h"
 
 #include "platform/cpu/vectorstate.h"
+#include "platform/db/busy.h"
 #include "platform/db/commitwatch.h"
 #include "platform/db/dialect.h"
 #include "platform/db/fileid.h"
@@ -38,8 +39,6 @@ bool regularFile(const QString& path, FileId* id, struct stat* found = nullptr) 
         *found = st;
     return true;
 }
-
-constexpr int kBusyMs = 5000;
 
 // The files the program's handles have open, by path. SQLite keeps a database's log and the
 // log's index beside it, under names made from its path, and a handle keeps using them after

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 // A file by its device and inode: the file a path named once, whatever the path names later (a
 // backup put in its place, nothing once removed).
@@ -24,6 +25,17 @@ struct FileId {
         return device != o.device ? device < o.device : inode < o.inode;
     }
 };
+
+// The folder of the file at `path`, as the path names it ("." for a bare name).
+inline std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+// Whether this user may write the file or folder at `path`.
+inline bool writable(const std::string& path) {
+    return ::access(path.c_str(), W_OK) == 0;
+}
 
 // Calls `visit` with each descriptor this process has open and the file it names (also a file
 // with no name left) until `visit` returns true; false when the descriptors cannot be listed.

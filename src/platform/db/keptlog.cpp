@@ -1,5 +1,6 @@
 #include "platform/db/keptlog.h"
 
+#include "platform/db/busy.h"
 #include "platform/db/filewatch.h"
 
 #include <cerrno>
@@ -22,8 +23,6 @@ namespace {
 constexpr const char* kNamed = "团队数据库（";
 constexpr const char* kLogSetAside = "保留的日志 ";
 constexpr const char* kLogEnding = "）.vnd-wal";
-
-constexpr int kBusyMs = 5000;
 
 struct Record {
     Kept kept;
@@ -48,11 +47,6 @@ std::string timeStamp() {
     char text[32] = {};
     std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
     return text;
-}
-
-std::string folderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : path.substr(0, slash);
 }
 
 // `base` + `ending`, or with "-2", "-3" … before the ending when a file has that name.

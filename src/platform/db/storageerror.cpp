@@ -1,5 +1,6 @@
 #include "platform/db/storageerror.h"
 
+#include "platform/db/fileid.h"
 #include "platform/db/keptlog.h"
 
 #include <QDir>
@@ -17,12 +18,13 @@ QString native(const QString& path) {
     return QDir::toNativeSeparators(path);
 }
 
-QString folderOf(const QString& path) {
+// The folder of `path` as the user is shown it.
+QString shownFolder(const QString& path) {
     return native(QFileInfo(path).absolutePath());
 }
 
 bool writable(const QString& path) {
-    return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
+    return ::writable(QFile::encodeName(path).toStdString());
 }
 
 // Why the team database at `path` cannot be written, naming the file or folder that the user
@@ -68,7 +70,7 @@ QString restoreFromBackup(const QString& path) {
                           "两个文件（如果有）移到别的文件夹，再把备份放回这个文件夹，命名为“%2”，"
                           "然后重新启动程序。这两个文件是原来数据库的日志和日志索引，不先移走，"
                           "日志就会被写入备份，把它损坏。")
-        .arg(folderOf(path), name);
+        .arg(shownFolder(path), name);
 }
 
 } // namespace
@@ -126,7 +128,7 @@ Fault FaultOfSqlite(int extendedCode, int systemError) {
 
 ComError FileWriteError(const QString& path, int systemError) {
     const QString file = native(path);
-    const QString folder = folderOf(path);
+    const QString folder = shownFolder(path);
     QString text;
     switch (FaultOfErrno(systemError)) {
     case Fault::DiskFull:
@@ -163,10 +165,10 @@ ComError DatabaseError(DatabaseKind kind, const QString& path, int extendedCode,
     QString text;
     switch (FaultOfSqlite(extendedCode, systemError)) {
     case Fault::DiskFull:
-        text =
-            QStringLiteral("磁盘空间已满：文件夹“%1”所在的磁盘没有剩余空间，无法写入%2。"
-                           "已经保存的数据没有丢失；请腾出磁盘空间后再试。")
-                .arg(folderOf(path), team ? QStringLiteral("团队数据库") : QStringLiteral("文件"));
+        text = QStringLiteral("磁盘空间已满：文件夹“%1”所在的磁盘没有剩余空间，无法写入%2。"
+                              "已经保存的数据没有丢失；请腾出磁盘空间后再试。")
+                   .arg(shownFolder(path),
+                        team ? QStringLiteral("团队数据库") : QStringLiteral("文件"));
         break;
     case Fault::InUse:
         text = named + QStringLiteral("正被另一个程序使用。请关闭那个程序后再试。");
@@ -220,7 +222,7 @@ ComError TakenError(const QString& path, const kept_log::Kept& kept, const QStri
                     bool atEnd) {
     const QString named = QStringLiteral("团队数据库“%1”").arg(native(path));
     const QString name = QFileInfo(path).fileName();
-    const QString folder = folderOf(path);
+    const QString folder = shownFolder(path);
     const QString copy = native(QFile::decodeName(kept.copy.c_str()));
     const QString log = native(QFile::decodeName(kept.log.c_str()));
     // A log of saved work that could not be moved is replayed into whatever file is at the path

@@ -11,10 +11,10 @@
 // the file is made writable, and every later session would be read-only too. Such files hold no
 // saved work (an index is rebuilt from its log) and are removed when the database can be written
 // and no SQLite user (this process, another copy of the program, the sqlite3 tool) has them open.
-namespace left_log {
+namespace leftovers {
 
 // Clears the read-only leftovers beside the database at `database`, found where SQLite looks:
 // beside the file a link at the path leads to.
-void clearReadOnlyLeftovers(const QString& database);
+void clearReadOnly(const QString& database);
 
-} // namespace left_log
+} // namespace leftovers

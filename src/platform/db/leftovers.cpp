@@ -1,4 +1,4 @@
-#include "platform/db/leftlog.h"
+#include "platform/db/leftovers.h"
 
 #include "platform/db/descriptor.h"
 #include "platform/db/fileid.h"
@@ -16,7 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace left_log {
+namespace leftovers {
 
 namespace {
 
@@ -63,13 +63,9 @@ bool inUse(const std::string& database, const std::string& log, const std::strin
            lockedElsewhere(database, kFileLocksAt, kFileLocks);
 }
 
-bool writable(const std::string& path) {
-    return ::access(path.c_str(), W_OK) == 0;
-}
-
 } // namespace
 
-void clearReadOnlyLeftovers(const QString& databasePath) {
+void clearReadOnly(const QString& databasePath) {
     // SQLite resolves a link at the path (or in it) and keeps the log beside its target.
     char resolved[PATH_MAX];
     if (!::realpath(QFile::encodeName(databasePath).constData(), resolved))
@@ -88,4 +84,4 @@ void clearReadOnlyLeftovers(const QString& databasePath) {
         ::unlink(index.c_str());
 }
 
-} // namespace left_log
+} // namespace leftovers
