@@ -1,10 +1,11 @@
 // The lists whose query failed when they were first read (a damaged table): the failure is
 // reported once, and afterwards the list has no rows. Whatever the user then does in the list, in
 // the related grids or on the detail page that pages through it, nothing is reported and nothing
-// moves.
+// moves; Alt+F4 with the focus in the list still closes the main window.
 #include "con_fixture.h"
 
 #include "core/pagenumbers.h"
+#include "core/varnel_main.h"
 #include "pages/common/detailform.h"
 #include "pages/common/linklabel.h"
 #include "pages/common/relatedform.h"
@@ -204,6 +205,67 @@ INSTANTIATE_TEST_SUITE_P(OnEachPage, EachHandler, ::testing::ValuesIn(cases()),
                          [](const ::testing::TestParamInfo<Case>& info) {
                              return std::string(info.param.handler.name) + '_' +
                                     info.param.place.name;
+                         });
+
+// Alt+F4 in the contact list reaches the main window, whose close ends the program, whatever the
+// list holds.
+enum class Listed { Rows, NoRows, FailedQuery };
+
+class AltF4 : public UnopenedListTest, public ::testing::WithParamInterface<Listed> {};
+
+TEST_P(AltF4, InTheListClosesTheMainWindow) {
+    // The window's close is what ends the program; here the test goes on after it.
+    const bool quits = QApplication::quitOnLastWindowClosed();
+    QApplication::setQuitOnLastWindowClosed(false);
+    varnel_main window; // the pages' host from now on
+    window.show();
+    int closes = 0;
+    struct CloseCounter : QObject {
+        int* closes;
+        explicit CloseCounter(int* c)
+            : closes(c) {}
+        bool eventFilter(QObject*, QEvent* e) override {
+            *closes += e->type() == QEvent::Close;
+            return false;
+        }
+    } counter(&closes);
+    window.installEventFilter(&counter);
+
+    switch (GetParam()) {
+    case Listed::Rows:
+        show(page::ConAll);
+        break;
+    case Listed::NoRows:
+        show(page::ConAll, QStringLiteral(" WHERE con_id = -1"));
+        break;
+    case Listed::FailedQuery:
+        stage(kConList);
+        break;
+    }
+    dialogs.helpTexts.clear();
+    DataGrid& grid = *cons().dg_listall;
+    ASSERT_TRUE(window.isAncestorOf(&grid));
+
+    runAsUserAction([&] { press(grid, Qt::Key_F4, Qt::AltModifier); });
+
+    EXPECT_TRUE(reportTags().isEmpty()) << reportTags().join(u'\n').toStdString();
+    EXPECT_EQ(closes, 1);
+    EXPECT_FALSE(window.isVisible());
+    QApplication::setQuitOnLastWindowClosed(quits);
+}
+
+INSTANTIATE_TEST_SUITE_P(WhateverTheListHolds, AltF4,
+                         ::testing::Values(Listed::Rows, Listed::NoRows, Listed::FailedQuery),
+                         [](const ::testing::TestParamInfo<Listed>& info) {
+                             switch (info.param) {
+                             case Listed::Rows:
+                                 return std::string("Rows");
+                             case Listed::NoRows:
+                                 return std::string("NoRows");
+                             case Listed::FailedQuery:
+                                 break;
+                             }
+                             return std::string("FailedQuery");
                          });
 
 } // namespace
