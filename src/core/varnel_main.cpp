@@ -10,6 +10,7 @@
 #include "platform/ui/seams.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QResizeEvent>
 #include <QStatusBar>
@@ -167,6 +168,14 @@ void varnel_main::ToolbarClick(const QString& key) {
         return; // no page, or its page is not built
     G_VIEW(view_mode::Record, request->pageNo, request->condition, 0, TodayDate(),
            request->relatedPage, g_SelectScope, g_SelectEmail);
+}
+
+void varnel_main::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::AltModifier) {
+        close();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 void varnel_main::resizeEvent(QResizeEvent* event) {

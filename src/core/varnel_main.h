@@ -58,6 +58,9 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Alt+F4 that no control took closes the window, which ends the program, also where the
+    // window system leaves the key to the program.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void layoutPanes();

@@ -209,6 +209,7 @@ TEST_F(DocListTest, TheDocumentsTabOfAnotherKindOpensExactlyItsLinkedDocuments) 
     acc.ShowForm();
     const int tab = acc.tabOf(Kind::Document);
     ASSERT_GE(tab, 0);
+    acc.SSTab1->setCurrentIndex(tab); // the tab's grid lists the documents it is clicked in
     acc.gridDblClick(tab);
     EXPECT_EQ(g_PageNo, 40);
     // Bob's document 1 only, not anna's document with the same id; the detail below it.

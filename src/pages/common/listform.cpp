@@ -12,6 +12,7 @@
 #include "core/progress.h"
 #include "pages/common/leftpane.h"
 #include "pages/common/linklabel.h"
+#include "pages/common/listguard.h"
 #include "pages/common/listoperations.h"
 #include "pages/common/lowerarea.h"
 #include "pages/common/topbar.h"
@@ -316,7 +317,7 @@ void ListForm::backToShownRecord(const QString& tag) {
     // again, as the form's position says. In the list it was shown from, its row was read
     // then; a list read since is searched.
     const auto& rs = Adodc1->recordset();
-    if (m_shownId == 0 || !rs->isOpen())
+    if (m_shownId == 0 || !ListOpened(*Adodc1))
         return;
     const bool wasShowing = std::exchange(m_showing, true); // the move shows nothing again
     Guarded(tag, [&] {
@@ -360,7 +361,7 @@ void ListForm::setStar(int value) {
 void ListForm::ShowDetailOrRelated(int pRelatedPage) {
     const bool wasShowing = std::exchange(m_showing, true);
     bool shown = true;
-    const bool done = Guarded(m_kind.tags.showDetailOrRelated, [&] {
+    const bool done = ListGuarded(*Adodc1, m_kind.tags.showDetailOrRelated, [&] {
         const auto& rs = Adodc1->recordset();
         const bool offRows = rs->bof() || rs->eof();
         if (rs->recordCount() < 1 || (m_kind.endsLeaveNoRecord && offRows)) {
@@ -409,7 +410,7 @@ void ListForm::ShowDetailOrRelated(int pRelatedPage) {
 void ListForm::ShowDetailAndRelated() {
     const bool wasShowing = std::exchange(m_showing, true);
     bool shown = true;
-    const bool done = Guarded(m_kind.tags.showDetailAndRelated, [&] {
+    const bool done = ListGuarded(*Adodc1, m_kind.tags.showDetailAndRelated, [&] {
         const auto& rs = Adodc1->recordset();
         if (rs->recordCount() < 1) {
             m_kind.current().id = 0;
@@ -472,7 +473,7 @@ void ListForm::moveComplete() {
     // A display of the row moves the list itself (back onto a row); it shows that row already.
     if (m_kind.current().rowFollow != 1 || m_showing)
         return;
-    Guarded(m_kind.tags.moveComplete, [&] {
+    ListGuarded(*Adodc1, m_kind.tags.moveComplete, [&] {
         if (g_PageNo == m_kind.detailPage)
             ShowDetailAndRelated();
         else if (m_kind.isListPage(g_PageNo))
@@ -481,7 +482,7 @@ void ListForm::moveComplete() {
 }
 
 void ListForm::keyDown(int* keyCode) {
-    Guarded(m_kind.tags.keyDown, [&] {
+    ListGuarded(*Adodc1, m_kind.tags.keyDown, [&] {
         const auto& rs = Adodc1->recordset();
         if (rs->bof() || rs->eof())
             *keyCode = 0;
@@ -492,7 +493,7 @@ void ListForm::keyDown(int* keyCode) {
 }
 
 void ListForm::mouseDown() {
-    Guarded(m_kind.tags.mouseDown, [&] {
+    ListGuarded(*Adodc1, m_kind.tags.mouseDown, [&] {
         if (m_kind.current().rowFollow != 1)
             ShowDetailOrRelated(g_RelatedPage);
         m_kind.current().rowFollow = 1;
@@ -500,9 +501,9 @@ void ListForm::mouseDown() {
 }
 
 void ListForm::dblClick() {
-    Guarded(m_kind.tags.dblClick, [&] {
+    ListGuarded(*Adodc1, m_kind.tags.dblClick, [&] {
         const auto& rs = Adodc1->recordset();
-        if (!rs->isOpen() || rs->recordCount() < 1) {
+        if (rs->recordCount() < 1) {
             openDetailPage(
                 view_mode::Show,
                 QStringLiteral(" WHERE ") + m_kind.info().idColumn() + QStringLiteral(" = -1"), 0);
@@ -518,7 +519,7 @@ void ListForm::openDetailPage(int mode, const QString& condition, qint32 id) {
 }
 
 void ListForm::headClick(int column) {
-    Guarded(m_kind.tags.headClick, [&] {
+    ListGuarded(*Adodc1, m_kind.tags.headClick, [&] {
         const auto& rs = Adodc1->recordset();
         const QString name = rs->fieldName(column);
         const QString sort = rs->sort();
@@ -534,10 +535,10 @@ void ListForm::headClick(int column) {
 void ListForm::rowColChange() {
     if (m_kind.current().rowFollow != 1)
         return;
-    Guarded(m_kind.tags.rowColChange, [&] {
+    ListGuarded(*Adodc1, m_kind.tags.rowColChange, [&] {
         const auto& rs = Adodc1->recordset();
         const int row = dg_listall->currentRow();
-        if (row < 0 || !rs->isOpen() || rs->recordCount() <= 0)
+        if (row < 0 || rs->recordCount() <= 0)
             return;
         if (dg_listall->currentColumn() == 1)
             chk_select->showOver(row, 1, rs->field(m_kind.column("check")).toBool());
@@ -548,7 +549,7 @@ void ListForm::rowColChange() {
 
 void ListForm::checkBoxClicked(bool checked) {
     const auto& rs = Adodc1->recordset();
-    const bool stored = Guarded(m_kind.tags.chkSelectClick, [&] {
+    const bool stored = ListGuarded(*Adodc1, m_kind.tags.chkSelectClick, [&] {
         // The mark goes to the row the box is drawn on, which a move without the row follow may
         // have left as the list's current row.
         if (!chk_select->makeRowCurrent())

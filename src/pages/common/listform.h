@@ -33,6 +33,10 @@ class TopBarForm;
 //
 // A kind's form class derives from it with its ListKind and overrides the hooks below for what
 // the kind does differently.
+//
+// A list whose query failed before it ever opened has no rows: its failure was reported then, and
+// its handlers (grid, marks, star, select links, operations, the display of the current row and
+// what the detail page uses) do nothing on it and report nothing (see ListGuarded).
 class ListForm : public PageWidget<ListViewForm>,
                  public PagedList,
                  public InterfaceForm,
@@ -68,7 +72,7 @@ public:
     // 0; not found: the first row, whose id it returns). GetIndex is the 1-based place of the
     // current row in the order shown (0 for an empty list). The moves arm the row follow, so the
     // new row is shown; they do nothing at the list's ends, and they and GetListCount let errors
-    // reach the caller.
+    // reach the caller. A list that never opened counts 0 rows and the moves leave it alone.
     void ListRefresh(const QString& pStrCondition) override;
     qint32 ListFind(qint32 id, const QString& email) override;
     int GetIndex() override;
@@ -145,6 +149,9 @@ protected:
 private:
     // The left pane's member counts of a page without statistics: every record of the kind.
     void countEveryRecord(const QString& condition);
+    // What the moves share: arms the row follow and moves the list with `move`, unless the list
+    // never opened or `stays` says it stands where the move does nothing.
+    void follow(bool (*stays)(const Recordset&), void (Recordset::*move)());
     void moveComplete();
     void keyDown(int* keyCode);
     void mouseDown();

@@ -5,6 +5,7 @@
 #include "core/global.h"
 #include "core/guarded.h"
 #include "core/listgrid.h"
+#include "pages/common/listguard.h"
 #include "pages/common/listoperations.h"
 #include "platform/db/recordset.h"
 #include "platform/grid/adodc.h"
@@ -16,6 +17,12 @@
 #include <algorithm>
 
 namespace listpages {
+
+namespace {
+bool offRows(const Recordset& rs) {
+    return rs.bof() || rs.eof();
+}
+} // namespace
 
 void ListForm::reloadKeepingRow() {
     m_kind.current().rowFollow = 0;
@@ -45,7 +52,7 @@ void ListForm::reloadKeepingRow() {
 }
 
 void ListForm::SelectClicked(int index) {
-    Guarded(m_kind.tags.selectClick, [&] {
+    ListGuarded(*Adodc1, m_kind.tags.selectClick, [&] {
         m_kind.current().rowFollow = 0;
         // The rows on screen, also after a keyword search, whose condition is not the page's.
         CheckRecordSet(*Adodc1, m_kind.kind, index);
@@ -91,7 +98,7 @@ int ListForm::rowOf(int column, qint64 id, int emailColumn, const QString& email
 
 qint32 ListForm::ListFind(qint32 id, const QString& email) {
     qint32 found = 0;
-    Guarded(m_kind.tags.listFind, [&] {
+    ListGuarded(*Adodc1, m_kind.tags.listFind, [&] {
         if (id <= 0)
             return;
         const auto& rs = Adodc1->recordset();
@@ -114,7 +121,7 @@ qint32 ListForm::ListFind(qint32 id, const QString& email) {
 
 int ListForm::GetIndex() {
     int index = 0;
-    Guarded(m_kind.tags.getIndex, [&] {
+    ListGuarded(*Adodc1, m_kind.tags.getIndex, [&] {
         const auto& rs = Adodc1->recordset();
         index = rs->recordCount() <= 0 ? 0 : rs->absolutePosition();
     });
@@ -122,39 +129,34 @@ int ListForm::GetIndex() {
 }
 
 int ListForm::GetListCount() {
-    return Adodc1->recordset()->recordCount();
+    return ListOpened(*Adodc1) ? Adodc1->recordset()->recordCount() : 0;
+}
+
+void ListForm::follow(bool (*stays)(const Recordset&), void (Recordset::*move)()) {
+    // A list that never opened has no rows to move over.
+    if (!ListOpened(*Adodc1))
+        return;
+    Recordset& rs = *Adodc1->recordset();
+    if (stays(rs))
+        return;
+    m_kind.current().rowFollow = 1;
+    (rs.*move)();
 }
 
 void ListForm::MoveFirst() {
-    const auto& rs = Adodc1->recordset();
-    if (rs->bof() || rs->eof())
-        return;
-    m_kind.current().rowFollow = 1;
-    rs->moveFirst();
+    follow(offRows, &Recordset::moveFirst);
 }
 
 void ListForm::MoveEnd() {
-    const auto& rs = Adodc1->recordset();
-    if (rs->bof() || rs->eof())
-        return;
-    m_kind.current().rowFollow = 1;
-    rs->moveLast();
+    follow(offRows, &Recordset::moveLast);
 }
 
 void ListForm::MoveNext() {
-    const auto& rs = Adodc1->recordset();
-    if (rs->eof())
-        return;
-    m_kind.current().rowFollow = 1;
-    rs->moveNext();
+    follow([](const Recordset& rs) { return rs.eof(); }, &Recordset::moveNext);
 }
 
 void ListForm::MovePrevious() {
-    const auto& rs = Adodc1->recordset();
-    if (rs->bof())
-        return;
-    m_kind.current().rowFollow = 1;
-    rs->movePrevious();
+    follow([](const Recordset& rs) { return rs.bof(); }, &Recordset::movePrevious);
 }
 
 void ListForm::Close_Adodc() {
@@ -166,8 +168,8 @@ void ListForm::Close_Adodc() {
 
 void ListForm::Edit_Star(int pMyCheck) {
     const auto& rs = Adodc1->recordset();
-    const bool stored = Guarded(m_kind.tags.editStar, [&] {
-        if (rs->isOpen() && rs->recordCount() > 0 && !rs->bof() && !rs->eof()) {
+    const bool stored = ListGuarded(*Adodc1, m_kind.tags.editStar, [&] {
+        if (rs->recordCount() > 0 && !rs->bof() && !rs->eof()) {
             rs->setField(m_kind.column("my_check"), pMyCheck != 0);
             rs->update();
         }
@@ -179,7 +181,7 @@ void ListForm::Edit_Star(int pMyCheck) {
 }
 
 void ListForm::OperationChosen(int itemData) {
-    Guarded(m_kind.tags.operations, [&] {
+    ListGuarded(*Adodc1, m_kind.tags.operations, [&] {
         const auto marked = MarkedRecords(m_kind, *Adodc1);
         if (marked->recordCount() == 0) {
             ui::message(kNothingMarked, ui::Icon::Information, ui::Buttons::Ok, ui::defaultTitle(),

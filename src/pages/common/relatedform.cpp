@@ -19,6 +19,7 @@
 #include "pages/common/boxes/opportunitybox.h"
 #include "pages/common/boxes/taskbox.h"
 #include "pages/common/linklabel.h"
+#include "pages/common/listguard.h"
 #include "platform/grid/adodc.h"
 #include "platform/grid/datagrid.h"
 #include "platform/ui/addresses.h"
@@ -455,7 +456,7 @@ void RelatedRecordsForm::showRow(int t, qint32 id) {
 
 bool RelatedRecordsForm::hasRow() const {
     const auto& rs = Adodc1->recordset();
-    return rs->isOpen() && !rs->bof() && !rs->eof();
+    return !rs->bof() && !rs->eof();
 }
 
 qint32 RelatedRecordsForm::currentId(int t) const {
@@ -467,7 +468,7 @@ void RelatedRecordsForm::gridInput(int t, related::GridInput input, int* keyCode
     // Only the active tab's grid shows rows: the hidden grids share its data control.
     if (t != SSTab1->currentIndex())
         return;
-    Guarded(gridTag(t, events[int(input)]), [&] {
+    listpages::ListGuarded(*Adodc1, gridTag(t, events[int(input)]), [&] {
         int& flag = flagOf(m_flags, m_tabs[t].def.listed);
         const bool row = hasRow();
         const related::GridStep step = related::StepFor(input, flag, row);
@@ -481,14 +482,14 @@ void RelatedRecordsForm::gridInput(int t, related::GridInput input, int* keyCode
 }
 
 void RelatedRecordsForm::gridHeadClick(int t, int column) {
-    Guarded(gridTag(t, "HeadClick"), [&] {
+    listpages::ListGuarded(*Adodc1, gridTag(t, "HeadClick"), [&] {
         const auto& rs = Adodc1->recordset();
         rs->setSort(related::NextSort(rs->sort(), rs->fieldName(column)));
     });
 }
 
 void RelatedRecordsForm::gridDblClick(int t) {
-    Guarded(gridTag(t, "DblClick"), [&] {
+    listpages::ListGuarded(*Adodc1, gridTag(t, "DblClick"), [&] {
         const QString condition =
             related::JumpCondition(m_tabs[t].def.listed, Name(), currentRecord(m_def.owner));
         G_VIEW(view_mode::Record, m_tabs[t].def.jumpPage, condition, 0, TodayDate(), -1,

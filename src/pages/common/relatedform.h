@@ -123,7 +123,7 @@ private:
     records::RecordBase& recordOf(Kind kind);
     void bindTab(int tab);
     void showRow(int tab, qint32 id);
-    bool hasRow() const;
+    bool hasRow() const; // of a data control that opened
     qint32 currentId(int tab) const;
     QString currentEmail() const;
     QString tag(const QString& what) const;

@@ -8,6 +8,7 @@
 #include "core/pageregistry.h"
 #include "pages/common/detailform.h"
 #include "pages/common/linklabel.h"
+#include "pages/common/listguard.h"
 #include "pages/schedule/form_sch_left.h"
 #include "pages/schedule/form_sch_top.h"
 #include "pages/schedule/schkind.h"
@@ -103,7 +104,8 @@ void form_sch_day::View(const QString& pStrCondition, int pRecordID, const QDate
             top->InitInterface();
         kind().current().rowFollow = 0;
         g_SchFilter = 0;
-        SetQuery(pStrCondition);
+        if (!SetQuery(pStrCondition))
+            return; // reported; the list and its item stay as they were
         const auto& rs = Adodc1->recordset();
         if (rs->recordCount() > 0 && !rs->bof() && !rs->eof()) {
             rs->moveFirst();
@@ -192,8 +194,9 @@ QString form_sch_day::OutlayText(qint64 tenThousandths) {
 // Filter, operations, detail page
 
 void form_sch_day::FilterChosen(int index) {
+    // A list that never opened takes the choice when it is next read.
     g_SchFilter = index;
-    Guarded(kFilterTag, [&] {
+    listpages::ListGuarded(*Adodc1, kFilterTag, [&] {
         // A new filter starts with no marks; the list is read afresh and laid out again, its
         // columns reaching the grid once.
         {

@@ -254,7 +254,9 @@ void DataGrid::keyPressEvent(QKeyEvent* event) {
     int key = event->key();
     Q_EMIT keyDown(&key);
     if (key == 0) {
-        event->accept();
+        // The grid does not act on a discarded key, and leaves it to its window as any key it
+        // has no use for: Alt+F4 closes the window also from an empty list.
+        event->ignore();
         return;
     }
     QTableView::keyPressEvent(event);

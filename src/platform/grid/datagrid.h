@@ -95,7 +95,8 @@ Q_SIGNALS:
     // The grid scrolled so that the cell at `index` is seen.
     void scrolledTo(const QModelIndex& index);
     void rowsReset();
-    // Setting *keyCode to 0 swallows the key.
+    // Setting *keyCode to 0 discards the key: the grid does not act on it (it still reaches the
+    // grid's window, as a key the grid has no use for).
     void keyDown(int* keyCode);
     void mouseDown();
     void mouseMove();
