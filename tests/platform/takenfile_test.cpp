@@ -32,6 +32,31 @@ QStringList savedCopies(const QString& path) {
     return saved;
 }
 
+// Another SQLite user's reader of the database at `path` holding the snapshot it reads now, as a
+// list does, until closed; null when it cannot.
+sqlite3* readerHoldingASnapshot(const QString& path) {
+    sqlite3* reader = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &reader, SQLITE_OPEN_READONLY,
+                        nullptr) != SQLITE_OK ||
+        sqlite3_exec(reader, "BEGIN; SELECT COUNT(*) FROM t;", nullptr, nullptr, nullptr) !=
+            SQLITE_OK) {
+        sqlite3_close(reader);
+        return nullptr;
+    }
+    return reader;
+}
+
+// What refusing a write of `conn` says; empty (a failure of the test) when it is not refused.
+QString refusalOfAWrite(Connection& conn) {
+    try {
+        conn.execute(QStringLiteral("UPDATE t SET marked = 1"));
+        ADD_FAILURE() << "not refused";
+    } catch (const ComError& e) {
+        return e.description();
+    }
+    return {};
+}
+
 // The file removed, or another moved over it, while the program holds it and no click reads it
 // again: at the end the program finds it, saves the file whole (every mark in its log included)
 // and says so once, naming the copy. Once a click has told it, the end says nothing more.
@@ -198,23 +223,11 @@ TEST(TakenFileTest, ALinkPointedElsewhereNamesTheFileItLedTo) {
         const auto held = Connection::open(link);
         held->execute(QStringLiteral("UPDATE t SET marked = 1 WHERE id <= 5"));
         sqlite3* reader = nullptr;
-        if (c.readerHoldsTheLog) {
-            ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(file).constData(), &reader,
-                                      SQLITE_OPEN_READONLY, nullptr),
-                      SQLITE_OK);
-            ASSERT_EQ(
-                sqlite3_exec(reader, "BEGIN; SELECT COUNT(*) FROM t;", nullptr, nullptr, nullptr),
-                SQLITE_OK);
-        }
+        if (c.readerHoldsTheLog)
+            ASSERT_TRUE(reader = readerHoldingASnapshot(file));
         ASSERT_TRUE(pointAt(c.anotherFile ? other.path() : file + QStringLiteral(".gone")));
 
-        QString said;
-        try {
-            held->execute(QStringLiteral("UPDATE t SET marked = 1"));
-            ADD_FAILURE() << "not refused";
-        } catch (const ComError& e) {
-            said = e.description();
-        }
+        const QString said = refusalOfAWrite(*held);
         sqlite3_close(reader);
         const QString nativeFile = QDir::toNativeSeparators(file);
         EXPECT_TRUE(said.contains(QString::fromUtf8(c.says))) << said.toStdString();
@@ -249,27 +262,15 @@ TEST(TakenFileTest, AFileMovedAwayIsSaidToHoldEverythingOnlyOnceItsLogIsFolded) 
         const auto held = Connection::open(path);
         held->execute(QStringLiteral("UPDATE t SET marked = 1 WHERE id <= 3"));
         sqlite3* reader = nullptr;
-        if (olderSnapshotRead) {
-            ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &reader,
-                                      SQLITE_OPEN_READONLY, nullptr),
-                      SQLITE_OK);
-            ASSERT_EQ(
-                sqlite3_exec(reader, "BEGIN; SELECT COUNT(*) FROM t;", nullptr, nullptr, nullptr),
-                SQLITE_OK);
-        }
+        if (olderSnapshotRead)
+            ASSERT_TRUE(reader = readerHoldingASnapshot(path));
         held->execute(QStringLiteral("UPDATE t SET marked = 1 WHERE id <= 5"));
         const QString moved = path + QStringLiteral(".moved");
         ASSERT_EQ(
             std::rename(QFile::encodeName(path).constData(), QFile::encodeName(moved).constData()),
             0);
 
-        QString said;
-        try {
-            held->execute(QStringLiteral("UPDATE t SET marked = 1"));
-            ADD_FAILURE() << "not refused";
-        } catch (const ComError& e) {
-            said = e.description();
-        }
+        const QString said = refusalOfAWrite(*held);
         sqlite3_close(reader);
         EXPECT_TRUE(said.contains(QStringLiteral("被移走或改名了"))) << said.toStdString();
         EXPECT_EQ(said.contains(QStringLiteral("都在移走后的文件中")), !olderSnapshotRead)
