@@ -61,6 +61,9 @@ struct WatchedFile {
     WatchedInode* inode = nullptr;
     unsigned char* index = nullptr; // region 0 of the log's index while this handle maps it
     bool folds = false;             // it holds the checkpoint lock
+    // Its fold began over the file as recorded: what the index counts as folded at its end is in
+    // the recorded content.
+    bool foldsOverTheRecord = false;
     // The index when it took the write lock, which it holds: only its holder starts the log
     // afresh.
     std::optional<Checkpoints> atWriteLock;
@@ -545,13 +548,26 @@ int watchedShmMap(sqlite3_file* file, int region, int size, int extend, void vol
     return rc;
 }
 
-// The handle took the checkpoint lock (`fold`) or the write lock (`write`).
-void tookLock(WatchedFile* f, bool fold, bool write) {
+// The handle took the checkpoint lock (`fold`) or the write lock (`write`); false when the file
+// was found written over. A fold looks at the file once it holds the lock, when no one else can
+// fold: another user's fold that ended (and restarted the log) after an earlier look would be
+// explained by no frame of the log.
+bool tookLock(WatchedFile* f, bool fold, bool write) {
     std::lock_guard lock(registry().mutex);
-    if (fold)
-        f->folds = true;
+    WatchedInode& n = *f->inode;
     if (write)
-        f->atWriteLock = checkpointsOf(*f->inode);
+        f->atWriteLock = checkpointsOf(n);
+    if (!fold)
+        return true;
+    f->folds = true;
+    Verdict verdict = n.judge.changed() ? Verdict::Copy : Verdict::Wait;
+    if (!n.judge.recorded()) {
+        tryRecord(n, f->path);
+        verdict = n.judge.recorded() ? Verdict::Same : Verdict::Wait;
+    } else if (const std::optional<Sight> sight = sightOf(n, f->path); sight && !n.judge.changed())
+        verdict = judged(n, f->path, *sight);
+    f->foldsOverTheRecord = verdict == Verdict::Same || verdict == Verdict::Adopted;
+    return verdict != Verdict::Copy;
 }
 
 // The handle lets go of the checkpoint lock (`fold`) or the write lock (`write`), which it still
@@ -560,10 +576,10 @@ void noteOwnDoing(WatchedFile* f, bool fold, bool write) {
     std::lock_guard lock(registry().mutex);
     WatchedInode& n = *f->inode;
     const std::optional<Checkpoints> now = checkpointsOf(n);
-    if (fold && f->folds && now)
+    if (fold && f->folds && f->foldsOverTheRecord && now)
         n.judge.folded(*now);
     if (fold)
-        f->folds = false;
+        f->folds = f->foldsOverTheRecord = false;
     if (write && now && f->atWriteLock &&
         !now->sameLog(f->atWriteLock->salt1, f->atWriteLock->salt2))
         if (const std::optional<Sight> sight = sightOf(n, f->path))
@@ -601,9 +617,8 @@ int watchedShmLock(sqlite3_file* file, int offset, int n, int flags) {
     const int rc = real->pMethods->xShmLock(real, offset, n, flags);
     if (rc != SQLITE_OK || !writerOrCheckpointer)
         return rc;
-    tookLock(f, checkpointer, covers(wal_index::kWriteLock));
-    if (checkpointer && refuses(f, Begins::Write)) {
-        noteOwnDoing(f, true, false);
+    if (!tookLock(f, checkpointer, covers(wal_index::kWriteLock))) {
+        noteOwnDoing(f, checkpointer, covers(wal_index::kWriteLock));
         real->pMethods->xShmLock(real, offset, n, (flags & ~SQLITE_SHM_LOCK) | SQLITE_SHM_UNLOCK);
         return kRefused;
     }
