@@ -431,8 +431,10 @@ public:
             std::this_thread::sleep_for(std::chrono::microseconds(rng() % 10'001));
         } else if (m_case.timing == Timing::InCompaction) {
             aimInCompaction(victim, rng);
+            // (A reader still in its start looks at the file afresh anyway.)
             for (Copy* reader : readers())
-                reader->pause(true);
+                if (reader->pastStart())
+                    reader->pause(true);
         } else if (killInStart(m_case.timing, round, rng)) {
             listenUntil([&] { return victim.started(); });
             listenFor(milliseconds(rng() % 21));
@@ -515,7 +517,7 @@ private:
         const Look before = Look::at(dbPath());
         long long upTo = m_compactionMicros * 5 / 4;
         if (aim == 1) {
-            watchFile([&](const Look& now) { return !(now == before); });
+            watchFile([&](const Look& now) { return now != before; });
             upTo = 20'000;
         } else if (aim == 2) {
             watchFile([&](const Look& now) { return now.size < before.size; });

@@ -92,10 +92,9 @@ void fold(Connection& conn, const char* how) {
     conn.scalar(QStringLiteral("PRAGMA wal_checkpoint(%1)").arg(QLatin1String(how)));
 }
 
-// Rows of 4000 bytes that the next compaction deletes, 0.5 to 1.5 MB, numbered from `seq` on,
-// folded into the file as rows long there would be: each compaction frees as many pages, so that
-// its fold shrinks the file. (Its log stays below the thousand pages at which SQLite folds after
-// a commit: the compaction's own fold does.)
+// Rows of 4000 bytes that the next compaction deletes, 0.5 to 1.5 MB, numbered from `seq` on, and
+// folded into the file as a member's rows would long have been: each compaction frees as many
+// pages, so that its fold shrinks the file.
 void addSpareRows(Connection& conn, long long& seq, std::mt19937& rng) {
     const int rows = 128 + int(rng() % 257);
     Transaction t(conn, Transaction::Lock::AtOnce);
