@@ -1,8 +1,8 @@
 // The team database survives the program being killed (SIGKILL) at any moment, any number of
-// times, also while a second copy writes and folds the same file: no commit that was acknowledged
-// is lost, the file stays whole, nothing beside it is set aside or renamed, and the program shows
-// no message. Copies of the program are varnel-crash-writer processes (crash_writer.cpp): the
-// program's start path, then commits acknowledged on a pipe.
+// times, also while a second copy writes, folds or compacts the same file: no commit that was
+// acknowledged is lost, the file stays whole, nothing beside it is set aside or renamed, and the
+// program shows no message. Copies of the program are varnel-crash-writer processes
+// (crash_writer.cpp): the program's start path, then commits acknowledged on a pipe.
 //
 // Each case ends with a line of counts: the acknowledged commits; the most of them that one check
 // found missing; the checks (after each round, and after a last start at the end) that found the
@@ -40,6 +40,7 @@
 #include <spawn.h>
 #include <sqlite3.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <utility>
@@ -156,6 +157,14 @@ public:
     const std::string& lastCount() const { return m_count; }
     // The folds it began.
     int folds() const { return m_folds; }
+    // Whether it said something that was not taken yet.
+    bool hasSaid() const { return !m_said.empty(); }
+    // The commits it acknowledged, and its reads.
+    int acknowledged() const { return m_acknowledged; }
+    int reads() const { return m_reads; }
+    // The compactions it began, and how long its last whole one took (0 before one ended).
+    int compactions() const { return m_compactions; }
+    long long compactionMicros() const { return m_compactionMicros; }
 
 private:
     // Reads what is there on `fd`; at its end the descriptor closes.
@@ -186,12 +195,20 @@ private:
         } else if (std::sscanf(text.c_str(), "ack %d %lld %lld", &ack.writer, &ack.first,
                                &ack.last) == 3) {
             m_acks.push_back(ack);
+            ++m_acknowledged;
             m_pastStart = true;
         } else if (text == "start") {
             m_started = true;
         } else if (text == "fold") {
             ++m_folds;
             m_pastStart = true;
+        } else if (text == "compact") {
+            ++m_compactions;
+            m_pastStart = true;
+        } else if (text == "read") {
+            ++m_reads;
+            m_pastStart = true;
+        } else if (std::sscanf(text.c_str(), "compacted %lld", &m_compactionMicros) == 1) {
         } else if (text.starts_with("count ")) {
             m_count = text.substr(6);
         }
@@ -216,7 +233,8 @@ private:
 
     Pipe m_out = makePipe(), m_err = makePipe();
     pid_t m_pid = -1;
-    int m_folds = 0;
+    int m_folds = 0, m_acknowledged = 0, m_reads = 0, m_compactions = 0;
+    long long m_compactionMicros = 0;
     bool m_started = false, m_pastStart = false;
     std::string m_outPending, m_errPending, m_count;
     std::vector<Ack> m_acks;
@@ -310,6 +328,24 @@ bool makeProbeTable(const QString& path, int fillMb) {
     return db && sqlite3_exec(db.get(), sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
+// What stat says of the file at `path`: its size and when its content last changed. Zeros when
+// it cannot be read.
+struct Look {
+    off_t size = 0;
+    timespec modified{};
+
+    static Look at(const QString& path) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+            return {};
+        return {st.st_size, st.st_mtim};
+    }
+    bool operator==(const Look& o) const {
+        return size == o.size && modified.tv_sec == o.modified.tv_sec &&
+               modified.tv_nsec == o.modified.tv_nsec;
+    }
+};
+
 // When the kills come.
 enum class Timing {
     // Any time: a fifth in the start (up to 20 ms after the start path begins: it, SQLite's replay
@@ -322,6 +358,13 @@ enum class Timing {
     // Up to 10 ms into the first, second or third fold after the round began: a kill at any time
     // seldom finds one (most folds take a millisecond or less, a few up to about 15).
     InFold,
+    // Into the compactor's first or second compaction after the round began: a third of the kills
+    // anywhere in it (its delete, its VACUUM, its fold: up to a quarter longer than its last whole
+    // compaction took), a third up to 20 ms after its fold first writes the file, a third up to 5
+    // ms after the fold cut the file short (the sync after that truncate, the log's restart and
+    // truncate). The copies that only read are stopped just before the kill, so that they look at
+    // the file next after the copies that write committed twice more.
+    InCompaction,
 };
 
 struct CrashCase {
@@ -342,6 +385,7 @@ const CrashCase kCases[] = {
     {"killed_in_start", {"write"}, 1, Timing::AgainInStart, 0},
     {"two_copies", {"write", "write"}, 2, Timing::Anytime, 0},
     {"mid_fold", {"folder", "write"}, 1, Timing::InFold, 6},
+    {"compact_killed", {"compact", "write-one", "read"}, 1, Timing::InCompaction, 1},
 };
 
 // Whether the round's kill comes in the start.
@@ -385,6 +429,12 @@ public:
             const int fold = victim.folds() + 1 + int(rng() % 3);
             listenUntil([&] { return victim.folds() >= fold; });
             std::this_thread::sleep_for(std::chrono::microseconds(rng() % 10'001));
+        } else if (m_case.timing == Timing::InCompaction) {
+            aimInCompaction(victim, rng);
+            // (A reader still in its start looks at the file afresh anyway.)
+            for (Copy* reader : readers())
+                if (reader->pastStart())
+                    reader->pause(true);
         } else if (killInStart(m_case.timing, round, rng)) {
             listenUntil([&] { return victim.started(); });
             listenFor(milliseconds(rng() % 21));
@@ -397,6 +447,8 @@ public:
             if (!copy->running())
                 copy.reset();
         }
+        if (m_case.timing == Timing::InCompaction)
+            readAfterWrites();
         // Checked after every round, so that the round that first lost work is named. The copies
         // that write on are stopped meanwhile: the test's reader, gone before they go on, never
         // holds up or joins their folds (a copy still in its start goes on: stopped in SQLite's
@@ -451,6 +503,70 @@ private:
             std::to_string(seed * 2 + unsigned(writer))});
     }
 
+    // Waits for the moment of the kill in a compaction of `victim` (see Timing::InCompaction).
+    void aimInCompaction(Copy& victim, std::mt19937& rng) {
+        // The length of a compaction, known from the first whole one on.
+        if (m_compactionMicros == 0) {
+            listenUntil([&] { return victim.compactionMicros() > 0; });
+            collect(victim);
+        }
+        const unsigned aim = rng() % 3;
+        const int compaction = victim.compactions() + 1 + int(rng() % 2);
+        listenUntil([&] { return victim.compactions() >= compaction; });
+        // Its delete and its VACUUM write to the log alone: the file changes first in its fold.
+        const Look before = Look::at(dbPath());
+        long long upTo = m_compactionMicros * 5 / 4;
+        if (aim == 1) {
+            watchFile([&](const Look& now) { return now != before; });
+            upTo = 20'000;
+        } else if (aim == 2) {
+            watchFile([&](const Look& now) { return now.size < before.size; });
+            upTo = 5000;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(rng() % (upTo + 1)));
+    }
+
+    // The copies that write commit twice more, then the stopped readers go on and read twice; as
+    // soon as a copy says something, the round goes on to its check.
+    void readAfterWrites() {
+        const auto count = [this](int (Copy::*what)() const) {
+            int n = 0;
+            for (const Copy* copy : running())
+                n += (copy->*what)();
+            return n;
+        };
+        const auto said = [this] {
+            const std::vector<Copy*> copies = running();
+            return std::any_of(copies.begin(), copies.end(),
+                               [](const Copy* copy) { return copy->hasSaid(); });
+        };
+        const int acknowledged = count(&Copy::acknowledged);
+        listenUntil([&] { return count(&Copy::acknowledged) >= acknowledged + 2 || said(); });
+        const int reads = count(&Copy::reads);
+        for (Copy* reader : readers())
+            reader->pause(false);
+        listenUntil([&] { return count(&Copy::reads) >= reads + 2 || said(); });
+        for (Copy* copy : running())
+            collect(*copy);
+    }
+
+    // Listens to the copies until the database's look satisfies `seen`, at most two seconds;
+    // stat is asked again at once, so that the moment is seen as it comes.
+    void watchFile(const std::function<bool(const Look&)>& seen) {
+        const Clock::time_point giveUp = Clock::now() + milliseconds(2000);
+        while (!seen(Look::at(dbPath())) && Clock::now() < giveUp)
+            Copy::listen(running(), Clock::now());
+    }
+
+    // The copies that only read.
+    std::vector<Copy*> readers() const {
+        std::vector<Copy*> copies;
+        for (std::size_t i = 0; i < m_copies.size(); ++i)
+            if (m_copies[i] && std::string(m_case.modes[i]) == "read")
+                copies.push_back(m_copies[i].get());
+        return copies;
+    }
+
     void listenFor(milliseconds time) { Copy::listen(running(), Clock::now() + time); }
 
     // Listens to the copies until `ready` holds, at most two seconds.
@@ -478,6 +594,8 @@ private:
     }
 
     void collect(Copy& copy) {
+        if (copy.compactionMicros() > 0)
+            m_compactionMicros = copy.compactionMicros();
         for (const Ack& ack : copy.takeAcks())
             m_acks.push_back(ack);
         for (const std::string& said : copy.takeSaid()) {
@@ -540,6 +658,7 @@ private:
     std::string m_counted, m_lastDamage;
     std::set<QString> m_aside;
     long long m_missingCommits = 0, m_missingRows = 0;
+    long long m_compactionMicros = 0; // how long the last whole compaction seen took
     int m_damaged = 0, m_messages = 0, m_newFaults = 0, m_kept = 0;
 };
 

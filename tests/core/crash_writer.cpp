@@ -4,20 +4,27 @@
 //
 //   varnel-crash-writer PROGRAM DATA WRITER FIRST-SEQ MODE SEED
 //
-// MODE is `write` (commits only), `fold-often` (a passive fold after every commit), `folder` (a
-// commit, then full folds that empty the log, over and over) or `check` (prints
-// `count <rows>` of the probe table and ends cleanly, folding the log as the program's end does).
-// Each commit is acknowledged on the standard output by `ack WRITER FIRST LAST`, written only once
-// COMMIT returned: what a user was shown as saved. So that the test can aim its kills, `start` is
-// said as the start path begins and `fold` as each fold of the folder begins. What the program
-// would show the user goes to the standard error as `MESSAGE: …` (the start's problem) or
-// `ERROR: …` (an error of a call).
+// MODE is `write` (commits only), `write-one` (commits of one row of 1 to 4 KB, up to 30 ms
+// apart), `fold-often` (a passive fold after every commit), `folder` (a commit, then full folds
+// that empty the log, over and over), `compact` (commits 0.5 to 1.5 MB of rows, then deletes them
+// and compacts the file as the program does after a member's deletion, over and over), `read`
+// (reads the probe table over a connection of its own, as a click does, over and over) or `check`
+// (prints `count <rows>` of the probe table and ends cleanly, folding the log as the program's end
+// does). Each commit is acknowledged on the standard output by `ack WRITER FIRST LAST`, written
+// only once COMMIT returned: what a user was shown as saved; each read by `read`. So that the test
+// can aim its kills, `start` is said as the start path begins, `fold` as each fold of the folder
+// begins, `compact` as each compaction begins and `compacted MICROSECONDS` as it ends. The
+// compactor's rows are no one's work: they are the writer -1's, which the test's check passes
+// over. What the program would show the user goes to the standard error as `MESSAGE: …` (the
+// start's problem) or `ERROR: …` (an error of a call).
 
 #include "core/startup.h"
+#include "home/memberdeletion.h"
 #include "platform/db/connection.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -27,12 +34,15 @@
 
 namespace {
 
-enum class Mode { Write, FoldOften, Folder, Check };
+enum class Mode { Write, WriteOne, FoldOften, Folder, Compact, Read, Check };
 
 std::optional<Mode> modeNamed(const QByteArray& name) {
     for (const auto& [mode, named] : {std::pair{Mode::Write, "write"},
+                                      {Mode::WriteOne, "write-one"},
                                       {Mode::FoldOften, "fold-often"},
                                       {Mode::Folder, "folder"},
+                                      {Mode::Compact, "compact"},
+                                      {Mode::Read, "read"},
                                       {Mode::Check, "check"}})
         if (name == named)
             return mode;
@@ -54,10 +64,12 @@ void tell(const char* kind, QString text) {
 
 // One transaction of the mix the program's saves make: mostly a row of 100 bytes, three in twenty
 // many pages (20 to 200 rows of 1 to 4 KB, or one value of 100 to 400 KB); each row a new sequence
-// number from `seq` on.
-void commitOne(Connection& conn, int writer, long long& seq, std::mt19937& rng) {
-    const unsigned kind = rng() % 20;
-    int rows = 1, bytes = 100;
+// number from `seq` on. Only one row of 1 to 4 KB when `oneRow`: a file that grows by megabytes a
+// second takes a compaction ever longer to rebuild, and a row too long for the room left on its
+// page grows a file that a compaction left without free pages.
+void commitOne(Connection& conn, int writer, long long& seq, std::mt19937& rng, bool oneRow) {
+    const unsigned kind = oneRow ? 0 : rng() % 20;
+    int rows = 1, bytes = oneRow ? 1000 + int(rng() % 3097) : 100;
     if (kind == 19)
         bytes = 100'000 + int(rng() % 300'001);
     else if (kind >= 17)
@@ -78,6 +90,34 @@ void commitOne(Connection& conn, int writer, long long& seq, std::mt19937& rng) 
 // column, not as an error) is tried again at the next turn.
 void fold(Connection& conn, const char* how) {
     conn.scalar(QStringLiteral("PRAGMA wal_checkpoint(%1)").arg(QLatin1String(how)));
+}
+
+// Rows of 4000 bytes that the next compaction deletes, 0.5 to 1.5 MB, numbered from `seq` on, and
+// folded into the file as a member's rows would long have been: each compaction frees as many
+// pages, so that its fold shrinks the file.
+void addSpareRows(Connection& conn, long long& seq, std::mt19937& rng) {
+    const int rows = 128 + int(rng() % 257);
+    Transaction t(conn, Transaction::Lock::AtOnce);
+    conn.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n "
+                                "WHERE i + 1 < ?) INSERT INTO crash_probe "
+                                "SELECT -1, ? + i, randomblob(4000) FROM n"),
+                 {rows, seq});
+    seq += rows;
+    t.commit();
+    fold(conn, "TRUNCATE");
+}
+
+// The program's compaction after a member's deletion: the rows deleted in one commit, then the
+// file rebuilt and its log folded back into it, which shrinks it.
+void compact(Connection& conn) {
+    using std::chrono::steady_clock;
+    say(1, "compact\n");
+    const steady_clock::time_point began = steady_clock::now();
+    conn.execute(QStringLiteral("DELETE FROM crash_probe WHERE writer < 0"));
+    member_deletion::CompactDatabase(conn.path());
+    const auto took =
+        std::chrono::duration_cast<std::chrono::microseconds>(steady_clock::now() - began);
+    say(1, "compacted " + QByteArray::number(qint64(took.count())) + '\n');
 }
 
 } // namespace
@@ -123,15 +163,24 @@ int main(int argc, char** argv) {
     for (int turn = 0;; ++turn) {
         // A pause of up to 3 ms between saves, as no user saves back to back: without it one copy
         // takes the write lock again the moment it lets go, and the other waits out its busy
-        // timeout. It also keeps the file from growing faster than a round's checks read it.
-        ::usleep(rng() % 3000);
+        // timeout. It also keeps the file from growing faster than a round's checks read it (and
+        // than a compaction rebuilds it: the writer of single rows pauses up to 30 ms).
+        ::usleep(rng() % (mode == Mode::WriteOne ? 30'000 : 3000));
         try {
             // The folder mostly folds: three folds after each commit of its own.
             if (mode == Mode::Folder && turn % 4 != 0) {
                 say(1, "fold\n");
                 fold(*conn, "TRUNCATE");
+            } else if (mode == Mode::Compact) {
+                addSpareRows(*conn, seq, rng);
+                compact(*conn);
+            } else if (mode == Mode::Read) {
+                // A click's own connection: its open looks at the file first.
+                Connection::open(conn->path())
+                    ->scalar(QStringLiteral("SELECT count(*) FROM crash_probe"));
+                say(1, "read\n");
             } else
-                commitOne(*conn, writer, seq, rng);
+                commitOne(*conn, writer, seq, rng, mode == Mode::WriteOne);
             if (mode == Mode::FoldOften)
                 fold(*conn, "PASSIVE");
         } catch (const ComError& e) {
