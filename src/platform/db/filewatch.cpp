@@ -260,6 +260,20 @@ bool lookedRecently(WatchedInode& n) {
     return recent;
 }
 
+// Looks at the file `n` at `path`: the record taken when there is none yet (Same, or Wait when
+// it cannot be), else the file judged (Wait when the path names another file or none: the
+// connection's check of its path refuses what must be refused then).
+Verdict lookedAt(WatchedInode& n, const char* path) {
+    if (n.judge.changed())
+        return Verdict::Copy;
+    if (!n.judge.recorded()) {
+        tryRecord(n, path);
+        return n.judge.recorded() ? Verdict::Same : Verdict::Wait;
+    }
+    const std::optional<Sight> sight = sightOf(n, path);
+    return sight ? judged(n, path, *sight) : Verdict::Wait;
+}
+
 // What a lock of the file or its log's index begins.
 enum class Begins { Read, Write };
 
@@ -267,15 +281,9 @@ enum class Begins { Read, Write };
 bool refuses(WatchedFile* f, Begins begins) {
     std::lock_guard lock(registry().mutex);
     WatchedInode& n = *f->inode;
-    if (n.judge.changed())
-        return true;
-    if (!n.judge.recorded()) {
-        tryRecord(n, f->path);
+    if (begins == Begins::Read && n.judge.recorded() && !n.judge.changed() && lookedRecently(n))
         return false;
-    }
-    if (begins == Begins::Read && lookedRecently(n))
-        return false;
-    return judgedCopy(n, f->path);
+    return lookedAt(n, f->path) == Verdict::Copy;
 }
 
 bool isChanged(WatchedFile* f) {
@@ -560,12 +568,7 @@ bool tookLock(WatchedFile* f, bool fold, bool write) {
     if (!fold)
         return true;
     f->folds = true;
-    Verdict verdict = n.judge.changed() ? Verdict::Copy : Verdict::Wait;
-    if (!n.judge.recorded()) {
-        tryRecord(n, f->path);
-        verdict = n.judge.recorded() ? Verdict::Same : Verdict::Wait;
-    } else if (const std::optional<Sight> sight = sightOf(n, f->path); sight && !n.judge.changed())
-        verdict = judged(n, f->path, *sight);
+    const Verdict verdict = lookedAt(n, f->path);
     f->foldsOverTheRecord = verdict == Verdict::Same || verdict == Verdict::Adopted;
     return verdict != Verdict::Copy;
 }
