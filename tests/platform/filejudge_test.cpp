@@ -328,6 +328,12 @@ TEST(FileJudgeTest, AFoldCutShortIsNoCopy) {
          Verdict::Adopted},
         // A compaction folded and cut short at its truncate; a later commit grew the database.
         {"cut to an earlier commit since the record", 2, {40, 42}, theLog(), Verdict::Adopted},
+        // Then grown again by a fold of a later commit, cut short before it wrote the pages.
+        {"cut to an earlier commit since the record, then grown again",
+         5,
+         {40, 42, zeros, zeros, 44},
+         theLog(),
+         Verdict::Adopted},
         {"the version of a frame the record holds (a backup)",
          3,
          {11, 41, 13},

@@ -325,15 +325,17 @@ TEST(FileWatchTest, ACopyPutInPlaceDuringAFoldGetsNoPageOfIt) {
         conn.reset();
 
         EXPECT_EQ(steps, c.at); // the copy found at the step it came before
-        if (!c.lastClose)
+        if (!c.lastClose) {
             EXPECT_TRUE(refusal.contains(QStringLiteral("被另一个程序改写了")))
                 << refusal.toStdString();
+        }
         EXPECT_EQ(bytesOf(path), copyBytes);
         const QStringList kept = logsSetAside(path);
         ASSERT_EQ(kept.size(), 1);
         EXPECT_EQ(bytesOf(kept.front()), logBytes);
-        if (!c.lastClose)
+        if (!c.lastClose) {
             EXPECT_TRUE(refusal.contains(kept.front())) << refusal.toStdString();
+        }
     }
 }
 
@@ -544,23 +546,28 @@ TEST(FileWatchTest, ASecondCopyOfTheProgramWorksBesideTheFirst) {
 // in the middle of a fold: the file holds part of the log's pages, grown first, and the log's
 // index says nothing was folded. Or killed at the sync after the fold's truncate, when the log
 // held a compaction (VACUUM) that shrank the database, and a third user committed a row that
-// grew it again before this copy looked. That is no copy put over the file: this copy reads,
-// writes and folds on, nothing is set aside, and every mark is stored, at every page size.
+// grew it again before this copy looked; or also a fourth user's fold of it, killed after it
+// grew the file and before it wrote the new pages. That is no copy put over the file: this copy
+// reads, writes and folds on, nothing is set aside, and every mark is stored, at every page size.
 TEST(FileWatchTest, AFoldCutShortByAnotherUserIsNoCopy) {
     const struct {
         const char* name;
         CutShort where;
         const char* othersWork; // in the log when the fold is cut short
         const char* thirdCommit;
+        bool cutAgain; // a second fold, cut in the middle after the third commit
         long markedThen, markedAtEnd;
     } cases[] = {
         {"marks and an import, cut in the middle", CutShort::InTheMiddle,
          "UPDATE t SET marked = 1 WHERE id <= 12; INSERT INTO t SELECT id + 1000, "
          "hex(randomblob(500)), 1 FROM t WHERE id <= 200;",
-         nullptr, 212, 214},
+         nullptr, false, 212, 214},
         {"a compaction, cut after the truncate, then a commit", CutShort::AfterTheTruncate,
          "DELETE FROM t WHERE id % 4 = 3; VACUUM;",
-         "INSERT INTO t VALUES (5000, hex(randomblob(70000)), 1);", 3, 5},
+         "INSERT INTO t VALUES (5000, hex(randomblob(70000)), 1);", false, 3, 5},
+        {"a compaction, cut after the truncate, a commit, then a fold cut in the middle",
+         CutShort::AfterTheTruncate, "DELETE FROM t WHERE id % 4 = 3; VACUUM;",
+         "INSERT INTO t VALUES (5000, hex(randomblob(70000)), 1);", true, 3, 5},
     };
     for (const auto& c : cases)
         for (const int pageSize : {4096, 1024, 65536}) {
@@ -583,9 +590,14 @@ TEST(FileWatchTest, AFoldCutShortByAnotherUserIsNoCopy) {
             const QByteArray log = bytesOf(path + QStringLiteral("-wal"));
             waitForNextFileTime(path);
             ASSERT_TRUE(foldCutShort(path, log, c.where));
-            if (c.thirdCommit)
+            if (c.thirdCommit) {
                 ASSERT_FALSE(sqliteTool(path, noFold + QString::fromUtf8(c.thirdCommit))
                                  .startsWith(QLatin1String("failed")));
+            }
+            if (c.cutAgain) {
+                ASSERT_TRUE(foldCutShort(path, bytesOf(path + QStringLiteral("-wal")),
+                                         CutShort::InTheMiddle));
+            }
 
             EXPECT_EQ(conn->scalar(QStringLiteral("SELECT COUNT(*) FROM t WHERE marked")).toLong(),
                       c.markedThen);

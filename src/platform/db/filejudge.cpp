@@ -2,6 +2,8 @@
 
 #include <xxhash.h>
 
+#include <algorithm>
+
 namespace file_watch {
 
 std::uint64_t chunkHash(const void* bytes, std::size_t size) {
@@ -42,10 +44,13 @@ bool FileJudge::foldedFrom(const Digest& content, off_t size, const LogFrames& l
     // A fold shortens the file to the database's size at the commit it folded to.
     if (size < m_look->size && !log.sizeAtCommit(std::uint64_t(size), folded))
         return false;
+    // A fold grows the file (SQLite's size hint) before it writes the pages, from the size it
+    // found: the recorded one, or a commit's that an earlier fold since cut the file to.
+    const std::optional<std::uint64_t> cutTo = log.leastSizeAfter(folded);
+    const off_t grownFrom = cutTo ? std::min(m_look->size, off_t(*cutTo)) : m_look->size;
     for (std::size_t i = 0; i < content.size(); ++i) {
         const bool recorded = i < m_digest->size() && content[i] == (*m_digest)[i];
-        // A fold grows the file (SQLite's size hint) before it writes the pages.
-        const bool grown = off_t(i * kDigestChunk) >= m_look->size && content[i] == zeroHash();
+        const bool grown = off_t(i * kDigestChunk) >= grownFrom && content[i] == zeroHash();
         // No fold writes a version older than one the record holds.
         if (!recorded && !grown && !log.holds(i, content[i], folded))
             return false;

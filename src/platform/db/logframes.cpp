@@ -60,6 +60,14 @@ bool LogFrames::sizeAtCommit(std::uint64_t bytes, std::uint32_t folded) const {
     });
 }
 
+std::optional<std::uint64_t> LogFrames::leastSizeAfter(std::uint32_t folded) const {
+    std::optional<std::uint64_t> least;
+    for (const auto& [frame, pages] : commits)
+        if (frame > folded && (!least || std::uint64_t(pages) * pageSize < *least))
+            least = std::uint64_t(pages) * pageSize;
+    return least;
+}
+
 std::optional<LogFrames> readLogFrames(const Descriptor& log) {
     unsigned char header[kHeaderBytes];
     if (!log.readAt(header, sizeof header, 0))
