@@ -38,9 +38,9 @@ Look look(long modified, off_t size) {
 }
 
 const Digest kRecorded{11, 12, 13};
-const Checkpoints kBefore{7, 8, 100};   // the record holds the log's first 100 frames
-const Checkpoints kFolded{7, 8, 160};   // another user folded the log further
-const Checkpoints kRestarted{8, 99, 0}; // and started it again
+const Checkpoints kBefore{7, 8, 100, std::nullopt};   // the record holds the log's first 100 frames
+const Checkpoints kFolded{7, 8, 160, std::nullopt};   // another user folded the log further
+const Checkpoints kRestarted{8, 99, 0, std::nullopt}; // and started it again
 
 // The log of salts 7 and 8 in chunks of one page: page 2 (chunk 1) written at frame 90, which the
 // record holds, and again at frame 120 with page 1 (a compaction); page 5 (chunk 4) at frame 130.
@@ -300,6 +300,86 @@ TEST(FileJudgeTest, OwnFoldsAndRestartsAreRecordedAsTheirs) {
     FileJudge unnoted;
     unnoted.record({look(10, 1536), kFolded}, Digest{11, 41, 13});
     EXPECT_EQ(unnoted.judge({look(20, 1536), kRestarted}, file), Verdict::Adopted);
+}
+
+// Another user folded the whole log and started it afresh, so the frames it folded are gone.
+// When the record held every frame of the old log and the index counts no commit since but the
+// new log's, none is missing: folds of the new log alone changed the file, and a page they do
+// not explain is a copy's. Otherwise, or when the index's header was read while written, nothing
+// can decide.
+TEST(FileJudgeTest, AFreshLogDecidesWhenNoCommitWentElsewhere) {
+    const Checkpoints allHeld{7, 8, 100, file_watch::Commits{20, 100}};
+    // The new log: page 2 (chunk 1) written at its frame 1, a commit of a 3-page database.
+    LogFrames fresh;
+    fresh.pageSize = kDigestChunk;
+    fresh.salt1 = 8;
+    fresh.salt2 = 99;
+    fresh.chunks[1] = {{1, 55}};
+    fresh.commits = {{1, 3}};
+    fresh.pagesAtCommit = 3;
+    const auto index = [](std::uint32_t salt1, std::uint32_t commits, std::uint32_t lastFrame) {
+        return Checkpoints{salt1, 99, 1, file_watch::Commits{commits, lastFrame}};
+    };
+    const struct {
+        const char* name;
+        Checkpoints holds;
+        Checkpoints now;
+        LogFrames log;
+        Digest content;
+        Verdict verdict;
+    } cases[] = {
+        {"the new log's page folded",
+         allHeld,
+         index(8, 21, 1),
+         fresh,
+         {11, 55, 13},
+         Verdict::Adopted},
+        {"a page no frame of the new log holds (a backup)",
+         allHeld,
+         index(8, 21, 1),
+         fresh,
+         {11, 41, 13},
+         Verdict::Copy},
+        {"a commit into the old log after the record",
+         allHeld,
+         index(8, 22, 1),
+         fresh,
+         {11, 41, 13},
+         Verdict::Adopted},
+        {"the record lacked the old log's last frames",
+         {7, 8, 100, file_watch::Commits{20, 120}},
+         index(8, 21, 1),
+         fresh,
+         {11, 41, 13},
+         Verdict::Adopted},
+        {"the index's header read while written",
+         allHeld,
+         {8, 99, 1, std::nullopt},
+         fresh,
+         {11, 41, 13},
+         Verdict::Adopted},
+        {"the index of another log than the one read",
+         allHeld,
+         index(9, 21, 1),
+         fresh,
+         {11, 41, 13},
+         Verdict::Adopted},
+        {"the log emptied after a fold of nothing new",
+         allHeld,
+         {8, 99, 0, file_watch::Commits{20, 0}},
+         LogFrames{},
+         {11, 41, 13},
+         Verdict::Copy},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileJudge judge;
+        judge.record({look(10, 1536), c.holds}, kRecorded);
+        StagedFile file;
+        file.content = c.content;
+        file.frames = c.log;
+        EXPECT_EQ(judge.judge({look(20, 1536), c.now}, file), c.verdict);
+    }
 }
 
 // Another SQLite user killed in the middle of a fold leaves the file changed and the index's

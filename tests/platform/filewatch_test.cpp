@@ -383,6 +383,37 @@ TEST(FileWatchTest, ABackupPutBackAcrossTwoFoldsOfOneLogIsACopy) {
     EXPECT_EQ(logsSetAside(path).size(), 1);
 }
 
+// The program folds its whole log; another SQLite program then writes, which starts the log
+// afresh, and folds that. A backup from before the program's fold, put back now, holds pages
+// that no frame of the new log explains, and no commit went elsewhere: it is a copy, and the
+// next write is refused.
+TEST(FileWatchTest, ABackupPutBackAfterAnotherUserStartedTheLogAfreshIsACopy) {
+    ScratchDb db(ScratchDb::kLargeTable);
+    const QString path = db.path();
+    auto conn = Connection::open(path);
+    const QString backup = path + QStringLiteral(".backup");
+    ASSERT_TRUE(QFile::copy(path, backup));
+    const QByteArray backupBytes = bytesOf(backup);
+    conn->execute(QStringLiteral("UPDATE t SET marked = 1 WHERE id <= 100"));
+    conn->scalar(QStringLiteral("PRAGMA wal_checkpoint"));
+    ASSERT_FALSE(sqliteTool(path, QStringLiteral("UPDATE t SET marked = 2 WHERE id = 200; "
+                                                 "PRAGMA wal_checkpoint;"))
+                     .startsWith(QLatin1String("failed")));
+    waitForNextFileTime(path);
+    ASSERT_TRUE(copyInPlace(backup, path));
+
+    QString refusal;
+    try {
+        conn->execute(QStringLiteral("UPDATE t SET marked = 3 WHERE id <= 300"));
+    } catch (const ComError& e) {
+        refusal = e.description();
+    }
+    conn.reset();
+    EXPECT_TRUE(refusal.contains(QStringLiteral("被另一个程序改写了"))) << refusal.toStdString();
+    EXPECT_EQ(bytesOf(path), backupBytes);
+    EXPECT_EQ(logsSetAside(path).size(), 1);
+}
+
 // What changes the file without changing what it holds is no copy put over it: another SQLite
 // program folding the log into the file; what moves only the file's change time (its mode or
 // owner set to what they are, an extended attribute as file managers and sync clients set, its

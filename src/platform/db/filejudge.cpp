@@ -58,6 +58,17 @@ bool FileJudge::foldedFrom(const Digest& content, off_t size, const LogFrames& l
     return true;
 }
 
+bool FileJudge::onlyThisLogSince(const Sight& now, const LogFrames& log) const {
+    if (!m_holds || !m_holds->allFolded() || !now.checkpoints || !now.checkpoints->commits)
+        return false;
+    const Commits& since = *now.checkpoints->commits;
+    // The index must count the commits of the log read (an empty log is the index's own).
+    if (log.pageSize != 0 && !now.checkpoints->sameLog(log.salt1, log.salt2))
+        return false;
+    return std::size_t(std::uint32_t(since.count - m_holds->commits->count)) ==
+           log.commitsUpTo(since.lastFrame);
+}
+
 Verdict FileJudge::judge(const Sight& now, File& file) {
     if (m_changed)
         return Verdict::Copy;
@@ -87,12 +98,13 @@ Verdict FileJudge::judge(const Sight& now, File& file) {
     // record's, the log started afresh since, and all of its frames are newer than the record.
     const bool aLog = log->pageSize != 0;
     const std::optional<Checkpoints> current =
-        aLog ? Checkpoints{log->salt1, log->salt2, 0} : now.checkpoints;
+        aLog ? Checkpoints{log->salt1, log->salt2, 0, std::nullopt} : now.checkpoints;
     const bool anotherLog = m_holds && current && !m_holds->sameLog(current->salt1, current->salt2);
     const std::uint32_t folded = m_holds && !anotherLog ? m_holds->backfilled : 0;
-    // Another log meanwhile: the frames it folded before it started afresh are gone, and nothing
-    // can tell their pages from a copy's.
-    if (foldedFrom(*content, now.look.size, *log, folded) || anotherLog) {
+    // Another log meanwhile: the frames folded before it started afresh are gone, and nothing
+    // can tell their pages from a copy's, unless none is missing from the record.
+    const bool framesGone = anotherLog && !onlyThisLogSince(now, *log);
+    if (foldedFrom(*content, now.look.size, *log, folded) || framesGone) {
         const bool indexOfThisLog =
             now.checkpoints && (!aLog || now.checkpoints->sameLog(log->salt1, log->salt2));
         adopt(now, std::move(content),
@@ -126,7 +138,8 @@ void FileJudge::folded(const Checkpoints& after) {
 
 void FileJudge::restartedLog(const Sight& now) {
     if (!m_changed && m_look && now.look == *m_look && now.checkpoints)
-        m_holds = Checkpoints{now.checkpoints->salt1, now.checkpoints->salt2, 0};
+        m_holds = Checkpoints{now.checkpoints->salt1, now.checkpoints->salt2, 0,
+                              now.checkpoints->commits};
 }
 
 } // namespace file_watch

@@ -24,8 +24,9 @@
 // holds the version of a committed frame after those the record already holds (or zeros where a
 // fold grew the file), and a shorter file has the database's size at one of those commits. A
 // copy needs proof: a chunk that the rule does not explain. Where the rule cannot decide (another
-// user folds right now; the log started afresh since the record, so the frames folded before are
-// gone) nothing is judged a copy. A file that only lost its end is not yet a copy either: `cp`
+// user folds right now; the log started afresh since the record, unless the record held all of
+// its log and the index counts no commit since but the current log's: the frames folded before
+// are gone) nothing is judged a copy. A file that only lost its end is not yet a copy either: `cp`
 // empties the file before it writes, and a cut file may get its bytes back. It asks the file
 // nothing but through `FileJudge::File`, so that it is judged without files.
 namespace file_watch {
@@ -42,13 +43,29 @@ struct Look {
     }
 };
 
+// What the log's index records of commits: their count, which each commit moves by one, and
+// the log's last committed frame. The count goes on across the log's fresh starts; a rebuild of
+// the index (after a crash within its write) starts it again.
+struct Commits {
+    std::uint32_t count = 0, lastFrame = 0;
+    bool operator==(const Commits&) const = default;
+};
+
 // What the log's index records of checkpoints (SQLite's documented wal-index layout): the log's
 // salts, which change when the log starts again after a complete fold, and the count of its
-// frames folded into the file, which a fold moves once all it wrote is in the file.
+// frames folded into the file, which a fold moves once all it wrote is in the file; and of its
+// commits, none when the index's header was being written as it was read.
 struct Checkpoints {
     std::uint32_t salt1 = 0, salt2 = 0, backfilled = 0;
+    std::optional<Commits> commits;
     bool operator==(const Checkpoints&) const = default;
     bool sameLog(std::uint32_t s1, std::uint32_t s2) const { return salt1 == s1 && salt2 == s2; }
+    // The same log, folded as far: what the file holds of it is the same.
+    bool sameFolds(const Checkpoints& o) const {
+        return sameLog(o.salt1, o.salt2) && backfilled == o.backfilled;
+    }
+    // Every frame committed to the log is folded.
+    bool allFolded() const { return commits && commits->lastFrame == backfilled; }
 };
 
 // The file's content: one hash for each kDigestChunk bytes, the last chunk as long as it is. The
@@ -126,6 +143,10 @@ private:
     // of `size` bytes) over the recorded content.
     bool foldedFrom(const Digest& content, off_t size, const LogFrames& log,
                     std::uint32_t folded) const;
+    // Whether the record holds every frame committed to its log, and the index as `now` saw it
+    // counts no commit since but those of `log`: then no frame folded since the record is gone
+    // with an earlier log.
+    bool onlyThisLogSince(const Sight& now, const LogFrames& log) const;
     // Takes the file as `now` and `content` show it, holding the log as `holds` says.
     void adopt(const Sight& now, std::optional<Digest> content, std::optional<Checkpoints> holds);
 

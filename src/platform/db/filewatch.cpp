@@ -196,7 +196,8 @@ public:
         // The log starts afresh only after a complete fold, which moves the index's record
         // before the log's header: frames read since may be another log's. (While this program
         // folds, no one else can.)
-        if (now.checkpoints && checkpointsOf(m_n) != now.checkpoints)
+        const std::optional<Checkpoints> after = checkpointsOf(m_n);
+        if (now.checkpoints && !(after && after->sameFolds(*now.checkpoints)))
             return std::nullopt;
         return frames ? std::move(frames) : LogFrames{};
     }
@@ -216,7 +217,8 @@ void tryRecord(WatchedInode& n, const char* path) {
     if (!sight || file.checkpointRunsElsewhere())
         return;
     std::optional<Digest> content = file.digest(sight->look);
-    if (content && checkpointsOf(n) == sight->checkpoints)
+    const std::optional<Checkpoints> after = checkpointsOf(n);
+    if (content && after && sight->checkpoints && after->sameFolds(*sight->checkpoints))
         n.judge.record(*sight, std::move(content));
 }
 

@@ -60,6 +60,11 @@ bool LogFrames::sizeAtCommit(std::uint64_t bytes, std::uint32_t folded) const {
     });
 }
 
+std::size_t LogFrames::commitsUpTo(std::uint32_t last) const {
+    return std::size_t(std::count_if(commits.begin(), commits.end(),
+                                     [&](const auto& commit) { return commit.first <= last; }));
+}
+
 std::optional<std::uint64_t> LogFrames::leastSizeAfter(std::uint32_t folded) const {
     std::optional<std::uint64_t> least;
     for (const auto& [frame, pages] : commits)

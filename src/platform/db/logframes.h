@@ -40,6 +40,8 @@ struct LogFrames {
     bool holds(std::uint64_t place, std::uint64_t hash, std::uint32_t folded = 0) const;
     // Whether a commit after the first `folded` frames left the database `bytes` long.
     bool sizeAtCommit(std::uint64_t bytes, std::uint32_t folded) const;
+    // The commits up to the frame `last`.
+    std::size_t commitsUpTo(std::uint32_t last) const;
     // The database's least size in bytes at a commit after the first `folded` frames; none
     // when there is no such commit.
     std::optional<std::uint64_t> leastSizeAfter(std::uint32_t folded) const;
