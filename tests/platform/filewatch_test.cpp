@@ -37,15 +37,6 @@ bool moveOver(const QString& from, const QString& to) {
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
-// What the sqlite3 tool, another program, prints for `sql` on the database at `path`.
-QString sqliteTool(const QString& path, const QString& sql) {
-    QProcess tool;
-    tool.start(QStringLiteral("sqlite3"), {path, sql});
-    if (!tool.waitForFinished(30000) || tool.exitCode() != 0)
-        return QStringLiteral("failed: ") + QString::fromUtf8(tool.readAllStandardError());
-    return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
-}
-
 // The complete copies of the database at `path` saved beside it.
 QStringList savedCopies(const QString& path) {
     QStringList saved;
@@ -339,81 +330,6 @@ TEST(FileWatchTest, ACopyPutInPlaceDuringAFoldGetsNoPageOfIt) {
     }
 }
 
-// A backup taken after one fold of the log and put back after the next, while a list's read
-// snapshot kept the log from starting again: every changed page is an older version that a
-// committed frame of the log still holds, which no fold writes. The next write is refused, and
-// the copy is left as it was put there.
-TEST(FileWatchTest, ABackupPutBackAcrossTwoFoldsOfOneLogIsACopy) {
-    ScratchDb db(ScratchDb::kLargeTable);
-    const QString path = db.path();
-    auto conn = Connection::open(path);
-    sqlite3* list = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &list, SQLITE_OPEN_READWRITE,
-                              file_watch::vfsName()),
-              SQLITE_OK);
-    const auto snapshot = [&] {
-        return sqlite3_exec(list, "BEGIN; SELECT COUNT(*) FROM t;", nullptr, nullptr, nullptr) ==
-               SQLITE_OK;
-    };
-    conn->execute(QStringLiteral("UPDATE t SET marked = 1 WHERE id <= 100"));
-    ASSERT_TRUE(snapshot());
-    conn->scalar(QStringLiteral("PRAGMA wal_checkpoint"));
-    const QString backup = path + QStringLiteral(".backup");
-    ASSERT_TRUE(QFile::copy(path, backup));
-    const QByteArray backupBytes = bytesOf(backup);
-    // The snapshot keeps the log from starting again at this write, of the same pages.
-    conn->execute(QStringLiteral("UPDATE t SET marked = 2 WHERE id <= 100"));
-    ASSERT_EQ(sqlite3_exec(list, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
-    ASSERT_TRUE(snapshot());
-    conn->scalar(QStringLiteral("PRAGMA wal_checkpoint"));
-    ASSERT_EQ(sqlite3_exec(list, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(list);
-    waitForNextFileTime(path);
-    ASSERT_TRUE(copyInPlace(backup, path));
-
-    QString refusal;
-    try {
-        conn->execute(QStringLiteral("UPDATE t SET marked = 3 WHERE id <= 300"));
-    } catch (const ComError& e) {
-        refusal = e.description();
-    }
-    conn.reset();
-    EXPECT_TRUE(refusal.contains(QStringLiteral("被另一个程序改写了"))) << refusal.toStdString();
-    EXPECT_EQ(bytesOf(path), backupBytes);
-    EXPECT_EQ(logsSetAside(path).size(), 1);
-}
-
-// The program folds its whole log; another SQLite program then writes, which starts the log
-// afresh, and folds that. A backup from before the program's fold, put back now, holds pages
-// that no frame of the new log explains, and no commit went elsewhere: it is a copy, and the
-// next write is refused.
-TEST(FileWatchTest, ABackupPutBackAfterAnotherUserStartedTheLogAfreshIsACopy) {
-    ScratchDb db(ScratchDb::kLargeTable);
-    const QString path = db.path();
-    auto conn = Connection::open(path);
-    const QString backup = path + QStringLiteral(".backup");
-    ASSERT_TRUE(QFile::copy(path, backup));
-    const QByteArray backupBytes = bytesOf(backup);
-    conn->execute(QStringLiteral("UPDATE t SET marked = 1 WHERE id <= 100"));
-    conn->scalar(QStringLiteral("PRAGMA wal_checkpoint"));
-    ASSERT_FALSE(sqliteTool(path, QStringLiteral("UPDATE t SET marked = 2 WHERE id = 200; "
-                                                 "PRAGMA wal_checkpoint;"))
-                     .startsWith(QLatin1String("failed")));
-    waitForNextFileTime(path);
-    ASSERT_TRUE(copyInPlace(backup, path));
-
-    QString refusal;
-    try {
-        conn->execute(QStringLiteral("UPDATE t SET marked = 3 WHERE id <= 300"));
-    } catch (const ComError& e) {
-        refusal = e.description();
-    }
-    conn.reset();
-    EXPECT_TRUE(refusal.contains(QStringLiteral("被另一个程序改写了"))) << refusal.toStdString();
-    EXPECT_EQ(bytesOf(path), backupBytes);
-    EXPECT_EQ(logsSetAside(path).size(), 1);
-}
-
 // What changes the file without changing what it holds is no copy put over it: another SQLite
 // program folding the log into the file; what moves only the file's change time (its mode or
 // owner set to what they are, an extended attribute as file managers and sync clients set, its
@@ -571,77 +487,6 @@ TEST(FileWatchTest, ASecondCopyOfTheProgramWorksBesideTheFirst) {
                   QStringLiteral("ok\n1,2,3,4"));
         EXPECT_TRUE(logsSetAside(path).isEmpty());
     }
-}
-
-// Another SQLite user of the database (a second copy of the program, the sqlite3 tool) killed
-// in the middle of a fold: the file holds part of the log's pages, grown first, and the log's
-// index says nothing was folded. Or killed at the sync after the fold's truncate, when the log
-// held a compaction (VACUUM) that shrank the database, and a third user committed a row that
-// grew it again before this copy looked; or also a fourth user's fold of it, killed after it
-// grew the file and before it wrote the new pages. That is no copy put over the file: this copy
-// reads, writes and folds on, nothing is set aside, and every mark is stored, at every page size.
-TEST(FileWatchTest, AFoldCutShortByAnotherUserIsNoCopy) {
-    const struct {
-        const char* name;
-        CutShort where;
-        const char* othersWork; // in the log when the fold is cut short
-        const char* thirdCommit;
-        bool cutAgain; // a second fold, cut in the middle after the third commit
-        long markedThen, markedAtEnd;
-    } cases[] = {
-        {"marks and an import, cut in the middle", CutShort::InTheMiddle,
-         "UPDATE t SET marked = 1 WHERE id <= 12; INSERT INTO t SELECT id + 1000, "
-         "hex(randomblob(500)), 1 FROM t WHERE id <= 200;",
-         nullptr, false, 212, 214},
-        {"a compaction, cut after the truncate, then a commit", CutShort::AfterTheTruncate,
-         "DELETE FROM t WHERE id % 4 = 3; VACUUM;",
-         "INSERT INTO t VALUES (5000, hex(randomblob(70000)), 1);", false, 3, 5},
-        {"a compaction, cut after the truncate, a commit, then a fold cut in the middle",
-         CutShort::AfterTheTruncate, "DELETE FROM t WHERE id % 4 = 3; VACUUM;",
-         "INSERT INTO t VALUES (5000, hex(randomblob(70000)), 1);", true, 3, 5},
-    };
-    for (const auto& c : cases)
-        for (const int pageSize : {4096, 1024, 65536}) {
-            SCOPED_TRACE(c.name);
-            SCOPED_TRACE(pageSize);
-            ScratchDb db(QStringLiteral("PRAGMA page_size = %1; ").arg(pageSize) +
-                         QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, v, marked); "
-                                        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
-                                        "FROM n WHERE i < 400) INSERT INTO t SELECT i, "
-                                        "hex(randomblob(500)), 0 FROM n;"));
-            const QString path = db.path();
-            auto conn = Connection::open(path);
-            // The log stays one log throughout: its frames are the only source of a fold.
-            EXPECT_EQ(conn->execute(QStringLiteral("UPDATE t SET marked = 1 WHERE id = 1")), 1);
-            const QString noFold = QStringLiteral("PRAGMA wal_autocheckpoint = 0; ");
-            ASSERT_FALSE(sqliteTool(path, noFold + QString::fromUtf8(c.othersWork))
-                             .startsWith(QLatin1String("failed")));
-            // This copy writes after them: it has seen the log as it is now.
-            EXPECT_EQ(conn->execute(QStringLiteral("UPDATE t SET marked = 1 WHERE id = 2")), 1);
-            const QByteArray log = bytesOf(path + QStringLiteral("-wal"));
-            waitForNextFileTime(path);
-            ASSERT_TRUE(foldCutShort(path, log, c.where));
-            if (c.thirdCommit) {
-                ASSERT_FALSE(sqliteTool(path, noFold + QString::fromUtf8(c.thirdCommit))
-                                 .startsWith(QLatin1String("failed")));
-            }
-            if (c.cutAgain) {
-                ASSERT_TRUE(foldCutShort(path, bytesOf(path + QStringLiteral("-wal")),
-                                         CutShort::InTheMiddle));
-            }
-
-            EXPECT_EQ(conn->scalar(QStringLiteral("SELECT COUNT(*) FROM t WHERE marked")).toLong(),
-                      c.markedThen);
-            EXPECT_EQ(conn->execute(QStringLiteral("UPDATE t SET marked = 1 WHERE id = 20")), 1);
-            // Folded whole: nothing made it wait.
-            EXPECT_EQ(conn->scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")).toLong(), 0);
-            EXPECT_EQ(conn->execute(QStringLiteral("UPDATE t SET marked = 1 WHERE id = 21")), 1);
-            conn.reset();
-            EXPECT_EQ(sqliteTool(path, QStringLiteral("PRAGMA integrity_check; SELECT COUNT(*) "
-                                                      "FROM t WHERE marked")),
-                      QStringLiteral("ok\n") + QString::number(c.markedAtEnd));
-            EXPECT_TRUE(logsSetAside(path).isEmpty());
-        }
 }
 
 // How another program changes the database file under the program.

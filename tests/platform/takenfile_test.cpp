@@ -223,8 +223,9 @@ TEST(TakenFileTest, ALinkPointedElsewhereNamesTheFileItLedTo) {
         const auto held = Connection::open(link);
         held->execute(QStringLiteral("UPDATE t SET marked = 1 WHERE id <= 5"));
         sqlite3* reader = nullptr;
-        if (c.readerHoldsTheLog)
+        if (c.readerHoldsTheLog) {
             ASSERT_TRUE(reader = readerHoldingASnapshot(file));
+        }
         ASSERT_TRUE(pointAt(c.anotherFile ? other.path() : file + QStringLiteral(".gone")));
 
         const QString said = refusalOfAWrite(*held);
@@ -262,8 +263,9 @@ TEST(TakenFileTest, AFileMovedAwayIsSaidToHoldEverythingOnlyOnceItsLogIsFolded) 
         const auto held = Connection::open(path);
         held->execute(QStringLiteral("UPDATE t SET marked = 1 WHERE id <= 3"));
         sqlite3* reader = nullptr;
-        if (olderSnapshotRead)
+        if (olderSnapshotRead) {
             ASSERT_TRUE(reader = readerHoldingASnapshot(path));
+        }
         held->execute(QStringLiteral("UPDATE t SET marked = 1 WHERE id <= 5"));
         const QString moved = path + QStringLiteral(".moved");
         ASSERT_EQ(

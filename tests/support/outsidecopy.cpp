@@ -1,6 +1,7 @@
 #include "support/outsidecopy.h"
 
 #include <QFile>
+#include <QProcess>
 #include <chrono>
 #include <ctime>
 #include <fcntl.h>
@@ -44,4 +45,12 @@ void waitForNextFileTime(const QString& path) {
         clock_gettime(CLOCK_REALTIME_COARSE, &now);
     } while (now.tv_sec < last.tv_sec ||
              (now.tv_sec == last.tv_sec && now.tv_nsec <= last.tv_nsec));
+}
+
+QString sqliteTool(const QString& path, const QString& sql) {
+    QProcess tool;
+    tool.start(QStringLiteral("sqlite3"), {path, sql});
+    if (!tool.waitForFinished(30000) || tool.exitCode() != 0)
+        return QStringLiteral("failed: ") + QString::fromUtf8(tool.readAllStandardError());
+    return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
 }
