@@ -5,13 +5,18 @@
 #include "platform/db/comerror.h"
 #include "platform/db/connection.h"
 #include "platform/db/filewatch.h"
+#include "platform/db/walindex.h"
+#include "support/lockholder.h"
 #include "support/outsidecopy.h"
 #include "support/programsession.h"
 #include "support/scratchdb.h"
 
 #include <QFile>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sqlite3.h>
+#include <thread>
 
 namespace {
 
@@ -157,6 +162,43 @@ TEST(FileWatchTest, AFoldCutShortByAnotherUserIsNoCopy) {
                       QStringLiteral("ok\n") + QString::number(c.markedAtEnd));
             EXPECT_TRUE(logsSetAside(path).isEmpty());
         }
+}
+
+// Another copy compacts the file: its fold cuts the file short and then, still holding the fold's
+// lock, starts the log afresh. A connection that this copy opens meanwhile finds the file shorter
+// than it knew it, which nothing can judge while that fold runs: it waits for the fold to end
+// instead of failing, and reads the compacted file.
+TEST(FileWatchTest, AConnectionOpenedWhileAnotherCopysCompactionEndsWaitsForIt) {
+    ScratchDb db(ScratchDb::kLargeTable);
+    const QString path = db.path();
+    auto conn = Connection::open(path);
+    EXPECT_EQ(conn->scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toLong(), 4000);
+    ASSERT_FALSE(sqliteTool(path, QStringLiteral("DELETE FROM t WHERE id > 1000; VACUUM; "
+                                                 "PRAGMA wal_checkpoint(TRUNCATE);"))
+                     .startsWith(QLatin1String("failed")));
+    // The compacting copy's fold, still at its end.
+    auto folding =
+        std::make_unique<LockHolder>(path + QStringLiteral("-shm"),
+                                     wal_index::kLocksAt + wal_index::kCheckpointLock, 1, F_WRLCK);
+    ASSERT_TRUE(folding->held());
+    std::thread ends([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        folding.reset();
+    });
+
+    QString failure;
+    long rows = 0;
+    try {
+        rows = Connection::open(path)->scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toLong();
+    } catch (const ComError& e) {
+        failure = e.description();
+    }
+    ends.join();
+    EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+    EXPECT_EQ(rows, 1000);
+    EXPECT_EQ(conn->scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toLong(), 1000);
+    conn.reset();
+    EXPECT_TRUE(logsSetAside(path).isEmpty());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/db/filewatch.h"
 
+#include "platform/db/busy.h"
 #include "platform/db/descriptor.h"
 #include "platform/db/filedigest.h"
 #include "platform/db/fileid.h"
@@ -9,6 +10,7 @@
 #include "platform/db/safemap.h"
 #include "platform/db/walindex.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
@@ -21,6 +23,7 @@
 #include <optional>
 #include <sqlite3.h>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -465,36 +468,53 @@ int watchedSync(sqlite3_file* file, int flags) {
     return rc;
 }
 
-int watchedFileSize(sqlite3_file* file, sqlite3_int64* size) {
-    WatchedFile* f = watched(file);
-    sqlite3_file* real = f->real();
-    const int rc = real->pMethods->xFileSize(real, size);
-    if (rc != SQLITE_OK)
-        return rc;
-    // SQLite reads the pages past the size it is given as zeros, without a read call: a file
-    // shorter than this program knew it is judged at once.
+// What a file shorter than this program knew it tells a handle that asks its size: nothing
+// (SQLITE_OK), a copy (refused), or lost bytes; none while another SQLite user's fold, which may
+// have cut it, runs on and `mayWait`.
+std::optional<int> shorterFile(WatchedFile* f, sqlite3_int64 size, bool mayWait) {
     std::lock_guard lock(registry().mutex);
     WatchedInode& n = *f->inode;
     if (n.judge.changed())
         return kRefused;
     const std::optional<Look>& known = n.judge.look();
-    if (!known || *size >= known->size)
-        return rc;
+    if (!known || size >= known->size)
+        return SQLITE_OK;
     const std::optional<Sight> sight = sightOf(n, f->path);
     if (!sight)
-        return rc; // the path names another file or none: the connection refuses what it must
+        return SQLITE_OK; // the path names another file or none: the connection refuses what it
+                          // must
     switch (judged(n, f->path, *sight)) {
     case Verdict::Same:
     case Verdict::Adopted:
-        return rc;
+        return SQLITE_OK;
     case Verdict::Copy:
         return kRefused;
     case Verdict::Wait:
         break;
     }
+    if (mayWait && InodeFile(n, f->path).checkpointRunsElsewhere())
+        return std::nullopt;
     ++f->shortReads;
     n.lookedAt.reset();
     return kLostBytes;
+}
+
+int watchedFileSize(sqlite3_file* file, sqlite3_int64* size) {
+    WatchedFile* f = watched(file);
+    sqlite3_file* real = f->real();
+    // SQLite reads the pages past the size it is given as zeros, without a read call: a file
+    // shorter than this program knew it is judged at once. Another user's fold that cut it and
+    // runs on (a compaction's fold starting the log afresh) is waited for, as its lock would be.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyMs);
+    for (;;) {
+        const int rc = real->pMethods->xFileSize(real, size);
+        if (rc != SQLITE_OK)
+            return rc;
+        const bool mayWait = std::chrono::steady_clock::now() < giveUp;
+        if (const std::optional<int> told = shorterFile(f, *size, mayWait))
+            return *told == SQLITE_OK ? rc : *told;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 int watchedLock(sqlite3_file* file, int level) {
