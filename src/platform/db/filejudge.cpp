@@ -58,15 +58,11 @@ bool FileJudge::foldedFrom(const Digest& content, off_t size, const LogFrames& l
     return true;
 }
 
-bool FileJudge::onlyThisLogSince(const Sight& now, const LogFrames& log) const {
-    if (!m_holds || !m_holds->allFolded() || !now.checkpoints || !now.checkpoints->commits)
+bool FileJudge::onlyThisLogSince(const Checkpoints& index, const LogFrames& log) const {
+    if (!m_holds || !m_holds->allFolded() || !index.commits)
         return false;
-    const Commits& since = *now.checkpoints->commits;
-    // The index must count the commits of the log read (an empty log is the index's own).
-    if (log.pageSize != 0 && !now.checkpoints->sameLog(log.salt1, log.salt2))
-        return false;
-    return std::size_t(std::uint32_t(since.count - m_holds->commits->count)) ==
-           log.commitsUpTo(since.lastFrame);
+    return std::size_t(std::uint32_t(index.commits->count - m_holds->commits->count)) ==
+           log.commitsUpTo(index.commits->lastFrame);
 }
 
 Verdict FileJudge::judge(const Sight& now, File& file) {
@@ -101,12 +97,14 @@ Verdict FileJudge::judge(const Sight& now, File& file) {
         aLog ? Checkpoints{log->salt1, log->salt2, 0, std::nullopt} : now.checkpoints;
     const bool anotherLog = m_holds && current && !m_holds->sameLog(current->salt1, current->salt2);
     const std::uint32_t folded = m_holds && !anotherLog ? m_holds->backfilled : 0;
+    // The index counts the commits of the log read (an empty log is the index's own).
+    const bool indexOfThisLog =
+        now.checkpoints && (!aLog || now.checkpoints->sameLog(log->salt1, log->salt2));
     // Another log meanwhile: the frames folded before it started afresh are gone, and nothing
     // can tell their pages from a copy's, unless none is missing from the record.
-    const bool framesGone = anotherLog && !onlyThisLogSince(now, *log);
+    const bool framesGone =
+        anotherLog && !(indexOfThisLog && onlyThisLogSince(*now.checkpoints, *log));
     if (foldedFrom(*content, now.look.size, *log, folded) || framesGone) {
-        const bool indexOfThisLog =
-            now.checkpoints && (!aLog || now.checkpoints->sameLog(log->salt1, log->salt2));
         adopt(now, std::move(content),
               indexOfThisLog ? now.checkpoints
               : anotherLog   ? current

@@ -48,7 +48,6 @@ struct Look {
 // the index (after a crash within its write) starts it again.
 struct Commits {
     std::uint32_t count = 0, lastFrame = 0;
-    bool operator==(const Commits&) const = default;
 };
 
 // What the log's index records of checkpoints (SQLite's documented wal-index layout): the log's
@@ -58,7 +57,6 @@ struct Commits {
 struct Checkpoints {
     std::uint32_t salt1 = 0, salt2 = 0, backfilled = 0;
     std::optional<Commits> commits;
-    bool operator==(const Checkpoints&) const = default;
     bool sameLog(std::uint32_t s1, std::uint32_t s2) const { return salt1 == s1 && salt2 == s2; }
     // The same log, folded as far: what the file holds of it is the same.
     bool sameFolds(const Checkpoints& o) const {
@@ -143,10 +141,10 @@ private:
     // of `size` bytes) over the recorded content.
     bool foldedFrom(const Digest& content, off_t size, const LogFrames& log,
                     std::uint32_t folded) const;
-    // Whether the record holds every frame committed to its log, and the index as `now` saw it
+    // Whether the record holds every frame committed to its log, and `index` (of the log `log`)
     // counts no commit since but those of `log`: then no frame folded since the record is gone
     // with an earlier log.
-    bool onlyThisLogSince(const Sight& now, const LogFrames& log) const;
+    bool onlyThisLogSince(const Checkpoints& index, const LogFrames& log) const;
     // Takes the file as `now` and `content` show it, holding the log as `holds` says.
     void adopt(const Sight& now, std::optional<Digest> content, std::optional<Checkpoints> holds);
 

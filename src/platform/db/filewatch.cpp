@@ -479,10 +479,10 @@ std::optional<int> shorterFile(WatchedFile* f, sqlite3_int64 size, bool mayWait)
     const std::optional<Look>& known = n.judge.look();
     if (!known || size >= known->size)
         return SQLITE_OK;
+    // None when the path names another file or none: the connection refuses what it must.
     const std::optional<Sight> sight = sightOf(n, f->path);
     if (!sight)
-        return SQLITE_OK; // the path names another file or none: the connection refuses what it
-                          // must
+        return SQLITE_OK;
     switch (judged(n, f->path, *sight)) {
     case Verdict::Same:
     case Verdict::Adopted:
