@@ -287,7 +287,7 @@ MemberIdentity MemberMerge::readIdentity() const {
 
 void MemberMerge::run(const MemberIdentity& who, const std::function<void(int)>& progress) {
     // The write lock is taken at once: the merge reads the team database before it writes.
-    Transaction whole(m_team, Transaction::Lock::AtOnce);
+    Transaction whole(m_team);
     mergeEmployee(who);
     progress(1);
     for (const RecordTable& table : members::recordTables()) {

@@ -77,7 +77,7 @@ void commitOne(Connection& conn, int writer, long long& seq, std::mt19937& rng, 
     const long long first = seq;
     // The numbers are used up whether or not the commit holds: a later one never reuses them.
     seq += rows;
-    Transaction t(conn, Transaction::Lock::AtOnce);
+    Transaction t(conn);
     for (int i = 0; i < rows; ++i)
         conn.execute(QStringLiteral("INSERT INTO crash_probe VALUES (?, ?, randomblob(?))"),
                      {writer, first + i, rows > 1 ? 1000 + int(rng() % 3097) : bytes});
@@ -97,7 +97,7 @@ void fold(Connection& conn, const char* how) {
 // pages, so that its fold shrinks the file.
 void addSpareRows(Connection& conn, long long& seq, std::mt19937& rng) {
     const int rows = 128 + int(rng() % 257);
-    Transaction t(conn, Transaction::Lock::AtOnce);
+    Transaction t(conn);
     conn.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n "
                                 "WHERE i + 1 < ?) INSERT INTO crash_probe "
                                 "SELECT -1, ? + i, randomblob(4000) FROM n"),

@@ -75,8 +75,10 @@ TEST(FileWatchTest, AFileReplacedOrRemovedUnderOpenConnectionsIsNeverWritten) {
         const bool putAside = c.how == How::MoveAsideThenRename;
         const bool restore = c.how != How::Remove;
         const bool inPlace = c.how == How::CopyInPlace || c.how == How::CopyKeepingTimes;
-        // The old file has no name left: it is saved whole beside the path.
-        const bool saved = c.how == How::RenameOver || c.how == How::Remove;
+        // The old file has no name left: it is saved whole beside the path. So is a file moved
+        // aside while a writer's transaction holds its log's lock: its log cannot be folded into
+        // it until the writer lets go, and is folded then.
+        const bool saved = c.how == How::RenameOver || c.how == How::Remove || putAside;
         ScratchDb db(
             QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, v, marked); "
                            "CREATE INDEX ix_t_marked ON t (marked); "

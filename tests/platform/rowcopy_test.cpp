@@ -93,7 +93,7 @@ TEST_F(RowCopyTest, RerunStartsAgainWithNewValuesFinishedOrNot) {
 TEST_F(RowCopyTest, ARefusedRowLeavesTheWriterReadyForTheNextTransaction) {
     RowWriter write(*target, QStringLiteral("INSERT INTO t (id, v) VALUES (?, ?)"));
     try {
-        Transaction batch(*target, Transaction::Lock::AtOnce);
+        Transaction batch(*target);
         const char* values[] = {"a", "b", "stop", "c"};
         for (int i = 0; i < 4; ++i) {
             write.bind(1, std::int64_t(i));
@@ -108,7 +108,7 @@ TEST_F(RowCopyTest, ARefusedRowLeavesTheWriterReadyForTheNextTransaction) {
     }
     // The transaction went back whole: not even the rows before the refused one stay.
     EXPECT_EQ(stored(QStringLiteral("v")), QString());
-    Transaction again(*target, Transaction::Lock::AtOnce);
+    Transaction again(*target);
     write.bind(1, std::int64_t(9));
     write.bind(2, QStringLiteral("z"));
     write.run();

@@ -221,7 +221,7 @@ public:
         const QString nameOf = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? LIMIT 1")
                                    .arg(kind.column("e_name"), table, kind.info().emailColumn());
         // One statement, bound again for each member, in one read of the database.
-        Transaction reading(*conn);
+        Transaction reading(*conn, Transaction::Lock::Reading);
         RowCursor name(*conn, nameOf, {QString()});
         for (std::size_t i : missing) {
             name.rerun({members[i].second});

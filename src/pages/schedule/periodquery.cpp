@@ -75,13 +75,12 @@ std::vector<PeriodItem> PeriodItems(Connection& conn, const QString& email, cons
     return items;
 }
 
-bool MarkOnly(Connection& conn, const std::vector<qint64>& teamIds) {
-    std::vector<qint64> wanted(teamIds);
-    std::sort(wanted.begin(), wanted.end());
-    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
-    std::optional<Transaction> tx(std::in_place, conn);
-    // The marked rows come from the marks' own index; only the rows whose mark changes are
-    // written, so showing the same items again writes nothing.
+namespace {
+
+// The marks to clear and to set so that exactly `wanted` (sorted, unique) is marked. The marked
+// rows come from the marks' own index.
+std::pair<std::vector<qint64>, std::vector<qint64>> markChanges(Connection& conn,
+                                                                const std::vector<qint64>& wanted) {
     std::vector<qint64> marked;
     for (RowCursor rows(conn, QStringLiteral("SELECT tas_team_id FROM tasks WHERE tas_check <> 0"));
          rows.next();)
@@ -92,7 +91,23 @@ bool MarkOnly(Connection& conn, const std::vector<qint64>& teamIds) {
                         std::back_inserter(cleared));
     std::set_difference(wanted.begin(), wanted.end(), marked.begin(), marked.end(),
                         std::back_inserter(set));
+    return {std::move(cleared), std::move(set)};
+}
+
+} // namespace
+
+bool MarkOnly(Connection& conn, const std::vector<qint64>& teamIds) {
+    std::vector<qint64> wanted(teamIds);
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    // Showing the same items again writes nothing and takes no write lock (a database the user
+    // may only read shows them too).
+    if (const auto [cleared, set] = markChanges(conn, wanted); cleared.empty() && set.empty())
+        return true;
     try {
+        // The marks are read again under the write lock: another program may have changed them.
+        Transaction tx(conn);
+        const auto [cleared, set] = markChanges(conn, wanted);
         if (!cleared.empty() || !set.empty()) {
             RowWriter mark(conn,
                            QStringLiteral("UPDATE tasks SET tas_check = ? WHERE tas_team_id = ?"));
@@ -104,12 +119,11 @@ bool MarkOnly(Connection& conn, const std::vector<qint64>& teamIds) {
                 }
             }
         }
-        tx->commit();
+        tx.commit();
     } catch (const ComError&) {
         // Asked once the write has failed and rolled back: a writable database pays nothing
         // for the question. A database the user may not write keeps its stored marks; the
         // views act on the items they list, which they keep themselves.
-        tx.reset();
         if (conn.writeRefusal())
             return false;
         throw;

@@ -690,7 +690,7 @@ Variant storedValue(ColumnKind kind, int type, std::int64_t integer, double real
 Transaction::Transaction(Connection& conn, Lock lock)
     : m_conn(conn) {
     m_conn.execute(lock == Lock::AtOnce ? QStringLiteral("BEGIN IMMEDIATE")
-                                        : QStringLiteral("BEGIN"));
+                                        : QStringLiteral("BEGIN DEFERRED"));
 }
 
 Transaction::~Transaction() {

@@ -174,12 +174,15 @@ Variant columnValue(sqlite3_stmt* stmt, int i, ColumnKind kind);
 Variant storedValue(ColumnKind kind, int type, std::int64_t integer, double real, const char* text,
                     int bytes);
 
-// A transaction that rolls back unless committed. `AtOnce` takes the write lock when it begins,
-// so that a writer that reads first cannot find another writer's commit in its way later.
+// A transaction that rolls back unless committed. By default it takes the write lock when it
+// begins, waiting for another writer as long as the busy timeout allows: a transaction that takes
+// it only at its first write, after it has read, finds another writer's commit since its read in
+// its way and fails at once, without a wait. `Reading` takes no write lock, for a transaction that
+// only reads (one snapshot for several statements); it must not write.
 class Transaction {
 public:
-    enum class Lock { OnFirstWrite, AtOnce };
-    explicit Transaction(Connection& conn, Lock lock = Lock::OnFirstWrite);
+    enum class Lock { AtOnce, Reading };
+    explicit Transaction(Connection& conn, Lock lock = Lock::AtOnce);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;

@@ -194,9 +194,13 @@ Kept keepWhatWasTaken(sqlite3* db, const FileId& file, const std::string& path) 
         if (relinked)
             kept.linked = resolved;
         // Once folded, the file holds everything wherever it was moved. Otherwise it still needs
-        // its log, which stays where it is; the copy holds everything meanwhile.
-        if (kept.copy.empty() && foldLog(db))
+        // its log, which stays where it is; the copy holds everything meanwhile, and the fold is
+        // tried again at the next call (a writer of this program may hold the log's lock now): the
+        // log must not stay beside the file now at the path, which would take its pages.
+        if (kept.folded || foldLog(db)) {
+            kept.folded = true;
             return kept;
+        }
     } else {
         kept.how = FileId::at(path) ? Taken::MovedOver : Taken::Removed;
     }

@@ -25,10 +25,11 @@ enum class Taken {
 struct Kept {
     FileId file; // the file taken
     Taken how = Taken::MovedAway;
-    std::string log;    // the log, set aside under a name of its own beside it; empty: none
-    std::string copy;   // a complete copy of the file, saved beside the path; empty: none
-    int copyError = 0;  // why the copy could not be saved (errno, or -1: no system error)
-    std::string linked; // Relinked: the file's own path, where the link led when it was opened
+    std::string log;     // the log, set aside under a name of its own beside it; empty: none
+    bool folded = false; // MovedAway, Relinked: the log was folded into the file and emptied
+    std::string copy;    // a complete copy of the file, saved beside the path; empty: none
+    int copyError = 0;   // why the copy could not be saved (errno, or -1: no system error)
+    std::string linked;  // Relinked: the file's own path, where the link led when it was opened
     // A log that holds work but could not be set aside (it is still at its path), and why
     // (errno); empty: none.
     std::string logLeft;
@@ -49,8 +50,8 @@ std::string moveLogAside(const std::string& log, const FileId& logId, const std:
 // still has a name elsewhere (also where a link at the path led, see Taken::Relinked); when it
 // does not, or the fold cannot complete (a reader holds an older snapshot), a complete copy of the
 // file (the log's work included), read through `db`, is saved beside the path and the log set
-// aside. Returns what was kept, also remembered for the file; a copy that could not be saved is
-// tried again at the next call.
+// aside. Returns what was kept, also remembered for the file; a fold that could not complete and a
+// copy that could not be saved are tried again at the next call.
 Kept keepWhatWasTaken(sqlite3* db, const FileId& file, const std::string& path);
 
 // Whether the user was told what was kept of `file`; the first call for it says false.
