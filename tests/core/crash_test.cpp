@@ -1,13 +1,15 @@
 // The team database survives the program being killed (SIGKILL) at any moment, any number of
-// times, also while a second copy writes, folds or compacts the same file: no commit that was
-// acknowledged is lost, the file stays whole, nothing beside it is set aside or renamed, and the
-// program shows no message. Copies of the program are varnel-crash-writer processes
-// (crash_writer.cpp): the program's start path, then commits acknowledged on a pipe.
+// times, also while a second copy writes, folds or compacts the same file, and while the disk is
+// full: no commit that was acknowledged is lost, the file stays whole, nothing beside it is set
+// aside or renamed, and the program shows no message (on a full disk, only that the disk is
+// full). Copies of the program are varnel-crash-writer processes (crash_writer.cpp): the
+// program's start path, then commits acknowledged on a pipe.
 //
 // Each case ends with a line of counts: the acknowledged commits; the most of them that one check
 // found missing; the checks (after each round, and after a last start at the end) that found the
 // file damaged or could not open it; the names found beside the file other than its log and the
-// log's index; what the copies said, and copies that ended by themselves.
+// log's index; what the copies said, and copies that ended by themselves. The full-disk case
+// counts the full-disk message apart: the one message a full disk may give.
 //
 // Each round's findings are checked at once, so that the round that first went wrong is named;
 // the first three checks of a case that find something new copy the files to
@@ -54,6 +56,8 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 const QString kDb = QStringLiteral("teamdata.vnd");
+// What the program's full-disk message begins with.
+const char* const kFullDisk = "磁盘空间已满";
 
 // What a copy says on its standard output after each commit returned.
 struct Ack {
@@ -192,6 +196,8 @@ private:
         if (!out) {
             if (text.starts_with("MESSAGE:") || text.starts_with("ERROR:"))
                 m_said.push_back(text);
+            if (text.starts_with("MESSAGE:") || text.starts_with("ERROR:"))
+                m_lastSaid = text;
         } else if (std::sscanf(text.c_str(), "ack %d %lld %lld", &ack.writer, &ack.first,
                                &ack.last) == 3) {
             m_acks.push_back(ack);
@@ -225,7 +231,12 @@ private:
         ::waitpid(std::exchange(m_pid, -1), &status, 0);
         const bool byUs = killed && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
         const bool clean = !killed && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        if (!byUs && !clean)
+        // A start (3) or a first open (4) refused for a full disk ends the program, as its
+        // message said.
+        const bool refusedFull = WIFEXITED(status) &&
+                                 (WEXITSTATUS(status) == 3 || WEXITSTATUS(status) == 4) &&
+                                 m_lastSaid.find(kFullDisk) != std::string::npos;
+        if (!byUs && !clean && !refusedFull)
             m_said.push_back(WIFSIGNALED(status)
                                  ? "ended by signal " + std::to_string(WTERMSIG(status))
                                  : "ended with exit code " + std::to_string(WEXITSTATUS(status)));
@@ -236,7 +247,7 @@ private:
     int m_folds = 0, m_acknowledged = 0, m_reads = 0, m_compactions = 0;
     long long m_compactionMicros = 0;
     bool m_started = false, m_pastStart = false;
-    std::string m_outPending, m_errPending, m_count;
+    std::string m_outPending, m_errPending, m_count, m_lastSaid;
     std::vector<Ack> m_acks;
     std::vector<std::string> m_said;
 };
@@ -365,6 +376,10 @@ enum class Timing {
     // truncate). The copies that only read are stopped just before the kill, so that they look at
     // the file next after the copies that write committed twice more.
     InCompaction,
+    // The disk fills up (see support/fulldisk.h) 0 to 200 ms into the round, in a fifth of the
+    // rounds before the copies of the round start; a copy dies 0 to 400 ms later, room comes back
+    // 0 to 300 ms after that, and the others go on for 100 to 500 ms before the check.
+    FullDisk,
 };
 
 struct CrashCase {
@@ -386,6 +401,9 @@ const CrashCase kCases[] = {
     {"two_copies", {"write", "write"}, 2, Timing::Anytime, 0},
     {"mid_fold", {"folder", "write"}, 1, Timing::InFold, 6},
     {"compact_killed", {"compact", "write-one", "read"}, 1, Timing::InCompaction, 1},
+    {"full_disk", {"fold-often", "write"}, 2, Timing::FullDisk, 1},
+    // Alone, its copy starts again on a full disk: the log's index must grow afresh.
+    {"full_disk_alone", {"fold-often"}, 1, Timing::FullDisk, 1},
 };
 
 // Whether the round's kill comes in the start.
@@ -421,6 +439,9 @@ public:
         std::printf("crash case %s round %d seed %u\n", m_case.name, round, seed);
         std::fflush(stdout);
         std::mt19937 rng(seed);
+        const bool fullDisk = m_case.timing == Timing::FullDisk;
+        if (fullDisk && rng() % 5 == 0)
+            setFull(true);
         for (std::size_t i = 0; i < m_copies.size(); ++i)
             if (!m_copies[i])
                 m_copies[i] = start(m_case.modes[i], int(i) + 1, round, seed);
@@ -435,6 +456,10 @@ public:
             for (Copy* reader : readers())
                 if (reader->pastStart())
                     reader->pause(true);
+        } else if (fullDisk) {
+            listenFor(milliseconds(rng() % 201));
+            setFull(true);
+            listenFor(milliseconds(rng() % 401));
         } else if (killInStart(m_case.timing, round, rng)) {
             listenUntil([&] { return victim.started(); });
             listenFor(milliseconds(rng() % 21));
@@ -442,6 +467,11 @@ public:
             listenFor(milliseconds(20 + rng() % 381));
         }
         victim.kill();
+        if (fullDisk) {
+            listenFor(milliseconds(rng() % 301));
+            setFull(false);
+            listenFor(milliseconds(100 + rng() % 401));
+        }
         for (auto& copy : m_copies) {
             collect(*copy);
             if (!copy->running())
@@ -474,12 +504,15 @@ public:
         check(milliseconds(120'000));
         std::printf("  rows after the last start: %s\n", m_counted.c_str());
         judge(readBack(dbPath(), m_acks, "integrity_check"), QStringLiteral("%1-end").arg(seed));
+        const std::string full = m_case.timing == Timing::FullDisk
+                                     ? ", " + std::to_string(m_fullMessages) + " full-disk messages"
+                                     : std::string();
         char line[400];
         std::snprintf(line, sizeof line,
                       "crash case %s: %d rounds, %zu acknowledged commits, %lld missing, %d "
-                      "damaged, %zu set aside, %d messages",
+                      "damaged, %zu set aside, %d messages%s",
                       m_case.name, rounds, m_acks.size(), m_missingCommits, m_damaged,
-                      m_aside.size(), m_messages);
+                      m_aside.size(), m_messages, full.c_str());
         return line;
     }
 
@@ -494,13 +527,28 @@ public:
 private:
     QString dbPath() const { return QDir(m_data).filePath(kDb); }
 
+    // The flag that fills the disk of the copies of the full-disk case, outside the data folder.
+    QString fullFlag() const { return m_dir.filePath(QStringLiteral("disk-full")); }
+    void setFull(bool full) {
+        QFile flag(fullFlag());
+        if (full)
+            flag.open(QIODevice::WriteOnly);
+        else
+            flag.remove();
+    }
+
     std::unique_ptr<Copy> start(const char* mode, int writer, int round, unsigned seed) {
         // A first number no earlier copy used: a lost commit is not covered by a later one.
         const long long first = round * 10'000'000LL + writer * 1'000'000LL;
-        return std::make_unique<Copy>(std::vector<std::string>{
-            QFile::encodeName(m_program).toStdString(), QFile::encodeName(m_data).toStdString(),
-            std::to_string(writer), std::to_string(first), mode,
-            std::to_string(seed * 2 + unsigned(writer))});
+        std::vector<std::string> args{QFile::encodeName(m_program).toStdString(),
+                                      QFile::encodeName(m_data).toStdString(),
+                                      std::to_string(writer),
+                                      std::to_string(first),
+                                      mode,
+                                      std::to_string(seed * 2 + unsigned(writer))};
+        if (m_case.timing == Timing::FullDisk)
+            args.push_back(QFile::encodeName(fullFlag()).toStdString());
+        return std::make_unique<Copy>(args);
     }
 
     // Waits for the moment of the kill in a compaction of `victim` (see Timing::InCompaction).
@@ -599,6 +647,11 @@ private:
         for (const Ack& ack : copy.takeAcks())
             m_acks.push_back(ack);
         for (const std::string& said : copy.takeSaid()) {
+            // The full-disk case's own message, said while the disk is full (or just after).
+            if (m_case.timing == Timing::FullDisk && said.find(kFullDisk) != std::string::npos) {
+                ++m_fullMessages;
+                continue;
+            }
             ++m_messages;
             if (++m_said[said] == 1) {
                 ++m_newFaults;
@@ -659,7 +712,7 @@ private:
     std::set<QString> m_aside;
     long long m_missingCommits = 0, m_missingRows = 0;
     long long m_compactionMicros = 0; // how long the last whole compaction seen took
-    int m_damaged = 0, m_messages = 0, m_newFaults = 0, m_kept = 0;
+    int m_damaged = 0, m_messages = 0, m_fullMessages = 0, m_newFaults = 0, m_kept = 0;
 };
 
 class CrashTest : public ::testing::TestWithParam<CrashCase> {};

@@ -2,7 +2,7 @@
 // connection that commits rows to a probe table until it is killed (a program of its own, not a
 // test, so that no test run lists it):
 //
-//   varnel-crash-writer PROGRAM DATA WRITER FIRST-SEQ MODE SEED
+//   varnel-crash-writer PROGRAM DATA WRITER FIRST-SEQ MODE SEED [FULL-FLAG]
 //
 // MODE is `write` (commits only), `write-one` (commits of one row of 1 to 4 KB, up to 30 ms
 // apart), `fold-often` (a passive fold after every commit), `folder` (a commit, then full folds
@@ -16,11 +16,13 @@
 // begins, `compact` as each compaction begins and `compacted MICROSECONDS` as it ends. The
 // compactor's rows are no one's work: they are the writer -1's, which the test's check passes
 // over. What the program would show the user goes to the standard error as `MESSAGE: …` (the
-// start's problem) or `ERROR: …` (an error of a call).
+// start's problem) or `ERROR: …` (an error of a call). With FULL-FLAG, the disk is full for its
+// writes while that file exists (see support/fulldisk.h), the room left drawn from SEED.
 
 #include "core/startup.h"
 #include "home/memberdeletion.h"
 #include "platform/db/connection.h"
+#include "support/fulldisk.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -124,7 +126,7 @@ void compact(Connection& conn) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    if (argc != 7)
+    if (argc != 7 && argc != 8)
         return 2;
     const QString programFolder = QString::fromLocal8Bit(argv[1]);
     const QString dataFolder = QString::fromLocal8Bit(argv[2]);
@@ -135,6 +137,8 @@ int main(int argc, char** argv) {
     if (!named)
         return 2;
     const Mode mode = *named;
+    if (argc == 8)
+        full_disk::Install(argv[7], unsigned(std::strtoul(argv[6], nullptr, 10)));
 
     say(1, "start\n");
     const QString problem = startup::prepareTeamDatabase(programFolder, dataFolder);

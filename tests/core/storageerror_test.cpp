@@ -3,13 +3,16 @@
 #include "core/global.h"
 #include "core/softwaresetting.h"
 #include "platform/db/comerror.h"
+#include "platform/db/storageerror.h"
 #include "support/fakes.h"
+#include "support/smalldisk.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -132,6 +135,65 @@ TEST_F(TeamDatabaseErrors, LockedByAnotherProgramSaysCloseIt) {
     EXPECT_EQ(s.Set_Value, stored);
     EXPECT_TRUE(s.WriteValue(QStringLiteral("mail"), QStringLiteral("signature"), QString(),
                              QString(), QStringLiteral("新签名"), QString()));
+}
+
+// A full disk is said as such wherever SQLite meets it, also where its error carries no system
+// error number: the log's index that cannot grow (SQLITE_IOERR_SHMSIZE) is a full disk when the
+// disk has no room left, and a disk fault when it has. A read's failure, or a write's whose
+// number tells another cause, stays a disk fault on a full disk.
+TEST_F(TeamDatabaseErrors, AFullDiskIsSaidSoAlsoWhenTheLogsIndexCannotGrow) {
+    if (!small_disk::Inside())
+        return small_disk::RunInside();
+    // In WAL mode, without the log's index: the first read must make it.
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(team.path()).constData(), &raw,
+                                  SQLITE_OPEN_READWRITE, nullptr),
+                  SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(raw, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(raw);
+    }
+    ASSERT_FALSE(QFile::exists(team.path() + QStringLiteral("-shm")));
+    small_disk::Mount(team.folder());
+    const QString full = QStringLiteral("磁盘空间已满：文件夹“%1”所在的磁盘没有剩余空间")
+                             .arg(QDir::toNativeSeparators(team.folder()));
+    const QString diskError =
+        QStringLiteral("读写团队数据库“%1”时磁盘出错").arg(QDir::toNativeSeparators(team.path()));
+
+    small_disk::Fill(team.folder());
+    SoftwareSetting s;
+    EXPECT_FALSE(s.GetValue(QStringLiteral("login"), QStringLiteral("agreement")));
+    ASSERT_FALSE(dialogs.helpTexts.isEmpty());
+    EXPECT_TRUE(dialogs.helpTexts[0].contains(full)) << dialogs.helpTexts[0].toStdString();
+
+    const struct {
+        bool fullDisk;
+        int code, systemError;
+        const QString& says;
+    } cases[] = {
+        {true, SQLITE_IOERR_SHMSIZE, 0, full},     {true, SQLITE_IOERR_WRITE, 0, full},
+        {true, SQLITE_IOERR_WRITE, ENOSPC, full},  {true, SQLITE_IOERR_WRITE, EIO, diskError},
+        {true, SQLITE_IOERR_READ, 0, diskError},   {false, SQLITE_IOERR_SHMSIZE, 0, diskError},
+        {false, SQLITE_IOERR_WRITE, ENOSPC, full},
+    };
+    for (const auto& c : cases) {
+        if (c.fullDisk)
+            small_disk::Fill(team.folder());
+        else
+            small_disk::Free(team.folder());
+        const QString text = storage::DatabaseError(storage::DatabaseKind::Team, team.path(),
+                                                    c.code, c.systemError, {}, {})
+                                 .description();
+        EXPECT_TRUE(text.startsWith(c.says))
+            << c.fullDisk << ' ' << c.code << ' ' << c.systemError << ": " << text.toStdString();
+    }
+
+    // With room again, the read goes on.
+    small_disk::Free(team.folder());
+    dialogs.helpTexts.clear();
+    EXPECT_TRUE(s.GetValue(QStringLiteral("login"), QStringLiteral("agreement")));
+    EXPECT_TRUE(dialogs.helpTexts.isEmpty());
 }
 
 } // namespace

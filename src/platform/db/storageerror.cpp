@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <sqlite3.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace storage {
@@ -71,6 +72,33 @@ QString restoreFromBackup(const QString& path) {
                           "然后重新启动程序。这两个文件是原来数据库的日志和日志索引，不先移走，"
                           "日志就会被写入备份，把它损坏。")
         .arg(shownFolder(path), name);
+}
+
+// Whether the disk holding the folder `folder` has almost no room left for this user: less than
+// SQLite needs to grow a log or its index by a few pages.
+bool noRoomAt(const QString& folder) {
+    constexpr unsigned long long kLittleRoom = 1 << 20;
+    struct statvfs disk {};
+    return ::statvfs(QFile::encodeName(folder).constData(), &disk) == 0 &&
+           static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize < kLittleRoom;
+}
+
+// The fault of a failed SQLite call on the file `path`. A failed write (or growth) of the file,
+// its log or its index whose system error tells nothing is a full disk when the disk has no room
+// left: SQLite gives no error number for its failed growth of the log's index.
+Fault faultAt(const QString& path, int extendedCode, int systemError) {
+    const Fault fault = FaultOfSqlite(extendedCode, systemError);
+    switch (extendedCode) {
+    case SQLITE_IOERR:
+    case SQLITE_IOERR_WRITE:
+    case SQLITE_IOERR_FSYNC:
+    case SQLITE_IOERR_TRUNCATE:
+    case SQLITE_IOERR_SHMSIZE:
+        return systemError == 0 && noRoomAt(QFileInfo(path).absolutePath()) ? Fault::DiskFull
+                                                                            : fault;
+    default:
+        return fault;
+    }
 }
 
 } // namespace
@@ -163,7 +191,7 @@ ComError DatabaseError(DatabaseKind kind, const QString& path, int extendedCode,
                                : QStringLiteral("文件“%1”").arg(native(path));
     const QString restore = team ? restoreFromBackup(path) : QString();
     QString text;
-    switch (FaultOfSqlite(extendedCode, systemError)) {
+    switch (faultAt(path, extendedCode, systemError)) {
     case Fault::DiskFull:
         text = QStringLiteral("磁盘空间已满：文件夹“%1”所在的磁盘没有剩余空间，无法写入%2。"
                               "已经保存的数据没有丢失；请腾出磁盘空间后再试。")

@@ -28,7 +28,8 @@ enum class Fault {
 // The fault a system error number (errno) names.
 Fault FaultOfErrno(int systemError);
 // The fault an SQLite result names: its extended result code and the system error number behind
-// it (sqlite3_system_errno), which tells a full disk under a failed write of the log's index.
+// it (sqlite3_system_errno), which tells a full disk under a failed write of the file or its log.
+// A failed growth of the log's index has none: DatabaseError asks the disk for its room then.
 Fault FaultOfSqlite(int extendedCode, int systemError);
 
 // The error of a failed write of the file `path` (an export, a copy of the team database) after
@@ -38,9 +39,10 @@ ComError FileWriteError(const QString& path, int systemError);
 // Whose database a connection opened: the messages name it.
 enum class DatabaseKind { Team, Other };
 // The error of a failed SQLite call on the database file `path`; `engineText` is SQLite's own
-// message, which only a fault of the `Other` kind shows. SQLITE_READONLY_DBMOVED is a file
-// replaced under the program, or removed when `systemError` is ENOENT; its `engineText` is the
-// path where the file's log was kept aside, if it was.
+// message, which only a fault of the `Other` kind shows. A failed write with no system error
+// number is a full disk when the disk holding `path` has (almost) no room left.
+// SQLITE_READONLY_DBMOVED is a file replaced under the program, or removed when `systemError` is
+// ENOENT; its `engineText` is the path where the file's log was kept aside, if it was.
 ComError DatabaseError(DatabaseKind kind, const QString& path, int extendedCode, int systemError,
                        const QString& engineText, const QString& source);
 
