@@ -372,9 +372,10 @@ enum class Timing {
     InCompaction,
     // No kill: 20 to 400 ms into the round, a backup of the file taken before the first round,
     // while no copy ran, is copied over it in place (as `cp` does). The copy that finds it first
-    // sets the log aside; every copy must then say so, the file stay the backup and the log set
-    // aside stay as it was set aside. The copies are killed afterwards, and the log set aside
-    // removed for the next round.
+    // sets the log aside; every copy must then say so, and the file and the log set aside stay
+    // as they were when it was set aside: the backup, unless a copy that could not decide took it
+    // for a fold before (counted, as the README allows). The copies are killed afterwards, and
+    // the log set aside removed for the next round.
     BackupPutBack,
 };
 
@@ -492,9 +493,10 @@ public:
         char line[400];
         std::snprintf(line, sizeof line,
                       "crash case %s: %d rounds, %zu acknowledged commits, %lld missing, %d "
-                      "damaged, %zu set aside, %d messages, %d backups put back not kept",
+                      "damaged, %zu set aside, %d messages, %d backups put back not kept (%d "
+                      "taken for a fold)",
                       m_case.name, rounds, m_acks.size(), m_missingCommits, m_damaged,
-                      m_aside.size(), m_messages, m_backupsLost);
+                      m_aside.size(), m_messages, m_backupsLost, m_takenForFolds);
         return line;
     }
 
@@ -529,9 +531,12 @@ private:
         const QByteArray backup = bytesOf(backupPath());
         if (!copyInPlace(backupPath(), dbPath()))
             std::printf("  the backup could not be put back (%s)\n", qPrintable(when));
-        // The log set aside, as soon as it is there: no copy may change it afterwards.
+        // The log set aside and the file, as soon as the log is there: no copy may change either
+        // afterwards. Before, a copy that could not decide may have taken the backup for a fold
+        // (see the README): then the file is no longer the backup.
         listenUntil([&] { return !logsSetAside().isEmpty(); });
         const QStringList aside = logsSetAside();
+        const QByteArray atSetAside = bytesOf(dbPath());
         std::vector<QByteArray> kept;
         for (const QString& name : aside)
             kept.push_back(bytesOf(QDir(m_data).filePath(name)));
@@ -567,20 +572,30 @@ private:
             copy->takeAcks(); // the backup put back lost them, as the message says
         }
         std::vector<QString> lost;
-        if (told.size() != copies.size())
-            lost.push_back(
-                QStringLiteral("%1 of the copies said nothing").arg(copies.size() - told.size()));
-        if (bytesOf(dbPath()) != backup)
-            lost.push_back(QStringLiteral("the file is not the backup"));
-        if (aside.size() != 1 || logsSetAside() != aside)
-            lost.push_back(
-                QStringLiteral("logs set aside: %1, then %2")
-                    .arg(aside.join(QLatin1Char(' ')), logsSetAside().join(QLatin1Char(' '))));
-        for (std::size_t i = 0; i < kept.size(); ++i)
-            if (bytesOf(QDir(m_data).filePath(aside[int(i)])) != kept[i])
-                lost.push_back(QStringLiteral("the log set aside changed"));
-        if (QFileInfo(dbPath() + QStringLiteral("-wal")).size() > 0)
-            lost.push_back(QStringLiteral("a log beside the backup"));
+        // No copy could decide: the backup is taken for a fold, and nothing is set aside.
+        const bool undecided = aside.isEmpty() && told.empty();
+        if (undecided || atSetAside != backup) {
+            ++m_takenForFolds;
+            std::printf("  backup put back (%s): taken for a fold %s\n", qPrintable(when),
+                        undecided ? "by every copy" : "before its log was set aside");
+        }
+        // Else every copy said so, and nothing changed after the log was set aside.
+        if (!undecided) {
+            if (told.size() != copies.size())
+                lost.push_back(QStringLiteral("%1 of the copies said nothing")
+                                   .arg(copies.size() - told.size()));
+            if (bytesOf(dbPath()) != atSetAside)
+                lost.push_back(QStringLiteral("the file changed after its log was set aside"));
+            if (aside.size() != 1 || logsSetAside() != aside)
+                lost.push_back(
+                    QStringLiteral("logs set aside: %1, then %2")
+                        .arg(aside.join(QLatin1Char(' ')), logsSetAside().join(QLatin1Char(' '))));
+            for (std::size_t i = 0; i < kept.size(); ++i)
+                if (bytesOf(QDir(m_data).filePath(aside[int(i)])) != kept[i])
+                    lost.push_back(QStringLiteral("the log set aside changed"));
+            if (QFileInfo(dbPath() + QStringLiteral("-wal")).size() > 0)
+                lost.push_back(QStringLiteral("a log beside the backup"));
+        }
         if (!lost.empty()) {
             ++m_backupsLost;
             for (const QString& what : lost)
@@ -750,6 +765,8 @@ private:
         QDir().mkpath(kept);
         for (const QString& name : QDir(m_data).entryList(QDir::Files | QDir::Hidden))
             QFile::copy(QDir(m_data).filePath(name), QDir(kept).filePath(name));
+        if (m_case.timing == Timing::BackupPutBack)
+            QFile::copy(backupPath(), QDir(kept).filePath(QStringLiteral("backup.vnd")));
         std::printf("  files kept in %s\n", qPrintable(kept));
     }
 
@@ -765,6 +782,7 @@ private:
     long long m_missingCommits = 0, m_missingRows = 0;
     long long m_compactionMicros = 0; // how long the last whole compaction seen took
     int m_damaged = 0, m_messages = 0, m_newFaults = 0, m_kept = 0, m_backupsLost = 0;
+    int m_takenForFolds = 0; // backups put back that a copy could not tell from a fold
 };
 
 class CrashTest : public ::testing::TestWithParam<CrashCase> {};

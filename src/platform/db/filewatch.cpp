@@ -307,8 +307,9 @@ std::string setAside(WatchedInode& n) {
 
 // Whether the log that this program's handles have open is no longer at its path: another copy
 // of the program, which found the file written over, set it aside (or another file or none is
-// there now). No handle may write into it or fold it then. While the path names the file, that
-// copy's verdict is this program's own, for good, and the log is found under its new name.
+// there now). No handle may write into it or fold it then (see tookLock). While the path names
+// the file, that copy's verdict is this program's own, for good, and the log is found under its
+// new name; else the connection's check of its path tells what happened, and reads go on.
 bool logTaken(WatchedInode& n, const char* path) {
     if (!n.logId || FileId::at(n.log) == n.logId)
         return false;
@@ -355,7 +356,7 @@ bool lookedRecently(WatchedInode& n) {
 // it cannot be), else the file judged (Wait when the path names another file or none: the
 // connection's check of its path refuses what must be refused then).
 Verdict lookedAt(WatchedInode& n, const char* path) {
-    if (n.judge.changed() || logTaken(n, path))
+    if (n.judge.changed() || (logTaken(n, path) && n.judge.changed()))
         return Verdict::Copy;
     if (!n.judge.recorded()) {
         tryRecord(n, path);
@@ -676,9 +677,12 @@ bool tookLock(WatchedFile* f, bool fold, bool write) {
         f->atWriteLock = checkpointsOf(n);
         f->writes = true;
     }
+    if (fold)
+        f->folds = true;
+    if (logTaken(n, f->path))
+        return false;
     if (!fold)
-        return !logTaken(n, f->path);
-    f->folds = true;
+        return true;
     const Verdict verdict = lookedAt(n, f->path);
     f->foldsOverTheRecord = verdict == Verdict::Same || verdict == Verdict::Adopted;
     return verdict != Verdict::Copy;
@@ -928,7 +932,7 @@ bool changedByOthers(const struct stat& st) {
     WatchedInode* n = inodeOf(FileId::of(st));
     if (!n || n->files.empty())
         return false;
-    if (n->judge.changed() || logTaken(*n, n->files.front()->path))
+    if (n->judge.changed() || (logTaken(*n, n->files.front()->path) && n->judge.changed()))
         return true;
     return n->judge.recorded() && judgedCopy(*n, n->files.front()->path);
 }
