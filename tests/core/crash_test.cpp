@@ -2,14 +2,17 @@
 // times, also while a second copy writes, folds or compacts the same file, and while the disk is
 // full: no commit that was acknowledged is lost, the file stays whole, nothing beside it is set
 // aside or renamed, and the program shows no message (on a full disk, only that the disk is
-// full). Copies of the program are varnel-crash-writer processes (crash_writer.cpp): the
-// program's start path, then commits acknowledged on a pipe.
+// full). And a backup put back while two copies write and fold stays as it was put back, its log
+// set aside once and never changed afterwards, and each copy says so. Copies of the program are
+// varnel-crash-writer processes (crash_writer.cpp): the program's start path, then commits
+// acknowledged on a pipe.
 //
 // Each case ends with a line of counts: the acknowledged commits; the most of them that one check
 // found missing; the checks (after each round, and after a last start at the end) that found the
 // file damaged or could not open it; the names found beside the file other than its log and the
-// log's index; what the copies said, and copies that ended by themselves. The full-disk case
-// counts the full-disk message apart: the one message a full disk may give.
+// log's index; what the copies said, and copies that ended by themselves; the rounds whose backup
+// put back was not kept as it was. The full-disk case counts the full-disk message apart: the one
+// message a full disk may give.
 //
 // Each round's findings are checked at once, so that the round that first went wrong is named;
 // the first three checks of a case that find something new copy the files to
@@ -19,6 +22,8 @@
 // VARNEL_CRASH_SEED=<that seed> begins with the same draws, on a fresh file and at moments that
 // differ by the machine's timing, so a replay may take a few rounds to go wrong again.
 #include "platform/db/descriptor.h"
+#include "support/outsidecopy.h"
+#include "support/scratchdb.h"
 
 #include <QDir>
 #include <QFile>
@@ -380,6 +385,13 @@ enum class Timing {
     // rounds before the copies of the round start; a copy dies 0 to 400 ms later, room comes back
     // 0 to 300 ms after that, and the others go on for 100 to 500 ms before the check.
     FullDisk,
+    // No kill: 20 to 400 ms into the round, a backup of the file taken before the first round,
+    // while no copy ran, is copied over it in place (as `cp` does). The copy that finds it first
+    // sets the log aside; every copy must then say so, and the file and the log set aside stay
+    // as they were when it was set aside: the backup, unless a copy that could not decide took it
+    // for a fold before (counted, as the README allows). The copies are killed afterwards, and
+    // the log set aside removed for the next round.
+    BackupPutBack,
 };
 
 struct CrashCase {
@@ -404,6 +416,7 @@ const CrashCase kCases[] = {
     {"full_disk", {"fold-often", "write"}, 2, Timing::FullDisk, 1},
     // Alone, its copy starts again on a full disk: the log's index must grow afresh.
     {"full_disk_alone", {"fold-often"}, 1, Timing::FullDisk, 1},
+    {"backup_put_back", {"fold-often", "write"}, 2, Timing::BackupPutBack, 0},
 };
 
 // Whether the round's kill comes in the start.
@@ -432,7 +445,8 @@ public:
         if (!m_dir.isValid())
             return false;
         check(milliseconds(60'000));
-        return m_messages == 0 && makeProbeTable(dbPath(), m_case.fillMb);
+        return m_messages == 0 && makeProbeTable(dbPath(), m_case.fillMb) &&
+               (m_case.timing != Timing::BackupPutBack || QFile::copy(dbPath(), backupPath()));
     }
 
     void round(int round, unsigned seed) {
@@ -445,6 +459,8 @@ public:
         for (std::size_t i = 0; i < m_copies.size(); ++i)
             if (!m_copies[i])
                 m_copies[i] = start(m_case.modes[i], int(i) + 1, round, seed);
+        if (m_case.timing == Timing::BackupPutBack)
+            return putBackupBack(rng, QString::number(seed));
         Copy& victim = *m_copies[rng() % unsigned(m_case.killed)];
         if (m_case.timing == Timing::InFold) {
             const int fold = victim.folds() + 1 + int(rng() % 3);
@@ -510,9 +526,10 @@ public:
         char line[400];
         std::snprintf(line, sizeof line,
                       "crash case %s: %d rounds, %zu acknowledged commits, %lld missing, %d "
-                      "damaged, %zu set aside, %d messages%s",
+                      "damaged, %zu set aside, %d messages, %d backups put back not kept (%d "
+                      "taken for a fold)%s",
                       m_case.name, rounds, m_acks.size(), m_missingCommits, m_damaged,
-                      m_aside.size(), m_messages, full.c_str());
+                      m_aside.size(), m_messages, m_backupsLost, m_takenForFolds, full.c_str());
         return line;
     }
 
@@ -521,11 +538,113 @@ public:
     int damaged() const { return m_damaged; }
     const std::set<QString>& aside() const { return m_aside; }
     int messages() const { return m_messages; }
+    // Rounds whose backup put back was not kept as it was put back (see Timing::BackupPutBack).
+    int backupsLost() const { return m_backupsLost; }
     // What the copies said, each text once, with how often.
     const std::map<std::string, int>& said() const { return m_said; }
 
 private:
     QString dbPath() const { return QDir(m_data).filePath(kDb); }
+    QString backupPath() const { return m_dir.filePath(QStringLiteral("backup.vnd")); }
+
+    // The logs set aside beside the database.
+    QStringList logsSetAside() const {
+        return QDir(m_data).entryList({QStringLiteral("团队数据库（保留的日志 *）.vnd-wal")},
+                                      QDir::Files);
+    }
+
+    // A round of Timing::BackupPutBack, once the copies run.
+    void putBackupBack(std::mt19937& rng, const QString& when) {
+        const std::vector<Copy*> copies = running();
+        listenUntil([&] {
+            return std::all_of(copies.begin(), copies.end(),
+                               [](const Copy* copy) { return copy->pastStart(); });
+        });
+        listenFor(milliseconds(20 + rng() % 381));
+        const QByteArray backup = bytesOf(backupPath());
+        if (!copyInPlace(backupPath(), dbPath()))
+            std::printf("  the backup could not be put back (%s)\n", qPrintable(when));
+        // The log set aside and the file, as soon as the log is there: no copy may change either
+        // afterwards. Before, a copy that could not decide may have taken the backup for a fold
+        // (see the README): then the file is no longer the backup.
+        listenUntil([&] { return !logsSetAside().isEmpty(); });
+        const QStringList aside = logsSetAside();
+        const QByteArray atSetAside = bytesOf(dbPath());
+        std::vector<QByteArray> kept;
+        for (const QString& name : aside)
+            kept.push_back(bytesOf(QDir(m_data).filePath(name)));
+        // Each copy says the file was written over at its next save, and then goes on trying. A
+        // read while the backup was being written may find it shorter or mixed with the log:
+        // an error of reading, or a damaged file.
+        std::set<const Copy*> told;
+        const auto hear = [&](Copy* copy) {
+            for (const std::string& said : copy->takeSaid()) {
+                if (said.find("被另一个程序改写了") != std::string::npos) {
+                    told.insert(copy);
+                    continue;
+                }
+                if (said.find("读取团队数据库") != std::string::npos ||
+                    said.find("损坏") != std::string::npos) {
+                    if (m_saidWhileWritten.insert(said).second)
+                        std::printf("  said while the backup was written: %s\n", said.c_str());
+                    continue;
+                }
+                ++m_messages;
+                if (++m_said[said] == 1)
+                    std::printf("  said: %s\n", said.c_str());
+            }
+        };
+        listenUntil([&] {
+            std::for_each(copies.begin(), copies.end(), hear);
+            return told.size() == copies.size();
+        });
+        listenFor(milliseconds(100));
+        for (Copy* copy : copies) {
+            copy->kill();
+            hear(copy);
+            copy->takeAcks(); // the backup put back lost them, as the message says
+        }
+        std::vector<QString> lost;
+        // No copy could decide: the backup is taken for a fold, and nothing is set aside.
+        const bool undecided = aside.isEmpty() && told.empty();
+        if (undecided || atSetAside != backup) {
+            ++m_takenForFolds;
+            std::printf("  backup put back (%s): taken for a fold %s\n", qPrintable(when),
+                        undecided ? "by every copy" : "before its log was set aside");
+        }
+        // Else every copy said so, and nothing changed after the log was set aside.
+        if (!undecided) {
+            if (told.size() != copies.size())
+                lost.push_back(QStringLiteral("%1 of the copies said nothing")
+                                   .arg(copies.size() - told.size()));
+            if (bytesOf(dbPath()) != atSetAside)
+                lost.push_back(QStringLiteral("the file changed after its log was set aside"));
+            if (aside.size() != 1 || logsSetAside() != aside)
+                lost.push_back(
+                    QStringLiteral("logs set aside: %1, then %2")
+                        .arg(aside.join(QLatin1Char(' ')), logsSetAside().join(QLatin1Char(' '))));
+            for (std::size_t i = 0; i < kept.size(); ++i)
+                if (bytesOf(QDir(m_data).filePath(aside[int(i)])) != kept[i])
+                    lost.push_back(QStringLiteral("the log set aside changed"));
+            if (QFileInfo(dbPath() + QStringLiteral("-wal")).size() > 0)
+                lost.push_back(QStringLiteral("a log beside the backup"));
+        }
+        if (!lost.empty()) {
+            ++m_backupsLost;
+            for (const QString& what : lost)
+                std::printf("  backup put back (%s): %s\n", qPrintable(when), qPrintable(what));
+            if (m_kept++ < 3)
+                keepFiles(when);
+        }
+        for (const QString& name : logsSetAside())
+            QFile::remove(QDir(m_data).filePath(name));
+        for (const char* beside : {"-wal", "-shm"})
+            QFile::remove(dbPath() + QLatin1String(beside));
+        copyInPlace(backupPath(), dbPath());
+        for (auto& copy : m_copies)
+            copy.reset();
+        judge(readBack(dbPath(), m_acks, "quick_check"), when);
+    }
 
     // The flag that fills the disk of the copies of the full-disk case, outside the data folder.
     QString fullFlag() const { return m_dir.filePath(QStringLiteral("disk-full")); }
@@ -699,6 +818,8 @@ private:
         QDir().mkpath(kept);
         for (const QString& name : QDir(m_data).entryList(QDir::Files | QDir::Hidden))
             QFile::copy(QDir(m_data).filePath(name), QDir(kept).filePath(name));
+        if (m_case.timing == Timing::BackupPutBack)
+            QFile::copy(backupPath(), QDir(kept).filePath(QStringLiteral("backup.vnd")));
         std::printf("  files kept in %s\n", qPrintable(kept));
     }
 
@@ -710,9 +831,12 @@ private:
     std::map<std::string, int> m_said;
     std::string m_counted, m_lastDamage;
     std::set<QString> m_aside;
+    std::set<std::string> m_saidWhileWritten; // see putBackupBack
     long long m_missingCommits = 0, m_missingRows = 0;
     long long m_compactionMicros = 0; // how long the last whole compaction seen took
     int m_damaged = 0, m_messages = 0, m_fullMessages = 0, m_newFaults = 0, m_kept = 0;
+    int m_backupsLost = 0;
+    int m_takenForFolds = 0; // backups put back that a copy could not tell from a fold
 };
 
 class CrashTest : public ::testing::TestWithParam<CrashCase> {};
@@ -736,6 +860,7 @@ TEST_P(CrashTest, LosesNoAcknowledgedCommit) {
     EXPECT_EQ(crash.damaged(), 0) << "checks that found the file damaged";
     EXPECT_TRUE(crash.aside().empty()) << "beside the database:" << aside;
     EXPECT_EQ(crash.messages(), 0) << "the program said:" << said;
+    EXPECT_EQ(crash.backupsLost(), 0) << "rounds whose backup put back was not kept";
 }
 
 INSTANTIATE_TEST_SUITE_P(, CrashTest, ::testing::ValuesIn(kCases),

@@ -11,6 +11,13 @@
 //                                                FILE: reads it, says so in FILE.ready, waits
 //                                                for FILE.go, then marks row 3 of its table t and
 //                                                reads it back (exit 0; 4 when refused)
+//   varnel-test-child copy - FILE                a copy of the program on the database FILE:
+//                                                runs each line of its standard input as one
+//                                                statement and answers on a line of its own
+//                                                ("ok" and the first value or the rows changed,
+//                                                or "refused:" and the message shown); at the
+//                                                input's end closes its handle, which folds the
+//                                                log as the program's end does
 // The member-file password of the first two comes on the standard input.
 
 #include "core/global.h"
@@ -25,6 +32,7 @@
 #include <QFile>
 #include <QTextStream>
 #include <QThread>
+#include <memory>
 
 namespace {
 
@@ -81,6 +89,30 @@ int secondCopy(const QString& file) {
     }
 }
 
+int copyOnCommand(const QString& file) {
+    std::shared_ptr<Connection> conn;
+    QTextStream in(stdin), out(stdout);
+    for (QString sql; in.readLineInto(&sql);) {
+        QString answer;
+        try {
+            if (!conn) {
+                conn = Connection::open(file);
+                conn->handle(); // closed at the end, not kept for a next connection
+            }
+            const bool rows =
+                sql.startsWith(QLatin1String("SELECT")) || sql.startsWith(QLatin1String("PRAGMA"));
+            answer = QStringLiteral("ok ") +
+                     (rows ? conn->scalar(sql).str() : QString::number(conn->execute(sql)));
+        } catch (const ComError& e) {
+            answer = QStringLiteral("refused: ") + e.description();
+        }
+        out << answer.replace(QLatin1Char('\n'), QLatin1Char(' ')) << '\n';
+        out.flush();
+    }
+    conn.reset();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -104,6 +136,8 @@ int main(int argc, char** argv) {
     }
     if (role == QLatin1String("second-copy"))
         return secondCopy(file);
+    if (role == QLatin1String("copy"))
+        return copyOnCommand(file);
     if (role == QLatin1String("import"))
         return importUntilStep8(reader, QDir(file));
     return 2;

@@ -1,7 +1,8 @@
 // Another SQLite user folding the log into the team database, and a backup put over it: what
 // the file watch takes for a fold and what for a copy, on real files. A fold, whole or cut short
 // by a kill, is never refused; a backup put back is found at the next write, also after folds of
-// the log or a fresh start of it.
+// the log or a fresh start of it, and by a second copy of the program once the first set the log
+// aside.
 #include "platform/db/comerror.h"
 #include "platform/db/connection.h"
 #include "platform/db/filewatch.h"
@@ -12,6 +13,8 @@
 #include "support/scratchdb.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
@@ -35,6 +38,40 @@ void expectNextWriteFindsTheCopy(std::shared_ptr<Connection>& conn, const QStrin
     EXPECT_EQ(bytesOf(path), backupBytes);
     EXPECT_EQ(logsSetAside(path).size(), 1);
 }
+
+// A second copy of the program in a process of its own (varnel-test-child copy), which runs one
+// statement at a time when told; it ends as the program does, closing its handle.
+class OtherCopy {
+public:
+    explicit OtherCopy(const QString& path) {
+        m_process.start(QStringLiteral(VARNEL_TEST_CHILD),
+                        {QStringLiteral("copy"), QStringLiteral("-"), path});
+    }
+    ~OtherCopy() { end(); }
+    OtherCopy(const OtherCopy&) = delete;
+    OtherCopy& operator=(const OtherCopy&) = delete;
+
+    // "ok" and the first value (or the rows changed), or "refused:" and the message shown.
+    QString run(const QString& sql) {
+        m_process.write(sql.toUtf8() + '\n');
+        while (!m_process.canReadLine() && m_process.waitForReadyRead(30000)) {
+        }
+        return QString::fromUtf8(m_process.readLine()).trimmed();
+    }
+    // Whether it ended cleanly.
+    bool end() {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.closeWriteChannel();
+            m_ended = m_process.waitForFinished(30000) &&
+                      m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
+        }
+        return m_ended;
+    }
+
+private:
+    QProcess m_process;
+    bool m_ended = false;
+};
 
 // A backup taken after one fold of the log and put back after the next, while a list's read
 // snapshot kept the log from starting again: every changed page is an older version that a
@@ -161,6 +198,87 @@ TEST(FileWatchTest, AFoldCutShortByAnotherUserIsNoCopy) {
                                                       "FROM t WHERE marked")),
                       QStringLiteral("ok\n") + QString::number(c.markedAtEnd));
             EXPECT_TRUE(logsSetAside(path).isEmpty());
+        }
+}
+
+// Two copies of the program on one database, and a backup taken while both were closed put back
+// over it in place while both run: the other copy marks rows and folds the log, this copy commits
+// (the log starts afresh), the backup is put back. The copy that writes first finds the copy and
+// sets the log aside; the other, whose handle still has that log open, finds it set aside at its
+// next write, fold or read: it refuses too and names the kept log. Neither writes into the kept
+// log or folds it into the backup, also when they end: the file stays the backup and the kept
+// log as it was set aside. At every page size.
+TEST(FileWatchTest, ALogSetAsideByOneCopyIsWrittenAndFoldedByNone) {
+    const struct {
+        const char* name;
+        bool otherFirst; // the other copy writes first after the backup is put back
+    } cases[] = {{"this copy finds the copy, the other writes, folds and reads", false},
+                 {"the other copy finds the copy, this one writes, folds and reads", true}};
+    const QString writtenOver = QStringLiteral("被另一个程序改写了");
+    for (const auto& c : cases)
+        for (const int pageSize : {4096, 1024, 65536}) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(pageSize);
+            ScratchDb db(QStringLiteral("PRAGMA page_size = %1; ").arg(pageSize) +
+                         QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, v, marked); "
+                                        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                                        "FROM n WHERE i < 400) INSERT INTO t SELECT i, "
+                                        "hex(randomblob(500)), 0 FROM n;"));
+            const QString path = db.path();
+            const QString backup = path + QStringLiteral(".backup");
+            ASSERT_TRUE(QFile::copy(path, backup));
+            const QByteArray backupBytes = bytesOf(backup);
+            OtherCopy other(path);
+            ASSERT_EQ(other.run(QStringLiteral("SELECT COUNT(*) FROM t")),
+                      QStringLiteral("ok 400"));
+            auto conn = Connection::open(path);
+            ASSERT_EQ(conn->scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toLong(), 400);
+            ASSERT_EQ(other.run(QStringLiteral("UPDATE t SET marked = 1 WHERE id <= 20")),
+                      QStringLiteral("ok 20"));
+            ASSERT_EQ(other.run(QStringLiteral("PRAGMA wal_checkpoint")), QStringLiteral("ok 0"));
+            ASSERT_EQ(conn->execute(QStringLiteral("UPDATE t SET marked = 1 WHERE id = 21")), 1);
+            waitForNextFileTime(path);
+            ASSERT_TRUE(copyInPlace(backup, path));
+
+            // What a copy answers: "ok" and the first value, or "refused:" and the message.
+            const auto ask = [&](bool otherCopy, const QString& sql) {
+                if (otherCopy)
+                    return other.run(sql);
+                try {
+                    return QStringLiteral("ok ") + conn->scalar(sql).str();
+                } catch (const ComError& e) {
+                    return QStringLiteral("refused: ") + e.description();
+                }
+            };
+            const QString found =
+                ask(c.otherFirst, QStringLiteral("UPDATE t SET marked = 1 WHERE id = 22"));
+            EXPECT_TRUE(found.contains(writtenOver)) << found.toStdString();
+            const QStringList kept = logsSetAside(path);
+            ASSERT_EQ(kept.size(), 1);
+            const QByteArray keptBytes = bytesOf(kept.front());
+            EXPECT_FALSE(keptBytes.isEmpty());
+            for (const char* sql :
+                 {"UPDATE t SET marked = 1 WHERE id = 23", "PRAGMA wal_checkpoint",
+                  "UPDATE t SET marked = 1 WHERE id = 24",
+                  "SELECT group_concat(id) FROM t WHERE marked"}) {
+                SCOPED_TRACE(sql);
+                const QString answer = ask(!c.otherFirst, QString::fromUtf8(sql));
+                EXPECT_TRUE(answer.startsWith(QLatin1String("refused: ")) &&
+                            answer.contains(writtenOver) &&
+                            answer.contains(QFileInfo(kept.front()).fileName()))
+                    << answer.toStdString();
+                EXPECT_EQ(bytesOf(path), backupBytes);
+                EXPECT_EQ(bytesOf(kept.front()), keptBytes);
+            }
+            EXPECT_TRUE(other.end());
+            conn.reset();
+            EXPECT_EQ(bytesOf(path), backupBytes);
+            EXPECT_EQ(bytesOf(kept.front()), keptBytes);
+            EXPECT_EQ(logsSetAside(path), kept);
+            EXPECT_FALSE(QFile::exists(path + QStringLiteral("-wal")));
+            EXPECT_EQ(sqliteTool(path, QStringLiteral("PRAGMA integrity_check; SELECT COUNT(*) "
+                                                      "FROM t WHERE marked")),
+                      QStringLiteral("ok\n0"));
         }
 }
 

@@ -129,6 +129,9 @@ public:
     // This program's own fold ended with the index at `after` (read while it still held the
     // fold's lock): what it folded is in the recorded content, which its writes made.
     void folded(const Checkpoints& after);
+    // Another copy of the program found the file written over (it set the log aside): a copy,
+    // judged so for good.
+    void foundElsewhere() { m_changed.store(true, std::memory_order_release); }
     // This program started the log afresh (its salts are `now`'s): when the file is as recorded,
     // the record holds all of the old log and nothing of the new one.
     void restartedLog(const Sight& now);

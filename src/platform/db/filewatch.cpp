@@ -10,6 +10,7 @@
 #include "platform/db/safemap.h"
 #include "platform/db/walindex.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -64,6 +65,7 @@ struct WatchedFile {
     WatchedInode* inode = nullptr;
     unsigned char* index = nullptr; // region 0 of the log's index while this handle maps it
     bool folds = false;             // it holds the checkpoint lock
+    bool writes = false;            // it holds the write lock
     // Its fold began over the file as recorded: what the index counts as folded at its end is in
     // the recorded content.
     bool foldsOverTheRecord = false;
@@ -225,12 +227,97 @@ void tryRecord(WatchedInode& n, const char* path) {
         n.judge.record(*sight, std::move(content));
 }
 
+// The write and checkpoint locks of the log's index, held by this program while it sets the log
+// aside. Another copy of the program writes frames into the log only under the first and folds
+// the log only under the second, and once it holds either it looks whether its log is still at
+// its path (see tookLock): no frame goes into a log set aside, and none from it into the file.
+// A lock that a handle of this program holds is the process's already; the others are taken
+// through a handle that has the index open (SQLite's own bookkeeping of the process's locks),
+// checkpoint lock first as SQLite takes them, waiting for another copy's commit or fold to end.
+// Holding one of them, this program waits only a moment for the other: another copy that found
+// the copy too may hold that one and wait for this one.
+class IndexLocks {
+public:
+    explicit IndexLocks(const WatchedInode& n) {
+        bool held[2] = {false, false};
+        for (const WatchedFile* f : n.files) {
+            held[0] = held[0] || f->folds;
+            held[1] = held[1] || f->writes;
+            if (f->index && !m_through)
+                m_through = const_cast<WatchedFile*>(f)->real();
+        }
+        // No handle maps the index: the last close, under the file's exclusive lock, where no
+        // other user has the file open.
+        if (!m_through)
+            return;
+        const int patienceMs = held[0] || held[1] ? kHoldingMs : kBusyMs;
+        const auto giveUp =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(patienceMs);
+        const int locks[2] = {wal_index::kCheckpointLock, wal_index::kWriteLock};
+        for (int i = 0; i < 2 && m_held; ++i) {
+            if (held[i])
+                continue;
+            int rc = SQLITE_BUSY;
+            while ((rc = lock(locks[i], SQLITE_SHM_LOCK)) == SQLITE_BUSY &&
+                   std::chrono::steady_clock::now() < giveUp)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (rc == SQLITE_OK)
+                m_taken.push_back(locks[i]);
+            else
+                m_held = false;
+        }
+    }
+    ~IndexLocks() {
+        for (auto it = m_taken.rbegin(); it != m_taken.rend(); ++it)
+            lock(*it, SQLITE_SHM_UNLOCK);
+    }
+    IndexLocks(const IndexLocks&) = delete;
+    IndexLocks& operator=(const IndexLocks&) = delete;
+
+    bool held() const { return m_held; }
+
+private:
+    static constexpr int kHoldingMs = 50;
+
+    int lock(int which, int how) {
+        return m_through->pMethods->xShmLock(m_through, which, 1, how | SQLITE_SHM_EXCLUSIVE);
+    }
+
+    sqlite3_file* m_through = nullptr;
+    std::vector<int> m_taken;
+    bool m_held = true;
+};
+
 // Sets the log of `n` aside where no one replays it into the file now at the path (see
-// kept_log).
+// kept_log), holding the index's write and checkpoint locks; when another copy holds them too
+// long, tried again at the next call. A log no longer at its path is found where another copy
+// set it.
 std::string setAside(WatchedInode& n) {
-    if (n.kept.empty() && n.logId)
+    if (!n.kept.empty() || !n.logId)
+        return n.kept;
+    std::optional<IndexLocks> locks;
+    if (FileId::at(n.log) == n.logId)
+        locks.emplace(n);
+    if (locks && !locks->held())
+        n.keptError = EBUSY;
+    else
         n.kept = kept_log::moveLogAside(n.log, *n.logId, n.index, n.indexId, &n.keptError);
     return n.kept;
+}
+
+// Whether the log that this program's handles have open is no longer at its path: another copy
+// of the program, which found the file written over, set it aside (or another file or none is
+// there now). No handle may write into it or fold it then (see tookLock). While the path names
+// the file, that copy's verdict is this program's own, for good, and the log is found under its
+// new name; else the connection's check of its path tells what happened, and reads go on.
+bool logTaken(WatchedInode& n, const char* path) {
+    if (!n.logId || FileId::at(n.log) == n.logId)
+        return false;
+    if (!n.judge.changed() && sightOf(n, path)) {
+        n.judge.foundElsewhere();
+        setAside(n);
+    }
+    return true;
 }
 
 // Judges the file `n` as `sight` shows it (at `path`); a copy gets no page of the log.
@@ -269,7 +356,7 @@ bool lookedRecently(WatchedInode& n) {
 // it cannot be), else the file judged (Wait when the path names another file or none: the
 // connection's check of its path refuses what must be refused then).
 Verdict lookedAt(WatchedInode& n, const char* path) {
-    if (n.judge.changed())
+    if (n.judge.changed() || (logTaken(n, path) && n.judge.changed()))
         return Verdict::Copy;
     if (!n.judge.recorded()) {
         tryRecord(n, path);
@@ -579,17 +666,23 @@ int watchedShmMap(sqlite3_file* file, int region, int size, int extend, void vol
 }
 
 // The handle took the checkpoint lock (`fold`) or the write lock (`write`); false when the file
-// was found written over. A fold looks at the file once it holds the lock, when no one else can
+// was found written over or its log taken (looked at under the lock, which another copy holds
+// to set the log aside). A fold looks at the file once it holds the lock, when no one else can
 // fold: another user's fold that ended (and restarted the log) after an earlier look would be
 // explained by no frame of the log.
 bool tookLock(WatchedFile* f, bool fold, bool write) {
     std::lock_guard lock(registry().mutex);
     WatchedInode& n = *f->inode;
-    if (write)
+    if (write) {
         f->atWriteLock = checkpointsOf(n);
+        f->writes = true;
+    }
+    if (fold)
+        f->folds = true;
+    if (logTaken(n, f->path))
+        return false;
     if (!fold)
         return true;
-    f->folds = true;
     const Verdict verdict = lookedAt(n, f->path);
     f->foldsOverTheRecord = verdict == Verdict::Same || verdict == Verdict::Adopted;
     return verdict != Verdict::Copy;
@@ -609,8 +702,10 @@ void noteOwnDoing(WatchedFile* f, bool fold, bool write) {
         !now->sameLog(f->atWriteLock->salt1, f->atWriteLock->salt2))
         if (const std::optional<Sight> sight = sightOf(n, f->path))
             n.judge.restartedLog(*sight);
-    if (write)
+    if (write) {
         f->atWriteLock.reset();
+        f->writes = false;
+    }
 }
 
 int watchedShmLock(sqlite3_file* file, int offset, int n, int flags) {
@@ -837,7 +932,7 @@ bool changedByOthers(const struct stat& st) {
     WatchedInode* n = inodeOf(FileId::of(st));
     if (!n || n->files.empty())
         return false;
-    if (n->judge.changed())
+    if (n->judge.changed() || (logTaken(*n, n->files.front()->path) && n->judge.changed()))
         return true;
     return n->judge.recorded() && judgedCopy(*n, n->files.front()->path);
 }

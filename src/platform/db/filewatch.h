@@ -22,7 +22,10 @@ struct sqlite3;
 // into it, also not when the last handle closes. The log, which holds the work committed since
 // the last checkpoint, is set aside under a name of its own beside the file (see setLogAside),
 // where no one replays it into the copy, and the log's index is removed, so that whoever opens the
-// file next reads the copy as it was made. The copy is left as it was put there.
+// file next reads the copy as it was made. The copy is left as it was put there. The log is set
+// aside under the index's write and checkpoint locks; another copy of the program whose log is no
+// longer at its path (looked at under either lock, and at each look) takes the file as found
+// written over too, and none of its handles writes into that log or folds it.
 namespace file_watch {
 
 // The name of the VFS, registered with SQLite on the first call.
