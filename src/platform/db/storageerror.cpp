@@ -238,22 +238,25 @@ ComError SchemaGapError(const QString& path, const SchemaGap& gap, long number,
     QString text;
     if (gap.keyless)
         text = named + QStringLiteral("的表“%1”没有主键，这个表可能在程序关闭时被改动或重建了，"
-                                      "程序无法保存对它的改动。")
+                                      "程序无法保存对它的改动，")
                            .arg(gap.table);
     else if (gap.column.isEmpty())
-        text = named +
-               QStringLiteral("中没有表“%1”，它可能在程序关闭时被改名或删除了。").arg(gap.table);
+        text =
+            named + QStringLiteral(
+                        "中没有表“%1”，它可能在程序关闭时被改名或删除了，程序无法读写这部分数据，")
+                        .arg(gap.table);
     else if (gap.table.isEmpty())
         text =
-            named + QStringLiteral("的表中没有列“%1”，它所在的表可能在程序关闭时被改动或重建了。")
+            named + QStringLiteral(
+                        "的表中没有列“%1”，它所在的表可能在程序关闭时被改动或重建了，程序无法读写"
+                        "这部分数据，")
                         .arg(gap.column);
     else
-        text =
-            named + QStringLiteral("的表“%1”中没有列“%2”，这个表可能在程序关闭时被改动或重建了。")
-                        .arg(gap.table, gap.column);
-    return ComError(number,
-                    text + QStringLiteral("程序无法读写这部分数据，刚才的操作没有完成。") +
-                        restoreFromBackup(path),
+        text = named +
+               QStringLiteral("的表“%1”中没有列“%2”，这个表可能在程序关闭时被改动或重建了，程序无法"
+                              "读写这部分数据，")
+                   .arg(gap.table, gap.column);
+    return ComError(number, text + QStringLiteral("刚才的操作没有完成。") + restoreFromBackup(path),
                     source);
 }
 
