@@ -33,9 +33,7 @@ void updateListedRows(Adodc& adodc, const KindInfo& k, const QString& assignment
     const QString keyName = k.teamIdColumn();
     const int keyColumn = rs->fieldIndex(keyName);
     if (keyColumn < 0)
-        throw ComError(ComError::ItemNotFound,
-                       QStringLiteral("在对应所需名称或序数的集合中，未找到项目: ") + keyName,
-                       QStringLiteral("Recordset"));
+        throw rs->noSuchField(keyName);
     std::vector<qint64> keys;
     for (const Variant& v : rs->columnValues(keyColumn)) {
         if (!v.isNull())

@@ -182,15 +182,20 @@ TEST(ConnectionTest, ReadOnlyFilesAndFoldersNameWhatToMakeWritable) {
         return ordinary_user::RunAsOne();
     const struct {
         const char* name;
-        const char* readOnly; // beside the path, or "/" for the folder
-        const char* says;     // %1 the database, %2 its folder
+        QStringList readOnly; // each beside the path, or "/" for the folder
+        QStringList says;     // each named: %1 the database, %2 its folder
     } cases[] = {
-        {"writable", nullptr, nullptr},
-        {"read-only database", "", "团队数据库“%1”是只读的"},
-        {"read-only log index left by a start on a read-only database", "-shm",
-         "没有写入文件“%1-shm”的权限"},
-        {"read-only log", "-wal", "没有写入文件“%1-wal”的权限"},
-        {"read-only folder without a log", "/", "没有在文件夹“%2”中写入的权限"},
+        {"writable", {}, {}},
+        {"read-only database", {""}, {"团队数据库“%1”是只读的"}},
+        {"read-only log index left by a start on a read-only database",
+         {"-shm"},
+         {"没有写入文件“%1-shm”的权限"}},
+        {"read-only log", {"-wal"}, {"没有写入文件“%1-wal”的权限"}},
+        {"read-only folder without a log", {"/"}, {"没有在文件夹“%2”中写入的权限"}},
+        // Both are named: a user who mends only the file meets the folder at the next start.
+        {"read-only database in a read-only folder",
+         {"", "/"},
+         {"团队数据库“%1”是只读的", "没有在文件夹“%2”中写入的权限"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -200,28 +205,26 @@ TEST(ConnectionTest, ReadOnlyFilesAndFoldersNameWhatToMakeWritable) {
         const QString path = db.path();
         const QString folder = QFileInfo(path).absolutePath();
         ASSERT_FALSE(QFileInfo::exists(path + QStringLiteral("-wal")));
-        QString readOnly;
-        if (c.readOnly) {
-            readOnly = QString::fromLatin1(c.readOnly) == QLatin1String("/")
-                           ? folder
-                           : path + QString::fromLatin1(c.readOnly);
-            if (readOnly != folder && readOnly != path) {
+        QStringList readOnly;
+        for (const QString& beside : c.readOnly)
+            readOnly << (beside == QLatin1String("/") ? folder : path + beside);
+        // The folder last: the files in it are made first.
+        for (const QString& one : readOnly) {
+            if (one != folder && one != path) {
                 // Not empty, as a start on a read-only database leaves them: SQLite gives an
                 // empty one of the user's own its rights back.
-                QFile made(readOnly);
+                QFile made(one);
                 ASSERT_TRUE(made.open(QIODevice::WriteOnly));
                 ASSERT_EQ(made.write(QByteArray(32768, '\0')), 32768);
             }
-            ASSERT_EQ(
-                ::chmod(QFile::encodeName(readOnly).constData(), readOnly == folder ? 0500 : 0400),
-                0);
+            ASSERT_EQ(::chmod(QFile::encodeName(one).constData(), one == folder ? 0500 : 0400), 0);
         }
-        const QString says = c.says ? QString::fromUtf8(c.says)
-                                          .replace(QLatin1String("%1"), path)
-                                          .replace(QLatin1String("%2"), folder)
-                                    : QString();
         const auto saysWhatToDo = [&](const ComError& e) {
-            EXPECT_TRUE(e.description().contains(says)) << e.description().toStdString();
+            for (const QString& named : c.says)
+                EXPECT_TRUE(e.description().contains(QString(named)
+                                                         .replace(QLatin1String("%1"), path)
+                                                         .replace(QLatin1String("%2"), folder)))
+                    << e.description().toStdString();
             EXPECT_TRUE(e.description().contains(QStringLiteral("然后重新启动程序")))
                 << e.description().toStdString();
         };
@@ -230,22 +233,22 @@ TEST(ConnectionTest, ReadOnlyFilesAndFoldersNameWhatToMakeWritable) {
             const auto conn = Connection::open(path);
             EXPECT_EQ(conn->scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toLong(), 2);
             const std::optional<ComError> refusal = conn->writeRefusal();
-            EXPECT_EQ(refusal.has_value(), c.says != nullptr);
+            EXPECT_EQ(refusal.has_value(), !c.says.isEmpty());
             if (refusal)
                 saysWhatToDo(*refusal);
             try {
                 conn->execute(QStringLiteral("UPDATE t SET v = 'c' WHERE id = 2"));
-                EXPECT_EQ(c.says, nullptr) << "written";
+                EXPECT_TRUE(c.says.isEmpty()) << "written";
             } catch (const ComError& e) {
-                EXPECT_NE(c.says, nullptr) << e.description().toStdString();
+                EXPECT_FALSE(c.says.isEmpty()) << e.description().toStdString();
                 saysWhatToDo(e);
             }
         } catch (const ComError& e) { // SQLite cannot open a log in a read-only folder
-            EXPECT_EQ(readOnly, folder) << e.description().toStdString();
+            EXPECT_TRUE(readOnly.contains(folder)) << e.description().toStdString();
             saysWhatToDo(e);
         }
-        if (!readOnly.isEmpty())
-            ::chmod(QFile::encodeName(readOnly).constData(), readOnly == folder ? 0700 : 0600);
+        for (const QString& one : readOnly)
+            ::chmod(QFile::encodeName(one).constData(), one == folder ? 0700 : 0600);
     }
 }
 

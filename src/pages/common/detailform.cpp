@@ -124,6 +124,11 @@ void RecordDetailForm::View(const QString& pStrCondition, int pRecordID, const Q
         paged->ShowDetailAndRelated();
         currentRecord(m_def.kind).rowFollow = 1;
     });
+    // A list whose query failed shows nothing here: a form that showed no record says so and
+    // takes no input, rather than offering its boxes as they were (what was typed in them, or
+    // the blank boxes of a form never filled).
+    if (m_shownId == 0)
+        reportIn(QStringLiteral("View"), [&] { ShowRecord(0, {}); });
 }
 
 void RecordDetailForm::showRecordState(qint32 id, const QString& email, const QString& comments) {

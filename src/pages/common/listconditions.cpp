@@ -104,7 +104,10 @@ QString ConditionOfRecordSource(const QString& recordSource) {
 bool RunStatistics(const StatPage& page, int scope, const QString& email, QList<StatRow>& rows) {
     rows.clear();
     records::StatResult result;
-    const bool ok = page.count(result, scope, email);
+    // A run that failed counted some rows or none, and made its time buckets before it counted:
+    // none of them is shown, so that no figure stands for a count that was not made.
+    if (!page.count(result, scope, email))
+        return false;
     for (int i = 0; i < result.rowCount(); ++i) {
         StatRow row;
         row.text = result.arrDesc.value(i).str();
@@ -118,7 +121,7 @@ bool RunStatistics(const StatPage& page, int scope, const QString& email, QList<
         row.condition = result.arrCondition.value(i);
         rows.append(row);
     }
-    return ok;
+    return true;
 }
 
 QString RowClickCondition(const ListKind& kind, const QString& rowCondition, int scope,

@@ -34,7 +34,7 @@ struct StatRow {
 };
 
 // Runs the page's count for the scope into `rows` (cleared first). False when the run failed; it
-// has reported its error, and the rows it finished stay.
+// has reported its error, and `rows` stays empty.
 bool RunStatistics(const StatPage& page, int scope, const QString& email, QList<StatRow>& rows);
 
 // The condition string (" WHERE ...") of a click on a statistics row under the query scope: the

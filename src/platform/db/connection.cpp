@@ -432,6 +432,44 @@ void Connection::defineIntegerTest(const QString& name, std::function<bool(std::
             QStringLiteral("SQLite"));
 }
 
+std::optional<storage::SchemaGap> Connection::missingColumn(const QString& column) const {
+    const qsizetype underscore = column.indexOf(u'_');
+    if (underscore <= 0)
+        return storage::SchemaGap{{}, column};
+    // SQLite's own text of a refused statement is read before this runs: a failure here leaves
+    // the gap without a table.
+    sqlite3_stmt* raw = nullptr;
+    const char* sql = "SELECT m.name, SUM(p.name = ?1 COLLATE NOCASE) FROM sqlite_master AS m, "
+                      "pragma_table_info(m.name) AS p WHERE m.type = 'table' AND "
+                      "substr(p.name, 1, ?2) = ?3 COLLATE NOCASE "
+                      "GROUP BY m.name ORDER BY COUNT(*) DESC LIMIT 1";
+    if (sqlite3_prepare_v2(m_db.get(), sql, -1, &raw, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(raw);
+        return storage::SchemaGap{{}, column};
+    }
+    const StatementPtr stmt(raw);
+    const QByteArray name = column.toUtf8();
+    const QByteArray prefix = column.left(underscore + 1).toUtf8();
+    sqlite3_bind_text(raw, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int(raw, 2, int(prefix.size()));
+    sqlite3_bind_text(raw, 3, prefix.constData(), int(prefix.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(raw) != SQLITE_ROW)
+        return storage::SchemaGap{{}, column};
+    if (sqlite3_column_int(raw, 1) > 0)
+        return std::nullopt;
+    return storage::SchemaGap{
+        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0))), column};
+}
+
+std::optional<storage::SchemaGap> Connection::missingColumnAt(const QString& path,
+                                                              const QString& column) {
+    try {
+        return open(path)->missingColumn(column);
+    } catch (const ComError&) {
+        return std::nullopt; // what keeps it from being read is told by the next statement
+    }
+}
+
 ComError Connection::lastError(const QString& statement) const {
     if (!m_db)
         return storage::DatabaseError(m_kind, m_path, SQLITE_CANTOPEN, 0, {}, m_errorSource);
@@ -447,6 +485,15 @@ ComError Connection::lastError(const QString& statement) const {
         return movedError();
     const int systemError = sqlite3_system_errno(m_db.get());
     const QString engineText = QString::fromUtf8(sqlite3_errmsg(m_db.get()));
+    // A table or column of the team database gone: the file was changed while the program was
+    // closed, no fault of the statement.
+    if (m_kind == storage::DatabaseKind::Team && (code & 0xff) == SQLITE_ERROR) {
+        storage::SchemaGap gap = storage::SchemaGapOf(engineText);
+        if (gap.table.isEmpty() && !gap.column.isEmpty())
+            gap = missingColumn(gap.column).value_or(storage::SchemaGap{});
+        if (!gap.isEmpty())
+            return storage::SchemaGapError(m_path, gap, ComError::ProviderError, m_errorSource);
+    }
     // A refused statement is a fault of the program: whoever mends it reads the statement in the
     // program's diagnostic output, never in the user's message.
     if (!statement.isEmpty() && storage::FaultOfSqlite(code, systemError) == storage::Fault::Other)
@@ -537,6 +584,8 @@ std::shared_ptr<Recordset> Connection::query(const QString& sqlText, const Param
     if (!rs)
         throw lastError(sqlText);
     refuseFaulted(faults);
+    if (m_kind == storage::DatabaseKind::Team)
+        rs->setTeamDatabase(m_path);
     return rs;
 }
 
@@ -547,6 +596,8 @@ std::shared_ptr<Recordset> Connection::queryWritable(const QString& sqlText, con
     if (!rs)
         throw lastError(sqlText);
     refuseFaulted(faults);
+    if (m_kind == storage::DatabaseKind::Team)
+        rs->setTeamDatabase(m_path);
     return rs;
 }
 
@@ -559,6 +610,8 @@ std::shared_ptr<Recordset> Connection::queryList(const QString& sqlText, const Q
     if (!rs)
         throw lastError(sqlText);
     refuseFaulted(faults);
+    if (m_kind == storage::DatabaseKind::Team)
+        rs->setTeamDatabase(m_path);
     return rs;
 }
 

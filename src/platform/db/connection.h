@@ -108,6 +108,15 @@ public:
     // committed to it (a change of the schema is a commit).
     QString primaryKeyOf(const QString& table);
 
+    // Where a column that a statement or a lookup missed should be in the team database: the
+    // table whose columns share its prefix ("opp_" of "opp_subject"), as every table of the team
+    // database names its columns; a gap without a table when no table does. Nothing when that
+    // table has the column: the lookup's own fault, no damage of the file. The static form asks
+    // the database at `path` through a connection of its own, for rows read before.
+    std::optional<storage::SchemaGap> missingColumn(const QString& column) const;
+    static std::optional<storage::SchemaGap> missingColumnAt(const QString& path,
+                                                             const QString& column);
+
     // Defines the SQL function `name(x)` on this connection alone: 1 when x is a whole number
     // that passes `test`, else 0 (Null, text, a fraction). What `test` refers to must outlive the
     // statements that call it. Throws ComError when SQLite refuses the definition.

@@ -4,6 +4,7 @@
 #include "platform/db/criteria.h"
 #include "platform/db/keysetrows.h"
 #include "platform/db/rowstore.h"
+#include "platform/db/storageerror.h"
 
 #include <algorithm>
 #include <sqlite3.h>
@@ -245,12 +246,20 @@ int Recordset::fieldIndex(const QString& name) const {
     return -1;
 }
 
+ComError Recordset::noSuchField(const QString& name) const {
+    const QString source = QStringLiteral("Recordset");
+    if (!m_teamPath.isEmpty())
+        if (const auto gap =
+                Connection::missingColumnAt(m_teamPath, name.mid(name.lastIndexOf(u'.') + 1)))
+            return storage::SchemaGapError(m_teamPath, *gap, ComError::ItemNotFound, source);
+    return ComError(ComError::ItemNotFound,
+                    QStringLiteral("在对应所需名称或序数的集合中，未找到项目: ") + name, source);
+}
+
 int Recordset::columnOrThrow(const QString& name) const {
     const int i = fieldIndex(name);
     if (i < 0)
-        throw ComError(ComError::ItemNotFound,
-                       QStringLiteral("在对应所需名称或序数的集合中，未找到项目: ") + name,
-                       QStringLiteral("Recordset"));
+        throw noSuchField(name);
     return i;
 }
 
@@ -470,9 +479,23 @@ void Recordset::setBookmark(Bookmark b) {
     notifyMoved();
 }
 
+ComError Recordset::notWritable() const {
+    const QString source = QStringLiteral("Recordset");
+    // Rows of a table of the team database are read-only when the table lost its key.
+    const QString table = m_columns.empty() ? QString() : m_columns.front().table;
+    if (!m_teamPath.isEmpty() && !table.isEmpty()) {
+        try {
+            if (Connection::open(m_teamPath)->primaryKeyOf(table).isEmpty())
+                return storage::SchemaGapError(m_teamPath, {table, {}, true}, 3251, source);
+        } catch (const ComError&) {
+        }
+    }
+    return ComError(3251, QStringLiteral("当前记录集不支持更新。"), source);
+}
+
 void Recordset::setField(const QString& name, const Variant& value) {
     if (!isWritable())
-        throw ComError(3251, QStringLiteral("当前记录集不支持更新。"), QStringLiteral("Recordset"));
+        throw notWritable();
     const int col = columnOrThrow(name);
     const Column& column = m_columns[size_t(col)];
     // Only the base table's own columns are written back; a joined table's are read-only.
@@ -493,7 +516,7 @@ void Recordset::setField(const QString& name, const Variant& value) {
 
 void Recordset::addNew() {
     if (!isWritable())
-        throw ComError(3251, QStringLiteral("当前记录集不支持更新。"), QStringLiteral("Recordset"));
+        throw notWritable();
     leaveRow();
     m_editRow.assign(m_columns.size(), Variant());
     m_changed.assign(m_columns.size(), false);

@@ -80,6 +80,13 @@ public:
     int fieldIndex(const QString& name) const; // -1 when there is no such column
     bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
 
+    // The team database the rows were read from: a column missing from them is looked for in
+    // its schema, and one missing there is told as the file's damage (see noSuchField).
+    void setTeamDatabase(const QString& path) { m_teamPath = path; }
+    // The error of a lookup of the column `name`, which the rows do not have: number 3265, with
+    // the table and column missing from the team database named where that is why.
+    ComError noSuchField(const QString& name) const;
+
     // The current row's value; raises 3265 for an unknown column and 3021 when on no row. The
     // reference stays good until the recordset moves to another row.
     const Variant& field(const QString& name) const;
@@ -140,6 +147,7 @@ private:
     void rebuildView(int keepSource);
     void leaveRow();
     int columnOrThrow(const QString& name) const;
+    ComError notWritable() const;
     std::function<bool(int source)> tester(const Criteria& criteria) const;
     void loadAround(int row) const;
     void notifyMoved() const;
@@ -150,6 +158,7 @@ private:
 
     bool m_open = false;
     int m_rowsAffected = 0;
+    QString m_teamPath;
     std::vector<Column> m_columns;
     std::vector<ColumnKind> m_kinds;
     std::unique_ptr<RowSource> m_rows;

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringList>
 #include <cerrno>
 #include <sqlite3.h>
 #include <sys/statvfs.h>
@@ -32,34 +34,34 @@ bool writable(const QString& path) {
 // may not write and what to do; empty when all of them may be written (a read-only disk, or the
 // rights given since the program opened it).
 QString teamWriteRefusal(const QString& path) {
-    const QString restart = QStringLiteral("然后重新启动程序。");
+    // Every one of them is named: a user who mends only the first meets the next at the start.
+    QStringList refusals;
     if (QFileInfo::exists(path) && !writable(path))
-        return QStringLiteral("团队数据库“%1”是只读的，当前用户没有写入它的权限。请让当前用户可以"
-                              "写入这个文件，")
-                   .arg(native(path)) +
-               restart;
+        refusals << QStringLiteral("团队数据库“%1”是只读的，当前用户没有写入它的权限。请让当前用户"
+                                   "可以写入这个文件")
+                        .arg(native(path));
     const QString folder = QFileInfo(path).absolutePath();
     if (!writable(folder))
-        return QStringLiteral("当前用户没有在文件夹“%1”中写入的权限，团队数据库“%2”需要在这个"
-                              "文件夹中建立和改写它的日志文件。请让当前用户可以写入这个文件夹，")
-                   .arg(native(folder), native(path)) +
-               restart;
+        refusals << QStringLiteral("当前用户没有在文件夹“%1”中写入的权限，团队数据库“%2”需要在这个"
+                                   "文件夹中建立和改写它的日志文件。请让当前用户可以写入这个文件夹")
+                        .arg(native(folder), native(path));
     // SQLite's log and the log's index beside it, which a start on a read-only database leaves
     // read-only too.
     const QString log = path + QStringLiteral("-wal");
     if (QFileInfo::exists(log) && !writable(log))
-        return QStringLiteral(
-                   "当前用户没有写入文件“%1”的权限，这是团队数据库“%2”的日志文件，其中"
-                   "可能有还没有写入数据库的数据，不能删除。请让当前用户可以写入这个文件，")
-                   .arg(native(log), native(path)) +
-               restart;
+        refusals << QStringLiteral(
+                        "当前用户没有写入文件“%1”的权限，这是团队数据库“%2”的日志文件，其中"
+                        "可能有还没有写入数据库的数据，不能删除。请让当前用户可以写入这个文件")
+                        .arg(native(log), native(path));
     const QString index = path + QStringLiteral("-shm");
     if (QFileInfo::exists(index) && !writable(index))
-        return QStringLiteral("当前用户没有写入文件“%1”的权限，这是团队数据库“%2”的日志索引，由程序"
-                              "自动建立。请关闭程序，删除这个文件（或者让当前用户可以写入它），")
-                   .arg(native(index), native(path)) +
-               restart;
-    return {};
+        refusals << QStringLiteral("当前用户没有写入文件“%1”的权限，这是团队数据库“%2”的日志索引，"
+                                   "由程序自动建立。请关闭程序，删除这个文件（或者让当前用户可以"
+                                   "写入它）")
+                        .arg(native(index), native(path));
+    if (refusals.isEmpty())
+        return {};
+    return refusals.join(QStringLiteral("；另外，")) + QStringLiteral("，然后重新启动程序。");
 }
 
 // How the user puts a backup of the team database at `path` back. SQLite replays the log beside
@@ -244,6 +246,46 @@ ComError DatabaseError(DatabaseKind kind, const QString& path, int extendedCode,
         break;
     }
     return ComError(ComError::ProviderError, text, source);
+}
+
+SchemaGap SchemaGapOf(const QString& engineText) {
+    static const QRegularExpression table(QStringLiteral("no such table: (?:\\w+\\.)?(\\w+)$"));
+    static const QRegularExpression column(QStringLiteral(
+        "(?:no such column: (?:\\w+\\.)?(\\w+)|table (\\w+) has no column named (\\w+))$"));
+    if (const QRegularExpressionMatch m = table.match(engineText); m.hasMatch())
+        return {m.captured(1), {}};
+    if (const QRegularExpressionMatch m = column.match(engineText); m.hasMatch())
+        return m.hasCaptured(1) ? SchemaGap{{}, m.captured(1)}
+                                : SchemaGap{m.captured(2), m.captured(3)};
+    return {};
+}
+
+ComError SchemaGapError(const QString& path, const SchemaGap& gap, long number,
+                        const QString& source) {
+    const QString named = QStringLiteral("团队数据库“%1”").arg(native(path));
+    QString text;
+    if (gap.keyless)
+        text = named + QStringLiteral("的表“%1”没有主键，这个表可能在程序关闭时被改动或重建了，"
+                                      "程序无法保存对它的改动，")
+                           .arg(gap.table);
+    else if (gap.column.isEmpty())
+        text =
+            named + QStringLiteral(
+                        "中没有表“%1”，它可能在程序关闭时被改名或删除了，程序无法读写这部分数据，")
+                        .arg(gap.table);
+    else if (gap.table.isEmpty())
+        text =
+            named + QStringLiteral(
+                        "的表中没有列“%1”，它所在的表可能在程序关闭时被改动或重建了，程序无法读写"
+                        "这部分数据，")
+                        .arg(gap.column);
+    else
+        text = named +
+               QStringLiteral("的表“%1”中没有列“%2”，这个表可能在程序关闭时被改动或重建了，程序无法"
+                              "读写这部分数据，")
+                   .arg(gap.table, gap.column);
+    return ComError(number, text + QStringLiteral("刚才的操作没有完成。") + restoreFromBackup(path),
+                    source);
 }
 
 ComError TakenError(const QString& path, const kept_log::Kept& kept, const QString& source,

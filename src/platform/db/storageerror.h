@@ -46,6 +46,27 @@ enum class DatabaseKind { Team, Other };
 ComError DatabaseError(DatabaseKind kind, const QString& path, int extendedCode, int systemError,
                        const QString& engineText, const QString& source);
 
+// What a statement missed of the team database's tables: a table, or a column (of `table` when
+// known). Those are the team database's own, renamed, removed or rebuilt without the column
+// while the program was closed: the program itself changes no table.
+// Or a table without its primary key (`keyless`), which a table rebuilt from its rows lost: its
+// rows cannot be written back.
+struct SchemaGap {
+    QString table;
+    QString column;
+    bool keyless = false;
+    bool isEmpty() const { return table.isEmpty() && column.isEmpty(); }
+};
+// The gap SQLite's text of a refused statement names ("no such table: main.accounts", "no such
+// column: o.opp_subject", "table t has no column named c"), without the schema or table before
+// the name; empty when it names none.
+SchemaGap SchemaGapOf(const QString& engineText);
+// The error of an action that met `gap` in the team database at `path`: which table or column is
+// missing and how to put a backup back. `number` is the caller's (a refused statement's, a field
+// lookup's), so that the message is one for both in one action.
+ComError SchemaGapError(const QString& path, const SchemaGap& gap, long number,
+                        const QString& source);
+
 // The error of a call refused because the team database at `path` was taken from under the
 // program: what happened to it, what the program kept of it and where, and how to go on; `atEnd`
 // when the program found it as it ends, with no operation refused.
