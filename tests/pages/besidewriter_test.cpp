@@ -134,4 +134,22 @@ TEST_F(BesideWriterTest, EveryWritingActionWaitsForTheOtherWriter) {
     }
 }
 
+// A writer that lets go of its lock only for a tenth of a millisecond between commits that hold
+// it for ten (as the sqlite3 tool does, syncing every commit and reading its next statement): a
+// wait that tries again only now and then mostly finds the lock taken and gives up; the
+// program's tries find the moment.
+TEST_F(BesideWriterTest, AWriteFindsTheMomentAWriterLetsGo) {
+    const BusyWriter other(g_ConnString, 10000, 100);
+    ASSERT_TRUE(other.writing());
+    for (qint64 round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        const qint64 id = count(
+            QStringLiteral("SELECT tas_team_id FROM tasks WHERE tas_id = %1").arg(1 + round % 3));
+        bool marked = false;
+        EXPECT_NO_THROW(marked = schedule::MarkOnly(*Connection::open(g_ConnString), {id}));
+        EXPECT_TRUE(marked);
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tasks WHERE tas_check <> 0")), 1);
+}
+
 } // namespace

@@ -330,7 +330,7 @@ std::shared_ptr<Connection> Connection::open(const QString& path, Reading readin
         throw conn->lastError();
     opened->db = raw;
     sqlite3_commit_hook(raw, refuseMovedCommit, opened.release());
-    sqlite3_busy_timeout(raw, kBusyMs);
+    waitForLocks(raw, kBusyMs);
     sqlite3_extended_result_codes(raw, 1);
     // A foreign file opens fine in SQLite; reading the schema is what tells it apart. A full disk
     // shows here too: the log's index cannot be made.
@@ -657,14 +657,14 @@ std::optional<ComError> Connection::writeRefusal() const {
         return std::nullopt;
     // A read-only log or log index refuses the write lock; another program holding it is no
     // refusal of rights.
-    sqlite3_busy_timeout(db, 0);
+    waitForLocks(db, 0);
     std::optional<ComError> refusal;
     if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK)
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     else if (storage::FaultOfSqlite(sqlite3_extended_errcode(db), sqlite3_system_errno(db)) ==
              storage::Fault::NoRight)
         refusal = lastError();
-    sqlite3_busy_timeout(db, kBusyMs);
+    waitForLocks(db, kBusyMs);
     return refusal;
 }
 

@@ -137,11 +137,11 @@ const char* copyKind(Taken how) {
 // Folds the log of `db` into the handle's own file and empties the log, waiting for no reader;
 // whether all of it was folded. Nothing in the file changes in content.
 bool foldLog(sqlite3* db) {
-    sqlite3_busy_timeout(db, 0);
+    waitForLocks(db, 0);
     int logged = -1, folded = -1;
     const int rc =
         sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logged, &folded);
-    sqlite3_busy_timeout(db, kBusyMs);
+    waitForLocks(db, kBusyMs);
     return rc == SQLITE_OK && logged == folded;
 }
 
