@@ -20,6 +20,7 @@ LogFrames theLog();
 // The file as the judge would find it, answering its questions from what a case sets.
 struct StagedFile : FileJudge::File {
     bool checkpointing = false;    // another SQLite user folds its log now
+    bool still = true;             // this program holds the index's write and checkpoint locks
     std::optional<Digest> content; // none: it changes while being read
     // The log's committed frames; none: the log started afresh while they were read.
     std::optional<LogFrames> frames = theLog();
@@ -31,6 +32,7 @@ struct StagedFile : FileJudge::File {
         return content;
     }
     std::optional<LogFrames> committedFrames(const Sight&) override { return frames; }
+    bool logHeldStill() override { return still; }
 };
 
 Look look(long modified, off_t size) {
@@ -100,11 +102,20 @@ TEST(FileJudgeTest, OnlyTheModificationTimeAndSizeMakeTheLook) {
 
 // A table of sights after a record: what the judge finds, whether it asked for the content, and
 // what it finds at the next look, as it was then.
+// A copy is proven only on a log held still (under the index's write and checkpoint locks).
 TEST(FileJudgeTest, AChangedLookIsACopyOnlyWhenNothingElseExplainsIt) {
     LogFrames restarted = theLog();
     restarted.salt1 = 8;
     restarted.salt2 = 99;
     restarted.chunks.clear();
+    // The old log read while another user starts it afresh: its header still old, its frames
+    // from 100 on already written over by the new log's.
+    LogFrames overwritten = theLog();
+    overwritten.chunks.erase(0);
+    overwritten.chunks.erase(4);
+    overwritten.chunks[1] = {{90, 41}};
+    overwritten.commits = {{90, 3}};
+    overwritten.pagesAtCommit = 3;
     const struct {
         const char* name;
         Sight now;
@@ -113,6 +124,7 @@ TEST(FileJudgeTest, AChangedLookIsACopyOnlyWhenNothingElseExplainsIt) {
         std::optional<LogFrames> frames;
         Verdict verdict;
         bool contentRead;
+        bool still = true;
     } cases[] = {
         {"as recorded",
          {look(10, 1536), kBefore},
@@ -191,6 +203,37 @@ TEST(FileJudgeTest, AChangedLookIsACopyOnlyWhenNothingElseExplainsIt) {
          theLog(),
          Verdict::Copy,
          true},
+        {"other bytes, the log not held still",
+         {look(20, 1536), kBefore},
+         false,
+         Digest{11, 12, 14},
+         theLog(),
+         Verdict::Unsteady,
+         true,
+         false},
+        {"the log moved while read",
+         {look(20, 1536), kBefore},
+         false,
+         Digest{11, 12, 14},
+         std::nullopt,
+         Verdict::Unsteady,
+         true,
+         false},
+        {"index restarted, header still old, frames partly overwritten",
+         {look(20, 1536), kRestarted},
+         false,
+         Digest{11, 42, 13},
+         overwritten,
+         Verdict::Unsteady,
+         true,
+         false},
+        {"index restarted, header still old, held still: the old log's frames, all folded",
+         {look(20, 1536), kRestarted},
+         false,
+         Digest{11, 42, 13},
+         theLog(),
+         Verdict::Adopted,
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -200,6 +243,7 @@ TEST(FileJudgeTest, AChangedLookIsACopyOnlyWhenNothingElseExplainsIt) {
         file.checkpointing = c.checkpointing;
         file.content = c.content;
         file.frames = c.frames;
+        file.still = c.still;
         EXPECT_EQ(judge.judge(c.now, file), c.verdict);
         EXPECT_EQ(file.digestsRead > 0, c.contentRead);
         // A copy is judged so for good; anything else is judged again from where it left the
@@ -208,8 +252,8 @@ TEST(FileJudgeTest, AChangedLookIsACopyOnlyWhenNothingElseExplainsIt) {
         const Verdict again = judge.judge(c.now, file);
         if (c.verdict == Verdict::Copy)
             EXPECT_EQ(again, Verdict::Copy);
-        else if (c.verdict == Verdict::Wait)
-            EXPECT_EQ(again, Verdict::Wait);
+        else if (c.verdict == Verdict::Wait || c.verdict == Verdict::Unsteady)
+            EXPECT_EQ(again, c.verdict);
         else
             EXPECT_EQ(again, Verdict::Same) << "read again: " << file.digestsRead;
         EXPECT_EQ(judge.changed(), c.verdict == Verdict::Copy);

@@ -88,11 +88,17 @@ Verdict FileJudge::judge(const Sight& now, File& file) {
     }
     const std::optional<LogFrames> log = file.committedFrames(now);
     if (!log)
-        return Verdict::Wait;
+        return file.logHeldStill() ? Verdict::Wait : Verdict::Unsteady;
     // The log that folds since the record wrote from: the one the header names, or while it is
     // empty (emptied after a complete fold), the one the index names. When it is another than the
     // record's, the log started afresh since, and all of its frames are newer than the record.
     const bool aLog = log->pageSize != 0;
+    // The index names another log than the header read: the log is starting afresh now (or the
+    // user that started it died between the two writes; held still, the log is judged as it
+    // stands: its frames are the old log's, all folded).
+    if (aLog && !file.logHeldStill() &&
+        !(now.checkpoints && now.checkpoints->sameLog(log->salt1, log->salt2)))
+        return Verdict::Unsteady;
     const std::optional<Checkpoints> current =
         aLog ? Checkpoints{log->salt1, log->salt2, 0, std::nullopt} : now.checkpoints;
     const bool anotherLog = m_holds && current && !m_holds->sameLog(current->salt1, current->salt2);
@@ -113,6 +119,8 @@ Verdict FileJudge::judge(const Sight& now, File& file) {
     }
     if (lostItsEnd(*content, now.look.size))
         return Verdict::Wait;
+    if (!file.logHeldStill())
+        return Verdict::Unsteady;
     m_changed.store(true, std::memory_order_release);
     return Verdict::Copy;
 }

@@ -27,8 +27,11 @@
 // user folds right now; the log started afresh since the record, unless the record held all of
 // its log and the index counts no commit since but the current log's: the frames folded before
 // are gone) nothing is judged a copy. A file that only lost its end is not yet a copy either: `cp`
-// empties the file before it writes, and a cut file may get its bytes back. It asks the file
-// nothing but through `FileJudge::File`, so that it is judged without files.
+// empties the file before it writes, and a cut file may get its bytes back. A copy is proven only
+// on a log held still: another user that starts the log afresh writes the index's record first,
+// then the log's header, then frames over the old log's, and a read between those writes finds
+// frames of neither log. It asks the file nothing but through `FileJudge::File`, so that it is
+// judged without files.
 namespace file_watch {
 
 // What the file's metadata tells of its content.
@@ -93,7 +96,12 @@ enum class Verdict {
     Wait,    // changed while another SQLite user folds its log (or folded it meanwhile), or shorter
              // with the content it had (cut for a moment, or written over from its start now):
              // judged again at the next look
-    Copy,    // written over by another program
+    Copy,    // written over by another program: judged with the log held still, for good
+    // The log moved while it was read (the index names another log than its header, or either
+    // changed meanwhile), or a copy was judged on a log that was not held still: another user
+    // may have started it afresh and be writing over its frames. To be judged again with the
+    // log held still.
+    Unsteady,
 };
 
 class FileJudge {
@@ -108,9 +116,12 @@ public:
         // The digest of the file as `look` describes it; none when it changed while being read.
         virtual std::optional<Digest> digest(const Look& look) = 0;
         // The committed frames of the log that `now` saw in the index (none in a missing log);
-        // none when the index moved while they were read: a fold ended, which the next look
-        // sees.
+        // none when the index or the log's header moved while they were read: a fold ended, or
+        // the log started afresh.
         virtual std::optional<LogFrames> committedFrames(const Sight& now) = 0;
+        // Whether no one can write, start afresh or fold the log while the judge reads it (this
+        // program holds the index's write and checkpoint locks): only then is a copy proven.
+        virtual bool logHeldStill() = 0;
     };
 
     bool recorded() const { return m_look.has_value(); }
@@ -121,7 +132,8 @@ public:
 
     // Takes the record: the file as `now` and `content` show it.
     void record(const Sight& now, std::optional<Digest> content);
-    // Judges the file as `now` shows it; a copy is judged so for good.
+    // Judges the file as `now` shows it; a copy judged with the log held still is judged so for
+    // good.
     Verdict judge(const Sight& now, File& file);
     // After this program's own write, begun when the file was as recorded: the look `after` and
     // the hashes of the chunks from `firstChunk` on are its own (none: they could not be read).

@@ -52,9 +52,13 @@ struct WatchedInode {
     std::optional<timespec> lookedAt;     // when the path was last looked at, for a read
     std::string log, index;               // the paths of the log and of its index
     std::optional<FileId> logId, indexId; // the files this program's handles use there
-    int indexFd = -1;                // a descriptor of the index that SQLite holds open, last found
-    std::string kept;                // where the log was set aside
-    int keptError = 0;               // why a log holding work could not be (errno)
+    int indexFd = -1;              // a descriptor of the index that SQLite holds open, last found
+    std::string kept;              // where the log was set aside
+    int keptError = 0;             // why a log holding work could not be (errno)
+    bool waitedToSetAside = false; // a wait for the index's locks to set the log aside ran out
+    // The last judgement wanted the log held still and could not get the index's locks: the next
+    // look takes them first.
+    bool unsteady = false;
     std::vector<WatchedFile*> files; // the handles' files open on it
 };
 
@@ -174,9 +178,11 @@ std::optional<Sight> sightOf(const WatchedInode& n, const char* path) {
 // The judge's questions, answered by the file and its index.
 class InodeFile final : public FileJudge::File {
 public:
-    InodeFile(WatchedInode& n, const char* path)
+    // `still`: this program holds the index's write and checkpoint locks.
+    InodeFile(WatchedInode& n, const char* path, bool still = false)
         : m_n(n)
-        , m_path(path) {}
+        , m_path(path)
+        , m_still(still) {}
 
     bool checkpointRunsElsewhere() override {
         if (ownFold(m_n))
@@ -197,19 +203,30 @@ public:
 
     std::optional<LogFrames> committedFrames(const Sight& now) override {
         const Descriptor log(::open(m_n.log.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-        std::optional<LogFrames> frames = log ? readLogFrames(log) : std::nullopt;
+        std::optional<LogFrames> frames =
+            log ? readLogFrames(log,
+                                [] {
+                                    if (registry().onStep)
+                                        registry().onStep(Step::BeforeLogFrames);
+                                })
+                : std::nullopt;
         // The log starts afresh only after a complete fold, which moves the index's record
-        // before the log's header: frames read since may be another log's. (While this program
-        // folds, no one else can.)
+        // before the log's header, and the header before the frames: frames read since may be
+        // another log's. (While this program folds, no one else can.)
         const std::optional<Checkpoints> after = checkpointsOf(m_n);
         if (now.checkpoints && !(after && after->sameFolds(*now.checkpoints)))
+            return std::nullopt;
+        if (frames && frames->pageSize != 0 && !sameLogHeader(log, *frames))
             return std::nullopt;
         return frames ? std::move(frames) : LogFrames{};
     }
 
+    bool logHeldStill() override { return m_still; }
+
 private:
     WatchedInode& m_n;
     const char* m_path;
+    bool m_still;
 };
 
 // The record is taken once a handle maps the log's index, with the content as one consistent
@@ -227,15 +244,15 @@ void tryRecord(WatchedInode& n, const char* path) {
         n.judge.record(*sight, std::move(content));
 }
 
-// The write and checkpoint locks of the log's index, held by this program while it sets the log
-// aside. Another copy of the program writes frames into the log only under the first and folds
-// the log only under the second, and once it holds either it looks whether its log is still at
-// its path (see tookLock): no frame goes into a log set aside, and none from it into the file.
-// A lock that a handle of this program holds is the process's already; the others are taken
-// through a handle that has the index open (SQLite's own bookkeeping of the process's locks),
-// checkpoint lock first as SQLite takes them, waiting for another copy's commit or fold to end.
-// Holding one of them, this program waits only a moment for the other: another copy that found
-// the copy too may hold that one and wait for this one.
+// The write and checkpoint locks of the log's index, held by this program while it judges a copy
+// and sets the log aside. Another SQLite user writes frames into the log (or starts it afresh)
+// only under the first and folds the log only under the second; another copy of the program,
+// once it holds either, looks whether its log is still at its path (see tookLock): no frame goes
+// into a log set aside, and none from it into the file. A lock that a handle of this program
+// holds is the process's already; the others are taken through a handle that has the index open
+// (SQLite's own bookkeeping of the process's locks), checkpoint lock first as SQLite takes them,
+// each tried once: the registry's mutex is held, and whoever waits does so without it (see
+// setLogAside), so another copy that found the copy too and holds the other lock is no deadlock.
 class IndexLocks {
 public:
     explicit IndexLocks(const WatchedInode& n) {
@@ -250,18 +267,11 @@ public:
         // other user has the file open.
         if (!m_through)
             return;
-        const int patienceMs = held[0] || held[1] ? kHoldingMs : kBusyMs;
-        const auto giveUp =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(patienceMs);
         const int locks[2] = {wal_index::kCheckpointLock, wal_index::kWriteLock};
         for (int i = 0; i < 2 && m_held; ++i) {
             if (held[i])
                 continue;
-            int rc = SQLITE_BUSY;
-            while ((rc = lock(locks[i], SQLITE_SHM_LOCK)) == SQLITE_BUSY &&
-                   std::chrono::steady_clock::now() < giveUp)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            if (rc == SQLITE_OK)
+            if (lock(locks[i], SQLITE_SHM_LOCK) == SQLITE_OK)
                 m_taken.push_back(locks[i]);
             else
                 m_held = false;
@@ -277,8 +287,6 @@ public:
     bool held() const { return m_held; }
 
 private:
-    static constexpr int kHoldingMs = 50;
-
     int lock(int which, int how) {
         return m_through->pMethods->xShmLock(m_through, which, 1, how | SQLITE_SHM_EXCLUSIVE);
     }
@@ -289,9 +297,15 @@ private:
 };
 
 // Sets the log of `n` aside where no one replays it into the file now at the path (see
-// kept_log), holding the index's write and checkpoint locks; when another copy holds them too
-// long, tried again at the next call. A log no longer at its path is found where another copy
-// set it.
+// kept_log); the caller holds the index's write and checkpoint locks while the log is at its path.
+// A log no longer there is found where another copy set it.
+void moveAside(WatchedInode& n) {
+    if (n.kept.empty() && n.logId)
+        n.kept = kept_log::moveLogAside(n.log, *n.logId, n.index, n.indexId, &n.keptError);
+}
+
+// The same, taking the index's locks first; when another SQLite user holds one of them, tried
+// again at the next call.
 std::string setAside(WatchedInode& n) {
     if (!n.kept.empty() || !n.logId)
         return n.kept;
@@ -301,7 +315,7 @@ std::string setAside(WatchedInode& n) {
     if (locks && !locks->held())
         n.keptError = EBUSY;
     else
-        n.kept = kept_log::moveLogAside(n.log, *n.logId, n.index, n.indexId, &n.keptError);
+        moveAside(n);
     return n.kept;
 }
 
@@ -320,13 +334,35 @@ bool logTaken(WatchedInode& n, const char* path) {
     return true;
 }
 
-// Judges the file `n` as `sight` shows it (at `path`); a copy gets no page of the log.
-Verdict judged(WatchedInode& n, const char* path, const Sight& sight) {
-    InodeFile file(n, path);
-    const Verdict verdict = n.judge.judge(sight, file);
+// Judges the file `n` at `path` again with its log held still: under the index's write and
+// checkpoint locks, also taken to set the log aside, so that only a copy proven on a log that no
+// one writes, starts afresh or folds meanwhile gets its log set aside. Wait when another SQLite
+// user holds one of the locks: the next look tries again.
+Verdict judgedStill(WatchedInode& n, const char* path) {
+    const IndexLocks locks(n);
+    n.unsteady = !locks.held();
+    if (n.unsteady)
+        return Verdict::Wait;
+    const std::optional<Sight> sight = sightOf(n, path);
+    if (!sight)
+        return Verdict::Wait;
+    InodeFile file(n, path, true);
+    const Verdict verdict = n.judge.judge(*sight, file);
     if (verdict == Verdict::Copy)
-        setAside(n);
-    return verdict;
+        moveAside(n);
+    return verdict == Verdict::Unsteady ? Verdict::Wait : verdict;
+}
+
+// Judges the file `n` as `sight` shows it (at `path`); a copy gets no page of the log. What the
+// log, read while it may move, cannot decide is judged with the log held still.
+Verdict judged(WatchedInode& n, const char* path, const Sight& sight) {
+    if (!n.unsteady) {
+        InodeFile file(n, path);
+        const Verdict verdict = n.judge.judge(sight, file);
+        if (verdict != Verdict::Unsteady)
+            return verdict;
+    }
+    return judgedStill(n, path);
 }
 
 // Judges the file `n` as `path` shows it now; true when it was written over.
@@ -373,7 +409,8 @@ enum class Begins { Read, Write };
 bool refuses(WatchedFile* f, Begins begins) {
     std::lock_guard lock(registry().mutex);
     WatchedInode& n = *f->inode;
-    if (begins == Begins::Read && n.judge.recorded() && !n.judge.changed() && lookedRecently(n))
+    if (begins == Begins::Read && n.judge.recorded() && !n.judge.changed() && !n.unsteady &&
+        lookedRecently(n))
         return false;
     return lookedAt(n, f->path) == Verdict::Copy;
 }
@@ -577,6 +614,7 @@ std::optional<int> shorterFile(WatchedFile* f, sqlite3_int64 size, bool mayWait)
     case Verdict::Copy:
         return kRefused;
     case Verdict::Wait:
+    case Verdict::Unsteady:
         break;
     }
     if (mayWait && InodeFile(n, f->path).checkpointRunsElsewhere())
@@ -681,8 +719,10 @@ bool tookLock(WatchedFile* f, bool fold, bool write) {
         f->folds = true;
     if (logTaken(n, f->path))
         return false;
+    // Holding the write lock, the copy that a look could not prove is judged with the log held
+    // still, before this handle's frames go into that log.
     if (!fold)
-        return true;
+        return !n.unsteady || judgedStill(n, f->path) != Verdict::Copy;
     const Verdict verdict = lookedAt(n, f->path);
     f->foldsOverTheRecord = verdict == Verdict::Same || verdict == Verdict::Adopted;
     return verdict != Verdict::Copy;
@@ -956,9 +996,26 @@ bool foundChanged(const FileId& file) {
 }
 
 std::string setLogAside(const FileId& file) {
-    std::lock_guard lock(registry().mutex);
-    WatchedInode* n = inodeOf(file);
-    return n ? setAside(*n) : std::string();
+    // Waits once, without the registry's mutex, for another SQLite user's commit or fold to end:
+    // a user that holds its lock longer (the sqlite3 tool in an open transaction) keeps the log
+    // where it is until a later call, each of which tries once.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyMs);
+    for (;;) {
+        {
+            std::lock_guard lock(registry().mutex);
+            WatchedInode* n = inodeOf(file);
+            if (!n)
+                return {};
+            const std::string kept = setAside(*n);
+            if (!kept.empty() || n->keptError != EBUSY || n->waitedToSetAside)
+                return kept;
+            if (std::chrono::steady_clock::now() >= giveUp) {
+                n->waitedToSetAside = true;
+                return kept;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 std::string logNotSetAside(const FileId& file, int* error) {

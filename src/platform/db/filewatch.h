@@ -18,7 +18,9 @@ struct sqlite3;
 // copy and a checkpoint would write into it. So the file is looked at before every write,
 // checkpoint and close of a handle (which folds the log) and, at most a few times a second,
 // before a read. Once it is found written over, every read and write of the handles open on it
-// is refused (SQLITE_READONLY_DBMOVED, "the file was replaced"); no checkpoint writes the log
+// is refused (SQLITE_READONLY_DBMOVED, "the file was replaced"); a copy is found only under the
+// index's write and checkpoint locks, where no one writes the log, starts it afresh or folds it
+// (a look that cannot take them waits for the next); no checkpoint writes the log
 // into it, also not when the last handle closes. The log, which holds the work committed since
 // the last checkpoint, is set aside under a name of its own beside the file (see setLogAside),
 // where no one replays it into the copy, and the log's index is removed, so that whoever opens the
@@ -50,7 +52,8 @@ bool foundChanged(const FileId& file);
 // Sets the log that handles of this program on the file `file` use aside under a name of its
 // own (a file put in the path's place must not read it) and removes its index; returns the log's
 // new path, or empty when it held nothing or could not be moved (tried again at the next call).
-// A log already set aside so (by another copy of the program) is found again.
+// Another SQLite user's commit or fold is waited for once, up to the busy timeout; later calls
+// try once each. A log already set aside so (by another copy of the program) is found again.
 std::string setLogAside(const FileId& file);
 
 // The log of the file `file` that holds work but could not be set aside (still at its path), and
@@ -58,8 +61,9 @@ std::string setLogAside(const FileId& file);
 std::string logNotSetAside(const FileId& file, int* error);
 
 // Where a test may act while the program writes a watched file: before each write that the watch
-// checks, and after each sync of the file (the end of a fold).
-enum class Step { BeforeWrite, AfterSync };
+// checks, after each sync of the file (the end of a fold), and when a look has read the log's
+// header and not yet its frames.
+enum class Step { BeforeWrite, AfterSync, BeforeLogFrames };
 // Calls `call` at each step, for tests that put a copy in place while the program folds its log;
 // an empty call removes it.
 void setOnStep(std::function<void(Step)> call);

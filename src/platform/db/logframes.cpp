@@ -73,7 +73,14 @@ std::optional<std::uint64_t> LogFrames::leastSizeAfter(std::uint32_t folded) con
     return least;
 }
 
-std::optional<LogFrames> readLogFrames(const Descriptor& log) {
+bool sameLogHeader(const Descriptor& log, const LogFrames& read) {
+    unsigned char header[kHeaderBytes];
+    return log.readAt(header, sizeof header, 0) && std::memcmp(header + 16, &read.salt1, 4) == 0 &&
+           std::memcmp(header + 20, &read.salt2, 4) == 0;
+}
+
+std::optional<LogFrames> readLogFrames(const Descriptor& log,
+                                       const std::function<void()>& afterHeader) {
     unsigned char header[kHeaderBytes];
     if (!log.readAt(header, sizeof header, 0))
         return std::nullopt;
@@ -91,6 +98,8 @@ std::optional<LogFrames> readLogFrames(const Descriptor& log) {
         return std::nullopt;
     // A page holds whole chunks: the smallest page is one chunk.
     const std::size_t chunksPerPage = frames.pageSize / kDigestChunk;
+    if (afterHeader)
+        afterHeader();
 
     // A frame counts once a commit frame after it counts: until then its chunks wait here.
     std::vector<std::pair<std::uint64_t, LogFrames::Version>> pending;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -47,7 +48,13 @@ struct LogFrames {
     std::optional<std::uint64_t> leastSizeAfter(std::uint32_t folded) const;
 };
 
-// Reads the log `log`; none when it has no valid header (SQLite ignores such a log).
-std::optional<LogFrames> readLogFrames(const Descriptor& log);
+// Reads the log `log`; none when it has no valid header (SQLite ignores such a log). Calls
+// `afterHeader`, when given, between the header's read and the frames'.
+std::optional<LogFrames> readLogFrames(const Descriptor& log,
+                                       const std::function<void()>& afterHeader = {});
+
+// Whether the header of the log `log` still names the log that `read` was read of (the same
+// salts): a log started afresh gets new ones.
+bool sameLogHeader(const Descriptor& log, const LogFrames& read);
 
 } // namespace file_watch
