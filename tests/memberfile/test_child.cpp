@@ -17,7 +17,10 @@
 //                                                ("ok" and the first value or the rows changed,
 //                                                or "refused:" and the message shown); at the
 //                                                input's end closes its handle, which folds the
-//                                                log as the program's end does
+//                                                log as the program's end does; the line
+//                                                HOLD LOG HEADER makes its next write of a log's
+//                                                header (a fresh start of the log) wait, once:
+//                                                FILE.held says it waits, FILE.go lets it go on
 // The member-file password of the first two comes on the standard input.
 
 #include "core/global.h"
@@ -33,6 +36,7 @@
 #include <QTextStream>
 #include <QThread>
 #include <memory>
+#include <sqlite3.h>
 
 namespace {
 
@@ -89,11 +93,47 @@ int secondCopy(const QString& file) {
     }
 }
 
+// Holds the next write of a log's header (32 bytes at its start) until a file says go, through
+// the write call of SQLite's unix VFS.
+struct HeaderHold {
+    using Pwrite = ssize_t (*)(int, const void*, std::size_t, off_t);
+    static inline Pwrite real = nullptr;
+    static inline QString file;
+    static inline bool armed = false;
+
+    static ssize_t pwrite(int fd, const void* bytes, std::size_t n, off_t at) {
+        if (armed && n == 32 && at == 0 &&
+            QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(fd))
+                .endsWith(QLatin1String("-wal"))) {
+            armed = false;
+            QFile(file + QStringLiteral(".held")).open(QIODevice::WriteOnly);
+            waitForFile(file + QStringLiteral(".go"));
+        }
+        return real(fd, bytes, n, at);
+    }
+
+    static void arm(const QString& database) {
+        sqlite3_vfs* unix = sqlite3_vfs_find("unix");
+        if (!real) {
+            real = reinterpret_cast<Pwrite>(unix->xGetSystemCall(unix, "pwrite64"));
+            unix->xSetSystemCall(unix, "pwrite64", reinterpret_cast<sqlite3_syscall_ptr>(pwrite));
+        }
+        file = database;
+        armed = true;
+    }
+};
+
 int copyOnCommand(const QString& file) {
     std::shared_ptr<Connection> conn;
     QTextStream in(stdin), out(stdout);
     for (QString sql; in.readLineInto(&sql);) {
         QString answer;
+        if (sql == QLatin1String("HOLD LOG HEADER")) {
+            HeaderHold::arm(file);
+            out << "ok\n";
+            out.flush();
+            continue;
+        }
         try {
             if (!conn) {
                 conn = Connection::open(file);

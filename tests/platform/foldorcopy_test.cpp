@@ -8,13 +8,13 @@
 #include "platform/db/filewatch.h"
 #include "platform/db/walindex.h"
 #include "support/lockholder.h"
+#include "support/othercopy.h"
 #include "support/outsidecopy.h"
 #include "support/programsession.h"
 #include "support/scratchdb.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
@@ -38,40 +38,6 @@ void expectNextWriteFindsTheCopy(std::shared_ptr<Connection>& conn, const QStrin
     EXPECT_EQ(bytesOf(path), backupBytes);
     EXPECT_EQ(logsSetAside(path).size(), 1);
 }
-
-// A second copy of the program in a process of its own (varnel-test-child copy), which runs one
-// statement at a time when told; it ends as the program does, closing its handle.
-class OtherCopy {
-public:
-    explicit OtherCopy(const QString& path) {
-        m_process.start(QStringLiteral(VARNEL_TEST_CHILD),
-                        {QStringLiteral("copy"), QStringLiteral("-"), path});
-    }
-    ~OtherCopy() { end(); }
-    OtherCopy(const OtherCopy&) = delete;
-    OtherCopy& operator=(const OtherCopy&) = delete;
-
-    // "ok" and the first value (or the rows changed), or "refused:" and the message shown.
-    QString run(const QString& sql) {
-        m_process.write(sql.toUtf8() + '\n');
-        while (!m_process.canReadLine() && m_process.waitForReadyRead(30000)) {
-        }
-        return QString::fromUtf8(m_process.readLine()).trimmed();
-    }
-    // Whether it ended cleanly.
-    bool end() {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.closeWriteChannel();
-            m_ended = m_process.waitForFinished(30000) &&
-                      m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
-        }
-        return m_ended;
-    }
-
-private:
-    QProcess m_process;
-    bool m_ended = false;
-};
 
 // 400 rows of a kilobyte in a database of `pageSize` bytes a page: some hundred pages.
 QString rowsAt(int pageSize) {
