@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <optional>
@@ -286,6 +287,61 @@ TEST(TakenFileTest, AFileMovedAwayIsSaidToHoldEverythingOnlyOnceItsLogIsFolded) 
         } else {
             EXPECT_EQ(readWithSqlite(moved).marked, 5);
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A backup written over the file in place is checked on its own, its log set aside, and the
+// message says what was found: whole, or damaged (put back while copies of the program wrote it,
+// so that it holds some of their pages): then it says to put the backup back with every copy
+// closed, the log and its index moved first. A name that an SQLite address would read otherwise
+// ("?", "#", "%") is checked all the same.
+TEST(TakenFileTest, ACopyFoundIsSaidWholeOrDamagedAsItsOwnCheckFinds) {
+    const struct {
+        const char* name;
+        const char* folder;
+        bool damaged;
+        const char* says;
+    } cases[] = {
+        {"a whole backup", "plain", false, "单独检查是完整的"},
+        {"a backup mixed with the program's pages", "plain", true, "单独检查已经损坏"},
+        {"a damaged backup in a folder named like an address", "a?b#c%41", true,
+         "单独检查已经损坏"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QString::fromUtf8(c.folder));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ScratchDb made(
+            kSchema + QStringLiteral("CREATE INDEX t_v ON t (v); WITH RECURSIVE n(i) AS (SELECT 25 "
+                                     "UNION ALL SELECT i + 1 FROM n WHERE i < 400) INSERT INTO t "
+                                     "SELECT i, hex(randomblob(300)), 0 FROM n;"));
+        const QString path = folder + QStringLiteral("/teamdata.vnd");
+        ASSERT_TRUE(QFile::copy(made.path(), path));
+        QByteArray backup = bytesOf(path);
+        if (c.damaged) // a page of the index's b-tree written over by one of a table's
+            backup.replace(backup.size() - 4096, 4096, backup.mid(4096, 4096));
+        const QString backupPath = dir.filePath(QStringLiteral("backup.vnd"));
+        QFile out(backupPath);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write(backup) == backup.size());
+        out.close();
+
+        auto conn = Connection::open(path);
+        conn->handle();
+        conn->execute(QStringLiteral("UPDATE t SET marked = 1 WHERE id <= 5"));
+        waitForNextFileTime(path);
+        ASSERT_TRUE(copyInPlace(backupPath, path));
+        const QString said = refusalOfAWrite(*conn);
+        EXPECT_TRUE(said.contains(QStringLiteral("被另一个程序改写了"))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QString::fromUtf8(c.says))) << said.toStdString();
+        EXPECT_EQ(said.contains(QStringLiteral("teamdata.vnd-wal")), c.damaged)
+            << said.toStdString();
+        conn.reset();
+        EXPECT_EQ(bytesOf(path), backup);
     }
 }
 

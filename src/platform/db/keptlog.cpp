@@ -9,7 +9,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <sqlite3.h>
 #include <unistd.h>
 #include <utility>
@@ -145,6 +147,48 @@ bool foldLog(sqlite3* db) {
     return rc == SQLITE_OK && logged == folded;
 }
 
+// `path` as an SQLite URI's path: the characters that would end it or begin an escape, escaped.
+std::string uriPath(const std::string& path) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string uri;
+    for (const unsigned char c : path) {
+        if (c == '%' || c == '?' || c == '#' || c < 0x20) {
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 15];
+        } else {
+            uri += char(c);
+        }
+    }
+    return uri;
+}
+
+// Whether the database file at `path`, read as it stands without its log or the log's index
+// (immutable: no lock, no index made), passes SQLite's quick check; none when it cannot be read.
+std::optional<bool> wholeOnItsOwn(const std::string& path) {
+    sqlite3* raw = nullptr;
+    const std::string uri = "file:" + uriPath(path) + "?immutable=1";
+    const int rc =
+        sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, "unix");
+    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
+    sqlite3_stmt* raw_stmt = nullptr;
+    if (rc != SQLITE_OK ||
+        sqlite3_exec(db.get(), "PRAGMA mmap_size = 0", nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(db.get(), "PRAGMA quick_check(1)", -1, &raw_stmt, nullptr) != SQLITE_OK)
+        return std::nullopt;
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> stmt(raw_stmt, sqlite3_finalize);
+    const int stepped = sqlite3_step(stmt.get());
+    if (stepped == SQLITE_ROW) {
+        const auto* said = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0));
+        return said && std::strcmp(said, "ok") == 0;
+    }
+    // A file that SQLite cannot read as a database is no whole one.
+    const int primary = stepped & 0xff;
+    if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
+        return false;
+    return std::nullopt;
+}
+
 } // namespace
 
 std::string moveLogAside(const std::string& log, const FileId& logId, const std::string& index,
@@ -183,7 +227,11 @@ Kept keepWhatWasTaken(sqlite3* db, const FileId& file, const std::string& path) 
     };
     if (file_watch::foundChanged(file)) {
         kept.how = Taken::WrittenOver;
-        return withLogAside();
+        withLogAside();
+        // Checked once, with the log aside: what the user is told of the file now at the path.
+        if (!kept.whole)
+            kept.whole = wholeOnItsOwn(path);
+        return kept;
     }
     // SQLite opens a file by its path with every link resolved, and keeps its log beside that
     // path: when that path still names the file, only a link on the way to it changed.

@@ -328,14 +328,27 @@ ComError TakenError(const QString& path, const kept_log::Kept& kept, const QStri
                QStringLiteral("在程序运行时被另一个程序改写了（例如把备份复制到了它的位置）。") +
                (atEnd ? QString()
                       : QStringLiteral("为了不损坏它，刚才的操作没有执行，没有写入任何文件。")) +
-               QStringLiteral("现在的团队数据库是复制进来的文件，原来文件的内容已经不在了。");
+               QStringLiteral("原来文件的内容已经不在了。");
+        // What is known of the file now at the path, checked on its own with the log aside: a
+        // copy put back while copies of the program wrote or folded may hold their pages.
+        if (!kept.whole)
+            text += QStringLiteral("程序没能检查现在这个文件是否完整。");
+        else if (*kept.whole)
+            text += QStringLiteral("现在的团队数据库是复制进来的文件，单独检查是完整的。");
+        else
+            text +=
+                QStringLiteral("现在的团队数据库是复制进来的文件，但复制时混入了本程序正在写入的"
+                               "内容，单独检查已经损坏，不能再使用。请关闭所有打开它的本程序，"
+                               "再重新放回备份。");
         if (!log.isEmpty())
             text += QStringLiteral("本次运行中保存、还没有并入原来文件的修改不在现在的文件中，"
                                    "已改名保留在日志文件“%1”里；这个日志只能配合被改写之前的那个"
                                    "文件使用，不能用于现在的文件。")
                         .arg(log);
         text += logLeft;
-        if (!atEnd)
+        if (kept.whole == false)
+            text += restoreFromBackup(path);
+        else if (!atEnd)
             text += QStringLiteral("请重新启动程序。");
         return ComError(ComError::ProviderError, text, source);
     case kept_log::Taken::Removed:
