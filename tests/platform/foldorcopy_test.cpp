@@ -39,15 +39,6 @@ void expectNextWriteFindsTheCopy(std::shared_ptr<Connection>& conn, const QStrin
     EXPECT_EQ(logsSetAside(path).size(), 1);
 }
 
-// 400 rows of a kilobyte in a database of `pageSize` bytes a page: some hundred pages.
-QString rowsAt(int pageSize) {
-    return QStringLiteral("PRAGMA page_size = %1; ").arg(pageSize) +
-           QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, v, marked); "
-                          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
-                          "FROM n WHERE i < 400) INSERT INTO t SELECT i, "
-                          "hex(randomblob(500)), 0 FROM n;");
-}
-
 // A backup taken after one fold of the log and put back after the next, while a list's read
 // snapshot kept the log from starting again: every changed page is an older version that a
 // committed frame of the log still holds, which no fold writes. The next write is refused, and
@@ -136,7 +127,7 @@ TEST(FileWatchTest, AFoldCutShortByAnotherUserIsNoCopy) {
         for (const int pageSize : {4096, 1024, 65536}) {
             SCOPED_TRACE(c.name);
             SCOPED_TRACE(pageSize);
-            ScratchDb db(rowsAt(pageSize));
+            ScratchDb db(ScratchDb::kilobyteRows(pageSize));
             const QString path = db.path();
             auto conn = Connection::open(path);
             // The log stays one log throughout: its frames are the only source of a fold.
@@ -190,7 +181,7 @@ TEST(FileWatchTest, ALogSetAsideByOneCopyIsWrittenAndFoldedByNone) {
         for (const int pageSize : {4096, 1024, 65536}) {
             SCOPED_TRACE(c.name);
             SCOPED_TRACE(pageSize);
-            ScratchDb db(rowsAt(pageSize));
+            ScratchDb db(ScratchDb::kilobyteRows(pageSize));
             const QString path = db.path();
             const QString backup = path + QStringLiteral(".backup");
             ASSERT_TRUE(QFile::copy(path, backup));

@@ -23,12 +23,6 @@ namespace {
 
 const QString kWrittenOver = QStringLiteral("被另一个程序改写了");
 
-// 400 rows of a kilobyte: some hundred pages.
-const QString kRows =
-    QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, v, marked); "
-                   "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
-                   "INSERT INTO t SELECT i, hex(randomblob(500)), 0 FROM n;");
-
 bool waitForFile(const QString& path) {
     for (int i = 0; i < 3000 && !QFile::exists(path); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -51,7 +45,7 @@ QString ask(Connection& conn, const QString& sql) {
 // the old header, and the frames only once that commit has written them: a read of neither log.
 // Its write goes on, nothing is set aside, and every mark of both copies is stored.
 TEST(StillLogTest, AnotherCopyStartingTheLogAfreshIsNoCopy) {
-    ScratchDb db(kRows);
+    ScratchDb db(ScratchDb::kilobyteRows());
     const QString path = db.path();
     auto conn = Connection::open(path);
     ASSERT_EQ(ask(*conn, QStringLiteral("UPDATE t SET marked = 1 WHERE id <= 50")),
@@ -94,7 +88,7 @@ TEST(StillLogTest, AnotherCopyStartingTheLogAfreshIsNoCopy) {
 TEST(StillLogTest, ACopyFoundBesideAnotherProgramsLockSetsTheLogAsideOnceItLetsGo) {
     for (const bool thenWrite : {true, false}) {
         SCOPED_TRACE(thenWrite ? "then a write" : "then the last close");
-        ScratchDb db(kRows);
+        ScratchDb db(ScratchDb::kilobyteRows());
         const QString path = db.path();
         const QString backup = path + QStringLiteral(".backup");
         ASSERT_TRUE(QFile::copy(path, backup));
@@ -138,7 +132,7 @@ TEST(StillLogTest, ACopyFoundBesideAnotherProgramsLockSetsTheLogAsideOnceItLetsG
 // new name: its next write is refused, writes nothing into the kept log, and folds none of it into
 // the backup, though its own look at the file finds nothing changed.
 TEST(StillLogTest, AHandleWhoseLogWasSetAsideWritesNothingIntoIt) {
-    ScratchDb db(kRows);
+    ScratchDb db(ScratchDb::kilobyteRows());
     const QString path = db.path();
     const QString backup = path + QStringLiteral(".backup");
     ASSERT_TRUE(QFile::copy(path, backup));

@@ -6,6 +6,14 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+QString ScratchDb::kilobyteRows(int pageSize) {
+    return QStringLiteral("PRAGMA page_size = %1; ").arg(pageSize) +
+           QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, v, marked); "
+                          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                          "FROM n WHERE i < 400) INSERT INTO t SELECT i, "
+                          "hex(randomblob(500)), 0 FROM n;");
+}
+
 const QString ScratchDb::kLargeTable =
     QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, v, marked); "
                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4000) "

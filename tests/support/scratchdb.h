@@ -11,6 +11,9 @@ public:
     explicit ScratchDb(const QString& script);
     // A table t (id, v, marked) of 4000 rows of 2 KB: several times SQLite's default page cache.
     static const QString kLargeTable;
+    // A table t (id, v, marked) of 400 rows of a kilobyte, `pageSize` bytes a page: some hundred
+    // pages.
+    static QString kilobyteRows(int pageSize = 4096);
     QString path() const { return m_dir.filePath(QStringLiteral("scratch.db")); }
 
 private:
