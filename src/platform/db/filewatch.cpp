@@ -594,7 +594,7 @@ int watchedSync(sqlite3_file* file, int flags) {
 
 // What a file shorter than this program knew it tells a handle that asks its size: nothing
 // (SQLITE_OK), a copy (refused), or lost bytes; none while another SQLite user's fold, which may
-// have cut it, runs on and `mayWait`.
+// have cut it, runs on, or another user holds a lock that the look needs, and `mayWait`.
 std::optional<int> shorterFile(WatchedFile* f, sqlite3_int64 size, bool mayWait) {
     std::lock_guard lock(registry().mutex);
     WatchedInode& n = *f->inode;
@@ -617,7 +617,8 @@ std::optional<int> shorterFile(WatchedFile* f, sqlite3_int64 size, bool mayWait)
     case Verdict::Unsteady:
         break;
     }
-    if (mayWait && InodeFile(n, f->path).checkpointRunsElsewhere())
+    // Another user's fold, or a look that needs the log held still, ends in a moment.
+    if (mayWait && (n.unsteady || InodeFile(n, f->path).checkpointRunsElsewhere()))
         return std::nullopt;
     ++f->shortReads;
     n.lookedAt.reset();
