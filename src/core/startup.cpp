@@ -8,6 +8,7 @@
 #include "core/softwaresetting.h"
 #include "platform/db/connection.h"
 #include "platform/db/leftovers.h"
+#include "platform/db/readonlyfolder.h"
 #include "platform/db/storageerror.h"
 #include "platform/memberfile/memberfilereader.h"
 #include "platform/ui/seams.h"
@@ -130,9 +131,12 @@ QString provideTeamDatabase(const QString& programFolder, const QString& dataFol
 
 QString prepareTeamDatabase(const QString& programFolder, const QString& dataFolder) {
     const QString problem = provideTeamDatabase(programFolder, dataFolder);
-    if (problem.isEmpty())
-        leftovers::clearReadOnly(QDir(dataFolder).filePath(kTeamDbName));
-    return problem;
+    if (!problem.isEmpty())
+        return problem;
+    const QString database = QDir(dataFolder).filePath(kTeamDbName);
+    leftovers::clearReadOnly(database);
+    // Said here, once: every read of the session would fail on it, the password's check too.
+    return read_only_folder::logOutOfReach(database);
 }
 
 } // namespace startup

@@ -9,7 +9,8 @@ class QTranslator;
 enum class StartResult {
     Run,        // the user is logged in and the main window is loaded: run the event loop
     NoLogin,    // the first-run or login dialog closed without accepting the user
-    NoDatabase, // the data folder holds no team database and none could be put there
+    NoDatabase, // the data folder holds no team database and none could be put there, or one
+                // that cannot be read there
 };
 
 // The program's start: `g_AppPath` := the data folder, `g_ConnString` := its team database (the
@@ -55,7 +56,8 @@ QString provideTeamDatabase(const QString& programFolder, const QString& dataFol
 // The team database's part of the start, before the first connection: the database provided as
 // above, and what a read-only session left beside it cleared (see leftovers). A log that a session
 // which ended abnormally left is SQLite's to replay at the first open. Returns an empty text, or
-// why the database is missing.
+// why the database is missing, or why it cannot be read: a log beside it in a folder that cannot
+// be written (see read_only_folder).
 QString prepareTeamDatabase(const QString& programFolder, const QString& dataFolder);
 
 } // namespace startup

@@ -2,11 +2,11 @@
 #include "core/fsettings.h"
 #include "core/global.h"
 #include "core/listgrid.h"
-#include "core/startup.h"
 #include "platform/db/connection.h"
 #include "platform/grid/adodc.h"
 #include "platform/grid/datagrid.h"
 #include "support/fakes.h"
+#include "support/fontsubstitutes.h"
 
 #include <QRegularExpression>
 #include <QStyle>
@@ -253,7 +253,7 @@ TEST_F(ListGridTest, GridLayoutFollowsTheColumnSettings) {
 // The supplied widths of the date and time columns hold a whole date (two-digit month and day)
 // and a whole time of day in the program's font, not a text cut off with an ellipsis.
 TEST_F(ListGridTest, DateAndTimeColumnsHoldAWholeValue) {
-    startup::installFontSubstitutes();
+    const FontSubstitutes substitutes;
     grid.setFont(pageFont());
     const int margins = 2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
     struct Case {

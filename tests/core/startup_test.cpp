@@ -101,7 +101,8 @@ protected:
     QString programDb() const { return program.filePath(startup::kTeamDbName); }
     QString dataDb() const { return data.filePath(startup::kTeamDbName); }
 
-    StartResult start(std::function<void(QDialog*)> drive) {
+    // Starts the program on the data folder `folder` (the fixture's own when empty).
+    StartResult start(std::function<void(QDialog*)> drive, const QString& folder = {}) {
         dialogs.onExec = [drive](QDialog* d) {
             if (d->objectName() == QLatin1String("form_help"))
                 return d->result(); // error reports are just closed
@@ -112,7 +113,8 @@ protected:
             drive(d);
             return d->result();
         };
-        return Main(program.path(), data.path(), [this] { ++mainWindows; });
+        return Main(program.path(), folder.isEmpty() ? data.path() : folder,
+                    [this] { ++mainWindows; });
     }
 
     QString setting(const char* key, const char* column) const {
@@ -434,60 +436,108 @@ TEST_F(StartupTest, AFullDiskAtStartSaysSo) {
 }
 
 // A data folder or a database that the user may not write (checked as an ordinary user: root
-// writes any file). The right password is never called wrong. A read-only folder without the
-// database's log files: the start says once which folder and what to do, and so does the
-// password's check; a read-only database opens, and the user is told once that nothing can be
-// saved and how to make the file writable.
+// writes any file). The right password is never called wrong. The database opens (in a read-only
+// folder without its log as a file that does not change), and the user is told once, when the
+// pages are there, that nothing can be saved and what to make writable.
 TEST_F(StartupTest, AReadOnlyFolderOrDatabaseNamesItAndNeverCallsTheRightPasswordWrong) {
     if (!ordinary_user::Is())
         return ordinary_user::RunAsOne();
     const struct {
         const char* name;
-        bool folder; // else the database
-        StartResult result;
-        const char* says; // %1 the database, %2 its folder
+        bool folder, database; // read-only
+        QStringList says;      // %1 the database, %2 its folder
     } cases[] = {
-        {"read-only folder", true, StartResult::NoLogin, "没有在文件夹“%2”中写入的权限"},
-        {"read-only database", false, StartResult::Run, "团队数据库“%1”是只读的"},
+        {"read-only folder", true, false, {"没有在文件夹“%2”中写入的权限"}},
+        {"read-only database", false, true, {"团队数据库“%1”是只读的"}},
+        {"read-only database in a read-only folder",
+         true,
+         true,
+         {"团队数据库“%1”是只读的", "没有在文件夹“%2”中写入的权限"}},
     };
     supply(QStringLiteral("PRAGMA journal_mode=WAL;\n") +
            settingsScript(QStringLiteral("1"), true, encode().MD5(QStringLiteral("Secret1"))));
-    ASSERT_EQ(startup::provideTeamDatabase(program.path(), data.path()), QString());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         dialogs.messages.clear();
         dialogs.helpTexts.clear();
-        const QString readOnly = c.folder ? data.path() : dataDb();
-        ASSERT_EQ(::chmod(QFile::encodeName(readOnly).constData(), c.folder ? 0500 : 0400), 0);
-        const QString says = QString::fromUtf8(c.says)
-                                 .replace(QLatin1String("%1"), dataDb())
-                                 .replace(QLatin1String("%2"), data.path());
-        int reportsAtStart = -1;
-        const StartResult result = start([&](QDialog* d) {
-            reportsAtStart = int(dialogs.helpTexts.size());
-            child<QLineEdit>(d, "txt_password")->setText(QStringLiteral("Secret1"));
-            child<QPushButton>(d, "cmd_ok")->click();
-            if (d->isVisible())
-                d->close();
-        });
-        EXPECT_EQ(result, c.result);
-        for (const auto& m : dialogs.messages)
-            EXPECT_FALSE(m.text.startsWith(QStringLiteral("密码不对"))) << m.text.toStdString();
-        if (c.folder) {
-            EXPECT_EQ(reportsAtStart, 1);
-            EXPECT_GE(dialogs.helpTexts.size(), 2); // and the password's check
-            for (const QString& report : dialogs.helpTexts)
-                EXPECT_TRUE(report.contains(says)) << report.toStdString();
-        } else {
-            EXPECT_TRUE(dialogs.helpTexts.isEmpty());
-            ASSERT_EQ(dialogs.messages.size(), 1);
-            EXPECT_TRUE(dialogs.messages[0].text.startsWith(
-                QStringLiteral("团队数据库现在只能查看，不能保存任何改动：") + says))
-                << dialogs.messages[0].text.toStdString();
-            EXPECT_TRUE(dialogs.messages[0].text.endsWith(QStringLiteral("然后重新启动程序。")));
-        }
-        ASSERT_EQ(::chmod(QFile::encodeName(readOnly).constData(), c.folder ? 0700 : 0600), 0);
+        mainWindows = 0;
+        // A data folder of the case's own: no handle of an earlier case's serves it.
+        const QTemporaryDir data;
+        const QString dataDb = data.filePath(startup::kTeamDbName);
+        ASSERT_EQ(startup::provideTeamDatabase(program.path(), data.path()), QString());
+        const QByteArray folder = QFile::encodeName(data.path());
+        const QByteArray database = QFile::encodeName(dataDb);
+        ASSERT_EQ(::chmod(database.constData(), c.database ? 0400 : 0600), 0);
+        ASSERT_EQ(::chmod(folder.constData(), c.folder ? 0500 : 0700), 0);
+        int logins = 0;
+        const StartResult result = start(
+            [&](QDialog* d) {
+                ++logins;
+                child<QLineEdit>(d, "txt_password")->setText(QStringLiteral("Secret1"));
+                child<QPushButton>(d, "cmd_ok")->click();
+                if (d->isVisible())
+                    d->close();
+            },
+            data.path());
+        ::chmod(folder.constData(), 0700);
+        ::chmod(database.constData(), 0600);
+        EXPECT_EQ(result, StartResult::Run);
+        EXPECT_EQ(logins, 1);
+        EXPECT_EQ(mainWindows, 1);
+        EXPECT_TRUE(dialogs.helpTexts.isEmpty()) << dialogs.helpTexts.join(u'\n').toStdString();
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        const QString told = dialogs.messages[0].text;
+        EXPECT_TRUE(told.startsWith(QStringLiteral("团队数据库现在只能查看，不能保存任何改动：")))
+            << told.toStdString();
+        for (const QString& says : c.says)
+            EXPECT_TRUE(told.contains(QString(says)
+                                          .replace(QLatin1String("%1"), dataDb)
+                                          .replace(QLatin1String("%2"), data.path())))
+                << told.toStdString();
+        EXPECT_TRUE(told.endsWith(QStringLiteral("然后重新启动程序。"))) << told.toStdString();
     }
+}
+
+// The program was killed with changes in its log, and the data folder was made read-only since:
+// the start says once that the folder must be made writable for the log to go into the database,
+// and ends before the login. Once it can be written, the next start keeps every change.
+TEST_F(StartupTest, AReadOnlyFolderWithALogBesideTheDatabaseEndsTheStartSayingSo) {
+    if (!ordinary_user::Is())
+        return ordinary_user::RunAsOne();
+    supply(QStringLiteral("PRAGMA journal_mode=WAL;\n") +
+           settingsScript(QStringLiteral("1"), true, encode().MD5(QStringLiteral("Secret1"))));
+    ASSERT_EQ(startup::provideTeamDatabase(program.path(), data.path()), QString());
+    EXPECT_EXIT(programSessionKilled(dataDb(), QStringLiteral("UPDATE setting SET set_description "
+                                                              "= 'killed' WHERE set_key = "
+                                                              "'agreement'")),
+                testing::ExitedWithCode(0), "");
+    const QString log = dataDb() + QStringLiteral("-wal");
+    const QByteArray logged = bytesOf(log);
+    ASSERT_FALSE(logged.isEmpty());
+
+    const QByteArray folder = QFile::encodeName(data.path());
+    ASSERT_EQ(::chmod(folder.constData(), 0500), 0);
+    const StartResult result = start([](QDialog*) { ADD_FAILURE() << "no dialog expected"; });
+    ::chmod(folder.constData(), 0700);
+    EXPECT_EQ(result, StartResult::NoDatabase);
+    EXPECT_TRUE(dialogs.helpTexts.isEmpty()) << dialogs.helpTexts.join(u'\n').toStdString();
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    const QString told = dialogs.messages[0].text;
+    for (const QString& named :
+         {QStringLiteral("日志文件“%1”").arg(log),
+          QStringLiteral("没有在文件夹“%1”中写入的权限").arg(data.path()),
+          QStringLiteral("请让当前用户可以写入这个文件夹，然后重新启动程序")})
+        EXPECT_TRUE(told.contains(named)) << told.toStdString();
+    EXPECT_EQ(bytesOf(log), logged);
+
+    dialogs.messages.clear();
+    EXPECT_EQ(start([&](QDialog* d) {
+                  child<QLineEdit>(d, "txt_password")->setText(QStringLiteral("Secret1"));
+                  child<QPushButton>(d, "cmd_ok")->click();
+              }),
+              StartResult::Run);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_EQ(setting("agreement", "set_description"), QStringLiteral("killed"));
 }
 
 // The program was killed with changes in its log: the next start says nothing and the log is

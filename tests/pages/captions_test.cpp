@@ -5,13 +5,13 @@
 #include "core/form_init.h"
 #include "core/form_login.h"
 #include "core/pagehooks.h"
-#include "core/startup.h"
 #include "home/form_scope.h"
 #include "pages/contacts/form_con_detail.h"
 #include "pages/schedule/form_sch_month.h"
 #include "pages/schedule/form_sch_week.h"
 #include "pages_fixture.h"
 #include "platform/ui/wordwraplabel.h"
+#include "support/fontsubstitutes.h"
 #include "tools/comments/form_reply.h"
 #include "tools/labels/form_print.h"
 #include "tools/settings/form_app_setting.h"
@@ -27,7 +27,7 @@ namespace {
 
 class CaptionsTest : public AccountPagesTest {
 protected:
-    CaptionsTest() { startup::installFontSubstitutes(); }
+    const FontSubstitutes substitutes;
 
     template <class Form> Form& shown(FormId id) {
         PageForm* page = pageForms().form(id);

@@ -5,6 +5,7 @@
 #include "core/fsettings.h"
 #include "core/global.h"
 #include "core/kind.h"
+#include "core/mainwindowlogic.h"
 #include "core/pagehistory.h"
 #include "core/pageregistry.h"
 #include "core/progress.h"
@@ -51,7 +52,8 @@ public:
 // What every page test starts from: a copy of the supplied team database, today Wednesday
 // 2007-04-11 10:00, dialogs and the desktop's opener faked, progress recorded, no scope, page or
 // current record, every kind's caption and list columns as the program sets them, and the page
-// sets registered on a host widget. A derived fixture adds its kind's rows and forms.
+// sets registered on a host widget with the panes at its corner. A derived fixture adds its
+// kind's rows and forms.
 class PageTest : public ::testing::Test {
 protected:
     PageTest()
@@ -62,6 +64,9 @@ protected:
         g_ConCaption = QStringLiteral("联系人");
         g_SchCaption = QStringLiteral("日程");
         g_DocCaption = QStringLiteral("文档附件");
+        // The main window sets the panes' origins from its width; a test that lays them out for
+        // a width of its own (panes_test) must leave none of it to the next test.
+        ApplyPaneOrigins(PaneOrigins{});
         resetState();
         InitColObj();
         g_History.Init();
@@ -73,6 +78,7 @@ protected:
     ~PageTest() override {
         pageForms().clear();
         resetState();
+        ApplyPaneOrigins(m_panes);
     }
 
     // No scope, page or current record, no web or map search address.
@@ -227,4 +233,8 @@ protected:
     std::shared_ptr<Connection> conn;
     QWidget host;
     QTemporaryDir dir; // for the files the pages write
+
+private:
+    // The panes' origins before the test, put back after it.
+    const PaneOrigins m_panes{g_LeftL, g_LeftT, g_TopL, g_TopT, g_MainL, g_MainT, g_LowL, g_LowT};
 };

@@ -1,5 +1,4 @@
 #include "core/dialogparts.h"
-#include "core/startup.h"
 #include "page_fixture.h"
 #include "pages/accounts/form_acc_related.h"
 #include "pages/common/boxes/recordbox.h"
@@ -8,6 +7,7 @@
 #include "pages/opportunities/form_opp_related.h"
 #include "pages/schedule/form_sch_related.h"
 #include "platform/ui/seams.h"
+#include "support/fontsubstitutes.h"
 
 #include <QLabel>
 #include <QRegularExpression>
@@ -23,7 +23,7 @@ namespace {
 // The documents tab of the contact, opportunity and schedule related forms tells how a document
 // is opened, in one whole line; the account form's tab carries no such hint.
 TEST(RelatedForms, DocumentsTabShowsTheOpeningHint) {
-    startup::installFontSubstitutes();
+    const FontSubstitutes substitutes;
     struct Case {
         const char* form;
         std::function<RelatedRecordsForm*()> make;

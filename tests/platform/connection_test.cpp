@@ -175,8 +175,9 @@ TEST(ConnectionTest, ATablesKeyIsReadAgainOnceTheFileChanged) {
 // What another program finds in the database file at `path` (its log beside it included): the
 // result of SQLite's integrity check and the number of marked rows of t.
 // Files and folders the user may not write (checked as an ordinary user: root writes any file).
-// The database still reads where SQLite can open it, each write is refused with a message that
-// names what cannot be written and what to do, and the refusal is known before any write.
+// The database still reads (in a read-only folder as a file that does not change), each write is
+// refused with a message that names what cannot be written and what to do, and the refusal is
+// known before any write.
 TEST(ConnectionTest, ReadOnlyFilesAndFoldersNameWhatToMakeWritable) {
     if (!ordinary_user::Is())
         return ordinary_user::RunAsOne();
@@ -243,9 +244,8 @@ TEST(ConnectionTest, ReadOnlyFilesAndFoldersNameWhatToMakeWritable) {
                 EXPECT_FALSE(c.says.isEmpty()) << e.description().toStdString();
                 saysWhatToDo(e);
             }
-        } catch (const ComError& e) { // SQLite cannot open a log in a read-only folder
-            EXPECT_TRUE(readOnly.contains(folder)) << e.description().toStdString();
-            saysWhatToDo(e);
+        } catch (const ComError& e) {
+            ADD_FAILURE() << "not read: " << e.description().toStdString();
         }
         for (const QString& one : readOnly)
             ::chmod(QFile::encodeName(one).constData(), one == folder ? 0700 : 0600);

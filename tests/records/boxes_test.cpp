@@ -1,12 +1,12 @@
 #include "core/dialogparts.h"
 #include "core/fsettings.h"
-#include "core/startup.h"
 #include "pages/common/boxes/accountbox.h"
 #include "pages/common/boxes/contactbox.h"
 #include "pages/common/boxes/documentbox.h"
 #include "pages/common/boxes/opportunitybox.h"
 #include "pages/common/boxes/taskbox.h"
 #include "records_fixture.h"
+#include "support/fontsubstitutes.h"
 
 #include <QDateEdit>
 #include <QLabel>
@@ -84,7 +84,7 @@ TEST_F(RecordBoxCaptions, EveryCaptionFieldIsAListColumnOfTheKind) {
 // A date picker shows the whole of the widest date it can hold (two-digit month and day) in the
 // program's font, not a date cut off at the drop-down button, and still overlaps no other control.
 TEST(RecordBoxes, DatePickersShowAWholeDate) {
-    startup::installFontSubstitutes();
+    const FontSubstitutes substitutes;
     TaskBox task;
     OpportunityBox opportunity;
     for (RecordBox* box : std::initializer_list<RecordBox*>{&task, &opportunity}) {

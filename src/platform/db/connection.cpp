@@ -7,6 +7,7 @@
 #include "platform/db/fileid.h"
 #include "platform/db/filewatch.h"
 #include "platform/db/keptlog.h"
+#include "platform/db/readonlyfolder.h"
 #include "platform/db/recordset.h"
 #include "platform/db/safemap.h"
 #include "platform/db/storageerror.h"
@@ -50,12 +51,17 @@ struct OpenedFile;
 class OpenFiles {
 public:
     // Counts `handle`, opened on `file` at `path`; false, counting nothing, while handles are
-    // open there on another file.
-    bool admit(const QString& path, const FileId& file, OpenedFile* handle) {
+    // open there on another file. `*unchanging` is how the first handle reads the file (see
+    // read_only_folder): later ones read it as that one does, whatever the folder allows now, as
+    // a handle that reads the file as unchanging would miss what another writes.
+    bool admit(const QString& path, const FileId& file, OpenedFile* handle, bool* unchanging) {
         std::lock_guard lock(m_mutex);
         Entry& entry = m_open[path];
         if (!entry.handles.empty() && !(entry.file == file))
             return false;
+        if (entry.handles.empty())
+            entry.unchanging = *unchanging;
+        *unchanging = entry.unchanging;
         entry.file = file;
         entry.handles.push_back(handle);
         return true;
@@ -81,6 +87,7 @@ private:
     struct Entry {
         FileId file;
         std::vector<OpenedFile*> handles;
+        bool unchanging = false;
     };
     std::mutex m_mutex;
     std::map<QString, Entry> m_open;
@@ -314,7 +321,8 @@ std::shared_ptr<Connection> Connection::open(const QString& path, Reading readin
         return conn;
     }
     auto opened = std::make_unique<OpenedFile>(path, file);
-    if (!openFiles().admit(path, file, opened.get())) {
+    bool unchanging = read_only_folder::readsUnchanged(path);
+    if (!openFiles().admit(path, file, opened.get(), &unchanging)) {
         // Another file at the path while handles are open on the one that was there.
         const std::optional<kept_log::Kept> kept = keepWhatWasTakenAt(path);
         throw kept ? takenError(path, *kept, conn->m_errorSource)
@@ -322,12 +330,25 @@ std::shared_ptr<Connection> Connection::open(const QString& path, Reading readin
                                             SQLITE_READONLY_DBMOVED, 0, {}, conn->m_errorSource);
     }
     sqlite3* raw = nullptr;
+    // A file in a folder that cannot be written is read as unchanging: SQLite could make no log
+    // index there, and reads nothing without one. It writes nothing then: every write is refused
+    // as on a read-only file, naming the folder.
     const int rc =
-        sqlite3_open_v2(path.toUtf8().constData(), &raw,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, file_watch::vfsName());
+        unchanging
+            ? sqlite3_open_v2(read_only_folder::unchangedUri(path).constData(), &raw,
+                              SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                              file_watch::vfsName())
+            : sqlite3_open_v2(path.toUtf8().constData(), &raw,
+                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, file_watch::vfsName());
     conn->m_db.reset(raw);
+    // A log in a folder that cannot be written: SQLite cannot open it, for want of an index.
+    const auto refused = [&] {
+        const QString logLeft = read_only_folder::logOutOfReach(path);
+        return logLeft.isEmpty() ? conn->lastError()
+                                 : ComError(ComError::ProviderError, logLeft, conn->m_errorSource);
+    };
     if (rc != SQLITE_OK)
-        throw conn->lastError();
+        throw refused();
     opened->db = raw;
     sqlite3_commit_hook(raw, refuseMovedCommit, opened.release());
     waitForLocks(raw, kBusyMs);
@@ -336,7 +357,7 @@ std::shared_ptr<Connection> Connection::open(const QString& path, Reading readin
     // shows here too: the log's index cannot be made.
     if (sqlite3_exec(raw, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr,
                      nullptr) != SQLITE_OK)
-        throw conn->lastError();
+        throw refused();
     if (!(reading == Reading::Map ? readThroughMap(raw) : readThroughCache(raw)))
         throw conn->lastError();
     sql::registerFunctions(raw);

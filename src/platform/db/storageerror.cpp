@@ -40,20 +40,24 @@ QString teamWriteRefusal(const QString& path) {
         refusals << QStringLiteral("团队数据库“%1”是只读的，当前用户没有写入它的权限。请让当前用户"
                                    "可以写入这个文件")
                         .arg(native(path));
-    const QString folder = QFileInfo(path).absolutePath();
+    // SQLite keeps them beside the file that a link at the path leads to.
+    const QFileInfo at(path);
+    const QString file =
+        at.isSymLink() && !at.canonicalFilePath().isEmpty() ? at.canonicalFilePath() : path;
+    const QString folder = QFileInfo(file).absolutePath();
     if (!writable(folder))
         refusals << QStringLiteral("当前用户没有在文件夹“%1”中写入的权限，团队数据库“%2”需要在这个"
                                    "文件夹中建立和改写它的日志文件。请让当前用户可以写入这个文件夹")
                         .arg(native(folder), native(path));
     // SQLite's log and the log's index beside it, which a start on a read-only database leaves
     // read-only too.
-    const QString log = path + QStringLiteral("-wal");
+    const QString log = file + QStringLiteral("-wal");
     if (QFileInfo::exists(log) && !writable(log))
         refusals << QStringLiteral(
                         "当前用户没有写入文件“%1”的权限，这是团队数据库“%2”的日志文件，其中"
                         "可能有还没有写入数据库的数据，不能删除。请让当前用户可以写入这个文件")
                         .arg(native(log), native(path));
-    const QString index = path + QStringLiteral("-shm");
+    const QString index = file + QStringLiteral("-shm");
     if (QFileInfo::exists(index) && !writable(index))
         refusals << QStringLiteral("当前用户没有写入文件“%1”的权限，这是团队数据库“%2”的日志索引，"
                                    "由程序自动建立。请关闭程序，删除这个文件（或者让当前用户可以"
