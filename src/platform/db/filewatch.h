@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/fileid.h"
+#include "platform/db/watchstep.h"
 
 #include <functional>
 #include <string>
@@ -60,12 +61,8 @@ std::string setLogAside(const FileId& file);
 // why (`*error`, errno); empty when there is none.
 std::string logNotSetAside(const FileId& file, int* error);
 
-// Where a test may act while the program writes a watched file: before each write that the watch
-// checks, after each sync of the file (the end of a fold), and when a look has read the log's
-// header and not yet its frames.
-enum class Step { BeforeWrite, AfterSync, BeforeLogFrames };
-// Calls `call` at each step, for tests that put a copy in place while the program folds its log;
-// an empty call removes it.
+// Calls `call` at each step (see Step), for tests that put a copy in place while the program
+// folds its log; an empty call removes it.
 void setOnStep(std::function<void(Step)> call);
 
 } // namespace file_watch
