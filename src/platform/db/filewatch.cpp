@@ -9,6 +9,7 @@
 #include "platform/db/logframes.h"
 #include "platform/db/safemap.h"
 #include "platform/db/walindex.h"
+#include "platform/db/watchmap.h"
 #include "platform/db/watchregistry.h"
 
 #include <cerrno>
@@ -263,77 +264,6 @@ int ownWrite(WatchedFile* f, off_t first, off_t end, const void* bytes, Write wr
                                      static_cast<const unsigned char*>(bytes), &from);
     n.judge.wrote(after->look, from, chunks);
     return rc;
-}
-
-// Whether the handle may map its file up to `limit` bytes: only with a place in safe_map, whose
-// handler keeps a fault in the map of a shrunk file from ending the program. Runs before SQLite
-// sees the limit.
-bool allowMap(WatchedFile* f, sqlite3_int64 limit) {
-    if (limit <= 0)
-        return true;
-    if (f->map < 0 && !safe_map::mappable(f->path))
-        return false; // a network or FUSE file system: read calls alone
-    if (f->map < 0)
-        f->map = safe_map::take(f->inode->id.device, f->inode->id.inode, limit);
-    else
-        safe_map::setLimit(f->map, limit);
-    return f->map >= 0;
-}
-
-// Reports the handle's map to safe_map: it starts at `base` and holds `length` bytes at least.
-void reportMapped(WatchedFile* f, const unsigned char* base, long long length) {
-    safe_map::mapped(f->map, base, length);
-    f->mapBase = base;
-    f->mapLength = length;
-}
-
-// Reports that the handle's map may be unmapped or moved.
-void reportUnmapped(WatchedFile* f) {
-    safe_map::unmapped(f->map);
-    f->mapBase = nullptr;
-    f->mapLength = 0;
-}
-
-// Tells safe_map where the handle maps its file now, before SQLite reads the map: a fetch of the
-// first byte gives the map's start.
-void learnMap(WatchedFile* f) {
-    sqlite3_file* real = f->real();
-    void* start = nullptr;
-    if (real->pMethods->xFetch(real, 0, 1, &start) != SQLITE_OK || !start)
-        return;
-    reportMapped(f, static_cast<const unsigned char*>(start), 1);
-    real->pMethods->xUnfetch(real, 0, start);
-}
-
-// Faults caught in the handle's map since it was made: its pages there may be zeros now.
-bool mapFaulted(const WatchedFile* f) {
-    return f->map >= 0 && safe_map::faultCount() != 0 &&
-           safe_map::faultsAt(f->map) != f->faultsAtMap;
-}
-
-// The bytes of the file that the handle's reads found lost so far: faults of its map and short
-// read calls.
-std::uint64_t lossesOf(const WatchedFile* f) {
-    return f->shortReads + (f->map >= 0 ? safe_map::faultsAt(f->map) : 0);
-}
-
-// A read of the handle lost bytes of the file: whatever changed it is judged at the next read,
-// by the file's content, not by when it last looked.
-void lostBytes(WatchedFile* f) {
-    std::lock_guard lock(registry().mutex);
-    f->inode->lookedAt.reset();
-}
-
-// Maps the file afresh at the handle's next fetch, once a fault put zeros into its map: the
-// bytes may be back (the file was cut for a moment, or a read of the disk failed once). Only
-// while SQLite holds no page of the map.
-void renewMapAfterFault(WatchedFile* f) {
-    if (f->pagesOut != 0 || !mapFaulted(f))
-        return;
-    reportUnmapped(f);
-    sqlite3_file* real = f->real();
-    real->pMethods->xUnfetch(real, 0, nullptr); // no page: the whole map goes
-    f->faultsAtMap = safe_map::faultsAt(f->map);
 }
 
 // ---------------------------------------------------------------------------------------------
