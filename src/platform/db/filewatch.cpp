@@ -6,6 +6,7 @@
 #include "platform/db/fileid.h"
 #include "platform/db/filejudge.h"
 #include "platform/db/keptlog.h"
+#include "platform/db/logaside.h"
 #include "platform/db/logframes.h"
 #include "platform/db/safemap.h"
 #include "platform/db/walindex.h"
@@ -56,115 +57,6 @@ void tryRecord(WatchedInode& n, const char* path) {
     const std::optional<Checkpoints> after = checkpointsOf(n);
     if (content && after && sight->checkpoints && after->sameFolds(*sight->checkpoints))
         n.judge.record(*sight, std::move(content));
-}
-
-// The write and checkpoint locks of the log's index, held by this program while it judges a copy
-// and sets the log aside. Another SQLite user writes frames into the log (or starts it afresh)
-// only under the first and folds the log only under the second; another copy of the program,
-// once it holds either, looks whether its log is still at its path (see tookLock): no frame goes
-// into a log set aside, and none from it into the file. A lock that a handle of this program
-// holds is the process's already; the others are taken through a handle that has the index open
-// (SQLite's own bookkeeping of the process's locks), checkpoint lock first as SQLite takes them,
-// each tried once: the registry's mutex is held, and whoever waits does so without it (see
-// setLogAside), so another copy that found the copy too and holds the other lock is no deadlock.
-class IndexLocks {
-public:
-    explicit IndexLocks(const WatchedInode& n) {
-        bool held[2] = {false, false};
-        for (const WatchedFile* f : n.files) {
-            held[0] = held[0] || f->folds;
-            held[1] = held[1] || f->writes;
-            if (f->index && !m_through)
-                m_through = const_cast<WatchedFile*>(f)->real();
-        }
-        // No handle maps the index: the last close, under the file's exclusive lock, where no
-        // other user has the file open.
-        if (!m_through)
-            return;
-        const int locks[2] = {wal_index::kCheckpointLock, wal_index::kWriteLock};
-        for (int i = 0; i < 2 && m_held; ++i) {
-            if (held[i])
-                continue;
-            if (lock(locks[i], SQLITE_SHM_LOCK) == SQLITE_OK)
-                m_taken.push_back(locks[i]);
-            else
-                m_held = false;
-        }
-    }
-    ~IndexLocks() {
-        for (auto it = m_taken.rbegin(); it != m_taken.rend(); ++it)
-            lock(*it, SQLITE_SHM_UNLOCK);
-    }
-    IndexLocks(const IndexLocks&) = delete;
-    IndexLocks& operator=(const IndexLocks&) = delete;
-
-    bool held() const { return m_held; }
-
-private:
-    int lock(int which, int how) {
-        return m_through->pMethods->xShmLock(m_through, which, 1, how | SQLITE_SHM_EXCLUSIVE);
-    }
-
-    sqlite3_file* m_through = nullptr;
-    std::vector<int> m_taken;
-    bool m_held = true;
-};
-
-// Sets the log of `n` aside where no one replays it into the file now at the path (see
-// kept_log); the caller holds the index's write and checkpoint locks while the log is at its path.
-// A log no longer there is found where another copy set it.
-void moveAside(WatchedInode& n) {
-    if (n.kept.empty() && n.logId)
-        n.kept = kept_log::moveLogAside(n.log, *n.logId, n.index, n.indexId, &n.keptError);
-}
-
-// The same, taking the index's locks first; when another SQLite user holds one of them, tried
-// again at the next call.
-std::string setAside(WatchedInode& n) {
-    if (!n.kept.empty() || !n.logId)
-        return n.kept;
-    std::optional<IndexLocks> locks;
-    if (FileId::at(n.log) == n.logId)
-        locks.emplace(n);
-    if (locks && !locks->held())
-        n.keptError = EBUSY;
-    else
-        moveAside(n);
-    return n.kept;
-}
-
-// Whether the log that this program's handles have open is no longer at its path: another copy
-// of the program, which found the file written over, set it aside (or another file or none is
-// there now). No handle may write into it or fold it then (see tookLock). While the path names
-// the file, that copy's verdict is this program's own, for good, and the log is found under its
-// new name; else the connection's check of its path tells what happened, and reads go on.
-bool logTaken(WatchedInode& n, const char* path) {
-    if (!n.logId || FileId::at(n.log) == n.logId)
-        return false;
-    if (!n.judge.changed() && sightOf(n, path)) {
-        n.judge.foundElsewhere();
-        setAside(n);
-    }
-    return true;
-}
-
-// Judges the file `n` at `path` again with its log held still: under the index's write and
-// checkpoint locks, also taken to set the log aside, so that only a copy proven on a log that no
-// one writes, starts afresh or folds meanwhile gets its log set aside. Wait when another SQLite
-// user holds one of the locks: the next look tries again.
-Verdict judgedStill(WatchedInode& n, const char* path) {
-    const IndexLocks locks(n);
-    n.unsteady = !locks.held();
-    if (n.unsteady)
-        return Verdict::Wait;
-    const std::optional<Sight> sight = sightOf(n, path);
-    if (!sight)
-        return Verdict::Wait;
-    InodeFile file(n, path, true);
-    const Verdict verdict = n.judge.judge(*sight, file);
-    if (verdict == Verdict::Copy)
-        moveAside(n);
-    return verdict == Verdict::Unsteady ? Verdict::Wait : verdict;
 }
 
 // Judges the file `n` as `sight` shows it (at `path`); a copy gets no page of the log. What the

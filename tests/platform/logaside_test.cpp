@@ -1,7 +1,7 @@
 // A log set aside where no one replays it: named as the saved copies are, its bytes kept, its
 // index gone with it; found again by a second copy of the program whose handles use it.
 #include "platform/db/fileid.h"
-#include "platform/db/keptlog.h"
+#include "platform/db/logaside.h"
 #include "support/scratchdb.h"
 
 #include <QDir>
@@ -22,7 +22,7 @@ std::string local(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
 
-TEST(KeptLogTest, ALogSetAsideIsFoundAgainByASecondCopy) {
+TEST(LogAsideTest, ALogSetAsideIsFoundAgainByASecondCopy) {
     QTemporaryDir dir;
     const QString log = dir.filePath(QStringLiteral("teamdata.vnd-wal"));
     const QString index = dir.filePath(QStringLiteral("teamdata.vnd-shm"));
@@ -34,7 +34,7 @@ TEST(KeptLogTest, ALogSetAsideIsFoundAgainByASecondCopy) {
 
     int error = -1;
     const std::string first =
-        kept_log::moveLogAside(local(log), *logId, local(index), indexId, &error);
+        file_watch::moveLogAside(local(log), *logId, local(index), indexId, &error);
     EXPECT_EQ(error, 0);
 
     const QStringList aside = logsSetAside(dir.filePath(QStringLiteral("teamdata.vnd")));
@@ -46,13 +46,13 @@ TEST(KeptLogTest, ALogSetAsideIsFoundAgainByASecondCopy) {
 
     // Another file's log at the path now is not the one the second copy's handles use.
     ASSERT_TRUE(write(log, "another file's log"));
-    EXPECT_EQ(kept_log::moveLogAside(local(log), *logId, local(index), indexId, &error), first);
+    EXPECT_EQ(file_watch::moveLogAside(local(log), *logId, local(index), indexId, &error), first);
     EXPECT_EQ(bytesOf(log), QByteArray("another file's log"));
     EXPECT_EQ(logsSetAside(dir.filePath(QStringLiteral("teamdata.vnd"))).size(), 1);
 }
 
 // An empty log holds no work: nothing is set aside, and the index, which counts frames, goes.
-TEST(KeptLogTest, AnEmptyLogIsNotSetAside) {
+TEST(LogAsideTest, AnEmptyLogIsNotSetAside) {
     QTemporaryDir dir;
     const QString log = dir.filePath(QStringLiteral("teamdata.vnd-wal"));
     const QString index = dir.filePath(QStringLiteral("teamdata.vnd-shm"));
@@ -60,8 +60,8 @@ TEST(KeptLogTest, AnEmptyLogIsNotSetAside) {
     ASSERT_TRUE(write(index, "index"));
 
     int error = -1;
-    EXPECT_EQ(kept_log::moveLogAside(local(log), *FileId::at(local(log)), local(index),
-                                     FileId::at(local(index)), &error),
+    EXPECT_EQ(file_watch::moveLogAside(local(log), *FileId::at(local(log)), local(index),
+                                       FileId::at(local(index)), &error),
               std::string());
     EXPECT_EQ(error, 0);
     EXPECT_TRUE(QFileInfo::exists(log));
