@@ -1,27 +1,20 @@
 #include "platform/db/filewatch.h"
 
 #include "platform/db/busy.h"
-#include "platform/db/descriptor.h"
 #include "platform/db/filedigest.h"
 #include "platform/db/fileid.h"
 #include "platform/db/filejudge.h"
 #include "platform/db/keptlog.h"
 #include "platform/db/logaside.h"
-#include "platform/db/logframes.h"
 #include "platform/db/safemap.h"
 #include "platform/db/walindex.h"
+#include "platform/db/watchlook.h"
 #include "platform/db/watchmap.h"
 #include "platform/db/watchregistry.h"
 
 #include <cerrno>
 #include <chrono>
-#include <cstddef>
-#include <cstdint>
-#include <ctime>
-#include <fcntl.h>
 #include <functional>
-#include <map>
-#include <memory>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -35,128 +28,10 @@ namespace file_watch {
 
 namespace {
 
-// What a refused call returns: SQLite's own code for a database file replaced under it, which the
-// program's messages read as such.
-constexpr int kRefused = SQLITE_READONLY_DBMOVED;
-
 // What a read returns that lost bytes of the file under it: a page of the map was gone (a fault),
 // or a read call came up short of what this program knew of the file. An error of reading, not a
 // verdict on the file: the next look judges it by its content.
 constexpr int kLostBytes = SQLITE_IOERR_MMAP;
-
-// The record is taken once a handle maps the log's index, with the content as one consistent
-// sight: nothing folding the log into the file meanwhile.
-void tryRecord(WatchedInode& n, const char* path) {
-    if (n.judge.recorded() || !mappedIndex(n))
-        return;
-    const std::optional<Sight> sight = sightOf(n, path);
-    InodeFile file(n, path);
-    if (!sight || file.checkpointRunsElsewhere())
-        return;
-    std::optional<Digest> content = file.digest(sight->look);
-    const std::optional<Checkpoints> after = checkpointsOf(n);
-    if (content && after && sight->checkpoints && after->sameFolds(*sight->checkpoints))
-        n.judge.record(*sight, std::move(content));
-}
-
-// Judges the file `n` as `sight` shows it (at `path`); a copy gets no page of the log. What the
-// log, read while it may move, cannot decide is judged with the log held still.
-Verdict judged(WatchedInode& n, const char* path, const Sight& sight) {
-    if (!n.unsteady) {
-        InodeFile file(n, path);
-        const Verdict verdict = n.judge.judge(sight, file);
-        if (verdict != Verdict::Unsteady)
-            return verdict;
-    }
-    return judgedStill(n, path);
-}
-
-// Judges the file `n` as `path` shows it now; true when it was written over.
-bool judgedCopy(WatchedInode& n, const char* path) {
-    const std::optional<Sight> sight = sightOf(n, path);
-    return sight && judged(n, path, *sight) == Verdict::Copy;
-}
-
-// A look at the file takes a system call, which costs about a third of a short query: a read
-// looks again only once this long after the last look. A write, a checkpoint and the close that
-// folds the log always look first, so no copy is ever written to; a read within the interval
-// after a copy was put in place may still mix it with the old log.
-constexpr long kReadLookNs = 200'000'000;
-
-bool lookedRecently(WatchedInode& n) {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-    const bool recent = n.lookedAt && (now.tv_sec - n.lookedAt->tv_sec) * 1'000'000'000L +
-                                              (now.tv_nsec - n.lookedAt->tv_nsec) <
-                                          kReadLookNs;
-    if (!recent)
-        n.lookedAt = now;
-    return recent;
-}
-
-// Looks at the file `n` at `path`: the record taken when there is none yet (Same, or Wait when
-// it cannot be), else the file judged (Wait when the path names another file or none: the
-// connection's check of its path refuses what must be refused then).
-Verdict lookedAt(WatchedInode& n, const char* path) {
-    if (n.judge.changed() || (logTaken(n, path) && n.judge.changed()))
-        return Verdict::Copy;
-    if (!n.judge.recorded()) {
-        tryRecord(n, path);
-        return n.judge.recorded() ? Verdict::Same : Verdict::Wait;
-    }
-    const std::optional<Sight> sight = sightOf(n, path);
-    return sight ? judged(n, path, *sight) : Verdict::Wait;
-}
-
-// What a lock of the file or its log's index begins.
-enum class Begins { Read, Write };
-
-// Whether the file's handle `f` must be refused: the file was written over by another program.
-bool refuses(WatchedFile* f, Begins begins) {
-    std::lock_guard lock(registry().mutex);
-    WatchedInode& n = *f->inode;
-    if (begins == Begins::Read && n.judge.recorded() && !n.judge.changed() && !n.unsteady &&
-        lookedRecently(n))
-        return false;
-    return lookedAt(n, f->path) == Verdict::Copy;
-}
-
-bool isChanged(WatchedFile* f) {
-    return f->inode->judge.changed();
-}
-
-// Runs `write`, this program's own write of the file that changes its bytes from `first` to
-// `end`: only when the file is as recorded before it, and what it leaves is then recorded as its
-// own. Another SQLite user folding its log meanwhile makes it wait (SQLITE_BUSY).
-template <typename Write>
-int ownWrite(WatchedFile* f, off_t first, off_t end, const void* bytes, Write write) {
-    std::lock_guard lock(registry().mutex);
-    WatchedInode& n = *f->inode;
-    if (n.judge.changed())
-        return kRefused;
-    if (!n.judge.recorded())
-        return write();
-    if (registry().onStep)
-        registry().onStep(Step::BeforeWrite);
-    const std::optional<Sight> before = sightOf(n, f->path);
-    if (before) {
-        const Verdict verdict = judged(n, f->path, *before);
-        if (verdict == Verdict::Copy)
-            return kRefused;
-        if (verdict == Verdict::Wait)
-            return SQLITE_BUSY;
-    }
-    const int rc = write();
-    const std::optional<Sight> after = sightOf(n, f->path);
-    if (rc != SQLITE_OK || !before || !after)
-        return rc;
-    std::size_t from = 0;
-    const std::optional<Digest> chunks =
-        file_digest::rewrittenChunks(readerOf(n), before->look.size, after->look.size, first, end,
-                                     static_cast<const unsigned char*>(bytes), &from);
-    n.judge.wrote(after->look, from, chunks);
-    return rc;
-}
 
 // ---------------------------------------------------------------------------------------------
 // The file's methods: the unix VFS's own, watched.
@@ -336,51 +211,6 @@ int watchedShmMap(sqlite3_file* file, int region, int size, int extend, void vol
             f->inode->indexId = FileId::at(f->inode->index);
     }
     return rc;
-}
-
-// The handle took the checkpoint lock (`fold`) or the write lock (`write`); false when the file
-// was found written over or its log taken (looked at under the lock, which another copy holds
-// to set the log aside). A fold looks at the file once it holds the lock, when no one else can
-// fold: another user's fold that ended (and restarted the log) after an earlier look would be
-// explained by no frame of the log.
-bool tookLock(WatchedFile* f, bool fold, bool write) {
-    std::lock_guard lock(registry().mutex);
-    WatchedInode& n = *f->inode;
-    if (write) {
-        f->atWriteLock = checkpointsOf(n);
-        f->writes = true;
-    }
-    if (fold)
-        f->folds = true;
-    if (logTaken(n, f->path))
-        return false;
-    // Holding the write lock, the copy that a look could not prove is judged with the log held
-    // still, before this handle's frames go into that log.
-    if (!fold)
-        return !n.unsteady || judgedStill(n, f->path) != Verdict::Copy;
-    const Verdict verdict = lookedAt(n, f->path);
-    f->foldsOverTheRecord = verdict == Verdict::Same || verdict == Verdict::Adopted;
-    return verdict != Verdict::Copy;
-}
-
-// The handle lets go of the checkpoint lock (`fold`) or the write lock (`write`), which it still
-// holds: no one else folded meanwhile, or started the log afresh.
-void noteOwnDoing(WatchedFile* f, bool fold, bool write) {
-    std::lock_guard lock(registry().mutex);
-    WatchedInode& n = *f->inode;
-    const std::optional<Checkpoints> now = checkpointsOf(n);
-    if (fold && f->folds && f->foldsOverTheRecord && now)
-        n.judge.folded(*now);
-    if (fold)
-        f->folds = f->foldsOverTheRecord = false;
-    if (write && now && f->atWriteLock &&
-        !now->sameLog(f->atWriteLock->salt1, f->atWriteLock->salt2))
-        if (const std::optional<Sight> sight = sightOf(n, f->path))
-            n.judge.restartedLog(*sight);
-    if (write) {
-        f->atWriteLock.reset();
-        f->writes = false;
-    }
 }
 
 int watchedShmLock(sqlite3_file* file, int offset, int n, int flags) {

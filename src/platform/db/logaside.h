@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-// Internal to the file watch (filewatch.cpp and the rooms it uses): setting the log of a file
+// Internal to the file watch (filewatch.cpp and the pieces it uses): setting the log of a file
 // found written over aside, under the index's write and checkpoint locks, where no one replays it
 // into the file now at the path; and finding that another copy of the program set it aside.
 namespace file_watch {

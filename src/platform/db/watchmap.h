@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <sqlite3.h>
 
-// Internal to the file watch (filewatch.cpp and the rooms it uses): a handle's memory map of its
+// Internal to the file watch (filewatch.cpp and the pieces it uses): a handle's memory map of its
 // file as safe_map knows it, and the bytes that the handle's reads lost (faults of its map, short
 // read calls). Run without the registry's mutex (lostBytes takes it).
 namespace file_watch {

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-// Internal to the file watch (filewatch.cpp and the rooms it uses): the watch's record of the
+// Internal to the file watch (filewatch.cpp and the pieces it uses): the watch's record of the
 // database files that handles of this program have open, by device and inode, and of each
 // handle; how a file looks at its path now, and the judge's questions (see FileJudge::File)
 // answered by the file and its log.

@@ -1,7 +1,7 @@
 #pragma once
 
 // The steps of the file watch where a test may act (see file_watch::setOnStep): apart from
-// filewatch.h, so that the watch's own rooms see them without its public header.
+// filewatch.h, so that the watch's own pieces see them without its public header.
 namespace file_watch {
 
 // Where a test may act while the program writes a watched file: before each write that the watch
