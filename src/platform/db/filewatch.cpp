@@ -4,7 +4,6 @@
 #include "platform/db/filedigest.h"
 #include "platform/db/fileid.h"
 #include "platform/db/filejudge.h"
-#include "platform/db/keptlog.h"
 #include "platform/db/logaside.h"
 #include "platform/db/safemap.h"
 #include "platform/db/walindex.h"
@@ -42,17 +41,20 @@ int watchedClose(sqlite3_file* file) {
     safe_map::give(std::exchange(f->map, -1)); // the close unmaps the file
     const int rc = real->pMethods->xClose(real);
     std::optional<FileId> last;
+    std::function<void(const FileId&)> onLastClose;
     {
         std::lock_guard lock(registry().mutex);
         WatchedInode& n = *f->inode;
         std::erase(n.files, f);
         if (n.files.empty()) {
             last = n.id;
+            onLastClose = registry().onLastClose;
             registry().inodes.erase(n.id);
         }
     }
-    if (last)
-        kept_log::forget(*last);
+    // Told without the registry's mutex: whoever is told may call the watch.
+    if (last && onLastClose)
+        onLastClose(*last);
     return rc;
 }
 
@@ -493,6 +495,11 @@ std::string logNotSetAside(const FileId& file, int* error) {
 void setOnStep(std::function<void(Step)> call) {
     std::lock_guard lock(registry().mutex);
     registry().onStep = std::move(call);
+}
+
+void setOnLastClose(std::function<void(const FileId&)> call) {
+    std::lock_guard lock(registry().mutex);
+    registry().onLastClose = std::move(call);
 }
 
 } // namespace file_watch

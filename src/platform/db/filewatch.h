@@ -64,6 +64,11 @@ std::string setLogAside(const FileId& file);
 // why (`*error`, errno); empty when there is none.
 std::string logNotSetAside(const FileId& file, int* error);
 
+// Calls `call` with a file once the program's last handle of it closes (another file may get
+// its device and inode then), outside the watch's lock; an empty call removes it. For those who
+// keep a record of a file by its device and inode (see kept_log).
+void setOnLastClose(std::function<void(const FileId&)> call);
+
 // Calls `call` at each step (see Step), for tests that put a copy in place while the program
 // folds its log; an empty call removes it.
 void setOnStep(std::function<void(Step)> call);

@@ -30,8 +30,13 @@ struct Registry {
 };
 
 Registry& registry() {
-    // Never destroyed: handles closed by static objects settle after it would be.
-    static Registry* const r = new Registry;
+    // Never destroyed: handles closed by static objects settle after it would be. A record is
+    // kept only while the program has its file open: once the last handle closes, another file
+    // may get the same device and inode.
+    static Registry* const r = [] {
+        file_watch::setOnLastClose(forget);
+        return new Registry;
+    }();
     return *r;
 }
 

@@ -53,7 +53,8 @@ Kept keepWhatWasTaken(sqlite3* db, const FileId& file, const std::string& path);
 // Whether the user was told what was kept of `file`; the first call for it says false.
 bool toldOnce(const FileId& file);
 
-// The program closed its last handle of `file`: another file may get its device and inode.
+// The program closed its last handle of `file`: another file may get its device and inode. The
+// file watch calls it (see file_watch::setOnLastClose) from the first record on.
 void forget(const FileId& file);
 
 } // namespace kept_log

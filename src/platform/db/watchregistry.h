@@ -86,6 +86,7 @@ struct Registry {
     std::map<FileId, WatchedInode> inodes;
     sqlite3_vfs* base = nullptr; // the unix VFS
     std::function<void(Step)> onStep;
+    std::function<void(const FileId&)> onLastClose; // see setOnLastClose
 };
 
 Registry& registry();
