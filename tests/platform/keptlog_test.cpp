@@ -1,72 +1,43 @@
-// A log set aside where no one replays it: named as the saved copies are, its bytes kept, its
-// index gone with it; found again by a second copy of the program whose handles use it.
+// What the program keeps of a file taken from under it is remembered only while it has the file
+// open: once its last handle closes, another file may get the same device and inode.
 #include "platform/db/fileid.h"
+#include "platform/db/filewatch.h"
 #include "platform/db/keptlog.h"
 #include "support/scratchdb.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
-bool write(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(bytes) == bytes.size();
+// A handle of the program on the database at `path`, its file open; null when it cannot be.
+sqlite3* openWatched(const QString& path) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE,
+                        file_watch::vfsName()) != SQLITE_OK ||
+        sqlite3_exec(db, "SELECT COUNT(*) FROM t", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return nullptr;
+    }
+    return db;
 }
 
-std::string local(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
+TEST(KeptLogTest, TheRecordOfAFileGoesWithTheProgramsLastHandleOfIt) {
+    ScratchDb db(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY);"));
+    sqlite3* first = openWatched(db.path());
+    sqlite3* second = openWatched(db.path());
+    ASSERT_TRUE(first && second);
+    const std::optional<FileId> file = FileId::at(QFile::encodeName(db.path()).toStdString());
+    ASSERT_TRUE(file);
 
-TEST(KeptLogTest, ALogSetAsideIsFoundAgainByASecondCopy) {
-    QTemporaryDir dir;
-    const QString log = dir.filePath(QStringLiteral("teamdata.vnd-wal"));
-    const QString index = dir.filePath(QStringLiteral("teamdata.vnd-shm"));
-    ASSERT_TRUE(write(log, "frames of saved work"));
-    ASSERT_TRUE(write(index, "index"));
-    const std::optional<FileId> logId = FileId::at(local(log));
-    const std::optional<FileId> indexId = FileId::at(local(index));
-    ASSERT_TRUE(logId && indexId);
-
-    int error = -1;
-    const std::string first =
-        kept_log::moveLogAside(local(log), *logId, local(index), indexId, &error);
-    EXPECT_EQ(error, 0);
-
-    const QStringList aside = logsSetAside(dir.filePath(QStringLiteral("teamdata.vnd")));
-    ASSERT_EQ(aside.size(), 1);
-    EXPECT_EQ(QFile::decodeName(first.c_str()), aside.front());
-    EXPECT_EQ(bytesOf(aside.front()), QByteArray("frames of saved work"));
-    EXPECT_FALSE(QFileInfo::exists(log));
-    EXPECT_FALSE(QFileInfo::exists(index));
-
-    // Another file's log at the path now is not the one the second copy's handles use.
-    ASSERT_TRUE(write(log, "another file's log"));
-    EXPECT_EQ(kept_log::moveLogAside(local(log), *logId, local(index), indexId, &error), first);
-    EXPECT_EQ(bytesOf(log), QByteArray("another file's log"));
-    EXPECT_EQ(logsSetAside(dir.filePath(QStringLiteral("teamdata.vnd"))).size(), 1);
-}
-
-// An empty log holds no work: nothing is set aside, and the index, which counts frames, goes.
-TEST(KeptLogTest, AnEmptyLogIsNotSetAside) {
-    QTemporaryDir dir;
-    const QString log = dir.filePath(QStringLiteral("teamdata.vnd-wal"));
-    const QString index = dir.filePath(QStringLiteral("teamdata.vnd-shm"));
-    ASSERT_TRUE(write(log, QByteArray()));
-    ASSERT_TRUE(write(index, "index"));
-
-    int error = -1;
-    EXPECT_EQ(kept_log::moveLogAside(local(log), *FileId::at(local(log)), local(index),
-                                     FileId::at(local(index)), &error),
-              std::string());
-    EXPECT_EQ(error, 0);
-    EXPECT_TRUE(QFileInfo::exists(log));
-    EXPECT_FALSE(QFileInfo::exists(index));
-    EXPECT_TRUE(logsSetAside(dir.filePath(QStringLiteral("teamdata.vnd"))).isEmpty());
+    EXPECT_FALSE(kept_log::toldOnce(*file));
+    EXPECT_TRUE(kept_log::toldOnce(*file));
+    sqlite3_close(first);
+    EXPECT_TRUE(kept_log::toldOnce(*file)); // the other handle still has it open
+    sqlite3_close(second);
+    EXPECT_FALSE(kept_log::toldOnce(*file)); // a file with its device and inode is told anew
+    kept_log::forget(*file);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/db/filejudge.h"
+#include "platform/db/chunkhash.h"
 
 #include <cstddef>
 #include <optional>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/chunkhash.h"
 #include "platform/db/logframes.h"
 
 #include <atomic>
@@ -68,19 +69,6 @@ struct Checkpoints {
     // Every frame committed to the log is folded.
     bool allFolded() const { return commits && commits->lastFrame == backfilled; }
 };
-
-// The file's content: one hash for each kDigestChunk bytes, the last chunk as long as it is. The
-// smallest page SQLite allows, so that a chunk never holds parts of two pages.
-inline constexpr std::size_t kDigestChunk = 512;
-using Digest = std::vector<std::uint64_t>;
-// The chunks of a file of `size` bytes, the last one as long as it is.
-inline std::size_t chunksIn(off_t size) {
-    return std::size_t((size + off_t(kDigestChunk) - 1) / off_t(kDigestChunk));
-}
-std::uint64_t chunkHash(const void* bytes, std::size_t size);
-// The hash of `bytes` (at most kDigestChunk) zero bytes: what a file grown without a write of
-// those bytes holds there.
-std::uint64_t zeroHash(std::size_t bytes = kDigestChunk);
 
 // One look at the file: the index's record read first, then the file's metadata, so that a
 // checkpoint recorded in `checkpoints` has written what it wrote before `look` was taken.

@@ -1,24 +1,19 @@
 #include "platform/db/filewatch.h"
 
 #include "platform/db/busy.h"
-#include "platform/db/descriptor.h"
 #include "platform/db/filedigest.h"
 #include "platform/db/fileid.h"
 #include "platform/db/filejudge.h"
-#include "platform/db/keptlog.h"
-#include "platform/db/logframes.h"
+#include "platform/db/logaside.h"
 #include "platform/db/safemap.h"
 #include "platform/db/walindex.h"
+#include "platform/db/watchlook.h"
+#include "platform/db/watchmap.h"
+#include "platform/db/watchregistry.h"
 
 #include <cerrno>
 #include <chrono>
-#include <cstddef>
-#include <cstdint>
-#include <ctime>
-#include <fcntl.h>
 #include <functional>
-#include <map>
-#include <memory>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -32,496 +27,10 @@ namespace file_watch {
 
 namespace {
 
-// What a refused call returns: SQLite's own code for a database file replaced under it, which the
-// program's messages read as such.
-constexpr int kRefused = SQLITE_READONLY_DBMOVED;
-
 // What a read returns that lost bytes of the file under it: a page of the map was gone (a fault),
 // or a read call came up short of what this program knew of the file. An error of reading, not a
 // verdict on the file: the next look judges it by its content.
 constexpr int kLostBytes = SQLITE_IOERR_MMAP;
-
-struct WatchedFile;
-
-// A database file that handles of this program have open, by its device and inode.
-struct WatchedInode {
-    FileId id;
-    std::string path;                            // the path it was first opened by
-    std::unique_ptr<file_digest::Reader> reader; // reads its content for the digest
-    FileJudge judge;
-    std::optional<timespec> lookedAt;     // when the path was last looked at, for a read
-    std::string log, index;               // the paths of the log and of its index
-    std::optional<FileId> logId, indexId; // the files this program's handles use there
-    int indexFd = -1;              // a descriptor of the index that SQLite holds open, last found
-    std::string kept;              // where the log was set aside
-    int keptError = 0;             // why a log holding work could not be (errno)
-    bool waitedToSetAside = false; // a wait for the index's locks to set the log aside ran out
-    // The last judgement wanted the log held still and could not get the index's locks: the next
-    // look takes them first.
-    bool unsteady = false;
-    std::vector<WatchedFile*> files; // the handles' files open on it
-};
-
-// SQLite's file object for a database file: ours first, the unix VFS's own after it.
-struct WatchedFile {
-    sqlite3_file base;
-    const char* path = nullptr; // valid until the file closes
-    WatchedInode* inode = nullptr;
-    unsigned char* index = nullptr; // region 0 of the log's index while this handle maps it
-    bool folds = false;             // it holds the checkpoint lock
-    bool writes = false;            // it holds the write lock
-    // Its fold began over the file as recorded: what the index counts as folded at its end is in
-    // the recorded content.
-    bool foldsOverTheRecord = false;
-    // The index when it took the write lock, which it holds: only its holder starts the log
-    // afresh.
-    std::optional<Checkpoints> atWriteLock;
-    int map = -1; // its place in safe_map while it may map the file
-    // The map as last reported to safe_map, for the check at each fetch.
-    const unsigned char* mapBase = nullptr;
-    long long mapLength = 0;
-    int pagesOut = 0;               // pages of the map that SQLite holds now
-    std::uint64_t faultsAtMap = 0;  // faults of its place when the map was last made
-    std::uint64_t shortReads = 0;   // read calls that came up short of the file it knew
-    std::uint64_t lossesAtRead = 0; // faults and short reads when its last read began
-
-    sqlite3_file* real();
-};
-
-constexpr std::size_t kRealAt =
-    (sizeof(WatchedFile) + alignof(std::max_align_t) - 1) & ~(alignof(std::max_align_t) - 1);
-
-sqlite3_file* WatchedFile::real() {
-    return reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(this) + kRealAt);
-}
-
-WatchedFile* watched(sqlite3_file* file) {
-    return reinterpret_cast<WatchedFile*>(file);
-}
-
-struct Registry {
-    std::mutex mutex;
-    std::map<FileId, WatchedInode> inodes;
-    sqlite3_vfs* base = nullptr; // the unix VFS
-    std::function<void(Step)> onStep;
-};
-
-Registry& registry() {
-    // Never destroyed: handles kept by static objects close after it would be.
-    static Registry* const r = new Registry;
-    return *r;
-}
-
-// The rest run with the registry's mutex held.
-
-sqlite3_file* readerOf(WatchedInode& n) {
-    return n.reader ? n.reader->file() : nullptr;
-}
-
-WatchedInode* inodeOf(const FileId& id) {
-    const auto it = registry().inodes.find(id);
-    return it == registry().inodes.end() ? nullptr : &it->second;
-}
-
-unsigned char* mappedIndex(const WatchedInode& n) {
-    for (const WatchedFile* f : n.files)
-        if (f->index)
-            return f->index;
-    return nullptr;
-}
-
-std::optional<Checkpoints> checkpointsOf(const WatchedInode& n) {
-    const unsigned char* index = mappedIndex(n);
-    if (!index)
-        return std::nullopt;
-    return wal_index::checkpointsIn(index);
-}
-
-// Whether a handle of this program holds the checkpoint lock: no one else can fold meanwhile.
-bool ownFold(const WatchedInode& n) {
-    for (const WatchedFile* f : n.files)
-        if (f->folds)
-            return true;
-    return false;
-}
-
-// The descriptor of the index of `n` that SQLite holds open in this process; -1 when none. A
-// descriptor of our own would drop the process's locks of the index when closed.
-int indexDescriptor(WatchedInode& n) {
-    if (!n.indexId)
-        return -1;
-    struct stat st {};
-    if (n.indexFd >= 0 && ::fstat(n.indexFd, &st) == 0 && FileId::of(st) == *n.indexId)
-        return n.indexFd;
-    n.indexFd = -1;
-    eachOpenDescriptor([&](int fd, const struct stat& found) {
-        if (FileId::of(found) == *n.indexId)
-            n.indexFd = fd;
-        return n.indexFd >= 0;
-    });
-    return n.indexFd;
-}
-
-// The file as its path shows it now; none when the path names another file or none (the
-// connection's check of its path refuses what must be refused then).
-std::optional<Sight> sightOf(const WatchedInode& n, const char* path) {
-    Sight sight;
-    sight.checkpoints = checkpointsOf(n);
-    struct stat st {};
-    if (::stat(path, &st) != 0 || !(FileId::of(st) == n.id))
-        return std::nullopt;
-    sight.look = Look::of(st);
-    return sight;
-}
-
-// A file of the unix VFS that reads `n` with read calls alone; null when it cannot be opened.
-// The judge's questions, answered by the file and its index.
-class InodeFile final : public FileJudge::File {
-public:
-    // `still`: this program holds the index's write and checkpoint locks.
-    InodeFile(WatchedInode& n, const char* path, bool still = false)
-        : m_n(n)
-        , m_path(path)
-        , m_still(still) {}
-
-    bool checkpointRunsElsewhere() override {
-        if (ownFold(m_n))
-            return false;
-        const int index = indexDescriptor(m_n);
-        return index >= 0 && wal_index::heldElsewhere(index, wal_index::kCheckpointLock);
-    }
-
-    std::optional<Digest> digest(const Look& look) override {
-        std::optional<Digest> content =
-            file_digest::readChunks(readerOf(m_n), look.size, 0, chunksIn(look.size));
-        // Read whole only when nothing wrote the file meanwhile.
-        const std::optional<Sight> after = sightOf(m_n, m_path);
-        if (!after || !(after->look == look))
-            return std::nullopt;
-        return content;
-    }
-
-    std::optional<LogFrames> committedFrames(const Sight& now) override {
-        const Descriptor log(::open(m_n.log.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-        std::optional<LogFrames> frames =
-            log ? readLogFrames(log,
-                                [] {
-                                    if (registry().onStep)
-                                        registry().onStep(Step::BeforeLogFrames);
-                                })
-                : std::nullopt;
-        // The log starts afresh only after a complete fold, which moves the index's record
-        // before the log's header, and the header before the frames: frames read since may be
-        // another log's. (While this program folds, no one else can.)
-        const std::optional<Checkpoints> after = checkpointsOf(m_n);
-        if (now.checkpoints && !(after && after->sameFolds(*now.checkpoints)))
-            return std::nullopt;
-        if (frames && frames->pageSize != 0 && !sameLogHeader(log, *frames))
-            return std::nullopt;
-        return frames ? std::move(frames) : LogFrames{};
-    }
-
-    bool logHeldStill() override { return m_still; }
-
-private:
-    WatchedInode& m_n;
-    const char* m_path;
-    bool m_still;
-};
-
-// The record is taken once a handle maps the log's index, with the content as one consistent
-// sight: nothing folding the log into the file meanwhile.
-void tryRecord(WatchedInode& n, const char* path) {
-    if (n.judge.recorded() || !mappedIndex(n))
-        return;
-    const std::optional<Sight> sight = sightOf(n, path);
-    InodeFile file(n, path);
-    if (!sight || file.checkpointRunsElsewhere())
-        return;
-    std::optional<Digest> content = file.digest(sight->look);
-    const std::optional<Checkpoints> after = checkpointsOf(n);
-    if (content && after && sight->checkpoints && after->sameFolds(*sight->checkpoints))
-        n.judge.record(*sight, std::move(content));
-}
-
-// The write and checkpoint locks of the log's index, held by this program while it judges a copy
-// and sets the log aside. Another SQLite user writes frames into the log (or starts it afresh)
-// only under the first and folds the log only under the second; another copy of the program,
-// once it holds either, looks whether its log is still at its path (see tookLock): no frame goes
-// into a log set aside, and none from it into the file. A lock that a handle of this program
-// holds is the process's already; the others are taken through a handle that has the index open
-// (SQLite's own bookkeeping of the process's locks), checkpoint lock first as SQLite takes them,
-// each tried once: the registry's mutex is held, and whoever waits does so without it (see
-// setLogAside), so another copy that found the copy too and holds the other lock is no deadlock.
-class IndexLocks {
-public:
-    explicit IndexLocks(const WatchedInode& n) {
-        bool held[2] = {false, false};
-        for (const WatchedFile* f : n.files) {
-            held[0] = held[0] || f->folds;
-            held[1] = held[1] || f->writes;
-            if (f->index && !m_through)
-                m_through = const_cast<WatchedFile*>(f)->real();
-        }
-        // No handle maps the index: the last close, under the file's exclusive lock, where no
-        // other user has the file open.
-        if (!m_through)
-            return;
-        const int locks[2] = {wal_index::kCheckpointLock, wal_index::kWriteLock};
-        for (int i = 0; i < 2 && m_held; ++i) {
-            if (held[i])
-                continue;
-            if (lock(locks[i], SQLITE_SHM_LOCK) == SQLITE_OK)
-                m_taken.push_back(locks[i]);
-            else
-                m_held = false;
-        }
-    }
-    ~IndexLocks() {
-        for (auto it = m_taken.rbegin(); it != m_taken.rend(); ++it)
-            lock(*it, SQLITE_SHM_UNLOCK);
-    }
-    IndexLocks(const IndexLocks&) = delete;
-    IndexLocks& operator=(const IndexLocks&) = delete;
-
-    bool held() const { return m_held; }
-
-private:
-    int lock(int which, int how) {
-        return m_through->pMethods->xShmLock(m_through, which, 1, how | SQLITE_SHM_EXCLUSIVE);
-    }
-
-    sqlite3_file* m_through = nullptr;
-    std::vector<int> m_taken;
-    bool m_held = true;
-};
-
-// Sets the log of `n` aside where no one replays it into the file now at the path (see
-// kept_log); the caller holds the index's write and checkpoint locks while the log is at its path.
-// A log no longer there is found where another copy set it.
-void moveAside(WatchedInode& n) {
-    if (n.kept.empty() && n.logId)
-        n.kept = kept_log::moveLogAside(n.log, *n.logId, n.index, n.indexId, &n.keptError);
-}
-
-// The same, taking the index's locks first; when another SQLite user holds one of them, tried
-// again at the next call.
-std::string setAside(WatchedInode& n) {
-    if (!n.kept.empty() || !n.logId)
-        return n.kept;
-    std::optional<IndexLocks> locks;
-    if (FileId::at(n.log) == n.logId)
-        locks.emplace(n);
-    if (locks && !locks->held())
-        n.keptError = EBUSY;
-    else
-        moveAside(n);
-    return n.kept;
-}
-
-// Whether the log that this program's handles have open is no longer at its path: another copy
-// of the program, which found the file written over, set it aside (or another file or none is
-// there now). No handle may write into it or fold it then (see tookLock). While the path names
-// the file, that copy's verdict is this program's own, for good, and the log is found under its
-// new name; else the connection's check of its path tells what happened, and reads go on.
-bool logTaken(WatchedInode& n, const char* path) {
-    if (!n.logId || FileId::at(n.log) == n.logId)
-        return false;
-    if (!n.judge.changed() && sightOf(n, path)) {
-        n.judge.foundElsewhere();
-        setAside(n);
-    }
-    return true;
-}
-
-// Judges the file `n` at `path` again with its log held still: under the index's write and
-// checkpoint locks, also taken to set the log aside, so that only a copy proven on a log that no
-// one writes, starts afresh or folds meanwhile gets its log set aside. Wait when another SQLite
-// user holds one of the locks: the next look tries again.
-Verdict judgedStill(WatchedInode& n, const char* path) {
-    const IndexLocks locks(n);
-    n.unsteady = !locks.held();
-    if (n.unsteady)
-        return Verdict::Wait;
-    const std::optional<Sight> sight = sightOf(n, path);
-    if (!sight)
-        return Verdict::Wait;
-    InodeFile file(n, path, true);
-    const Verdict verdict = n.judge.judge(*sight, file);
-    if (verdict == Verdict::Copy)
-        moveAside(n);
-    return verdict == Verdict::Unsteady ? Verdict::Wait : verdict;
-}
-
-// Judges the file `n` as `sight` shows it (at `path`); a copy gets no page of the log. What the
-// log, read while it may move, cannot decide is judged with the log held still.
-Verdict judged(WatchedInode& n, const char* path, const Sight& sight) {
-    if (!n.unsteady) {
-        InodeFile file(n, path);
-        const Verdict verdict = n.judge.judge(sight, file);
-        if (verdict != Verdict::Unsteady)
-            return verdict;
-    }
-    return judgedStill(n, path);
-}
-
-// Judges the file `n` as `path` shows it now; true when it was written over.
-bool judgedCopy(WatchedInode& n, const char* path) {
-    const std::optional<Sight> sight = sightOf(n, path);
-    return sight && judged(n, path, *sight) == Verdict::Copy;
-}
-
-// A look at the file takes a system call, which costs about a third of a short query: a read
-// looks again only once this long after the last look. A write, a checkpoint and the close that
-// folds the log always look first, so no copy is ever written to; a read within the interval
-// after a copy was put in place may still mix it with the old log.
-constexpr long kReadLookNs = 200'000'000;
-
-bool lookedRecently(WatchedInode& n) {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-    const bool recent = n.lookedAt && (now.tv_sec - n.lookedAt->tv_sec) * 1'000'000'000L +
-                                              (now.tv_nsec - n.lookedAt->tv_nsec) <
-                                          kReadLookNs;
-    if (!recent)
-        n.lookedAt = now;
-    return recent;
-}
-
-// Looks at the file `n` at `path`: the record taken when there is none yet (Same, or Wait when
-// it cannot be), else the file judged (Wait when the path names another file or none: the
-// connection's check of its path refuses what must be refused then).
-Verdict lookedAt(WatchedInode& n, const char* path) {
-    if (n.judge.changed() || (logTaken(n, path) && n.judge.changed()))
-        return Verdict::Copy;
-    if (!n.judge.recorded()) {
-        tryRecord(n, path);
-        return n.judge.recorded() ? Verdict::Same : Verdict::Wait;
-    }
-    const std::optional<Sight> sight = sightOf(n, path);
-    return sight ? judged(n, path, *sight) : Verdict::Wait;
-}
-
-// What a lock of the file or its log's index begins.
-enum class Begins { Read, Write };
-
-// Whether the file's handle `f` must be refused: the file was written over by another program.
-bool refuses(WatchedFile* f, Begins begins) {
-    std::lock_guard lock(registry().mutex);
-    WatchedInode& n = *f->inode;
-    if (begins == Begins::Read && n.judge.recorded() && !n.judge.changed() && !n.unsteady &&
-        lookedRecently(n))
-        return false;
-    return lookedAt(n, f->path) == Verdict::Copy;
-}
-
-bool isChanged(WatchedFile* f) {
-    return f->inode->judge.changed();
-}
-
-// Runs `write`, this program's own write of the file that changes its bytes from `first` to
-// `end`: only when the file is as recorded before it, and what it leaves is then recorded as its
-// own. Another SQLite user folding its log meanwhile makes it wait (SQLITE_BUSY).
-template <typename Write>
-int ownWrite(WatchedFile* f, off_t first, off_t end, const void* bytes, Write write) {
-    std::lock_guard lock(registry().mutex);
-    WatchedInode& n = *f->inode;
-    if (n.judge.changed())
-        return kRefused;
-    if (!n.judge.recorded())
-        return write();
-    if (registry().onStep)
-        registry().onStep(Step::BeforeWrite);
-    const std::optional<Sight> before = sightOf(n, f->path);
-    if (before) {
-        const Verdict verdict = judged(n, f->path, *before);
-        if (verdict == Verdict::Copy)
-            return kRefused;
-        if (verdict == Verdict::Wait)
-            return SQLITE_BUSY;
-    }
-    const int rc = write();
-    const std::optional<Sight> after = sightOf(n, f->path);
-    if (rc != SQLITE_OK || !before || !after)
-        return rc;
-    std::size_t from = 0;
-    const std::optional<Digest> chunks =
-        file_digest::rewrittenChunks(readerOf(n), before->look.size, after->look.size, first, end,
-                                     static_cast<const unsigned char*>(bytes), &from);
-    n.judge.wrote(after->look, from, chunks);
-    return rc;
-}
-
-// Whether the handle may map its file up to `limit` bytes: only with a place in safe_map, whose
-// handler keeps a fault in the map of a shrunk file from ending the program. Runs before SQLite
-// sees the limit.
-bool allowMap(WatchedFile* f, sqlite3_int64 limit) {
-    if (limit <= 0)
-        return true;
-    if (f->map < 0 && !safe_map::mappable(f->path))
-        return false; // a network or FUSE file system: read calls alone
-    if (f->map < 0)
-        f->map = safe_map::take(f->inode->id.device, f->inode->id.inode, limit);
-    else
-        safe_map::setLimit(f->map, limit);
-    return f->map >= 0;
-}
-
-// Reports the handle's map to safe_map: it starts at `base` and holds `length` bytes at least.
-void reportMapped(WatchedFile* f, const unsigned char* base, long long length) {
-    safe_map::mapped(f->map, base, length);
-    f->mapBase = base;
-    f->mapLength = length;
-}
-
-// Reports that the handle's map may be unmapped or moved.
-void reportUnmapped(WatchedFile* f) {
-    safe_map::unmapped(f->map);
-    f->mapBase = nullptr;
-    f->mapLength = 0;
-}
-
-// Tells safe_map where the handle maps its file now, before SQLite reads the map: a fetch of the
-// first byte gives the map's start.
-void learnMap(WatchedFile* f) {
-    sqlite3_file* real = f->real();
-    void* start = nullptr;
-    if (real->pMethods->xFetch(real, 0, 1, &start) != SQLITE_OK || !start)
-        return;
-    reportMapped(f, static_cast<const unsigned char*>(start), 1);
-    real->pMethods->xUnfetch(real, 0, start);
-}
-
-// Faults caught in the handle's map since it was made: its pages there may be zeros now.
-bool mapFaulted(const WatchedFile* f) {
-    return f->map >= 0 && safe_map::faultCount() != 0 &&
-           safe_map::faultsAt(f->map) != f->faultsAtMap;
-}
-
-// The bytes of the file that the handle's reads found lost so far: faults of its map and short
-// read calls.
-std::uint64_t lossesOf(const WatchedFile* f) {
-    return f->shortReads + (f->map >= 0 ? safe_map::faultsAt(f->map) : 0);
-}
-
-// A read of the handle lost bytes of the file: whatever changed it is judged at the next read,
-// by the file's content, not by when it last looked.
-void lostBytes(WatchedFile* f) {
-    std::lock_guard lock(registry().mutex);
-    f->inode->lookedAt.reset();
-}
-
-// Maps the file afresh at the handle's next fetch, once a fault put zeros into its map: the
-// bytes may be back (the file was cut for a moment, or a read of the disk failed once). Only
-// while SQLite holds no page of the map.
-void renewMapAfterFault(WatchedFile* f) {
-    if (f->pagesOut != 0 || !mapFaulted(f))
-        return;
-    reportUnmapped(f);
-    sqlite3_file* real = f->real();
-    real->pMethods->xUnfetch(real, 0, nullptr); // no page: the whole map goes
-    f->faultsAtMap = safe_map::faultsAt(f->map);
-}
 
 // ---------------------------------------------------------------------------------------------
 // The file's methods: the unix VFS's own, watched.
@@ -532,17 +41,20 @@ int watchedClose(sqlite3_file* file) {
     safe_map::give(std::exchange(f->map, -1)); // the close unmaps the file
     const int rc = real->pMethods->xClose(real);
     std::optional<FileId> last;
+    std::function<void(const FileId&)> onLastClose;
     {
         std::lock_guard lock(registry().mutex);
         WatchedInode& n = *f->inode;
         std::erase(n.files, f);
         if (n.files.empty()) {
             last = n.id;
+            onLastClose = registry().onLastClose;
             registry().inodes.erase(n.id);
         }
     }
-    if (last)
-        kept_log::forget(*last);
+    // Told without the registry's mutex: whoever is told may call the watch.
+    if (last && onLastClose)
+        onLastClose(*last);
     return rc;
 }
 
@@ -702,51 +214,6 @@ int watchedShmMap(sqlite3_file* file, int region, int size, int extend, void vol
             f->inode->indexId = FileId::at(f->inode->index);
     }
     return rc;
-}
-
-// The handle took the checkpoint lock (`fold`) or the write lock (`write`); false when the file
-// was found written over or its log taken (looked at under the lock, which another copy holds
-// to set the log aside). A fold looks at the file once it holds the lock, when no one else can
-// fold: another user's fold that ended (and restarted the log) after an earlier look would be
-// explained by no frame of the log.
-bool tookLock(WatchedFile* f, bool fold, bool write) {
-    std::lock_guard lock(registry().mutex);
-    WatchedInode& n = *f->inode;
-    if (write) {
-        f->atWriteLock = checkpointsOf(n);
-        f->writes = true;
-    }
-    if (fold)
-        f->folds = true;
-    if (logTaken(n, f->path))
-        return false;
-    // Holding the write lock, the copy that a look could not prove is judged with the log held
-    // still, before this handle's frames go into that log.
-    if (!fold)
-        return !n.unsteady || judgedStill(n, f->path) != Verdict::Copy;
-    const Verdict verdict = lookedAt(n, f->path);
-    f->foldsOverTheRecord = verdict == Verdict::Same || verdict == Verdict::Adopted;
-    return verdict != Verdict::Copy;
-}
-
-// The handle lets go of the checkpoint lock (`fold`) or the write lock (`write`), which it still
-// holds: no one else folded meanwhile, or started the log afresh.
-void noteOwnDoing(WatchedFile* f, bool fold, bool write) {
-    std::lock_guard lock(registry().mutex);
-    WatchedInode& n = *f->inode;
-    const std::optional<Checkpoints> now = checkpointsOf(n);
-    if (fold && f->folds && f->foldsOverTheRecord && now)
-        n.judge.folded(*now);
-    if (fold)
-        f->folds = f->foldsOverTheRecord = false;
-    if (write && now && f->atWriteLock &&
-        !now->sameLog(f->atWriteLock->salt1, f->atWriteLock->salt2))
-        if (const std::optional<Sight> sight = sightOf(n, f->path))
-            n.judge.restartedLog(*sight);
-    if (write) {
-        f->atWriteLock.reset();
-        f->writes = false;
-    }
 }
 
 int watchedShmLock(sqlite3_file* file, int offset, int n, int flags) {
@@ -1029,6 +496,11 @@ std::string logNotSetAside(const FileId& file, int* error) {
 void setOnStep(std::function<void(Step)> call) {
     std::lock_guard lock(registry().mutex);
     registry().onStep = std::move(call);
+}
+
+void setOnLastClose(std::function<void(const FileId&)> call) {
+    std::lock_guard lock(registry().mutex);
+    registry().onLastClose = std::move(call);
 }
 
 } // namespace file_watch

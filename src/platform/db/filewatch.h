@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/fileid.h"
+#include "platform/db/watchstep.h"
 
 #include <functional>
 #include <string>
@@ -12,7 +13,10 @@ struct sqlite3;
 // database file: it tells another program's copy written over the file (`cp`, also `cp -p`,
 // which keep the file and its inode) from this program's own writes, another SQLite user folding
 // its log into the file (another copy of the program, the sqlite3 tool) and changes of the file's
-// metadata. How it judges is in filejudge.h; this is the shell around SQLite's file methods.
+// metadata. How it judges is in filejudge.h; this is the shell around SQLite's file methods
+// (filewatch.cpp). Its pieces, internal to the watch: the record of the files (watchregistry.h),
+// when it looks at them (watchlook.h), setting a log aside (logaside.h) and a handle's map
+// (watchmap.h).
 //
 // SQLite's log beside the file holds pages of the old content, which a read would mix with the
 // copy and a checkpoint would write into it. So the file is looked at before every write,
@@ -60,12 +64,13 @@ std::string setLogAside(const FileId& file);
 // why (`*error`, errno); empty when there is none.
 std::string logNotSetAside(const FileId& file, int* error);
 
-// Where a test may act while the program writes a watched file: before each write that the watch
-// checks, after each sync of the file (the end of a fold), and when a look has read the log's
-// header and not yet its frames.
-enum class Step { BeforeWrite, AfterSync, BeforeLogFrames };
-// Calls `call` at each step, for tests that put a copy in place while the program folds its log;
-// an empty call removes it.
+// Calls `call` with a file once the program's last handle of it closes (another file may get
+// its device and inode then), outside the watch's lock; an empty call removes it. For those who
+// keep a record of a file by its device and inode (see kept_log).
+void setOnLastClose(std::function<void(const FileId&)> call);
+
+// Calls `call` at each step (see Step), for tests that put a copy in place while the program
+// folds its log; an empty call removes it.
 void setOnStep(std::function<void(Step)> call);
 
 } // namespace file_watch

@@ -2,11 +2,10 @@
 
 #include "platform/db/busy.h"
 #include "platform/db/filewatch.h"
+#include "platform/db/keptname.h"
 
 #include <cerrno>
 #include <cstring>
-#include <ctime>
-#include <dirent.h>
 #include <fcntl.h>
 #include <map>
 #include <memory>
@@ -20,12 +19,6 @@ namespace kept_log {
 
 namespace {
 
-// How a log set aside and a saved copy are named, beside the database: "团队数据库（", what it
-// is, the time, "）" and the ending.
-constexpr const char* kNamed = "团队数据库（";
-constexpr const char* kLogSetAside = "保留的日志 ";
-constexpr const char* kLogEnding = "）.vnd-wal";
-
 struct Record {
     Kept kept;
     bool told = false;
@@ -37,50 +30,14 @@ struct Registry {
 };
 
 Registry& registry() {
-    // Never destroyed: handles closed by static objects settle after it would be.
-    static Registry* const r = new Registry;
+    // Never destroyed: handles closed by static objects settle after it would be. A record is
+    // kept only while the program has its file open: once the last handle closes, another file
+    // may get the same device and inode.
+    static Registry* const r = [] {
+        file_watch::setOnLastClose(forget);
+        return new Registry;
+    }();
     return *r;
-}
-
-std::string timeStamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[32] = {};
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-    return text;
-}
-
-// `base` + `ending`, or with "-2", "-3" … before the ending when a file has that name.
-std::string freeName(const std::string& base, const std::string& ending) {
-    std::string name = base + ending;
-    for (int i = 2; ::access(name.c_str(), F_OK) == 0; ++i)
-        name = base + '-' + std::to_string(i) + ending;
-    return name;
-}
-
-// The name beside `path` of a kept file of the kind `what` (from "-2" on when taken).
-std::string keptName(const std::string& path, const char* what, const char* ending) {
-    return freeName(folderOf(path) + '/' + kNamed + what + timeStamp(), ending);
-}
-
-// The log set aside by another copy of the program, found by its file.
-std::string findSetAside(const std::string& log, const FileId& id) {
-    const std::string folder = folderOf(log);
-    const std::string prefix = std::string(kNamed) + kLogSetAside;
-    std::string found;
-    if (DIR* dir = ::opendir(folder.c_str())) {
-        while (const dirent* entry = ::readdir(dir)) {
-            const std::string path = folder + '/' + entry->d_name;
-            if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) == 0 &&
-                FileId::at(path) == id) {
-                found = path;
-                break;
-            }
-        }
-        ::closedir(dir);
-    }
-    return found;
 }
 
 // Saves a complete copy of the database of `db` (its committed work, the log's included) as
@@ -191,29 +148,6 @@ std::optional<bool> wholeOnItsOwn(const std::string& path) {
 
 } // namespace
 
-std::string moveLogAside(const std::string& log, const FileId& logId, const std::string& index,
-                         const std::optional<FileId>& indexId, int* error) {
-    *error = 0;
-    std::string kept;
-    struct stat st {};
-    if (::stat(log.c_str(), &st) == 0 && FileId::of(st) == logId) {
-        if (st.st_size > 0) {
-            const std::string name = keptName(log, kLogSetAside, kLogEnding);
-            if (::rename(log.c_str(), name.c_str()) != 0) {
-                *error = errno; // the log stays, and its index with it
-                return kept;
-            }
-            kept = name;
-        }
-    } else {
-        kept = findSetAside(log, logId);
-    }
-    // The log goes first: the other way round, a new index would be made from the old log.
-    if (indexId && FileId::at(index) == indexId)
-        ::unlink(index.c_str());
-    return kept;
-}
-
 Kept keepWhatWasTaken(sqlite3* db, const FileId& file, const std::string& path) {
     std::lock_guard lock(registry().mutex);
     Kept& kept = registry().records[file].kept;
@@ -253,7 +187,7 @@ Kept keepWhatWasTaken(sqlite3* db, const FileId& file, const std::string& path) 
         kept.how = FileId::at(path) ? Taken::MovedOver : Taken::Removed;
     }
     if (kept.copy.empty()) {
-        const std::string target = keptName(path, copyKind(kept.how), "）.vnd");
+        const std::string target = file_watch::keptName(path, copyKind(kept.how), "）.vnd");
         if (saveCopy(db, target, &kept.copyError)) {
             kept.copy = target;
             kept.copyError = 0;

@@ -40,14 +40,6 @@ struct Kept {
     int logError = 0;
 };
 
-// Sets the log at `log` (the file `logId`) aside under a name of its own in its folder, where no
-// one replays it, and then removes its index at `index` when that is the index `indexId` (it
-// counts the log's frames: a new one must be made from an empty log). Returns the new name, the
-// name under which another copy of the program set it aside, or empty when it held nothing or
-// could not be moved (then `*error` says why, else it is 0).
-std::string moveLogAside(const std::string& log, const FileId& logId, const std::string& index,
-                         const std::optional<FileId>& indexId, int* error);
-
 // Keeps what was saved in `file`, which `db` has open, once `path` no longer names the file or
 // the file was written over there, so that whoever opens the path next (this program started
 // again, another program) reads no page of its log: the log folded into the file while the file
@@ -61,7 +53,8 @@ Kept keepWhatWasTaken(sqlite3* db, const FileId& file, const std::string& path);
 // Whether the user was told what was kept of `file`; the first call for it says false.
 bool toldOnce(const FileId& file);
 
-// The program closed its last handle of `file`: another file may get its device and inode.
+// The program closed its last handle of `file`: another file may get its device and inode. The
+// file watch calls it (see file_watch::setOnLastClose) from the first record on.
 void forget(const FileId& file);
 
 } // namespace kept_log

@@ -1,6 +1,6 @@
 #include "platform/db/logframes.h"
 
-#include "platform/db/filejudge.h"
+#include "platform/db/chunkhash.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,0 +1,126 @@
+#include "platform/db/watchlook.h"
+
+#include "platform/db/logaside.h"
+
+#include <ctime>
+#include <utility>
+
+namespace file_watch {
+
+namespace {
+
+// A look at the file takes a system call, which costs about a third of a short query: a read
+// looks again only once this long after the last look. A write, a checkpoint and the close that
+// folds the log always look first, so no copy is ever written to; a read within the interval
+// after a copy was put in place may still mix it with the old log.
+constexpr long kReadLookNs = 200'000'000;
+
+bool lookedRecently(WatchedInode& n) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    const bool recent = n.lookedAt && (now.tv_sec - n.lookedAt->tv_sec) * 1'000'000'000L +
+                                              (now.tv_nsec - n.lookedAt->tv_nsec) <
+                                          kReadLookNs;
+    if (!recent)
+        n.lookedAt = now;
+    return recent;
+}
+
+// The record is taken once a handle maps the log's index, with the content as one consistent
+// sight: nothing folding the log into the file meanwhile.
+void tryRecord(WatchedInode& n, const char* path) {
+    if (n.judge.recorded() || !mappedIndex(n))
+        return;
+    const std::optional<Sight> sight = sightOf(n, path);
+    InodeFile file(n, path);
+    if (!sight || file.checkpointRunsElsewhere())
+        return;
+    std::optional<Digest> content = file.digest(sight->look);
+    const std::optional<Checkpoints> after = checkpointsOf(n);
+    if (content && after && sight->checkpoints && after->sameFolds(*sight->checkpoints))
+        n.judge.record(*sight, std::move(content));
+}
+
+// Looks at the file `n` at `path`: the record taken when there is none yet (Same, or Wait when
+// it cannot be), else the file judged (Wait when the path names another file or none: the
+// connection's check of its path refuses what must be refused then).
+Verdict lookedAt(WatchedInode& n, const char* path) {
+    if (n.judge.changed() || (logTaken(n, path) && n.judge.changed()))
+        return Verdict::Copy;
+    if (!n.judge.recorded()) {
+        tryRecord(n, path);
+        return n.judge.recorded() ? Verdict::Same : Verdict::Wait;
+    }
+    const std::optional<Sight> sight = sightOf(n, path);
+    return sight ? judged(n, path, *sight) : Verdict::Wait;
+}
+
+} // namespace
+
+Verdict judged(WatchedInode& n, const char* path, const Sight& sight) {
+    if (!n.unsteady) {
+        InodeFile file(n, path);
+        const Verdict verdict = n.judge.judge(sight, file);
+        if (verdict != Verdict::Unsteady)
+            return verdict;
+    }
+    return judgedStill(n, path);
+}
+
+bool judgedCopy(WatchedInode& n, const char* path) {
+    const std::optional<Sight> sight = sightOf(n, path);
+    return sight && judged(n, path, *sight) == Verdict::Copy;
+}
+
+bool refuses(WatchedFile* f, Begins begins) {
+    std::lock_guard lock(registry().mutex);
+    WatchedInode& n = *f->inode;
+    if (begins == Begins::Read && n.judge.recorded() && !n.judge.changed() && !n.unsteady &&
+        lookedRecently(n))
+        return false;
+    return lookedAt(n, f->path) == Verdict::Copy;
+}
+
+bool isChanged(WatchedFile* f) {
+    return f->inode->judge.changed();
+}
+
+bool tookLock(WatchedFile* f, bool fold, bool write) {
+    std::lock_guard lock(registry().mutex);
+    WatchedInode& n = *f->inode;
+    if (write) {
+        f->atWriteLock = checkpointsOf(n);
+        f->writes = true;
+    }
+    if (fold)
+        f->folds = true;
+    if (logTaken(n, f->path))
+        return false;
+    // Holding the write lock, the copy that a look could not prove is judged with the log held
+    // still, before this handle's frames go into that log.
+    if (!fold)
+        return !n.unsteady || judgedStill(n, f->path) != Verdict::Copy;
+    const Verdict verdict = lookedAt(n, f->path);
+    f->foldsOverTheRecord = verdict == Verdict::Same || verdict == Verdict::Adopted;
+    return verdict != Verdict::Copy;
+}
+
+void noteOwnDoing(WatchedFile* f, bool fold, bool write) {
+    std::lock_guard lock(registry().mutex);
+    WatchedInode& n = *f->inode;
+    const std::optional<Checkpoints> now = checkpointsOf(n);
+    if (fold && f->folds && f->foldsOverTheRecord && now)
+        n.judge.folded(*now);
+    if (fold)
+        f->folds = f->foldsOverTheRecord = false;
+    if (write && now && f->atWriteLock &&
+        !now->sameLog(f->atWriteLock->salt1, f->atWriteLock->salt2))
+        if (const std::optional<Sight> sight = sightOf(n, f->path))
+            n.judge.restartedLog(*sight);
+    if (write) {
+        f->atWriteLock.reset();
+        f->writes = false;
+    }
+}
+
+} // namespace file_watch

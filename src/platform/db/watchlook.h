@@ -1,0 +1,85 @@
+#pragma once
+
+#include "platform/db/filedigest.h"
+#include "platform/db/filejudge.h"
+#include "platform/db/watchregistry.h"
+
+#include <cstddef>
+#include <mutex>
+#include <optional>
+#include <sqlite3.h>
+#include <sys/types.h>
+
+// Internal to the file watch (filewatch.cpp and the pieces it uses): when the watch looks at a
+// file and what it makes of it. The first look takes the record; a read looks again only a fifth
+// of a second after the last look, a write, a fold and the index's write lock always; this
+// program's own writes and folds are recorded as its own. judged and judgedCopy run with the
+// registry's mutex held; the others take it.
+namespace file_watch {
+
+// What a refused call returns: SQLite's own code for a database file replaced under it, which the
+// program's messages read as such.
+constexpr int kRefused = SQLITE_READONLY_DBMOVED;
+
+// Judges the file `n` as `sight` shows it (at `path`); a copy gets no page of the log. What the
+// log, read while it may move, cannot decide is judged with the log held still.
+Verdict judged(WatchedInode& n, const char* path, const Sight& sight);
+
+// Judges the file `n` as `path` shows it now; true when it was written over.
+bool judgedCopy(WatchedInode& n, const char* path);
+
+// What a lock of the file or its log's index begins.
+enum class Begins { Read, Write };
+
+// Whether the file's handle `f` must be refused: the file was written over by another program.
+bool refuses(WatchedFile* f, Begins begins);
+
+// Whether the file of `f` was found written over; no look, and no lock: once changed, a file
+// stays changed.
+bool isChanged(WatchedFile* f);
+
+// The handle took the checkpoint lock (`fold`) or the write lock (`write`); false when the file
+// was found written over or its log taken (looked at under the lock, which another copy holds
+// to set the log aside). A fold looks at the file once it holds the lock, when no one else can
+// fold: another user's fold that ended (and restarted the log) after an earlier look would be
+// explained by no frame of the log.
+bool tookLock(WatchedFile* f, bool fold, bool write);
+
+// The handle lets go of the checkpoint lock (`fold`) or the write lock (`write`), which it still
+// holds: no one else folded meanwhile, or started the log afresh.
+void noteOwnDoing(WatchedFile* f, bool fold, bool write);
+
+// Runs `write`, this program's own write of the file that changes its bytes from `first` to
+// `end`: only when the file is as recorded before it, and what it leaves is then recorded as its
+// own. Another SQLite user folding its log meanwhile makes it wait (SQLITE_BUSY).
+template <typename Write>
+int ownWrite(WatchedFile* f, off_t first, off_t end, const void* bytes, Write write) {
+    std::lock_guard lock(registry().mutex);
+    WatchedInode& n = *f->inode;
+    if (n.judge.changed())
+        return kRefused;
+    if (!n.judge.recorded())
+        return write();
+    if (registry().onStep)
+        registry().onStep(Step::BeforeWrite);
+    const std::optional<Sight> before = sightOf(n, f->path);
+    if (before) {
+        const Verdict verdict = judged(n, f->path, *before);
+        if (verdict == Verdict::Copy)
+            return kRefused;
+        if (verdict == Verdict::Wait)
+            return SQLITE_BUSY;
+    }
+    const int rc = write();
+    const std::optional<Sight> after = sightOf(n, f->path);
+    if (rc != SQLITE_OK || !before || !after)
+        return rc;
+    std::size_t from = 0;
+    const std::optional<Digest> chunks =
+        file_digest::rewrittenChunks(readerOf(n), before->look.size, after->look.size, first, end,
+                                     static_cast<const unsigned char*>(bytes), &from);
+    n.judge.wrote(after->look, from, chunks);
+    return rc;
+}
+
+} // namespace file_watch
