@@ -77,11 +77,12 @@ QString restoreFromBackup(const QString& path) {
 }
 
 // Whether the disk holding the folder `folder` has almost no room left for this user: less than
-// SQLite needs to grow a log or its index by a few pages.
+// SQLite needs to grow a log or its index by a few pages. A file system that tells no size (no
+// blocks: a FUSE file system without statfs, some network disks) tells nothing of its room.
 bool noRoomAt(const QString& folder) {
     constexpr unsigned long long kLittleRoom = 1 << 20;
     struct statvfs disk {};
-    return ::statvfs(QFile::encodeName(folder).constData(), &disk) == 0 &&
+    return ::statvfs(QFile::encodeName(folder).constData(), &disk) == 0 && disk.f_blocks > 0 &&
            static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize < kLittleRoom;
 }
 
