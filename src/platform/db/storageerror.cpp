@@ -252,12 +252,15 @@ ComError DatabaseError(DatabaseKind kind, const QString& path, int extendedCode,
 SchemaGap SchemaGapOf(const QString& engineText) {
     static const QRegularExpression table(QStringLiteral("no such table: (?:\\w+\\.)?(\\w+)$"));
     static const QRegularExpression column(QStringLiteral(
-        "(?:no such column: (?:\\w+\\.)?(\\w+)|table (\\w+) has no column named (\\w+))$"));
+        "(?:no such column: (?:(?:\\w+\\.)?(\\w+)\\.)?(\\w+)|table (\\w+) has no column "
+        "named (\\w+))$"));
     if (const QRegularExpressionMatch m = table.match(engineText); m.hasMatch())
-        return {m.captured(1), {}};
-    if (const QRegularExpressionMatch m = column.match(engineText); m.hasMatch())
-        return m.hasCaptured(1) ? SchemaGap{{}, m.captured(1)}
-                                : SchemaGap{m.captured(2), m.captured(3)};
+        return {{m.captured(1)}, {}};
+    if (const QRegularExpressionMatch m = column.match(engineText); m.hasMatch()) {
+        if (m.hasCaptured(2))
+            return {{}, m.captured(2), false, m.captured(1)};
+        return {{m.captured(3)}, m.captured(4)};
+    }
     return {};
 }
 
@@ -268,23 +271,28 @@ ComError SchemaGapError(const QString& path, const SchemaGap& gap, long number,
     if (gap.keyless)
         text = named + QStringLiteral("的表“%1”没有主键，这个表可能在程序关闭时被改动或重建了，"
                                       "程序无法保存对它的改动，")
-                           .arg(gap.table);
+                           .arg(gap.tables.value(0));
     else if (gap.column.isEmpty())
         text =
             named + QStringLiteral(
                         "中没有表“%1”，它可能在程序关闭时被改名或删除了，程序无法读写这部分数据，")
-                        .arg(gap.table);
-    else if (gap.table.isEmpty())
+                        .arg(gap.tables.value(0));
+    else if (gap.tables.isEmpty())
         text =
             named + QStringLiteral(
                         "的表中没有列“%1”，它所在的表可能在程序关闭时被改动或重建了，程序无法读写"
                         "这部分数据，")
                         .arg(gap.column);
-    else
+    else if (gap.tables.size() == 1)
         text = named +
                QStringLiteral("的表“%1”中没有列“%2”，这个表可能在程序关闭时被改动或重建了，程序无法"
                               "读写这部分数据，")
-                   .arg(gap.table, gap.column);
+                   .arg(gap.tables.front(), gap.column);
+    else // the statement reads each of them, and may have meant any
+        text = named +
+               QStringLiteral("的表“%1”中都没有列“%2”，这些表可能在程序关闭时被改动或重建了，程序"
+                              "无法读写这部分数据，")
+                   .arg(gap.tables.join(QStringLiteral("”、“")), gap.column);
     return ComError(number, text + QStringLiteral("刚才的操作没有完成。") + restoreFromBackup(path),
                     source);
 }
