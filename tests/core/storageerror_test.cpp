@@ -167,24 +167,36 @@ TEST_F(TeamDatabaseErrors, AFullDiskIsSaidSoAlsoWhenTheLogsIndexCannotGrow) {
     ASSERT_FALSE(dialogs.helpTexts.isEmpty());
     EXPECT_TRUE(dialogs.helpTexts[0].contains(full)) << dialogs.helpTexts[0].toStdString();
 
+    // A file system that tells no size, and so no room, as /proc (and a FUSE file system
+    // without statfs, some network disks): no full disk is told of it.
+    const QString unsized = QStringLiteral("/proc/teamdata.vnd");
+    const QString unsizedDiskError = QStringLiteral("读写团队数据库“%1”时磁盘出错").arg(unsized);
+
     const struct {
         bool fullDisk;
         int code, systemError;
         const QString& says;
+        const QString* path = nullptr; // the team database's own when none
     } cases[] = {
-        {true, SQLITE_IOERR_SHMSIZE, 0, full},     {true, SQLITE_IOERR_WRITE, 0, full},
-        {true, SQLITE_IOERR_WRITE, ENOSPC, full},  {true, SQLITE_IOERR_WRITE, EIO, diskError},
-        {true, SQLITE_IOERR_READ, 0, diskError},   {false, SQLITE_IOERR_SHMSIZE, 0, diskError},
+        {true, SQLITE_IOERR_SHMSIZE, 0, full},
+        {true, SQLITE_IOERR_WRITE, 0, full},
+        {true, SQLITE_IOERR_WRITE, ENOSPC, full},
+        {true, SQLITE_IOERR_WRITE, EIO, diskError},
+        {true, SQLITE_IOERR_READ, 0, diskError},
+        {false, SQLITE_IOERR_SHMSIZE, 0, diskError},
         {false, SQLITE_IOERR_WRITE, ENOSPC, full},
+        {true, SQLITE_IOERR_WRITE, 0, unsizedDiskError, &unsized},
+        {true, SQLITE_IOERR_SHMSIZE, 0, unsizedDiskError, &unsized},
     };
     for (const auto& c : cases) {
         if (c.fullDisk)
             small_disk::Fill(team.folder());
         else
             small_disk::Free(team.folder());
-        const QString text = storage::DatabaseError(storage::DatabaseKind::Team, team.path(),
-                                                    c.code, c.systemError, {}, {})
-                                 .description();
+        const QString text =
+            storage::DatabaseError(storage::DatabaseKind::Team, c.path ? *c.path : team.path(),
+                                   c.code, c.systemError, {}, {})
+                .description();
         EXPECT_TRUE(text.startsWith(c.says))
             << c.fullDisk << ' ' << c.code << ' ' << c.systemError << ": " << text.toStdString();
     }

@@ -5,6 +5,7 @@
 #include "sch_fixture.h"
 
 #include "core/fsettings.h"
+#include "core/guarded.h"
 #include "core/pagenumbers.h"
 #include "pages/common/detailform.h"
 #include "pages/schedule/form_sch_detail.h"
@@ -17,7 +18,9 @@
 
 namespace {
 
-enum class Action { OpenList, OpenDetail, Star, Count, ScheduleDetail };
+// Statement: the program's statement `sql` refused; Lookup: the column looked up in the rows
+// that `sql` read.
+enum class Action { OpenList, OpenDetail, Star, Count, ScheduleDetail, Statement, Lookup };
 
 struct Case {
     const char* name;
@@ -26,6 +29,7 @@ struct Case {
     Action action;
     int page;
     const char* says; // %1 the team database
+    const char* sql = nullptr;
 };
 
 const Case kCases[] = {
@@ -58,6 +62,44 @@ const Case kCases[] = {
      page::OppFollowedByMonth, "团队数据库“%1”中没有表“tasks”"},
     {"TasksRenamedScheduleDetail", "tasks", nullptr, Action::ScheduleDetail, page::ScheduleDetail,
      "团队数据库“%1”中没有表“tasks”"},
+    // A link table's columns share their prefixes with the record tables' ("acc_id1", "e_email"):
+    // the table named is the one the statement reads that lacks the column.
+    {"LinkWithoutAccountId", "accounts_contacts", "acc_id1", Action::Statement, 0,
+     "团队数据库“%1”的表“accounts_contacts”中没有列“acc_id1”",
+     "SELECT acc_id1 FROM accounts_contacts"},
+    {"LinkWithoutEmail", "accounts_contacts", "e_email", Action::Statement, 0,
+     "团队数据库“%1”的表“accounts_contacts”中没有列“e_email”",
+     "SELECT acc_id1 FROM accounts_contacts WHERE e_email = 'anna@example.com'"},
+    {"LinkAskedForAnEmailNoTableHas", "accounts_contacts", "e_email", Action::Statement, 0,
+     "团队数据库“%1”的表“accounts_contacts”中没有列“e_emailx”",
+     "SELECT e_emailx FROM accounts_contacts"},
+    {"LinkAskedForAColumnOfEmployees", "accounts_contacts", "e_email", Action::Statement, 0,
+     "团队数据库“%1”的表“accounts_contacts”中没有列“e_name”",
+     "SELECT e_name FROM accounts_contacts"},
+    {"LinkJoinedByItsAlias", "accounts_contacts", "acc_id1", Action::Statement, 0,
+     "团队数据库“%1”的表“accounts_contacts”中没有列“acc_id1”",
+     "SELECT a.acc_name FROM accounts AS a JOIN accounts_contacts AS l ON l.acc_id1 = a.acc_id"},
+    // Unqualified, the column may have been meant of either table, and neither has it.
+    {"LinkJoinedUnqualified", "accounts_contacts", "acc_id1", Action::Statement, 0,
+     "团队数据库“%1”的表“accounts”、“accounts_contacts”中都没有列“acc_id1”",
+     "SELECT acc_name FROM accounts JOIN accounts_contacts ON acc_id1 = acc_id"},
+    // Named in quotes and another case; a name in a string is no table read.
+    {"LinkQualifiedByItsName", "accounts_contacts", "con_id1", Action::Statement, 0,
+     "团队数据库“%1”的表“accounts_contacts”中没有列“con_id1”",
+     "SELECT accounts_contacts.con_id1 FROM \"Accounts_Contacts\" WHERE e_email <> 'contacts'"},
+    // The view's own alias of the link table is in SQLite's message.
+    {"LinkReadThroughAView", "accounts_contacts", "acc_id1", Action::Statement, 0,
+     "团队数据库“%1”的表“accounts_contacts”中没有列“acc_id1”",
+     "SELECT con_id, acc_name FROM que_contacts_accounts"},
+    {"LinkWritten", "accounts_contacts", "acc_id1", Action::Statement, 0,
+     "团队数据库“%1”的表“accounts_contacts”中没有列“acc_id1”",
+     "UPDATE accounts_contacts SET con_id1 = 2 WHERE acc_id1 = 1"},
+    {"LinkRowsLookedUp", "accounts_contacts", "acc_id1", Action::Lookup, 0,
+     "团队数据库“%1”的表“accounts_contacts”中没有列“acc_id1”", "SELECT * FROM accounts_contacts"},
+    // No table the statement reads lacks the column: still the file's damage, told without a
+    // table.
+    {"NoTableReadLacksIt", "accounts_contacts", "acc_id1", Action::Statement, 0,
+     "团队数据库“%1”的表中没有列“acc_name”", "SELECT accounts.acc_name FROM accounts_contacts"},
 };
 
 class SchemaGapTest : public SchedulePagesTest, public ::testing::WithParamInterface<int> {
@@ -71,6 +113,8 @@ protected:
                {{"con_e_email", kAnna}, {"con_id", 1}, {"con_firstname", "小明"}});
         insert(QStringLiteral("documents"),
                {{"doc_e_email", kAnna}, {"doc_id", 1}, {"doc_name", "报价单.doc"}});
+        insert(QStringLiteral("accounts_contacts"),
+               {{"e_email", kAnna}, {"acc_id1", 1}, {"con_id1", 1}});
     }
 
     // Changes the file through a handle of another program, as a repair by hand does. A table
@@ -161,6 +205,17 @@ TEST_P(SchemaGapTest, OneMessageNamesTheGapAndNothingIsSavedOrShownUncounted) {
             break;
         case Action::ScheduleDetail:
             show(c.page, QStringLiteral(" WHERE tas_id = -1")); // an empty day's double click
+            break;
+        case Action::Statement:
+            Guarded(QStringLiteral("Statement"), [&] { conn->execute(QString::fromUtf8(c.sql)); });
+            break;
+        case Action::Lookup:
+            Guarded(QStringLiteral("Lookup"), [&] {
+                // The columns of a statement are those of the schema the handle last read, as
+                // after a start: a step reads it again.
+                conn->execute(QStringLiteral("SELECT 1 FROM sqlite_schema"));
+                conn->query(QString::fromUtf8(c.sql))->field(QString::fromLatin1(c.column));
+            });
             break;
         }
     });

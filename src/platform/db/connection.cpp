@@ -453,39 +453,56 @@ void Connection::defineIntegerTest(const QString& name, std::function<bool(std::
             QStringLiteral("SQLite"));
 }
 
-std::optional<storage::SchemaGap> Connection::missingColumn(const QString& column) const {
-    const qsizetype underscore = column.indexOf(u'_');
-    if (underscore <= 0)
-        return storage::SchemaGap{{}, column};
-    // SQLite's own text of a refused statement is read before this runs: a failure here leaves
-    // the gap without a table.
+QStringList Connection::tablesWithout(const QString& column, const QString& sql,
+                                      named_tables::Reading reading,
+                                      const QString& qualifier) const {
+    if (sql.isEmpty())
+        return {};
+    // SQLite's own text of a refused statement is read before this runs. A view is not asked
+    // for its columns: one whose table lost a column cannot be read.
     sqlite3_stmt* raw = nullptr;
-    const char* sql = "SELECT m.name, SUM(p.name = ?1 COLLATE NOCASE) FROM sqlite_master AS m, "
-                      "pragma_table_info(m.name) AS p WHERE m.type = 'table' AND "
-                      "substr(p.name, 1, ?2) = ?3 COLLATE NOCASE "
-                      "GROUP BY m.name ORDER BY COUNT(*) DESC LIMIT 1";
-    if (sqlite3_prepare_v2(m_db.get(), sql, -1, &raw, nullptr) != SQLITE_OK) {
+    const char* schemaSql =
+        "SELECT name, type = 'view', sql, CASE WHEN type = 'table' THEN NOT EXISTS (SELECT 1 "
+        "FROM pragma_table_info(m.name) AS p WHERE p.name = ?1 COLLATE NOCASE) END "
+        "FROM sqlite_schema AS m WHERE type IN ('table', 'view')";
+    if (sqlite3_prepare_v2(m_db.get(), schemaSql, -1, &raw, nullptr) != SQLITE_OK) {
         sqlite3_finalize(raw);
-        return storage::SchemaGap{{}, column};
+        return {};
     }
     const StatementPtr stmt(raw);
     const QByteArray name = column.toUtf8();
-    const QByteArray prefix = column.left(underscore + 1).toUtf8();
     sqlite3_bind_text(raw, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_int(raw, 2, int(prefix.size()));
-    sqlite3_bind_text(raw, 3, prefix.constData(), int(prefix.size()), SQLITE_TRANSIENT);
-    if (sqlite3_step(raw) != SQLITE_ROW)
-        return storage::SchemaGap{{}, column};
-    if (sqlite3_column_int(raw, 1) > 0)
-        return std::nullopt;
-    return storage::SchemaGap{
-        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0))), column};
+    named_tables::Schema schema;
+    QStringList lacking;
+    int rc;
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+        const auto text = [&](int i) {
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, i)));
+        };
+        if (sqlite3_column_int(raw, 1))
+            schema.addView(text(0), text(2));
+        else
+            schema.addTable(text(0));
+        if (sqlite3_column_int(raw, 3))
+            lacking << text(0);
+    }
+    if (rc != SQLITE_DONE)
+        return {};
+    QStringList tables = reading == named_tables::Reading::Named
+                             ? named_tables::tablesRead(sql, qualifier, schema)
+                             : named_tables::tablesBehindStars(sql, schema);
+    tables.removeIf([&](const QString& table) { return !lacking.contains(table); });
+    return tables;
 }
 
-std::optional<storage::SchemaGap> Connection::missingColumnAt(const QString& path,
-                                                              const QString& column) {
+std::optional<storage::SchemaGap>
+Connection::missingColumnAt(const QString& path, const QString& column, const QString& sql) {
     try {
-        return open(path)->missingColumn(column);
+        QStringList tables =
+            open(path)->tablesWithout(column, sql, named_tables::Reading::ThroughStars);
+        if (tables.isEmpty())
+            return std::nullopt;
+        return storage::SchemaGap{std::move(tables), column};
     } catch (const ComError&) {
         return std::nullopt; // what keeps it from being read is told by the next statement
     }
@@ -509,9 +526,12 @@ ComError Connection::lastError(const QString& statement) const {
     // A table or column of the team database gone: the file was changed while the program was
     // closed, no fault of the statement.
     if (m_kind == storage::DatabaseKind::Team && (code & 0xff) == SQLITE_ERROR) {
+        // A column is looked for in the tables the statement reads: the link tables share their
+        // columns' prefixes with the record tables, so a column's name does not tell its table.
         storage::SchemaGap gap = storage::SchemaGapOf(engineText);
-        if (gap.table.isEmpty() && !gap.column.isEmpty())
-            gap = missingColumn(gap.column).value_or(storage::SchemaGap{});
+        if (gap.tables.isEmpty() && !gap.column.isEmpty())
+            gap.tables =
+                tablesWithout(gap.column, statement, named_tables::Reading::Named, gap.qualifier);
         if (!gap.isEmpty())
             return storage::SchemaGapError(m_path, gap, ComError::ProviderError, m_errorSource);
     }
@@ -606,7 +626,7 @@ std::shared_ptr<Recordset> Connection::query(const QString& sqlText, const Param
         throw lastError(sqlText);
     refuseFaulted(faults);
     if (m_kind == storage::DatabaseKind::Team)
-        rs->setTeamDatabase(m_path);
+        rs->setTeamDatabase(m_path, sqlText);
     return rs;
 }
 
@@ -618,7 +638,7 @@ std::shared_ptr<Recordset> Connection::queryWritable(const QString& sqlText, con
         throw lastError(sqlText);
     refuseFaulted(faults);
     if (m_kind == storage::DatabaseKind::Team)
-        rs->setTeamDatabase(m_path);
+        rs->setTeamDatabase(m_path, sqlText);
     return rs;
 }
 
@@ -632,7 +652,7 @@ std::shared_ptr<Recordset> Connection::queryList(const QString& sqlText, const Q
         throw lastError(sqlText);
     refuseFaulted(faults);
     if (m_kind == storage::DatabaseKind::Team)
-        rs->setTeamDatabase(m_path);
+        rs->setTeamDatabase(m_path, sqlText);
     return rs;
 }
 

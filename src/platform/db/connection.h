@@ -2,12 +2,14 @@
 
 #include "platform/db/comerror.h"
 #include "platform/db/fileid.h"
+#include "platform/db/namedtables.h"
 #include "platform/db/storageerror.h"
 #include "platform/db/variant.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -108,14 +110,17 @@ public:
     // committed to it (a change of the schema is a commit).
     QString primaryKeyOf(const QString& table);
 
-    // Where a column that a statement or a lookup missed should be in the team database: the
-    // table whose columns share its prefix ("opp_" of "opp_subject"), as every table of the team
-    // database names its columns; a gap without a table when no table does. Nothing when that
-    // table has the column: the lookup's own fault, no damage of the file. The static form asks
-    // the database at `path` through a connection of its own, for rows read before.
-    std::optional<storage::SchemaGap> missingColumn(const QString& column) const;
-    static std::optional<storage::SchemaGap> missingColumnAt(const QString& path,
-                                                             const QString& column);
+    // The tables that the statement `sql` reads, by `reading` (see named_tables), and that lack
+    // `column`, as the schema spells them; `qualifier` is what stood before the column in
+    // SQLite's message ("l" of "no such column: l.acc_id1"). Empty when none of them lacks it or
+    // the schema cannot be read.
+    QStringList tablesWithout(const QString& column, const QString& sql,
+                              named_tables::Reading reading, const QString& qualifier = {}) const;
+    // Where a column that the rows read by `sql` from the database at `path` lack should be:
+    // the tables whose columns reach the rows through a star and that lack it. Nothing when none
+    // does: the lookup's own fault, no damage of the file. Asks through a connection of its own.
+    static std::optional<storage::SchemaGap>
+    missingColumnAt(const QString& path, const QString& column, const QString& sql);
 
     // Defines the SQL function `name(x)` on this connection alone: 1 when x is a whole number
     // that passes `test`, else 0 (Null, text, a fraction). What `test` refers to must outlive the

@@ -249,8 +249,8 @@ int Recordset::fieldIndex(const QString& name) const {
 ComError Recordset::noSuchField(const QString& name) const {
     const QString source = QStringLiteral("Recordset");
     if (!m_teamPath.isEmpty())
-        if (const auto gap =
-                Connection::missingColumnAt(m_teamPath, name.mid(name.lastIndexOf(u'.') + 1)))
+        if (const auto gap = Connection::missingColumnAt(
+                m_teamPath, name.mid(name.lastIndexOf(u'.') + 1), m_teamStatement))
             return storage::SchemaGapError(m_teamPath, *gap, ComError::ItemNotFound, source);
     return ComError(ComError::ItemNotFound,
                     QStringLiteral("在对应所需名称或序数的集合中，未找到项目: ") + name, source);
@@ -486,7 +486,7 @@ ComError Recordset::notWritable() const {
     if (!m_teamPath.isEmpty() && !table.isEmpty()) {
         try {
             if (Connection::open(m_teamPath)->primaryKeyOf(table).isEmpty())
-                return storage::SchemaGapError(m_teamPath, {table, {}, true}, 3251, source);
+                return storage::SchemaGapError(m_teamPath, {{table}, {}, true}, 3251, source);
         } catch (const ComError&) {
         }
     }

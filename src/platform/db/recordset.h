@@ -80,9 +80,13 @@ public:
     int fieldIndex(const QString& name) const; // -1 when there is no such column
     bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
 
-    // The team database the rows were read from: a column missing from them is looked for in
-    // its schema, and one missing there is told as the file's damage (see noSuchField).
-    void setTeamDatabase(const QString& path) { m_teamPath = path; }
+    // The team database the rows were read from and the statement that read them: a column
+    // missing from them is looked for in the tables the statement reads, and one missing there
+    // is told as the file's damage (see noSuchField).
+    void setTeamDatabase(const QString& path, const QString& statement) {
+        m_teamPath = path;
+        m_teamStatement = statement;
+    }
     // The error of a lookup of the column `name`, which the rows do not have: number 3265, with
     // the table and column missing from the team database named where that is why.
     ComError noSuchField(const QString& name) const;
@@ -159,6 +163,7 @@ private:
     bool m_open = false;
     int m_rowsAffected = 0;
     QString m_teamPath;
+    QString m_teamStatement;
     std::vector<Column> m_columns;
     std::vector<ColumnKind> m_kinds;
     std::unique_ptr<RowSource> m_rows;

@@ -81,11 +81,12 @@ QString restoreFromBackup(const QString& path) {
 }
 
 // Whether the disk holding the folder `folder` has almost no room left for this user: less than
-// SQLite needs to grow a log or its index by a few pages.
+// SQLite needs to grow a log or its index by a few pages. A file system that tells no size (no
+// blocks: a FUSE file system without statfs, some network disks) tells nothing of its room.
 bool noRoomAt(const QString& folder) {
     constexpr unsigned long long kLittleRoom = 1 << 20;
     struct statvfs disk {};
-    return ::statvfs(QFile::encodeName(folder).constData(), &disk) == 0 &&
+    return ::statvfs(QFile::encodeName(folder).constData(), &disk) == 0 && disk.f_blocks > 0 &&
            static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize < kLittleRoom;
 }
 
@@ -255,12 +256,15 @@ ComError DatabaseError(DatabaseKind kind, const QString& path, int extendedCode,
 SchemaGap SchemaGapOf(const QString& engineText) {
     static const QRegularExpression table(QStringLiteral("no such table: (?:\\w+\\.)?(\\w+)$"));
     static const QRegularExpression column(QStringLiteral(
-        "(?:no such column: (?:\\w+\\.)?(\\w+)|table (\\w+) has no column named (\\w+))$"));
+        "(?:no such column: (?:(?:\\w+\\.)?(\\w+)\\.)?(\\w+)|table (\\w+) has no column "
+        "named (\\w+))$"));
     if (const QRegularExpressionMatch m = table.match(engineText); m.hasMatch())
-        return {m.captured(1), {}};
-    if (const QRegularExpressionMatch m = column.match(engineText); m.hasMatch())
-        return m.hasCaptured(1) ? SchemaGap{{}, m.captured(1)}
-                                : SchemaGap{m.captured(2), m.captured(3)};
+        return {{m.captured(1)}, {}};
+    if (const QRegularExpressionMatch m = column.match(engineText); m.hasMatch()) {
+        if (m.hasCaptured(2))
+            return {{}, m.captured(2), false, m.captured(1)};
+        return {{m.captured(3)}, m.captured(4)};
+    }
     return {};
 }
 
@@ -271,23 +275,28 @@ ComError SchemaGapError(const QString& path, const SchemaGap& gap, long number,
     if (gap.keyless)
         text = named + QStringLiteral("的表“%1”没有主键，这个表可能在程序关闭时被改动或重建了，"
                                       "程序无法保存对它的改动，")
-                           .arg(gap.table);
+                           .arg(gap.tables.value(0));
     else if (gap.column.isEmpty())
         text =
             named + QStringLiteral(
                         "中没有表“%1”，它可能在程序关闭时被改名或删除了，程序无法读写这部分数据，")
-                        .arg(gap.table);
-    else if (gap.table.isEmpty())
+                        .arg(gap.tables.value(0));
+    else if (gap.tables.isEmpty())
         text =
             named + QStringLiteral(
                         "的表中没有列“%1”，它所在的表可能在程序关闭时被改动或重建了，程序无法读写"
                         "这部分数据，")
                         .arg(gap.column);
-    else
+    else if (gap.tables.size() == 1)
         text = named +
                QStringLiteral("的表“%1”中没有列“%2”，这个表可能在程序关闭时被改动或重建了，程序无法"
                               "读写这部分数据，")
-                   .arg(gap.table, gap.column);
+                   .arg(gap.tables.front(), gap.column);
+    else // the statement reads each of them, and may have meant any
+        text = named +
+               QStringLiteral("的表“%1”中都没有列“%2”，这些表可能在程序关闭时被改动或重建了，程序"
+                              "无法读写这部分数据，")
+                   .arg(gap.tables.join(QStringLiteral("”、“")), gap.column);
     return ComError(number, text + QStringLiteral("刚才的操作没有完成。") + restoreFromBackup(path),
                     source);
 }

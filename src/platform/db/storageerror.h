@@ -3,6 +3,7 @@
 #include "platform/db/comerror.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace kept_log {
 struct Kept;
@@ -46,20 +47,24 @@ enum class DatabaseKind { Team, Other };
 ComError DatabaseError(DatabaseKind kind, const QString& path, int extendedCode, int systemError,
                        const QString& engineText, const QString& source);
 
-// What a statement missed of the team database's tables: a table, or a column (of `table` when
-// known). Those are the team database's own, renamed, removed or rebuilt without the column
-// while the program was closed: the program itself changes no table.
+// What a statement missed of the team database's tables: a table, or a column (of `tables`
+// when known; several when the statement reads more than one that lacks it). Those are the team
+// database's own, renamed, removed or rebuilt without the column while the program was closed:
+// the program itself changes no table.
 // Or a table without its primary key (`keyless`), which a table rebuilt from its rows lost: its
 // rows cannot be written back.
 struct SchemaGap {
-    QString table;
+    QStringList tables;
     QString column;
     bool keyless = false;
-    bool isEmpty() const { return table.isEmpty() && column.isEmpty(); }
+    // What qualified the column in the statement ("o" of "o.opp_subject"): a table's name or
+    // alias, by which the table that lacks it is told.
+    QString qualifier = {};
+    bool isEmpty() const { return tables.isEmpty() && column.isEmpty(); }
 };
 // The gap SQLite's text of a refused statement names ("no such table: main.accounts", "no such
-// column: o.opp_subject", "table t has no column named c"), without the schema or table before
-// the name; empty when it names none.
+// column: o.opp_subject", "table t has no column named c"), without the schema before the name;
+// empty when it names none.
 SchemaGap SchemaGapOf(const QString& engineText);
 // The error of an action that met `gap` in the team database at `path`: which table or column is
 // missing and how to put a backup back. `number` is the caller's (a refused statement's, a field
