@@ -1,5 +1,6 @@
 #include "platform/db/comerror.h"
 #include "platform/db/connection.h"
+#include "platform/db/primarykeys.h"
 #include "platform/db/recordset.h"
 #include "platform/db/rowcopy.h"
 #include "platform/db/safemap.h"
@@ -150,14 +151,14 @@ TEST(ConnectionTest, ATablesKeyIsReadAgainOnceTheFileChanged) {
     ScratchDb db(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, v); "
                                 "CREATE TABLE u (a, b, PRIMARY KEY (a, b));"));
     const auto conn = Connection::open(db.path());
-    EXPECT_EQ(conn->primaryKeyOf(QStringLiteral("t")), QStringLiteral("id"));
-    EXPECT_EQ(conn->primaryKeyOf(QStringLiteral("T")), QStringLiteral("id"));
-    EXPECT_EQ(conn->primaryKeyOf(QStringLiteral("u")), QString()); // two columns
-    EXPECT_EQ(conn->primaryKeyOf(QStringLiteral("none")), QString());
+    EXPECT_EQ(primaryKeyOf(*conn, QStringLiteral("t")), QStringLiteral("id"));
+    EXPECT_EQ(primaryKeyOf(*conn, QStringLiteral("T")), QStringLiteral("id"));
+    EXPECT_EQ(primaryKeyOf(*conn, QStringLiteral("u")), QString()); // two columns
+    EXPECT_EQ(primaryKeyOf(*conn, QStringLiteral("none")), QString());
 
     conn->execute(QStringLiteral("DROP TABLE t"));
     conn->execute(QStringLiteral("CREATE TABLE t (id, v PRIMARY KEY)"));
-    EXPECT_EQ(conn->primaryKeyOf(QStringLiteral("t")), QStringLiteral("v"));
+    EXPECT_EQ(primaryKeyOf(*conn, QStringLiteral("t")), QStringLiteral("v"));
     EXPECT_EQ(conn->queryWritable(QStringLiteral("SELECT v, id FROM t"))->recordCount(), 0);
 
     sqlite3* other = nullptr;
@@ -168,7 +169,7 @@ TEST(ConnectionTest, ATablesKeyIsReadAgainOnceTheFileChanged) {
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
     sqlite3_close(other);
-    EXPECT_EQ(conn->primaryKeyOf(QStringLiteral("t")), QString());
+    EXPECT_EQ(primaryKeyOf(*conn, QStringLiteral("t")), QString());
     EXPECT_THROW(conn->queryWritable(QStringLiteral("SELECT v, id FROM t")), ComError);
 }
 

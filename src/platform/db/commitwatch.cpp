@@ -1,5 +1,7 @@
 #include "platform/db/commitwatch.h"
 
+#include "platform/db/connection.h"
+
 #include <sqlite3.h>
 
 namespace {

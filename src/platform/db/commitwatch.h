@@ -1,11 +1,13 @@
 #pragma once
 
-#include "platform/db/connection.h"
+#include "platform/db/sqlitehandles.h"
 
 #include <QString>
 #include <cstdint>
 #include <memory>
 #include <optional>
+
+class Connection;
 
 // Tells whether anything was committed to a database file since an earlier look, for results
 // that are worth keeping until the data changes. The watch reads SQLite's data version on a

@@ -2,11 +2,11 @@
 
 #include "platform/cpu/vectorstate.h"
 #include "platform/db/busy.h"
-#include "platform/db/commitwatch.h"
 #include "platform/db/dialect.h"
 #include "platform/db/fileid.h"
 #include "platform/db/filewatch.h"
 #include "platform/db/keptlog.h"
+#include "platform/db/namedtables.h"
 #include "platform/db/readonlyfolder.h"
 #include "platform/db/recordset.h"
 #include "platform/db/safemap.h"
@@ -453,53 +453,11 @@ void Connection::defineIntegerTest(const QString& name, std::function<bool(std::
             QStringLiteral("SQLite"));
 }
 
-QStringList Connection::tablesWithout(const QString& column, const QString& sql,
-                                      named_tables::Reading reading,
-                                      const QString& qualifier) const {
-    if (sql.isEmpty())
-        return {};
-    // SQLite's own text of a refused statement is read before this runs. A view is not asked
-    // for its columns: one whose table lost a column cannot be read.
-    sqlite3_stmt* raw = nullptr;
-    const char* schemaSql =
-        "SELECT name, type = 'view', sql, CASE WHEN type = 'table' THEN NOT EXISTS (SELECT 1 "
-        "FROM pragma_table_info(m.name) AS p WHERE p.name = ?1 COLLATE NOCASE) END "
-        "FROM sqlite_schema AS m WHERE type IN ('table', 'view')";
-    if (sqlite3_prepare_v2(m_db.get(), schemaSql, -1, &raw, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(raw);
-        return {};
-    }
-    const StatementPtr stmt(raw);
-    const QByteArray name = column.toUtf8();
-    sqlite3_bind_text(raw, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-    named_tables::Schema schema;
-    QStringList lacking;
-    int rc;
-    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
-        const auto text = [&](int i) {
-            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, i)));
-        };
-        if (sqlite3_column_int(raw, 1))
-            schema.addView(text(0), text(2));
-        else
-            schema.addTable(text(0));
-        if (sqlite3_column_int(raw, 3))
-            lacking << text(0);
-    }
-    if (rc != SQLITE_DONE)
-        return {};
-    QStringList tables = reading == named_tables::Reading::Named
-                             ? named_tables::tablesRead(sql, qualifier, schema)
-                             : named_tables::tablesBehindStars(sql, schema);
-    tables.removeIf([&](const QString& table) { return !lacking.contains(table); });
-    return tables;
-}
-
 std::optional<storage::SchemaGap>
 Connection::missingColumnAt(const QString& path, const QString& column, const QString& sql) {
     try {
-        QStringList tables =
-            open(path)->tablesWithout(column, sql, named_tables::Reading::ThroughStars);
+        QStringList tables = named_tables::tablesWithout(open(path)->m_db.get(), column, sql,
+                                                         named_tables::Reading::ThroughStars);
         if (tables.isEmpty())
             return std::nullopt;
         return storage::SchemaGap{std::move(tables), column};
@@ -530,8 +488,8 @@ ComError Connection::lastError(const QString& statement) const {
         // columns' prefixes with the record tables, so a column's name does not tell its table.
         storage::SchemaGap gap = storage::SchemaGapOf(engineText);
         if (gap.tables.isEmpty() && !gap.column.isEmpty())
-            gap.tables =
-                tablesWithout(gap.column, statement, named_tables::Reading::Named, gap.qualifier);
+            gap.tables = named_tables::tablesWithout(m_db.get(), gap.column, statement,
+                                                     named_tables::Reading::Named, gap.qualifier);
         if (!gap.isEmpty())
             return storage::SchemaGapError(m_path, gap, ComError::ProviderError, m_errorSource);
     }
@@ -667,25 +625,6 @@ Variant Connection::scalar(const QString& sqlText, const Params& params) {
     return value;
 }
 
-QString Connection::primaryKeyOf(const QString& table) {
-    const auto read = [&] {
-        const auto info =
-            query(QStringLiteral("SELECT name FROM pragma_table_info(?) WHERE pk > 0"), {table});
-        return info->recordCount() == 1 ? info->field(0).str() : QString();
-    };
-    // Another program's file is read as it is: no watch opens it.
-    const std::optional<std::uint64_t> stamp =
-        m_kind == storage::DatabaseKind::Team ? CommitWatch::shared().stampOf(*this) : std::nullopt;
-    if (!stamp)
-        return read();
-    static KeptUntilCommit<std::map<QString, QString>> kept; // by the table's name in lower case
-    auto& columnOfTable = kept.under(*stamp);
-    const QString folded = table.toLower();
-    if (const auto found = columnOfTable.find(folded); found != columnOfTable.end())
-        return found->second;
-    return columnOfTable.emplace(folded, read()).first->second;
-}
-
 bool Connection::inTransaction() const {
     return !sqlite3_get_autocommit(m_db.get());
 }
@@ -711,74 +650,6 @@ std::optional<ComError> Connection::writeRefusal() const {
 
 std::int64_t Connection::lastInsertId() const {
     return sqlite3_last_insert_rowid(m_db.get());
-}
-
-ColumnKind declaredKind(sqlite3_stmt* stmt, int i) {
-    const char* declared = sqlite3_column_decltype(stmt, i);
-    if (!declared)
-        return ColumnKind::Plain;
-    const QByteArray decl = QByteArray(declared).toUpper();
-    if (decl.contains("BOOL"))
-        return ColumnKind::Boolean;
-    if (decl.contains("DATE") || decl.contains("TIME"))
-        return ColumnKind::Date;
-    if (decl.contains("CURRENCY") || decl.contains("MONEY"))
-        return ColumnKind::Currency;
-    return ColumnKind::Plain;
-}
-
-Variant columnValue(sqlite3_stmt* stmt, int i) {
-    return columnValue(stmt, i, declaredKind(stmt, i));
-}
-
-Variant columnValue(sqlite3_stmt* stmt, int i, ColumnKind kind) {
-    const int type = sqlite3_column_type(stmt, i);
-    switch (type) {
-    case SQLITE_NULL:
-        return {};
-    case SQLITE_INTEGER: {
-        const std::int64_t n = sqlite3_column_int64(stmt, i);
-        return storedValue(kind, type, n, double(n), nullptr, 0);
-    }
-    case SQLITE_FLOAT:
-        return storedValue(kind, type, sqlite3_column_int64(stmt, i),
-                           sqlite3_column_double(stmt, i), nullptr, 0);
-    default: {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-        return storedValue(kind, SQLITE_TEXT, 0, 0.0, text, sqlite3_column_bytes(stmt, i));
-    }
-    }
-}
-
-Variant storedValue(ColumnKind kind, int type, std::int64_t integer, double real, const char* text,
-                    int bytes) {
-    if (type == SQLITE_NULL)
-        return {};
-    const bool numeric = type == SQLITE_INTEGER || type == SQLITE_FLOAT;
-    switch (kind) {
-    case ColumnKind::Boolean:
-        if (numeric)
-            return Variant(integer != 0);
-        break;
-    case ColumnKind::Date:
-        if (!numeric) {
-            const QString t = QString::fromUtf8(text, bytes);
-            const Variant d = Variant::dateFromSql(t);
-            return d.isNull() ? Variant(t) : d;
-        }
-        return Variant(Variant(real).toDate());
-    case ColumnKind::Currency:
-        if (numeric)
-            return Variant::currency(real);
-        break;
-    case ColumnKind::Plain:
-        break;
-    }
-    if (type == SQLITE_INTEGER)
-        return Variant(static_cast<long long>(integer));
-    if (type == SQLITE_FLOAT)
-        return Variant(real);
-    return Variant(QString::fromUtf8(text, bytes));
 }
 
 Transaction::Transaction(Connection& conn, Lock lock)

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "platform/db/columnvalue.h"
 #include "platform/db/comerror.h"
 #include "platform/db/fileid.h"
-#include "platform/db/namedtables.h"
+#include "platform/db/sqlitehandles.h"
 #include "platform/db/storageerror.h"
 #include "platform/db/variant.h"
 
@@ -20,14 +21,6 @@ struct sqlite3_stmt;
 class Recordset;
 
 using Params = QList<Variant>;
-
-struct SqliteCloser {
-    void operator()(sqlite3* db) const;
-};
-struct StatementFinalizer {
-    void operator()(sqlite3_stmt* stmt) const;
-};
-using StatementPtr = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
 // How every handle of the team database reads the file: through SQLite's memory map of it, of up
 // to safe_map::kMapBytes (the program's rule; the library maps nothing by default). The mapped
@@ -77,6 +70,8 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     const QString& path() const { return m_path; }
+    // Whether it is a connection of the team database (not another program's file).
+    bool isTeamDatabase() const { return m_kind == storage::DatabaseKind::Team; }
     // Whether the path still names the file this connection opened (not a file put in its place).
     bool pathNamesItsFile() const;
     sqlite3* handle() const {
@@ -105,17 +100,7 @@ public:
                                          const QString& rowSource = {});
     // The first column of the first row, or Null.
     Variant scalar(const QString& sql, const Params& params = {});
-    // The one column of `table`'s primary key, or empty when its key has none or several. A list
-    // asks at every refresh: the answers of the team database are kept while nothing is
-    // committed to it (a change of the schema is a commit).
-    QString primaryKeyOf(const QString& table);
 
-    // The tables that the statement `sql` reads, by `reading` (see named_tables), and that lack
-    // `column`, as the schema spells them; `qualifier` is what stood before the column in
-    // SQLite's message ("l" of "no such column: l.acc_id1"). Empty when none of them lacks it or
-    // the schema cannot be read.
-    QStringList tablesWithout(const QString& column, const QString& sql,
-                              named_tables::Reading reading, const QString& qualifier = {}) const;
     // Where a column that the rows read by `sql` from the database at `path` lack should be:
     // the tables whose columns reach the rows through a star and that lack it. Nothing when none
     // does: the lookup's own fault, no damage of the file. Asks through a connection of its own.
@@ -173,20 +158,6 @@ private:
     mutable bool m_reusable = false; // the handle may serve the next connection
     QList<QByteArray> m_defined;     // functions defined on this connection
 };
-
-// The value kind a column's declared type gives: dates, Yes/No and currency are stored as text or
-// numbers and told apart by the declaration.
-enum class ColumnKind { Plain, Boolean, Date, Currency };
-ColumnKind declaredKind(sqlite3_stmt* stmt, int i);
-
-// Reads the current row's column `i` as a Variant.
-Variant columnValue(sqlite3_stmt* stmt, int i);
-Variant columnValue(sqlite3_stmt* stmt, int i, ColumnKind kind);
-// The Variant a stored value gives under its column's declared kind. `type` is the SQLite
-// storage class; `integer` and `real` carry a number (both set, as SQLite converts them), `text`
-// and `bytes` a text.
-Variant storedValue(ColumnKind kind, int type, std::int64_t integer, double real, const char* text,
-                    int bytes);
 
 // A transaction that rolls back unless committed. By default it takes the write lock when it
 // begins, waiting for another writer as long as the busy timeout allows: a transaction that takes

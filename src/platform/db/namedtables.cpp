@@ -1,5 +1,7 @@
 #include "platform/db/namedtables.h"
 
+#include "platform/db/sqlitehandles.h"
+
 #include <set>
 #include <sqlite3.h>
 #include <vector>
@@ -223,6 +225,46 @@ QStringList tablesBehindStars(const QString& sql, const Schema& schema) {
     QStringList tables;
     readStars(sql, schema, seen, tables);
     return spelled(tables, schema);
+}
+
+QStringList tablesWithout(sqlite3* db, const QString& column, const QString& sql, Reading reading,
+                          const QString& qualifier) {
+    if (sql.isEmpty())
+        return {};
+    // SQLite's own text of a refused statement is read before this runs. A view is not asked
+    // for its columns: one whose table lost a column cannot be read.
+    sqlite3_stmt* raw = nullptr;
+    const char* schemaSql =
+        "SELECT name, type = 'view', sql, CASE WHEN type = 'table' THEN NOT EXISTS (SELECT 1 "
+        "FROM pragma_table_info(m.name) AS p WHERE p.name = ?1 COLLATE NOCASE) END "
+        "FROM sqlite_schema AS m WHERE type IN ('table', 'view')";
+    if (sqlite3_prepare_v2(db, schemaSql, -1, &raw, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(raw);
+        return {};
+    }
+    const StatementPtr stmt(raw);
+    const QByteArray name = column.toUtf8();
+    sqlite3_bind_text(raw, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    Schema schema;
+    QStringList lacking;
+    int rc;
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+        const auto text = [&](int i) {
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, i)));
+        };
+        if (sqlite3_column_int(raw, 1))
+            schema.addView(text(0), text(2));
+        else
+            schema.addTable(text(0));
+        if (sqlite3_column_int(raw, 3))
+            lacking << text(0);
+    }
+    if (rc != SQLITE_DONE)
+        return {};
+    QStringList tables = reading == Reading::Named ? tablesRead(sql, qualifier, schema)
+                                                   : tablesBehindStars(sql, schema);
+    tables.removeIf([&](const QString& table) { return !lacking.contains(table); });
+    return tables;
 }
 
 } // namespace named_tables

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <map>
 
+struct sqlite3;
+
 // The tables a statement reads, as far as its text tells: what a message about a column missing
 // from the team database names. Read from the text, not asked of SQLite, because the statement
 // is one that SQLite refused to prepare, or one whose rows lack a column.
@@ -44,5 +46,12 @@ QStringList tablesRead(const QString& sql, const QString& qualifier, const Schem
 // those can have taken a column missing from the rows along: one that a statement names itself
 // keeps it from being prepared. In the order first met, as the schema spells them.
 QStringList tablesBehindStars(const QString& sql, const Schema& schema);
+
+// The tables that the statement `sql` reads by `reading` and that lack `column`, asked of the
+// database `db`, as its schema spells them; `qualifier` is what stood before the column in
+// SQLite's message ("l" of "no such column: l.acc_id1"). Empty when none of them lacks it or the
+// schema cannot be read.
+QStringList tablesWithout(sqlite3* db, const QString& column, const QString& sql, Reading reading,
+                          const QString& qualifier = {});
 
 } // namespace named_tables

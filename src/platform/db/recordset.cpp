@@ -3,6 +3,7 @@
 #include "platform/db/comerror.h"
 #include "platform/db/criteria.h"
 #include "platform/db/keysetrows.h"
+#include "platform/db/primarykeys.h"
 #include "platform/db/rowstore.h"
 #include "platform/db/storageerror.h"
 
@@ -50,7 +51,7 @@ void Recordset::findBaseKey(Connection& conn) {
     const QString table = m_columns.empty() ? QString() : m_columns.front().table;
     if (table.isEmpty())
         return;
-    const QString key = conn.primaryKeyOf(table);
+    const QString key = primaryKeyOf(conn, table);
     if (key.isEmpty())
         return;
     m_table = table;
@@ -485,7 +486,7 @@ ComError Recordset::notWritable() const {
     const QString table = m_columns.empty() ? QString() : m_columns.front().table;
     if (!m_teamPath.isEmpty() && !table.isEmpty()) {
         try {
-            if (Connection::open(m_teamPath)->primaryKeyOf(table).isEmpty())
+            if (primaryKeyOf(*Connection::open(m_teamPath), table).isEmpty())
                 return storage::SchemaGapError(m_teamPath, {{table}, {}, true}, 3251, source);
         } catch (const ComError&) {
         }

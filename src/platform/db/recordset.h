@@ -1,6 +1,7 @@
 #pragma once
 
-#include "platform/db/connection.h"
+#include "platform/db/columnvalue.h"
+#include "platform/db/comerror.h"
 #include "platform/db/rowsource.h"
 #include "platform/db/sortcolumn.h"
 #include "platform/db/variant.h"
@@ -12,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+struct sqlite3_stmt;
+class Connection;
 class Criteria;
 
 // A snapshot of a query's rows with a current position, the way list and record code walks
