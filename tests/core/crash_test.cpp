@@ -2,17 +2,19 @@
 // times, also while a second copy writes, folds or compacts the same file, and while the disk is
 // full: no commit that was acknowledged is lost, the file stays whole, nothing beside it is set
 // aside or renamed, and the program shows no message (on a full disk, only that the disk is
-// full). And a backup put back while two copies write and fold stays as it was put back, its log
-// set aside once and never changed afterwards, and each copy says so. Copies of the program are
-// varnel-crash-writer processes (crash_writer.cpp): the program's start path, then commits
-// acknowledged on a pipe.
+// full). The busy_ cases have two or three copies commit and fold, one killed or none, beside
+// more busy processes than cores, so that the copies are preempted at any moment. And a backup
+// put back while two copies write and fold stays as it was put back, its log set aside once and
+// never changed afterwards, and each copy says so; the file at the path is whole on its own,
+// whatever the round was. Copies of the program are varnel-crash-writer processes
+// (crash_writer.cpp): the program's start path, then commits acknowledged on a pipe.
 //
 // Each case ends with a line of counts: the acknowledged commits; the most of them that one check
 // found missing; the checks (after each round, and after a last start at the end) that found the
 // file damaged or could not open it; the names found beside the file other than its log and the
 // log's index; what the copies said, and copies that ended by themselves; the rounds whose backup
-// put back was not kept as it was. The full-disk case counts the full-disk message apart: the one
-// message a full disk may give.
+// put back was not kept as it was or left the file damaged. The full-disk cases count the
+// full-disk message apart: the one message a full disk may give.
 //
 // Each round's findings are checked at once, so that the round that first went wrong is named;
 // the first three checks of a case that find something new copy the files to
@@ -29,6 +31,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -47,9 +50,11 @@
 #include <spawn.h>
 #include <sqlite3.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -257,6 +262,41 @@ private:
     std::vector<std::string> m_said;
 };
 
+// One process per core that only counts, so that the copies share the processor and are
+// preempted at any moment, between any two of their steps. Killed (SIGKILL) when it goes, and
+// with the test program should that die first.
+class CpuBurners {
+public:
+    explicit CpuBurners(unsigned count) {
+        const pid_t parent = ::getpid();
+        for (unsigned i = 0; i < count; ++i) {
+            const pid_t child = ::fork();
+            if (child == 0) {
+                // System calls alone after the fork: the test program has threads.
+                ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+                if (::getppid() != parent)
+                    ::_exit(0);
+                volatile unsigned long counted = 0;
+                for (;;)
+                    counted = counted + 1;
+            }
+            if (child > 0)
+                m_pids.push_back(child);
+        }
+    }
+    ~CpuBurners() {
+        for (const pid_t pid : m_pids)
+            ::kill(pid, SIGKILL);
+        for (const pid_t pid : m_pids)
+            ::waitpid(pid, nullptr, 0);
+    }
+    CpuBurners(const CpuBurners&) = delete;
+    CpuBurners& operator=(const CpuBurners&) = delete;
+
+private:
+    std::vector<pid_t> m_pids;
+};
+
 struct CloseDb {
     void operator()(sqlite3* db) const { sqlite3_close(db); }
 };
@@ -284,6 +324,28 @@ PlainStmt prepared(sqlite3* db, const char* sql) {
     return PlainStmt(stmt);
 }
 
+// What `check` ("quick_check" or "integrity_check") says of the database of `db`: empty for "ok".
+std::string damageOf(sqlite3* db, const char* check) {
+    const PlainStmt checked = prepared(db, (std::string("PRAGMA ") + check).c_str());
+    std::string said;
+    while (checked && sqlite3_step(checked.get()) == SQLITE_ROW && said.size() < 300)
+        said += (said.empty() ? "" : "; ") +
+                std::string(reinterpret_cast<const char*>(sqlite3_column_text(checked.get(), 0)));
+    std::replace(said.begin(), said.end(), '\n', ' ');
+    if (said == "ok")
+        return {};
+    return said.empty() ? sqlite3_errmsg(db) : said.substr(0, 300);
+}
+
+// What quick_check says of the file at `path` on its own: immutable, SQLite reads neither its log
+// nor the log's index, and takes no lock.
+std::string damageOfFileAlone(const QString& path) {
+    const QString uri = QStringLiteral("file:%1?immutable=1")
+                            .arg(QString::fromLatin1(QUrl::toPercentEncoding(path, "/")));
+    const PlainDb db = openPlain(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+    return db ? damageOf(db.get(), "quick_check") : "cannot be opened";
+}
+
 // What a read of the file finds of it and of the acknowledged commits.
 struct ReadBack {
     std::string damage; // empty when the check said "ok"
@@ -299,14 +361,7 @@ ReadBack readBack(const QString& path, const std::vector<Ack>& acks, const char*
     const PlainDb db = openPlain(path, SQLITE_OPEN_READONLY);
     if (!db)
         return {"cannot be opened"};
-    const PlainStmt checked = prepared(db.get(), (std::string("PRAGMA ") + check).c_str());
-    std::string said;
-    while (checked && sqlite3_step(checked.get()) == SQLITE_ROW && said.size() < 300)
-        said += (said.empty() ? "" : "; ") +
-                std::string(reinterpret_cast<const char*>(sqlite3_column_text(checked.get(), 0)));
-    std::replace(said.begin(), said.end(), '\n', ' ');
-    if (said != "ok")
-        found.damage = said.empty() ? sqlite3_errmsg(db.get()) : said.substr(0, 300);
+    found.damage = damageOf(db.get(), check);
     const PlainStmt rows =
         prepared(db.get(), "SELECT writer, seq FROM crash_probe WHERE writer > 0 ORDER BY 1, 2");
     std::vector<std::pair<int, long long>> present;
@@ -389,17 +444,20 @@ enum class Timing {
     // while no copy ran, is copied over it in place (as `cp` does). The copy that finds it first
     // sets the log aside; every copy must then say so, and the file and the log set aside stay
     // as they were when it was set aside: the backup, unless a copy that could not decide took it
-    // for a fold before (counted, as the README allows). The copies are killed afterwards, and
-    // the log set aside removed for the next round.
+    // for a fold before (counted, as the README allows). The copies are killed afterwards; the
+    // file, read without its log, must be whole either way. The log set aside is removed for the
+    // next round.
     BackupPutBack,
 };
 
 struct CrashCase {
     const char* name;
     std::vector<const char*> modes; // the copies on the file, writers 1, 2, …
-    int killed;                     // the first this many copies are killed, the others write on
+    int killed; // one of the first this many copies is killed (0: none), the others write on
     Timing timing;
     int fillMb; // written before the first round, so that a fold reads and writes a larger file
+    // More busy processes than cores while the case runs (see CpuBurners).
+    bool busyProcessor = false;
 };
 
 void PrintTo(const CrashCase& c, std::ostream* out) {
@@ -417,6 +475,11 @@ const CrashCase kCases[] = {
     // Alone, its copy starts again on a full disk: the log's index must grow afresh.
     {"full_disk_alone", {"fold-often"}, 1, Timing::FullDisk, 1},
     {"backup_put_back", {"fold-often", "write"}, 2, Timing::BackupPutBack, 0},
+    // Copies that commit and fold, preempted at random moments; also with none killed.
+    {"busy_two_copies", {"fold-often", "write"}, 2, Timing::Anytime, 0, true},
+    {"busy_three_copies", {"fold-often", "write", "folder"}, 3, Timing::Anytime, 0, true},
+    {"busy_none_killed", {"fold-often", "write", "write"}, 0, Timing::Anytime, 0, true},
+    {"busy_full_disk", {"fold-often", "write", "write"}, 3, Timing::FullDisk, 1, true},
 };
 
 // Whether the round's kill comes in the start.
@@ -438,7 +501,8 @@ public:
         : m_case(c)
         , m_program(QFileInfo(QStringLiteral(VARNEL_SUPPLIED_DB)).absolutePath())
         , m_data(m_dir.filePath(QStringLiteral("data")))
-        , m_copies(c.modes.size()) {}
+        , m_copies(c.modes.size())
+        , m_burners(c.busyProcessor ? std::max(1U, std::thread::hardware_concurrency()) : 0) {}
 
     // The program's first start makes the database; the probe table goes into it.
     bool prepare() {
@@ -461,13 +525,14 @@ public:
                 m_copies[i] = start(m_case.modes[i], int(i) + 1, round, seed);
         if (m_case.timing == Timing::BackupPutBack)
             return putBackupBack(rng, QString::number(seed));
-        Copy& victim = *m_copies[rng() % unsigned(m_case.killed)];
+        Copy* const victim =
+            m_case.killed > 0 ? m_copies[rng() % unsigned(m_case.killed)].get() : nullptr;
         if (m_case.timing == Timing::InFold) {
-            const int fold = victim.folds() + 1 + int(rng() % 3);
-            listenUntil([&] { return victim.folds() >= fold; });
+            const int fold = victim->folds() + 1 + int(rng() % 3);
+            listenUntil([&] { return victim->folds() >= fold; });
             std::this_thread::sleep_for(std::chrono::microseconds(rng() % 10'001));
         } else if (m_case.timing == Timing::InCompaction) {
-            aimInCompaction(victim, rng);
+            aimInCompaction(*victim, rng);
             // (A reader still in its start looks at the file afresh anyway.)
             for (Copy* reader : readers())
                 if (reader->pastStart())
@@ -476,13 +541,14 @@ public:
             listenFor(milliseconds(rng() % 201));
             setFull(true);
             listenFor(milliseconds(rng() % 401));
-        } else if (killInStart(m_case.timing, round, rng)) {
-            listenUntil([&] { return victim.started(); });
+        } else if (victim && killInStart(m_case.timing, round, rng)) {
+            listenUntil([&] { return victim->started(); });
             listenFor(milliseconds(rng() % 21));
         } else {
             listenFor(milliseconds(20 + rng() % 381));
         }
-        victim.kill();
+        if (victim)
+            victim->kill();
         if (fullDisk) {
             listenFor(milliseconds(rng() % 301));
             setFull(false);
@@ -629,6 +695,11 @@ private:
             if (QFileInfo(dbPath() + QStringLiteral("-wal")).size() > 0)
                 lost.push_back(QStringLiteral("a log beside the backup"));
         }
+        // Whatever else the round was (also taken for a fold), the file at the path is whole on
+        // its own: no log folded into a backup that it does not belong to.
+        if (const std::string damage = damageOfFileAlone(dbPath()); !damage.empty())
+            lost.push_back(QStringLiteral("the file at the path is damaged: %1")
+                               .arg(QString::fromStdString(damage)));
         if (!lost.empty()) {
             ++m_backupsLost;
             for (const QString& what : lost)
@@ -827,6 +898,7 @@ private:
     QTemporaryDir m_dir;
     const QString m_program, m_data;
     std::vector<std::unique_ptr<Copy>> m_copies; // null: not running
+    const CpuBurners m_burners;
     std::vector<Ack> m_acks;
     std::map<std::string, int> m_said;
     std::string m_counted, m_lastDamage;
