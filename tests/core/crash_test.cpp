@@ -119,6 +119,10 @@ public:
     bool started() const { return m_started; }
     // Whether it committed or folded once: its start is behind it.
     bool pastStart() const { return m_pastStart; }
+    // Whether its connection is open: SQLite's replay of the log is behind it.
+    bool opened() const { return m_opened; }
+    // Whether its output ended: it is gone, or going.
+    bool ended() const { return !m_out.read && !m_err.read; }
     // Stops it where it is (SIGSTOP), or lets it go on; false when it does not run.
     bool pause(bool stop) { return m_pid > 0 && ::kill(m_pid, stop ? SIGSTOP : SIGCONT) == 0; }
 
@@ -215,6 +219,8 @@ private:
             m_pastStart = true;
         } else if (text == "start") {
             m_started = true;
+        } else if (text == "open") {
+            m_opened = true;
         } else if (text == "fold") {
             ++m_folds;
             m_pastStart = true;
@@ -256,7 +262,7 @@ private:
     pid_t m_pid = -1;
     int m_folds = 0, m_acknowledged = 0, m_reads = 0, m_compactions = 0;
     long long m_compactionMicros = 0;
-    bool m_started = false, m_pastStart = false;
+    bool m_started = false, m_pastStart = false, m_opened = false;
     std::string m_outPending, m_errPending, m_count, m_lastSaid;
     std::vector<Ack> m_acks;
     std::vector<std::string> m_said;
@@ -563,12 +569,20 @@ public:
             readAfterWrites();
         // Checked after every round, so that the round that first lost work is named. The copies
         // that write on are stopped meanwhile: the test's reader, gone before they go on, never
-        // holds up or joins their folds (a copy still in its start goes on: stopped in SQLite's
-        // replay of the log, it would hold the reader up). Alone, the reader changes nothing that
-        // SQLite would not change for the next writer (it rebuilds a stale log index).
+        // holds up or joins their folds. A copy still in its start is waited for until its
+        // connection is open (stopped in SQLite's replay of the log, it would hold the reader up),
+        // and then stopped too, also before its first commit: else it could wait out its busy
+        // timeout on a stopped copy's lock while a check of a large file takes long on a busy
+        // processor (one still in its start after the wait goes on). Alone, the reader changes
+        // nothing that SQLite would not change for the next writer (it rebuilds a stale log index).
+        listenUntil([this] {
+            const std::vector<Copy*> copies = running();
+            return std::all_of(copies.begin(), copies.end(),
+                               [](const Copy* copy) { return copy->opened() || copy->ended(); });
+        });
         std::vector<Copy*> stopped;
         for (Copy* copy : running())
-            if (copy->pastStart() && copy->pause(true))
+            if (copy->opened() && copy->pause(true))
                 stopped.push_back(copy);
         judge(readBack(dbPath(), m_acks, "quick_check"), QString::number(seed));
         for (Copy* copy : stopped)
