@@ -2,17 +2,21 @@
 // times, also while a second copy writes, folds or compacts the same file, and while the disk is
 // full: no commit that was acknowledged is lost, the file stays whole, nothing beside it is set
 // aside or renamed, and the program shows no message (on a full disk, only that the disk is
-// full). And a backup put back while two copies write and fold stays as it was put back, its log
-// set aside once and never changed afterwards, and each copy says so. Copies of the program are
-// varnel-crash-writer processes (crash_writer.cpp): the program's start path, then commits
-// acknowledged on a pipe.
+// full). The busy_ cases have two or three copies commit and fold, one killed or none, beside
+// more busy processes than cores, so that the copies are preempted at any moment. And a backup
+// put back while two copies write and fold stays as it was put back, its log set aside once and
+// never changed afterwards, and each copy says so; the file at the path is whole on its own,
+// whatever the round was. Copies of the program are varnel-crash-writer processes
+// (crash_writer.cpp): the program's start path, then commits acknowledged on a pipe.
+// The processes are run by crash_copies.h, the file read back by crash_reads.h; this file holds
+// the cases and how a round goes.
 //
 // Each case ends with a line of counts: the acknowledged commits; the most of them that one check
 // found missing; the checks (after each round, and after a last start at the end) that found the
 // file damaged or could not open it; the names found beside the file other than its log and the
 // log's index; what the copies said, and copies that ended by themselves; the rounds whose backup
-// put back was not kept as it was. The full-disk case counts the full-disk message apart: the one
-// message a full disk may give.
+// put back was not kept as it was or left the file damaged. The full-disk cases count the
+// full-disk message apart: the one message a full disk may give.
 //
 // Each round's findings are checked at once, so that the round that first went wrong is named;
 // the first three checks of a case that find something new copy the files to
@@ -21,7 +25,8 @@
 // dies, when, what the copies write) comes from its printed seed: a run with
 // VARNEL_CRASH_SEED=<that seed> begins with the same draws, on a fresh file and at moments that
 // differ by the machine's timing, so a replay may take a few rounds to go wrong again.
-#include "platform/db/descriptor.h"
+#include "crash_copies.h"
+#include "crash_reads.h"
 #include "support/outsidecopy.h"
 #include "support/scratchdb.h"
 
@@ -29,6 +34,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -47,320 +53,19 @@
 #include <spawn.h>
 #include <sqlite3.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
-using Clock = std::chrono::steady_clock;
-using std::chrono::milliseconds;
+using namespace crash;
 
 const QString kDb = QStringLiteral("teamdata.vnd");
-// What the program's full-disk message begins with.
-const char* const kFullDisk = "磁盘空间已满";
-
-// What a copy says on its standard output after each commit returned.
-struct Ack {
-    int writer = 0;
-    long long first = 0, last = 0;
-};
-
-struct Pipe {
-    Descriptor read, write;
-};
-
-Pipe makePipe() {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0)
-        return {Descriptor(), Descriptor()};
-    return {Descriptor(fds[0]), Descriptor(fds[1])};
-}
-
-// One process of varnel-crash-writer, its standard output and error on pipes. Killed (SIGKILL)
-// when it goes.
-class Copy {
-public:
-    explicit Copy(const std::vector<std::string>& args) {
-        std::vector<char*> argv{const_cast<char*>(VARNEL_CRASH_WRITER)};
-        for (const std::string& arg : args)
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, m_out.write.get(), 1);
-        posix_spawn_file_actions_adddup2(&actions, m_err.write.get(), 2);
-        if (!m_out.read || !m_err.read ||
-            posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-            m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        // Only the copy writes to the pipes now: their ends here go, so its death ends them.
-        m_out.write.close();
-        m_err.write.close();
-        if (m_pid < 0)
-            m_said.push_back("could not be started");
-    }
-    ~Copy() { kill(); }
-    Copy(const Copy&) = delete;
-    Copy& operator=(const Copy&) = delete;
-
-    bool running() const { return m_pid > 0; }
-
-    // Whether it said that its start path begins.
-    bool started() const { return m_started; }
-    // Whether it committed or folded once: its start is behind it.
-    bool pastStart() const { return m_pastStart; }
-    // Stops it where it is (SIGSTOP), or lets it go on; false when it does not run.
-    bool pause(bool stop) { return m_pid > 0 && ::kill(m_pid, stop ? SIGSTOP : SIGCONT) == 0; }
-
-    // Kills it now and reads what it said to the end.
-    void kill() {
-        if (m_pid > 0)
-            ::kill(m_pid, SIGKILL);
-        reap(true);
-    }
-
-    // Waits until it ends by itself, at most `limit`; then it is killed.
-    void finish(milliseconds limit) {
-        const Clock::time_point deadline = Clock::now() + limit;
-        while ((m_out.read || m_err.read) && Clock::now() < deadline)
-            listen({this}, deadline);
-        if (m_out.read || m_err.read) {
-            m_said.push_back("did not end");
-            kill();
-        }
-        reap(false);
-    }
-
-    // Reads what the copies say until `deadline` (at least once, whatever it is).
-    static void listen(const std::vector<Copy*>& copies, Clock::time_point deadline) {
-        for (bool first = true;; first = false) {
-            std::vector<pollfd> fds;
-            std::vector<std::pair<Copy*, Descriptor*>> from;
-            for (Copy* copy : copies)
-                for (Descriptor* fd : {&copy->m_out.read, &copy->m_err.read})
-                    if (*fd) {
-                        fds.push_back({fd->get(), POLLIN, 0});
-                        from.emplace_back(copy, fd);
-                    }
-            const auto left =
-                std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
-            if (fds.empty() || (!first && left <= 0))
-                return;
-            if (::poll(fds.data(), fds.size(), int(std::max<long long>(left, 0))) < 0 &&
-                errno != EINTR)
-                return;
-            for (std::size_t i = 0; i < fds.size(); ++i)
-                if (fds[i].revents)
-                    from[i].first->take(*from[i].second);
-        }
-    }
-
-    // What it acknowledged and said since the last call.
-    std::vector<Ack> takeAcks() { return std::exchange(m_acks, {}); }
-    std::vector<std::string> takeSaid() { return std::exchange(m_said, {}); }
-    const std::string& lastCount() const { return m_count; }
-    // The folds it began.
-    int folds() const { return m_folds; }
-    // Whether it said something that was not taken yet.
-    bool hasSaid() const { return !m_said.empty(); }
-    // The commits it acknowledged, and its reads.
-    int acknowledged() const { return m_acknowledged; }
-    int reads() const { return m_reads; }
-    // The compactions it began, and how long its last whole one took (0 before one ended).
-    int compactions() const { return m_compactions; }
-    long long compactionMicros() const { return m_compactionMicros; }
-
-private:
-    // Reads what is there on `fd`; at its end the descriptor closes.
-    void take(Descriptor& fd) {
-        char bytes[65536];
-        const ssize_t n = ::read(fd.get(), bytes, sizeof bytes);
-        if (n < 0 && errno == EINTR)
-            return;
-        std::string& pending = &fd == &m_out.read ? m_outPending : m_errPending;
-        if (n <= 0) {
-            fd.close();
-            if (!pending.empty())
-                line(&fd == &m_out.read, std::exchange(pending, {}));
-            return;
-        }
-        pending.append(bytes, std::size_t(n));
-        for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
-            line(&fd == &m_out.read, pending.substr(0, end));
-            pending.erase(0, end + 1);
-        }
-    }
-
-    void line(bool out, const std::string& text) {
-        Ack ack;
-        if (!out) {
-            if (text.starts_with("MESSAGE:") || text.starts_with("ERROR:"))
-                m_said.push_back(text);
-            if (text.starts_with("MESSAGE:") || text.starts_with("ERROR:"))
-                m_lastSaid = text;
-        } else if (std::sscanf(text.c_str(), "ack %d %lld %lld", &ack.writer, &ack.first,
-                               &ack.last) == 3) {
-            m_acks.push_back(ack);
-            ++m_acknowledged;
-            m_pastStart = true;
-        } else if (text == "start") {
-            m_started = true;
-        } else if (text == "fold") {
-            ++m_folds;
-            m_pastStart = true;
-        } else if (text == "compact") {
-            ++m_compactions;
-            m_pastStart = true;
-        } else if (text == "read") {
-            ++m_reads;
-            m_pastStart = true;
-        } else if (std::sscanf(text.c_str(), "compacted %lld", &m_compactionMicros) == 1) {
-        } else if (text.starts_with("count ")) {
-            m_count = text.substr(6);
-        }
-    }
-
-    // Reads its pipes to their end and collects it. A copy that ended other than by our kill
-    // counts as a message: the user would have seen the program go.
-    void reap(bool killed) {
-        while (m_out.read || m_err.read)
-            listen({this}, Clock::now() + milliseconds(1000));
-        if (m_pid <= 0)
-            return;
-        int status = 0;
-        ::waitpid(std::exchange(m_pid, -1), &status, 0);
-        const bool byUs = killed && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-        const bool clean = !killed && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        // A start (3) or a first open (4) refused for a full disk ends the program, as its
-        // message said.
-        const bool refusedFull = WIFEXITED(status) &&
-                                 (WEXITSTATUS(status) == 3 || WEXITSTATUS(status) == 4) &&
-                                 m_lastSaid.find(kFullDisk) != std::string::npos;
-        if (!byUs && !clean && !refusedFull)
-            m_said.push_back(WIFSIGNALED(status)
-                                 ? "ended by signal " + std::to_string(WTERMSIG(status))
-                                 : "ended with exit code " + std::to_string(WEXITSTATUS(status)));
-    }
-
-    Pipe m_out = makePipe(), m_err = makePipe();
-    pid_t m_pid = -1;
-    int m_folds = 0, m_acknowledged = 0, m_reads = 0, m_compactions = 0;
-    long long m_compactionMicros = 0;
-    bool m_started = false, m_pastStart = false;
-    std::string m_outPending, m_errPending, m_count, m_lastSaid;
-    std::vector<Ack> m_acks;
-    std::vector<std::string> m_said;
-};
-
-struct CloseDb {
-    void operator()(sqlite3* db) const { sqlite3_close(db); }
-};
-struct FinalizeStmt {
-    void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
-};
-using PlainDb = std::unique_ptr<sqlite3, CloseDb>;
-using PlainStmt = std::unique_ptr<sqlite3_stmt, FinalizeStmt>;
-
-// The database at `path` through the sqlite3 library alone, as another program opens it (its
-// own VFS, no watch); null when it cannot be opened.
-PlainDb openPlain(const QString& path, int flags) {
-    sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, flags, nullptr);
-    PlainDb db(raw);
-    if (rc != SQLITE_OK)
-        return nullptr;
-    sqlite3_busy_timeout(raw, 10'000);
-    return db;
-}
-
-PlainStmt prepared(sqlite3* db, const char* sql) {
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
-    return PlainStmt(stmt);
-}
-
-// What a read of the file finds of it and of the acknowledged commits.
-struct ReadBack {
-    std::string damage; // empty when the check said "ok"
-    // Unknown (-1) when the rows could not be read to their end.
-    long long missingCommits = -1, missingRows = -1;
-};
-
-// Reads the database at `path` read-only, as SQLite lets any reader (a stale log index is rebuilt
-// as the next writer would): `check` ("quick_check" or "integrity_check"), then the rows of `acks`,
-// also in a damaged file as far as they can be read.
-ReadBack readBack(const QString& path, const std::vector<Ack>& acks, const char* check) {
-    ReadBack found;
-    const PlainDb db = openPlain(path, SQLITE_OPEN_READONLY);
-    if (!db)
-        return {"cannot be opened"};
-    const PlainStmt checked = prepared(db.get(), (std::string("PRAGMA ") + check).c_str());
-    std::string said;
-    while (checked && sqlite3_step(checked.get()) == SQLITE_ROW && said.size() < 300)
-        said += (said.empty() ? "" : "; ") +
-                std::string(reinterpret_cast<const char*>(sqlite3_column_text(checked.get(), 0)));
-    std::replace(said.begin(), said.end(), '\n', ' ');
-    if (said != "ok")
-        found.damage = said.empty() ? sqlite3_errmsg(db.get()) : said.substr(0, 300);
-    const PlainStmt rows =
-        prepared(db.get(), "SELECT writer, seq FROM crash_probe WHERE writer > 0 ORDER BY 1, 2");
-    std::vector<std::pair<int, long long>> present;
-    int rc = SQLITE_ERROR;
-    while (rows && (rc = sqlite3_step(rows.get())) == SQLITE_ROW)
-        present.emplace_back(sqlite3_column_int(rows.get(), 0),
-                             sqlite3_column_int64(rows.get(), 1));
-    if (rc != SQLITE_DONE) {
-        if (found.damage.empty())
-            found.damage = sqlite3_errmsg(db.get());
-        return found;
-    }
-    found.missingCommits = found.missingRows = 0;
-    for (const Ack& ack : acks) {
-        const auto from =
-            std::lower_bound(present.begin(), present.end(), std::pair{ack.writer, ack.first});
-        const auto to = std::upper_bound(from, present.end(), std::pair{ack.writer, ack.last});
-        const long long lost = ack.last - ack.first + 1 - (to - from);
-        found.missingRows += lost;
-        found.missingCommits += lost > 0;
-    }
-    return found;
-}
-
-// Makes the probe table, and `fillMb` MB of rows that no one acknowledged (writer 0), with the
-// sqlite3 library alone; the close folds its log and removes it.
-bool makeProbeTable(const QString& path, int fillMb) {
-    const PlainDb db = openPlain(path, SQLITE_OPEN_READWRITE);
-    std::string sql = "PRAGMA journal_mode=WAL; CREATE TABLE crash_probe (writer INTEGER, "
-                      "seq INTEGER, pad BLOB, PRIMARY KEY (writer, seq));";
-    if (fillMb > 0)
-        sql += "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
-               std::to_string(fillMb * 256) +
-               ") INSERT INTO crash_probe SELECT 0, i, randomblob(4000) FROM n;";
-    return db && sqlite3_exec(db.get(), sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
-}
-
-// What stat says of the file at `path`: its size and when its content last changed. Zeros when
-// it cannot be read.
-struct Look {
-    off_t size = 0;
-    timespec modified{};
-
-    static Look at(const QString& path) {
-        struct stat st {};
-        if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-            return {};
-        return {st.st_size, st.st_mtim};
-    }
-    bool operator==(const Look& o) const {
-        return size == o.size && modified.tv_sec == o.modified.tv_sec &&
-               modified.tv_nsec == o.modified.tv_nsec;
-    }
-};
 
 // When the kills come.
 enum class Timing {
@@ -389,17 +94,20 @@ enum class Timing {
     // while no copy ran, is copied over it in place (as `cp` does). The copy that finds it first
     // sets the log aside; every copy must then say so, and the file and the log set aside stay
     // as they were when it was set aside: the backup, unless a copy that could not decide took it
-    // for a fold before (counted, as the README allows). The copies are killed afterwards, and
-    // the log set aside removed for the next round.
+    // for a fold before (counted, as the README allows). The copies are killed afterwards; the
+    // file, read without its log, must be whole either way. The log set aside is removed for the
+    // next round.
     BackupPutBack,
 };
 
 struct CrashCase {
     const char* name;
     std::vector<const char*> modes; // the copies on the file, writers 1, 2, …
-    int killed;                     // the first this many copies are killed, the others write on
+    int killed; // one of the first this many copies is killed (0: none), the others write on
     Timing timing;
     int fillMb; // written before the first round, so that a fold reads and writes a larger file
+    // More busy processes than cores while the case runs (see CpuBurners).
+    bool busyProcessor = false;
 };
 
 void PrintTo(const CrashCase& c, std::ostream* out) {
@@ -417,6 +125,11 @@ const CrashCase kCases[] = {
     // Alone, its copy starts again on a full disk: the log's index must grow afresh.
     {"full_disk_alone", {"fold-often"}, 1, Timing::FullDisk, 1},
     {"backup_put_back", {"fold-often", "write"}, 2, Timing::BackupPutBack, 0},
+    // Copies that commit and fold, preempted at random moments; also with none killed.
+    {"busy_two_copies", {"fold-often", "write"}, 2, Timing::Anytime, 0, true},
+    {"busy_three_copies", {"fold-often", "write", "folder"}, 3, Timing::Anytime, 0, true},
+    {"busy_none_killed", {"fold-often", "write", "write"}, 0, Timing::Anytime, 0, true},
+    {"busy_full_disk", {"fold-often", "write", "write"}, 3, Timing::FullDisk, 1, true},
 };
 
 // Whether the round's kill comes in the start.
@@ -438,7 +151,8 @@ public:
         : m_case(c)
         , m_program(QFileInfo(QStringLiteral(VARNEL_SUPPLIED_DB)).absolutePath())
         , m_data(m_dir.filePath(QStringLiteral("data")))
-        , m_copies(c.modes.size()) {}
+        , m_copies(c.modes.size())
+        , m_burners(c.busyProcessor ? std::max(1U, std::thread::hardware_concurrency()) : 0) {}
 
     // The program's first start makes the database; the probe table goes into it.
     bool prepare() {
@@ -461,13 +175,14 @@ public:
                 m_copies[i] = start(m_case.modes[i], int(i) + 1, round, seed);
         if (m_case.timing == Timing::BackupPutBack)
             return putBackupBack(rng, QString::number(seed));
-        Copy& victim = *m_copies[rng() % unsigned(m_case.killed)];
+        Copy* const victim =
+            m_case.killed > 0 ? m_copies[rng() % unsigned(m_case.killed)].get() : nullptr;
         if (m_case.timing == Timing::InFold) {
-            const int fold = victim.folds() + 1 + int(rng() % 3);
-            listenUntil([&] { return victim.folds() >= fold; });
+            const int fold = victim->folds() + 1 + int(rng() % 3);
+            listenUntil([&] { return victim->folds() >= fold; });
             std::this_thread::sleep_for(std::chrono::microseconds(rng() % 10'001));
         } else if (m_case.timing == Timing::InCompaction) {
-            aimInCompaction(victim, rng);
+            aimInCompaction(*victim, rng);
             // (A reader still in its start looks at the file afresh anyway.)
             for (Copy* reader : readers())
                 if (reader->pastStart())
@@ -476,13 +191,14 @@ public:
             listenFor(milliseconds(rng() % 201));
             setFull(true);
             listenFor(milliseconds(rng() % 401));
-        } else if (killInStart(m_case.timing, round, rng)) {
-            listenUntil([&] { return victim.started(); });
+        } else if (victim && killInStart(m_case.timing, round, rng)) {
+            listenUntil([&] { return victim->started(); });
             listenFor(milliseconds(rng() % 21));
         } else {
             listenFor(milliseconds(20 + rng() % 381));
         }
-        victim.kill();
+        if (victim)
+            victim->kill();
         if (fullDisk) {
             listenFor(milliseconds(rng() % 301));
             setFull(false);
@@ -497,12 +213,20 @@ public:
             readAfterWrites();
         // Checked after every round, so that the round that first lost work is named. The copies
         // that write on are stopped meanwhile: the test's reader, gone before they go on, never
-        // holds up or joins their folds (a copy still in its start goes on: stopped in SQLite's
-        // replay of the log, it would hold the reader up). Alone, the reader changes nothing that
-        // SQLite would not change for the next writer (it rebuilds a stale log index).
+        // holds up or joins their folds. A copy still in its start is waited for until its
+        // connection is open (stopped in SQLite's replay of the log, it would hold the reader up),
+        // and then stopped too, also before its first commit: else it could wait out its busy
+        // timeout on a stopped copy's lock while a check of a large file takes long on a busy
+        // processor (one still in its start after the wait goes on). Alone, the reader changes
+        // nothing that SQLite would not change for the next writer (it rebuilds a stale log index).
+        listenUntil([this] {
+            const std::vector<Copy*> copies = running();
+            return std::all_of(copies.begin(), copies.end(),
+                               [](const Copy* copy) { return copy->opened() || copy->ended(); });
+        });
         std::vector<Copy*> stopped;
         for (Copy* copy : running())
-            if (copy->pastStart() && copy->pause(true))
+            if (copy->opened() && copy->pause(true))
                 stopped.push_back(copy);
         judge(readBack(dbPath(), m_acks, "quick_check"), QString::number(seed));
         for (Copy* copy : stopped)
@@ -629,6 +353,11 @@ private:
             if (QFileInfo(dbPath() + QStringLiteral("-wal")).size() > 0)
                 lost.push_back(QStringLiteral("a log beside the backup"));
         }
+        // Whatever else the round was (also taken for a fold), the file at the path is whole on
+        // its own: no log folded into a backup that it does not belong to.
+        if (const std::string damage = damageOfFileAlone(dbPath()); !damage.empty())
+            lost.push_back(QStringLiteral("the file at the path is damaged: %1")
+                               .arg(QString::fromStdString(damage)));
         if (!lost.empty()) {
             ++m_backupsLost;
             for (const QString& what : lost)
@@ -827,6 +556,7 @@ private:
     QTemporaryDir m_dir;
     const QString m_program, m_data;
     std::vector<std::unique_ptr<Copy>> m_copies; // null: not running
+    const CpuBurners m_burners;
     std::vector<Ack> m_acks;
     std::map<std::string, int> m_said;
     std::string m_counted, m_lastDamage;

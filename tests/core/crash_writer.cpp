@@ -12,12 +12,13 @@
 // (prints `count <rows>` of the probe table and ends cleanly, folding the log as the program's end
 // does). Each commit is acknowledged on the standard output by `ack WRITER FIRST LAST`, written
 // only once COMMIT returned: what a user was shown as saved; each read by `read`. So that the test
-// can aim its kills, `start` is said as the start path begins, `fold` as each fold of the folder
-// begins, `compact` as each compaction begins and `compacted MICROSECONDS` as it ends. The
-// compactor's rows are no one's work: they are the writer -1's, which the test's check passes
-// over. What the program would show the user goes to the standard error as `MESSAGE: …` (the
-// start's problem) or `ERROR: …` (an error of a call). With FULL-FLAG, the disk is full for its
-// writes while that file exists (see support/fulldisk.h), the room left drawn from SEED.
+// can aim its kills and stop the copies for its checks, `start` is said as the start path begins,
+// `open` once its connection is open (SQLite's replay of the log done), `fold` as each fold of the
+// folder begins, `compact` as each compaction begins and `compacted MICROSECONDS` as it ends. The
+// compactor's rows are no one's work: they are the writer -1's, which the test's check passes over.
+// What the program would show the user goes to the standard error as `MESSAGE: …` (the start's
+// problem) or `ERROR: …` (an error of a call). With FULL-FLAG, the disk is full for its writes
+// while that file exists (see support/fulldisk.h), the room left drawn from SEED.
 
 #include "core/startup.h"
 #include "home/memberdeletion.h"
@@ -160,6 +161,7 @@ int main(int argc, char** argv) {
             say(1, "count " + QByteArray::number(rows) + '\n');
             return 0;
         }
+        say(1, "open\n");
     } catch (const ComError& e) {
         tell("ERROR: ", e.description());
         return 4;
