@@ -3,6 +3,10 @@
 #include "platform/db/busy.h"
 #include "platform/db/filewatch.h"
 #include "platform/db/keptname.h"
+#include "platform/db/readonlyfolder.h"
+#include "platform/db/sqlitehandles.h"
+
+#include <QFile>
 
 #include <cerrno>
 #include <cstring>
@@ -104,36 +108,20 @@ bool foldLog(sqlite3* db) {
     return rc == SQLITE_OK && logged == folded;
 }
 
-// `path` as an SQLite URI's path: the characters that would end it or begin an escape, escaped.
-std::string uriPath(const std::string& path) {
-    static const char hex[] = "0123456789ABCDEF";
-    std::string uri;
-    for (const unsigned char c : path) {
-        if (c == '%' || c == '?' || c == '#' || c < 0x20) {
-            uri += '%';
-            uri += hex[c >> 4];
-            uri += hex[c & 15];
-        } else {
-            uri += char(c);
-        }
-    }
-    return uri;
-}
-
 // Whether the database file at `path`, read as it stands without its log or the log's index
 // (immutable: no lock, no index made), passes SQLite's quick check; none when it cannot be read.
 std::optional<bool> wholeOnItsOwn(const std::string& path) {
     sqlite3* raw = nullptr;
-    const std::string uri = "file:" + uriPath(path) + "?immutable=1";
+    const QByteArray uri = read_only_folder::unchangedUri(QFile::decodeName(path.c_str()));
     const int rc =
-        sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, "unix");
-    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
+        sqlite3_open_v2(uri.constData(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, "unix");
+    const std::unique_ptr<sqlite3, SqliteCloser> db(raw);
     sqlite3_stmt* raw_stmt = nullptr;
     if (rc != SQLITE_OK ||
         sqlite3_exec(db.get(), "PRAGMA mmap_size = 0", nullptr, nullptr, nullptr) != SQLITE_OK ||
         sqlite3_prepare_v2(db.get(), "PRAGMA quick_check(1)", -1, &raw_stmt, nullptr) != SQLITE_OK)
         return std::nullopt;
-    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> stmt(raw_stmt, sqlite3_finalize);
+    const StatementPtr stmt(raw_stmt);
     const int stepped = sqlite3_step(stmt.get());
     if (stepped == SQLITE_ROW) {
         const auto* said = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0));
