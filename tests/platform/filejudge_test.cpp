@@ -312,6 +312,82 @@ TEST(FileJudgeTest, OwnWritesAreRecordedChunkByChunk) {
     EXPECT_EQ(judge.judge({look(12, 4096), kBefore}, file), Verdict::Adopted);
 }
 
+// The look after this program's own change is its own only when the change explains it: the size
+// is what the change makes of the recorded one, and the first chunk, which `cp` writes first, is
+// as recorded unless the change wrote it. `cp` emptying the file during the change, or emptying it
+// before a write that grew the file to the size it had, or writing its own first chunk, is not.
+TEST(FileJudgeTest, ALookAfterAnOwnChangeIsOwnOnlyWhenTheChangeExplainsIt) {
+    using Kind = file_watch::OwnChange::Kind;
+    const off_t chunk = off_t(kDigestChunk);
+    const std::optional<std::uint64_t> recordedFirst = kRecorded.front();
+    const std::uint64_t zeros = file_watch::zeroHash();
+    const struct {
+        const char* name;
+        file_watch::OwnChange change;
+        off_t after; // the file's size after it
+        std::optional<std::uint64_t> first;
+        bool own;
+    } cases[] = {
+        {"a write within the file",
+         {Kind::Write, chunk, 2 * chunk},
+         3 * chunk,
+         recordedFirst,
+         true},
+        {"a write past its end",
+         {Kind::Write, 3 * chunk, 5 * chunk},
+         5 * chunk,
+         recordedFirst,
+         true},
+        {"a write, the file emptied", {Kind::Write, chunk, 2 * chunk}, 0, std::nullopt, false},
+        {"a write into the emptied file, ending short of the size",
+         {Kind::Write, chunk, 2 * chunk},
+         2 * chunk,
+         zeros,
+         false},
+        {"a write that grew the emptied file, its start zeros",
+         {Kind::Write, 3 * chunk, 5 * chunk},
+         5 * chunk,
+         zeros,
+         false},
+        {"a write, the copy's first chunk", {Kind::Write, chunk, 2 * chunk}, 3 * chunk, 77, false},
+        {"a write, the first chunk unreadable",
+         {Kind::Write, chunk, 2 * chunk},
+         3 * chunk,
+         std::nullopt,
+         false},
+        // Nothing tells the copy from the write's own bytes there.
+        {"a write of the first chunk", {Kind::Write, 0, chunk}, 3 * chunk, 77, true},
+        {"a truncate", {Kind::Truncate, 2 * chunk, 2 * chunk}, 2 * chunk, recordedFirst, true},
+        {"a truncate, the file emptied", {Kind::Truncate, 2 * chunk, 2 * chunk}, 0, zeros, false},
+        {"a size hint that grew the file",
+         {Kind::SizeHint, 8 * chunk, 8 * chunk},
+         8 * chunk,
+         recordedFirst,
+         true},
+        {"a size hint that left it",
+         {Kind::SizeHint, 8 * chunk, 8 * chunk},
+         3 * chunk,
+         recordedFirst,
+         true},
+        {"a size hint, the file emptied",
+         {Kind::SizeHint, 8 * chunk, 8 * chunk},
+         0,
+         std::nullopt,
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileJudge judge;
+        judge.record({look(10, 3 * chunk), kBefore}, kRecorded);
+        EXPECT_EQ(judge.explains(c.change, c.after, c.first), c.own);
+    }
+    // Nothing known of the content: the size alone tells.
+    FileJudge unread;
+    unread.record({look(10, 3 * chunk), kBefore}, std::nullopt);
+    EXPECT_TRUE(unread.explains({Kind::Write, chunk, 2 * chunk}, 3 * chunk, std::nullopt));
+    EXPECT_FALSE(unread.explains({Kind::Write, chunk, 2 * chunk}, 0, std::nullopt));
+}
+
 // This program's own fold is recorded as what it wrote: the record then holds the log's frames up
 // to the fold's end, whatever the file looks like when the fold lets go of its lock. A backup put
 // back over it (the older version of a page that the fold wrote) is a copy, also when it landed
@@ -479,6 +555,9 @@ TEST(FileJudgeTest, AFoldCutShortIsNoCopy) {
         {"no log", 3, {11, 42, 13}, LogFrames{}, Verdict::Copy},
         {"the log started afresh while read", 3, {11, 42, 13}, std::nullopt, Verdict::Wait},
         {"another log since the record", 3, {11, 77, 13}, restarted, Verdict::Adopted},
+        // Being written over from its start: a fold of the other log would have written the
+        // first page.
+        {"the start as recorded, another log since the record", 1, {11}, restarted, Verdict::Wait},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

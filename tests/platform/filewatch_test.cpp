@@ -266,10 +266,13 @@ TEST(FileWatchTest, TheLastCloseFoldsNoLogIntoACopyPutOverTheFile) {
 
 // A backup copied over the file while the program folds its log into it: once the fold has
 // begun (its start recorded in the log's index) and before its first write, between two writes,
-// or right after the sync that ends it, before it lets go of its lock; also in the fold of the
-// last close. The fold's own end explains no change: the copy is found at the next write (or
-// before the last close removes the log), no page of the fold goes into the copy, and the log is
-// kept whole, never removed.
+// within a write (`cp` emptying the file and writing it whole before the write's look, or emptying
+// it there and writing it during the next write), or right after the sync that ends it, before it
+// lets go of its lock; also in the fold of the last close. The fold's own writes and end explain
+// no such change: the copy is found at the next write (or before the last close removes the log),
+// no page of the fold goes into the copy, and the log is kept whole, never removed. The log
+// changes the first page alone (the file keeps its size), so that only that page tells the copy
+// landed within a write.
 TEST(FileWatchTest, ACopyPutInPlaceDuringAFoldGetsNoPageOfIt) {
     using file_watch::Step;
     const struct {
@@ -277,9 +280,14 @@ TEST(FileWatchTest, ACopyPutInPlaceDuringAFoldGetsNoPageOfIt) {
         Step step;
         int at;         // the copy lands at this step of its kind
         bool lastClose; // the fold is the last close's; else a checkpoint's, then a write
+        // The copy empties the file at the step and writes it within the next write (or once the
+        // fold stopped); else it is written whole at the step.
+        bool emptiedFirst = false;
     } cases[] = {
         {"before the fold's first write", Step::BeforeWrite, 1, false},
         {"between two writes of the fold", Step::BeforeWrite, 3, false},
+        {"within a write of the fold", Step::AfterWrite, 3, false},
+        {"emptied within a write, written within the next", Step::AfterWrite, 3, false, true},
         {"after the sync that ends the fold", Step::AfterSync, 1, false},
         {"after the sync that ends the last close's fold", Step::AfterSync, 1, true},
     };
@@ -292,14 +300,27 @@ TEST(FileWatchTest, ACopyPutInPlaceDuringAFoldGetsNoPageOfIt) {
         const QByteArray copyBytes = bytesOf(copy);
         auto conn = Connection::open(path);
         // About 500 pages in the log: fewer than fold on their own at the commit.
+        conn->execute(QStringLiteral("PRAGMA user_version = 7"));
         conn->execute(QStringLiteral("UPDATE t SET marked = 1 WHERE id <= 1000"));
         const QByteArray logBytes = bytesOf(path + QStringLiteral("-wal"));
 
         int steps = 0;
+        bool emptied = false;
+        // The rest of `cp`: the copy written from the file's start.
+        const auto writeCopy = [&] {
+            QFile file(path);
+            emptied =
+                !(file.open(QIODevice::ReadWrite) && file.write(copyBytes) == copyBytes.size());
+        };
         file_watch::setOnStep([&](Step step) {
+            if (emptied && step == Step::AfterWrite)
+                return writeCopy();
             if (step == c.step && ++steps == c.at) {
                 waitForNextFileTime(path);
-                copyInPlace(copy, path);
+                if (!c.emptiedFirst)
+                    copyInPlace(copy, path);
+                else
+                    emptied = QFile::resize(path, 0);
             }
         });
         QString refusal;
@@ -309,6 +330,8 @@ TEST(FileWatchTest, ACopyPutInPlaceDuringAFoldGetsNoPageOfIt) {
         } else {
             try {
                 conn->scalar(QStringLiteral("PRAGMA wal_checkpoint"));
+                if (emptied) // no write of the fold came after the one it was emptied within
+                    writeCopy();
                 conn->execute(QStringLiteral("UPDATE t SET marked = 1 WHERE id = 1001"));
             } catch (const ComError& e) {
                 refusal = e.description();

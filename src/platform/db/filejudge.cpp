@@ -98,19 +98,48 @@ Verdict FileJudge::judge(const Sight& now, File& file) {
     // can tell their pages from a copy's, unless none is missing from the record.
     const bool framesGone =
         anotherLog && !(indexOfThisLog && onlyThisLogSince(*now.checkpoints, *log));
-    if (foldedFrom(*content, now.look.size, *log, folded) || framesGone) {
+    const bool folds = foldedFrom(*content, now.look.size, *log, folded);
+    // A file that only lost its end is being written over from its start (or was cut for a
+    // moment), whatever the log says: no fold of any log leaves the recorded first page, with the
+    // database's size in it, over fewer pages.
+    if (!folds && lostItsEnd(*content, now.look.size))
+        return Verdict::Wait;
+    if (folds || framesGone) {
         adopt(now, std::move(content),
               indexOfThisLog ? now.checkpoints
               : anotherLog   ? current
                              : m_holds);
         return Verdict::Adopted;
     }
-    if (lostItsEnd(*content, now.look.size))
-        return Verdict::Wait;
     if (!file.logHeldStill())
         return Verdict::Unsteady;
     m_changed.store(true, std::memory_order_release);
     return Verdict::Copy;
+}
+
+bool FileJudge::explains(const OwnChange& change, off_t afterSize,
+                         const std::optional<std::uint64_t>& firstChunk) const {
+    if (!m_look)
+        return true;
+    const off_t before = m_look->size;
+    bool sized = false;
+    switch (change.kind) {
+    case OwnChange::Kind::Write:
+        sized = afterSize == std::max(before, change.end);
+        break;
+    case OwnChange::Kind::Truncate:
+        sized = afterSize == change.end;
+        break;
+    case OwnChange::Kind::SizeHint:
+        sized = afterSize == change.end || afterSize == before;
+        break;
+    }
+    if (!sized)
+        return false;
+    // Nothing recorded of the first chunk to hold it to, or the change wrote it itself.
+    if (!m_digest || m_digest->empty() || change.coversFirstChunk())
+        return true;
+    return firstChunk && *firstChunk == m_digest->front();
 }
 
 void FileJudge::wrote(const Look& after, std::size_t firstChunk,

@@ -92,6 +92,18 @@ enum class Verdict {
     Unsteady,
 };
 
+// This program's own change of the file: a write of the bytes [first, end), or its size set to
+// `end` (a truncate), or SQLite's size hint of `end` bytes, which grows the file to that size or
+// leaves it as it is.
+struct OwnChange {
+    enum class Kind { Write, Truncate, SizeHint };
+    Kind kind = Kind::Write;
+    off_t first = 0, end = 0;
+
+    // Whether it changes the file's first chunk, which `cp` writes first.
+    bool coversFirstChunk() const { return first < off_t(kDigestChunk); }
+};
+
 class FileJudge {
 public:
     // What the judge asks of the file, only when a look alone does not tell.
@@ -123,6 +135,14 @@ public:
     // Judges the file as `now` shows it; a copy judged with the log held still is judged so for
     // good.
     Verdict judge(const Sight& now, File& file);
+    // Whether the file, as recorded before this program's own change `change` and `afterSize`
+    // bytes long after it, is what that change made of it: its size what the change makes of the
+    // recorded one, and unless the change covered it, its first chunk (hashing to `firstChunk`
+    // now; none: it could not be read) as recorded. Another program writing over the file during
+    // the change (`cp` empties the file, then writes it from its start) leaves what no own change
+    // explains; such a look is not the program's own, and the next look judges the file.
+    bool explains(const OwnChange& change, off_t afterSize,
+                  const std::optional<std::uint64_t>& firstChunk) const;
     // After this program's own write, begun when the file was as recorded: the look `after` and
     // the hashes of the chunks from `firstChunk` on are its own (none: they could not be read).
     void wrote(const Look& after, std::size_t firstChunk, const std::optional<Digest>& chunks);

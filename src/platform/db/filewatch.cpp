@@ -84,14 +84,14 @@ int watchedRead(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offs
 int watchedWrite(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offset) {
     WatchedFile* f = watched(file);
     sqlite3_file* real = f->real();
-    return ownWrite(f, off_t(offset), off_t(offset + amount), buffer,
+    return ownWrite(f, {OwnChange::Kind::Write, off_t(offset), off_t(offset + amount)}, buffer,
                     [&] { return real->pMethods->xWrite(real, buffer, amount, offset); });
 }
 
 int watchedTruncate(sqlite3_file* file, sqlite3_int64 size) {
     WatchedFile* f = watched(file);
     sqlite3_file* real = f->real();
-    return ownWrite(f, off_t(size), off_t(size), nullptr,
+    return ownWrite(f, {OwnChange::Kind::Truncate, off_t(size), off_t(size)}, nullptr,
                     [&] { return real->pMethods->xTruncate(real, size); });
 }
 
@@ -186,8 +186,9 @@ int watchedFileControl(sqlite3_file* file, int op, void* arg) {
     const auto control = [&] { return real->pMethods->xFileControl(real, op, arg); };
     // A size hint may grow the file (with a memory map): a write of the file.
     const off_t hint = op == SQLITE_FCNTL_SIZE_HINT ? off_t(*static_cast<sqlite3_int64*>(arg)) : 0;
-    const int rc =
-        op == SQLITE_FCNTL_SIZE_HINT ? ownWrite(f, hint, hint, nullptr, control) : control();
+    const int rc = op == SQLITE_FCNTL_SIZE_HINT
+                       ? ownWrite(f, {OwnChange::Kind::SizeHint, hint, hint}, nullptr, control)
+                       : control();
     if (remaps && f->map >= 0)
         learnMap(f);
     return rc;

@@ -1,6 +1,10 @@
 #include "platform/db/watchlook.h"
 
+#include "platform/db/filedigest.h"
 #include "platform/db/logaside.h"
+
+#include <cstddef>
+#include <cstdint>
 
 #include <ctime>
 #include <utility>
@@ -103,6 +107,31 @@ bool tookLock(WatchedFile* f, bool fold, bool write) {
     const Verdict verdict = lookedAt(n, f->path);
     f->foldsOverTheRecord = verdict == Verdict::Same || verdict == Verdict::Adopted;
     return verdict != Verdict::Copy;
+}
+
+void noteOwnChange(WatchedInode& n, const char* path, const Look& before, const OwnChange& change,
+                   const void* bytes) {
+    if (registry().onStep)
+        registry().onStep(Step::AfterWrite);
+    const std::optional<Sight> after = sightOf(n, path);
+    if (!after)
+        return;
+    std::optional<std::uint64_t> firstChunk;
+    if (!change.coversFirstChunk() && n.judge.digest())
+        if (const std::optional<Digest> read =
+                file_digest::readChunks(readerOf(n), after->look.size, 0, 1);
+            read && !read->empty())
+            firstChunk = read->front();
+    if (!n.judge.explains(change, after->look.size, firstChunk)) {
+        // Not this program's own alone: the next look, a read's too, judges the file.
+        n.lookedAt.reset();
+        return;
+    }
+    std::size_t from = 0;
+    const std::optional<Digest> chunks =
+        file_digest::rewrittenChunks(readerOf(n), before.size, after->look.size, change.first,
+                                     change.end, static_cast<const unsigned char*>(bytes), &from);
+    n.judge.wrote(after->look, from, chunks);
 }
 
 void noteOwnDoing(WatchedFile* f, bool fold, bool write) {

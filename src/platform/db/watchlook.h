@@ -1,10 +1,8 @@
 #pragma once
 
-#include "platform/db/filedigest.h"
 #include "platform/db/filejudge.h"
 #include "platform/db/watchregistry.h"
 
-#include <cstddef>
 #include <mutex>
 #include <optional>
 #include <sqlite3.h>
@@ -49,11 +47,17 @@ bool tookLock(WatchedFile* f, bool fold, bool write);
 // holds: no one else folded meanwhile, or started the log afresh.
 void noteOwnDoing(WatchedFile* f, bool fold, bool write);
 
-// Runs `write`, this program's own write of the file that changes its bytes from `first` to
-// `end`: only when the file is as recorded before it, and what it leaves is then recorded as its
-// own. Another SQLite user folding its log meanwhile makes it wait (SQLITE_BUSY).
+// After this program's own change of the file (see ownWrite), begun when the file was as
+// recorded (`before`): what it left is recorded as its own when the change explains it (see
+// FileJudge::explains); else the next look judges the file.
+void noteOwnChange(WatchedInode& n, const char* path, const Look& before, const OwnChange& change,
+                   const void* bytes);
+
+// Runs `write`, this program's own change of the file (with the bytes `bytes` of a write): only
+// when the file is as recorded before it, and what it leaves is then recorded as its own. Another
+// SQLite user folding its log meanwhile makes it wait (SQLITE_BUSY).
 template <typename Write>
-int ownWrite(WatchedFile* f, off_t first, off_t end, const void* bytes, Write write) {
+int ownWrite(WatchedFile* f, const OwnChange& change, const void* bytes, Write write) {
     std::lock_guard lock(registry().mutex);
     WatchedInode& n = *f->inode;
     if (n.judge.changed())
@@ -71,14 +75,8 @@ int ownWrite(WatchedFile* f, off_t first, off_t end, const void* bytes, Write wr
             return SQLITE_BUSY;
     }
     const int rc = write();
-    const std::optional<Sight> after = sightOf(n, f->path);
-    if (rc != SQLITE_OK || !before || !after)
-        return rc;
-    std::size_t from = 0;
-    const std::optional<Digest> chunks =
-        file_digest::rewrittenChunks(readerOf(n), before->look.size, after->look.size, first, end,
-                                     static_cast<const unsigned char*>(bytes), &from);
-    n.judge.wrote(after->look, from, chunks);
+    if (rc == SQLITE_OK && before)
+        noteOwnChange(n, f->path, before->look, change, bytes);
     return rc;
 }
 
