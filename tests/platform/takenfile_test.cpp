@@ -298,17 +298,26 @@ namespace {
 // message says what was found: whole, or damaged (put back while copies of the program wrote it,
 // so that it holds some of their pages): then it says to put the backup back with every copy
 // closed, the log and its index moved first. A name that an SQLite address would read otherwise
-// ("?", "#", "%") is checked all the same.
+// ("?", "#", "%") is checked all the same. A file that SQLite cannot read as a database at all
+// (its first page damaged, or text) is damaged too, not left unchecked.
 TEST(TakenFileTest, ACopyFoundIsSaidWholeOrDamagedAsItsOwnCheckFinds) {
+    using Damage = void (*)(QByteArray&);
+    const Damage whole = nullptr;
+    // A page of the index's b-tree written over by one of a table's.
+    const Damage mixed = [](QByteArray& b) { b.replace(b.size() - 4096, 4096, b.mid(4096, 4096)); };
     const struct {
         const char* name;
         const char* folder;
-        bool damaged;
+        Damage damage;
         const char* says;
     } cases[] = {
-        {"a whole backup", "plain", false, "单独检查是完整的"},
-        {"a backup mixed with the program's pages", "plain", true, "单独检查已经损坏"},
-        {"a damaged backup in a folder named like an address", "a?b#c%41", true,
+        {"a whole backup", "plain", whole, "单独检查是完整的"},
+        {"a backup mixed with the program's pages", "plain", mixed, "单独检查已经损坏"},
+        {"a damaged backup in a folder named like an address", "a?b#c%41", mixed,
+         "单独检查已经损坏"},
+        {"a backup whose first page is damaged", "plain",
+         [](QByteArray& b) { b.replace(0, 100, QByteArray(100, '\x5a')); }, "单独检查已经损坏"},
+        {"a text file", "plain", [](QByteArray& b) { b = QByteArray("团队周报\n").repeated(2000); },
          "单独检查已经损坏"},
     };
     for (const auto& c : cases) {
@@ -323,8 +332,8 @@ TEST(TakenFileTest, ACopyFoundIsSaidWholeOrDamagedAsItsOwnCheckFinds) {
         const QString path = folder + QStringLiteral("/teamdata.vnd");
         ASSERT_TRUE(QFile::copy(made.path(), path));
         QByteArray backup = bytesOf(path);
-        if (c.damaged) // a page of the index's b-tree written over by one of a table's
-            backup.replace(backup.size() - 4096, 4096, backup.mid(4096, 4096));
+        if (c.damage)
+            c.damage(backup);
         const QString backupPath = dir.filePath(QStringLiteral("backup.vnd"));
         QFile out(backupPath);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write(backup) == backup.size());
@@ -338,7 +347,7 @@ TEST(TakenFileTest, ACopyFoundIsSaidWholeOrDamagedAsItsOwnCheckFinds) {
         const QString said = refusalOfAWrite(*conn);
         EXPECT_TRUE(said.contains(QStringLiteral("被另一个程序改写了"))) << said.toStdString();
         EXPECT_TRUE(said.contains(QString::fromUtf8(c.says))) << said.toStdString();
-        EXPECT_EQ(said.contains(QStringLiteral("teamdata.vnd-wal")), c.damaged)
+        EXPECT_EQ(said.contains(QStringLiteral("teamdata.vnd-wal")), c.damage != whole)
             << said.toStdString();
         conn.reset();
         EXPECT_EQ(bytesOf(path), backup);

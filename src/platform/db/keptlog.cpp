@@ -9,6 +9,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <map>
@@ -16,6 +17,8 @@
 #include <mutex>
 #include <optional>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -110,27 +113,62 @@ bool foldLog(sqlite3* db) {
 
 // Whether the database file at `path`, read as it stands without its log or the log's index
 // (immutable: no lock, no index made), passes SQLite's quick check; none when it cannot be read.
+// How long a file checked on its own must hold still after the check (see wholeOnceStill); a
+// writer held up longer within one write goes unseen.
+constexpr int kStillMs = 50;
+
 std::optional<bool> wholeOnItsOwn(const std::string& path) {
     sqlite3* raw = nullptr;
     const QByteArray uri = read_only_folder::unchangedUri(QFile::decodeName(path.c_str()));
-    const int rc =
-        sqlite3_open_v2(uri.constData(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, "unix");
+    int rc = sqlite3_open_v2(uri.constData(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, "unix");
     const std::unique_ptr<sqlite3, SqliteCloser> db(raw);
     sqlite3_stmt* raw_stmt = nullptr;
-    if (rc != SQLITE_OK ||
-        sqlite3_exec(db.get(), "PRAGMA mmap_size = 0", nullptr, nullptr, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(db.get(), "PRAGMA quick_check(1)", -1, &raw_stmt, nullptr) != SQLITE_OK)
-        return std::nullopt;
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db.get(), "PRAGMA mmap_size = 0", nullptr, nullptr, nullptr);
+    // Preparing the check reads the file's first page and its schema.
+    if (rc == SQLITE_OK)
+        rc = sqlite3_prepare_v2(db.get(), "PRAGMA quick_check(1)", -1, &raw_stmt, nullptr);
     const StatementPtr stmt(raw_stmt);
-    const int stepped = sqlite3_step(stmt.get());
-    if (stepped == SQLITE_ROW) {
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(stmt.get());
+    if (rc == SQLITE_ROW) {
         const auto* said = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0));
         return said && std::strcmp(said, "ok") == 0;
     }
     // A file that SQLite cannot read as a database is no whole one.
-    const int primary = stepped & 0xff;
+    const int primary = rc & 0xff;
     if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
         return false;
+    return std::nullopt;
+}
+
+// The file at `path` as its metadata shows it: size and modification time (zeros: none there).
+std::pair<off_t, timespec> lookOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return {};
+    return {st.st_size, st.st_mtim};
+}
+
+bool sameLook(const std::pair<off_t, timespec>& a, const std::pair<off_t, timespec>& b) {
+    return a.first == b.first && a.second.tv_sec == b.second.tv_sec &&
+           a.second.tv_nsec == b.second.tv_nsec;
+}
+
+// What wholeOnItsOwn finds of the file at `path` once it holds still: a copy is found as soon as
+// it differs from the file, also while another program still writes it (`cp` grows it write by
+// write), and what was read of it then is neither whole nor damaged. Checked again while the file
+// changed during the check or a moment after it; none when it does not hold still in the busy
+// timeout.
+std::optional<bool> wholeOnceStill(const std::string& path) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyMs);
+    do {
+        const auto before = lookOf(path);
+        const std::optional<bool> whole = wholeOnItsOwn(path);
+        std::this_thread::sleep_for(std::chrono::milliseconds(kStillMs));
+        if (sameLook(before, lookOf(path)))
+            return whole;
+    } while (std::chrono::steady_clock::now() < giveUp);
     return std::nullopt;
 }
 
@@ -152,7 +190,7 @@ Kept keepWhatWasTaken(sqlite3* db, const FileId& file, const std::string& path) 
         withLogAside();
         // Checked once, with the log aside: what the user is told of the file now at the path.
         if (!kept.whole)
-            kept.whole = wholeOnItsOwn(path);
+            kept.whole = wholeOnceStill(path);
         return kept;
     }
     // SQLite opens a file by its path with every link resolved, and keeps its log beside that

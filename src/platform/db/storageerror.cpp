@@ -349,10 +349,11 @@ ComError TakenError(const QString& path, const kept_log::Kept& kept, const QStri
         else if (*kept.whole)
             text += QStringLiteral("现在的团队数据库是复制进来的文件，单独检查是完整的。");
         else
-            text +=
-                QStringLiteral("现在的团队数据库是复制进来的文件，但复制时混入了本程序正在写入的"
-                               "内容，单独检查已经损坏，不能再使用。请关闭所有打开它的本程序，"
-                               "再重新放回备份。");
+            // Also a file that was damaged, or no database, before it was put back.
+            text += QStringLiteral("现在的团队数据库是复制进来的文件，单独检查已经损坏，不能再使用"
+                                   "（复制进来的文件本身可能已经损坏，也可能在复制时混入了本程序"
+                                   "正在写入的内容）。请关闭所有打开它的本程序，再重新放回一份完好"
+                                   "的备份。");
         if (!log.isEmpty())
             text += QStringLiteral("本次运行中保存、还没有并入原来文件的修改不在现在的文件中，"
                                    "已改名保留在日志文件“%1”里；这个日志只能配合被改写之前的那个"
