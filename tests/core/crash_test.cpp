@@ -6,7 +6,8 @@
 // more busy processes than cores, so that the copies are preempted at any moment. And a backup
 // put back while two copies write and fold stays as it was put back, its log set aside once and
 // never changed afterwards, and each copy says so; the file at the path is whole on its own,
-// whatever the round was. Copies of the program are varnel-crash-writer processes
+// whatever the round was, but for the page of the one write in flight while the backup was
+// written, which every copy then says. Copies of the program are varnel-crash-writer processes
 // (crash_writer.cpp): the program's start path, then commits acknowledged on a pipe.
 // The processes are run by crash_copies.h, the file read back by crash_reads.h; this file holds
 // the cases and how a round goes.
@@ -131,6 +132,25 @@ const CrashCase kCases[] = {
     {"busy_none_killed", {"fold-often", "write", "write"}, 0, Timing::Anytime, 0, true},
     {"busy_full_disk", {"fold-often", "write", "write"}, 3, Timing::FullDisk, 1, true},
 };
+
+// The pages in which `file` differs from `backup` (a database file: its page size in its
+// header), the shorter one read with zeros past its end.
+int pagesApartFrom(const QByteArray& backup, const QByteArray& file) {
+    if (backup.size() < 100)
+        return -1;
+    const int field =
+        (static_cast<unsigned char>(backup[16]) << 8) | static_cast<unsigned char>(backup[17]);
+    const qsizetype page = field == 1 ? 65536 : field;
+    int apart = 0;
+    for (qsizetype at = 0; at < std::max(backup.size(), file.size()); at += page) {
+        const auto pageOf = [&](const QByteArray& bytes) {
+            QByteArray p = bytes.mid(at, page);
+            return p + QByteArray(page - p.size(), '\0');
+        };
+        apart += pageOf(backup) != pageOf(file);
+    }
+    return apart;
+}
 
 // Whether the round's kill comes in the start.
 bool killInStart(Timing timing, int round, std::mt19937& rng) {
@@ -300,11 +320,13 @@ private:
         // Each copy says the file was written over at its next save, and then goes on trying. A
         // read while the backup was being written may find it shorter or mixed with the log:
         // an error of reading, or a damaged file.
-        std::set<const Copy*> told;
+        std::set<const Copy*> told, toldDamaged;
         const auto hear = [&](Copy* copy) {
             for (const std::string& said : copy->takeSaid()) {
                 if (said.find("被另一个程序改写了") != std::string::npos) {
                     told.insert(copy);
+                    if (said.find("单独检查已经损坏") != std::string::npos)
+                        toldDamaged.insert(copy);
                     continue;
                 }
                 if (said.find("读取团队数据库") != std::string::npos ||
@@ -354,10 +376,28 @@ private:
                 lost.push_back(QStringLiteral("a log beside the backup"));
         }
         // Whatever else the round was (also taken for a fold), the file at the path is whole on
-        // its own: no log folded into a backup that it does not belong to.
-        if (const std::string damage = damageOfFileAlone(dbPath()); !damage.empty())
-            lost.push_back(QStringLiteral("the file at the path is damaged: %1")
+        // its own: no log folded into a backup that it does not belong to. Only the page of the
+        // one write in flight while `cp` ran may have gone into it: the write's look cannot tell
+        // its own page from the backup's then, the next look finds the copy. Then every copy
+        // says the file is damaged; of a whole file, none does.
+        const std::string damage = damageOfFileAlone(dbPath());
+        const int pagesApart = pagesApartFrom(backup, bytesOf(dbPath()));
+        if (damage.empty()) {
+            if (!toldDamaged.empty())
+                lost.push_back(
+                    QStringLiteral("a copy said the whole file at the path was damaged"));
+        } else if (pagesApart > 1 || told.empty() || toldDamaged.size() != told.size()) {
+            lost.push_back(QStringLiteral("the file at the path is damaged (%1 pages apart from "
+                                          "the backup, %2 of %3 copies said so): %4")
+                               .arg(pagesApart)
+                               .arg(toldDamaged.size())
+                               .arg(told.size())
                                .arg(QString::fromStdString(damage)));
+        } else {
+            std::printf("  backup put back (%s): damaged by the page of a write that ran while it "
+                        "was written, and said so\n",
+                        qPrintable(when));
+        }
         if (!lost.empty()) {
             ++m_backupsLost;
             for (const QString& what : lost)
