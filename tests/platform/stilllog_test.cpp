@@ -43,7 +43,8 @@ QString ask(Connection& conn, const QString& sql) {
 // Another copy folds the whole log; at its next commit SQLite starts the log afresh: the index's
 // record first, then the log's header, then frames over the old log's. This copy's look reads
 // the old header, and the frames only once that commit has written them: a read of neither log.
-// Its write goes on, nothing is set aside, and every mark of both copies is stored.
+// Its write goes on, nothing is set aside, every mark of both copies is stored, and the other
+// copy folds afterwards.
 TEST(StillLogTest, AnotherCopyStartingTheLogAfreshIsNoCopy) {
     ScratchDb db(ScratchDb::kilobyteRows());
     const QString path = db.path();
@@ -72,6 +73,8 @@ TEST(StillLogTest, AnotherCopyStartingTheLogAfreshIsNoCopy) {
     EXPECT_TRUE(held);
     EXPECT_EQ(otherAnswer, QStringLiteral("ok 1"));
     EXPECT_EQ(answer, QStringLiteral("ok 1")) << answer.toStdString();
+    // The locks this copy took to judge the log held still are let go: the other copy folds.
+    EXPECT_EQ(other.run(QStringLiteral("PRAGMA wal_checkpoint(FULL)")), QStringLiteral("ok 0"));
     EXPECT_TRUE(other.end());
     conn.reset();
     EXPECT_TRUE(logsSetAside(path).isEmpty());
