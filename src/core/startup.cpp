@@ -139,6 +139,30 @@ QString prepareTeamDatabase(const QString& programFolder, const QString& dataFol
     return read_only_folder::logOutOfReach(database);
 }
 
+std::optional<ComError> firstReadFailure(const QString& path) {
+    try {
+        // All the login rows, in every column the dialogs read: a damaged page of the table or a
+        // missing column shows here as it would at each password.
+        Connection::open(path)->query(
+            QStringLiteral("SELECT set_key, set_name, set_visible, set_value, set_description "
+                           "FROM setting WHERE set_type = 'login'"));
+    } catch (const ComError& e) {
+        return e;
+    }
+    return std::nullopt;
+}
+
+bool endsTheStart(const ComError& failure) {
+    switch (failure.fault()) {
+    case storage::Fault::NotADatabase:
+    case storage::Fault::Damaged:
+    case storage::Fault::SchemaGap:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace startup
 
 namespace {
@@ -181,12 +205,23 @@ StartResult Main(const QString& programFolder, const QString& dataFolder,
     g_ConnString = QDir(folder).filePath(startup::kTeamDbName);
     g_LoginOK = false;
 
+    bool firstRun = false;
     {
-        // A database that cannot be opened or read says why once, before the login dialog.
+        // A database that cannot be opened or read says why once, before the login dialog; one
+        // that no password can open says so instead of it.
         const ReportsOfOneAction start;
-        g_ProgramSetting.GetValue(QStringLiteral("login"), QStringLiteral("agreement"));
+        if (const std::optional<ComError> failure = startup::firstReadFailure(g_ConnString)) {
+            if (startup::endsTheStart(*failure)) {
+                ui::message(failure->description());
+                return StartResult::NoDatabase;
+            }
+            ShowError(*failure, QStringLiteral("err_GetValue"));
+        } else if (g_ProgramSetting.GetValue(QStringLiteral("login"),
+                                             QStringLiteral("agreement"))) {
+            firstRun = login::trimBlanks(g_ProgramSetting.Set_Visible) == QLatin1String("0");
+        }
     }
-    if (login::trimBlanks(g_ProgramSetting.Set_Visible) == QLatin1String("0")) {
+    if (firstRun) {
         form_init dialog;
         ui::dialogs().exec(&dialog);
     } else {

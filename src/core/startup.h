@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/db/comerror.h"
+
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QTranslator;
 
@@ -10,12 +13,13 @@ enum class StartResult {
     Run,        // the user is logged in and the main window is loaded: run the event loop
     NoLogin,    // the first-run or login dialog closed without accepting the user
     NoDatabase, // the data folder holds no team database and none could be put there, or one
-                // that cannot be read there
+                // that cannot be read there or that no password can open
 };
 
 // The program's start: `g_AppPath` := the data folder, `g_ConnString` := its team database (the
 // one supplied in the program folder is copied there when it has none), then the first-run or
-// login dialog. Only when that accepts the user is `loadMainWindow` called.
+// login dialog. Only when that accepts the user is `loadMainWindow` called. A team database that
+// no password can open (see startup::endsTheStart) is told once, and no dialog comes.
 StartResult Main(const QString& programFolder, const QString& dataFolder,
                  const std::function<void()>& loadMainWindow);
 
@@ -59,5 +63,14 @@ QString provideTeamDatabase(const QString& programFolder, const QString& dataFol
 // why the database is missing, or why it cannot be read: a log beside it in a folder that cannot
 // be written (see read_only_folder).
 QString prepareTeamDatabase(const QString& programFolder, const QString& dataFolder);
+
+// The start's first read of the team database at `path`: the settings rows that the first-run
+// and login dialogs read. Why it failed, or nothing; it reports nothing.
+std::optional<ComError> firstReadFailure(const QString& path);
+
+// Whether `failure` of the first read keeps out every password: the file is no SQLite database,
+// is damaged, or lacks the settings table or a column of it. Each try of the dialogs would meet it
+// again until the file is replaced; another program's lock or a full disk may let go.
+bool endsTheStart(const ComError& failure);
 
 } // namespace startup

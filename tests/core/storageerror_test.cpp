@@ -208,4 +208,36 @@ TEST_F(TeamDatabaseErrors, AFullDiskIsSaidSoAlsoWhenTheLogsIndexCannotGrow) {
     EXPECT_TRUE(dialogs.helpTexts.isEmpty());
 }
 
+// The error carries its fault, for a caller that acts on it (the start ends on a file no password
+// can open): the one that the message was chosen by.
+TEST(StorageErrorFault, TheErrorCarriesTheFaultItsMessageTells) {
+    const QString path = QStringLiteral("/home/user/teamdata.vnd");
+    const struct {
+        const char* name;
+        ComError error;
+        storage::Fault fault;
+    } cases[] = {
+        {"not a database",
+         storage::DatabaseError(storage::DatabaseKind::Team, path, SQLITE_NOTADB, 0, {}, {}),
+         storage::Fault::NotADatabase},
+        {"damaged",
+         storage::DatabaseError(storage::DatabaseKind::Team, path, SQLITE_CORRUPT, 0, {}, {}),
+         storage::Fault::Damaged},
+        {"busy", storage::DatabaseError(storage::DatabaseKind::Team, path, SQLITE_BUSY, 0, {}, {}),
+         storage::Fault::InUse},
+        {"removed while open, told with what was kept",
+         storage::DatabaseError(storage::DatabaseKind::Team, path, SQLITE_READONLY_DBMOVED, ENOENT,
+                                {}, {}),
+         storage::Fault::Replaced},
+        {"a missing table",
+         storage::SchemaGapError(path, {{QStringLiteral("setting")}, {}}, ComError::ProviderError,
+                                 {}),
+         storage::Fault::SchemaGap},
+        {"no storage error", ComError(ComError::ProviderError, QStringLiteral("其他")),
+         storage::Fault::Other},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.error.fault(), c.fault) << c.name;
+}
+
 } // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/fault.h"
+
 #include <QString>
 #include <exception>
 
@@ -7,15 +9,21 @@
 // error handlers of the program report them through ShowError.
 class ComError : public std::exception {
 public:
-    ComError(long number, QString description, QString source = QStringLiteral("Varnel"))
+    ComError(long number, QString description, QString source = QStringLiteral("Varnel"),
+             storage::Fault fault = storage::Fault::Other)
         : m_number(number)
         , m_description(std::move(description))
         , m_source(std::move(source))
+        , m_fault(fault)
         , m_what(m_description.toUtf8()) {}
 
     long number() const { return m_number; }
     const QString& description() const { return m_description; }
     const QString& source() const { return m_source; }
+    // What the data layer found wrong with the file, for a caller whose next step depends on it
+    // (whether trying again can help): told by storage::DatabaseError and SchemaGapError, Other
+    // for any other error.
+    storage::Fault fault() const { return m_fault; }
     const char* what() const noexcept override { return m_what.constData(); }
 
     // Well-known error numbers of the data layer.
@@ -37,6 +45,7 @@ private:
     long m_number;
     QString m_description;
     QString m_source;
+    storage::Fault m_fault;
     QByteArray m_what;
 };
 

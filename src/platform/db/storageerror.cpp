@@ -197,8 +197,9 @@ ComError DatabaseError(DatabaseKind kind, const QString& path, int extendedCode,
     const QString named = team ? QStringLiteral("团队数据库“%1”").arg(native(path))
                                : QStringLiteral("文件“%1”").arg(native(path));
     const QString restore = team ? restoreFromBackup(path) : QString();
+    const Fault fault = faultAt(path, extendedCode, systemError);
     QString text;
-    switch (faultAt(path, extendedCode, systemError)) {
+    switch (fault) {
     case Fault::DiskFull:
         text = QStringLiteral("磁盘空间已满：文件夹“%1”所在的磁盘没有剩余空间，无法写入%2。"
                               "已经保存的数据没有丢失；请腾出磁盘空间后再试。")
@@ -236,7 +237,8 @@ ComError DatabaseError(DatabaseKind kind, const QString& path, int extendedCode,
             kept.how =
                 systemError == ENOENT ? kept_log::Taken::Removed : kept_log::Taken::WrittenOver;
             kept.log = QFile::encodeName(engineText).toStdString();
-            return TakenError(path, kept, source);
+            const ComError taken = TakenError(path, kept, source);
+            return ComError(taken.number(), taken.description(), taken.source(), fault);
         }
         text = named + QStringLiteral("在程序运行时被换成了另一个文件，或者被删除了，"
                                       "刚才的操作没有执行。");
@@ -245,12 +247,13 @@ ComError DatabaseError(DatabaseKind kind, const QString& path, int extendedCode,
     case Fault::DiskError:
         text = QStringLiteral("读写%1时磁盘出错。请检查磁盘后再试。").arg(named);
         break;
+    case Fault::SchemaGap: // no result code tells it
     case Fault::Other:
         text = (team ? QStringLiteral("团队数据库") : named) +
                QStringLiteral("没有执行这项操作：") + engineText;
         break;
     }
-    return ComError(ComError::ProviderError, text, source);
+    return ComError(ComError::ProviderError, text, source, fault);
 }
 
 SchemaGap SchemaGapOf(const QString& engineText) {
@@ -298,7 +301,7 @@ ComError SchemaGapError(const QString& path, const SchemaGap& gap, long number,
                               "无法读写这部分数据，")
                    .arg(gap.tables.join(QStringLiteral("”、“")), gap.column);
     return ComError(number, text + QStringLiteral("刚才的操作没有完成。") + restoreFromBackup(path),
-                    source);
+                    source, Fault::SchemaGap);
 }
 
 ComError TakenError(const QString& path, const kept_log::Kept& kept, const QString& source,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/comerror.h"
+#include "platform/db/fault.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,18 +14,6 @@ struct Kept;
 // reading of the system's and SQLite's failures for every message of the program. A message
 // names the file or its folder and says what to do; it never holds SQL.
 namespace storage {
-
-enum class Fault {
-    DiskFull,     // no space left on the disk (or in the user's quota)
-    NoRight,      // no right to write there, or a read-only disk
-    Missing,      // the file or its folder is not there
-    NotADatabase, // the file is no SQLite database
-    InUse,        // another program holds the database's lock
-    Damaged,      // the database's pages contradict each other
-    Replaced,     // the path names another file, or none, than the one opened there
-    DiskError,    // the disk failed to read or write
-    Other,        // anything else: a refused statement, a fault of the program
-};
 
 // The fault a system error number (errno) names.
 Fault FaultOfErrno(int systemError);
