@@ -14,7 +14,7 @@ using file_watch::Digest;
 using file_watch::kDigestChunk;
 using file_watch::zeroHash;
 
-std::unique_ptr<Reader> Reader::open(sqlite3_vfs* base, const char* path) {
+std::unique_ptr<Reader> Reader::open(sqlite3_vfs* base, const char* path, std::int64_t mapBytes) {
     auto* file = static_cast<sqlite3_file*>(::operator new(std::size_t(base->szOsFile)));
     file->pMethods = nullptr;
     int flags = 0;
@@ -25,8 +25,8 @@ std::unique_ptr<Reader> Reader::open(sqlite3_vfs* base, const char* path) {
         ::operator delete(file);
         return nullptr;
     }
-    sqlite3_int64 noMap = 0;
-    file->pMethods->xFileControl(file, SQLITE_FCNTL_MMAP_SIZE, &noMap);
+    sqlite3_int64 map = mapBytes;
+    file->pMethods->xFileControl(file, SQLITE_FCNTL_MMAP_SIZE, &map);
     return std::unique_ptr<Reader>(new Reader(file));
 }
 

@@ -3,6 +3,7 @@
 #include "platform/db/chunkhash.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <sys/types.h>
 
@@ -20,8 +21,11 @@ namespace file_digest {
 // through a map. The unix VFS keeps the program's locks of the file when it closes.
 class Reader {
 public:
-    // Opens the file at `path` (which must outlive it); null when it cannot be opened.
-    static std::unique_ptr<Reader> open(sqlite3_vfs* base, const char* path);
+    // Opens the file at `path` (which must outlive it); null when it cannot be opened. With
+    // `mapBytes`, its xFetch maps up to that many bytes of the file; its reads of them then come
+    // from the map too.
+    static std::unique_ptr<Reader> open(sqlite3_vfs* base, const char* path,
+                                        std::int64_t mapBytes = 0);
     ~Reader();
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;

@@ -117,11 +117,12 @@ void noteOwnChange(WatchedInode& n, const char* path, const Look& before, const 
     if (!after)
         return;
     std::optional<std::uint64_t> firstChunk;
-    if (!change.coversFirstChunk() && n.judge.digest())
-        if (const std::optional<Digest> read =
-                file_digest::readChunks(readerOf(n), after->look.size, 0, 1);
-            read && !read->empty())
-            firstChunk = read->front();
+    if (!change.coversFirstChunk() && n.judge.digest()) {
+        if (!n.firstChunk)
+            n.firstChunk = FirstChunk::open(registry().base, n.path.c_str(), n.id);
+        if (n.firstChunk)
+            firstChunk = n.firstChunk->hash(after->look.size);
+    }
     if (!n.judge.explains(change, after->look.size, firstChunk)) {
         // Not this program's own alone: the next look, a read's too, judges the file.
         n.lookedAt.reset();

@@ -3,6 +3,7 @@
 #include "platform/db/filedigest.h"
 #include "platform/db/fileid.h"
 #include "platform/db/filejudge.h"
+#include "platform/db/firstchunk.h"
 #include "platform/db/watchstep.h"
 
 #include <cstddef>
@@ -30,6 +31,7 @@ struct WatchedInode {
     FileId id;
     std::string path;                            // the path it was first opened by
     std::unique_ptr<file_digest::Reader> reader; // reads its content for the digest
+    std::unique_ptr<FirstChunk> firstChunk;      // read after each own write; made at the first
     FileJudge judge;
     std::optional<timespec> lookedAt;     // when the path was last looked at, for a read
     std::string log, index;               // the paths of the log and of its index
