@@ -1,6 +1,7 @@
 #include "platform/db/keptlog.h"
 
 #include "platform/db/busy.h"
+#include "platform/db/filejudge.h"
 #include "platform/db/filewatch.h"
 #include "platform/db/keptname.h"
 #include "platform/db/readonlyfolder.h"
@@ -113,10 +114,6 @@ bool foldLog(sqlite3* db) {
 
 // Whether the database file at `path`, read as it stands without its log or the log's index
 // (immutable: no lock, no index made), passes SQLite's quick check; none when it cannot be read.
-// How long a file checked on its own must hold still after the check (see wholeOnceStill); a
-// writer held up longer within one write goes unseen.
-constexpr int kStillMs = 50;
-
 std::optional<bool> wholeOnItsOwn(const std::string& path) {
     sqlite3* raw = nullptr;
     const QByteArray uri = read_only_folder::unchangedUri(QFile::decodeName(path.c_str()));
@@ -142,17 +139,16 @@ std::optional<bool> wholeOnItsOwn(const std::string& path) {
     return std::nullopt;
 }
 
-// The file at `path` as its metadata shows it: size and modification time (zeros: none there).
-std::pair<off_t, timespec> lookOf(const std::string& path) {
+// How long a file checked on its own must hold still after the check (see wholeOnceStill); a
+// writer held up longer within one write goes unseen.
+constexpr int kStillMs = 50;
+
+// The file at `path` as its metadata shows it; none when nothing is there.
+std::optional<file_watch::Look> lookOf(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0)
-        return {};
-    return {st.st_size, st.st_mtim};
-}
-
-bool sameLook(const std::pair<off_t, timespec>& a, const std::pair<off_t, timespec>& b) {
-    return a.first == b.first && a.second.tv_sec == b.second.tv_sec &&
-           a.second.tv_nsec == b.second.tv_nsec;
+        return std::nullopt;
+    return file_watch::Look::of(st);
 }
 
 // What wholeOnItsOwn finds of the file at `path` once it holds still: a copy is found as soon as
@@ -166,7 +162,7 @@ std::optional<bool> wholeOnceStill(const std::string& path) {
         const auto before = lookOf(path);
         const std::optional<bool> whole = wholeOnItsOwn(path);
         std::this_thread::sleep_for(std::chrono::milliseconds(kStillMs));
-        if (sameLook(before, lookOf(path)))
+        if (before == lookOf(path))
             return whole;
     } while (std::chrono::steady_clock::now() < giveUp);
     return std::nullopt;
