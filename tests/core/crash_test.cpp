@@ -28,6 +28,7 @@
 // differ by the machine's timing, so a replay may take a few rounds to go wrong again.
 #include "crash_copies.h"
 #include "crash_reads.h"
+#include "platform/db/busy.h"
 #include "support/outsidecopy.h"
 #include "support/scratchdb.h"
 
@@ -67,6 +68,8 @@ namespace {
 using namespace crash;
 
 const QString kDb = QStringLiteral("teamdata.vnd");
+// What a copy says when its wait for another's lock ran out.
+const char* const kInUse = "正被另一个程序使用";
 
 // When the kills come.
 enum class Timing {
@@ -248,7 +251,16 @@ public:
         for (Copy* copy : running())
             if (copy->opened() && copy->pause(true))
                 stopped.push_back(copy);
+        const Clock::time_point stoppedAt = Clock::now();
         judge(readBack(dbPath(), m_acks, "quick_check"), QString::number(seed));
+        // A copy stopped within its wait for another's lock finds its wait spent once it goes on
+        // when the check took longer than the wait: the lock was held that long, and saying so
+        // is right.
+        const auto stoppedFor = std::chrono::duration_cast<milliseconds>(Clock::now() - stoppedAt);
+        m_stoppedPastTheWait = !stopped.empty() && stoppedFor >= milliseconds(kBusyMs);
+        if (m_stoppedPastTheWait)
+            std::printf("  the check stopped the copies for %lld ms\n",
+                        static_cast<long long>(stoppedFor.count()));
         for (Copy* copy : stopped)
             copy->pause(false);
     }
@@ -264,9 +276,12 @@ public:
         check(milliseconds(120'000));
         std::printf("  rows after the last start: %s\n", m_counted.c_str());
         judge(readBack(dbPath(), m_acks, "integrity_check"), QStringLiteral("%1-end").arg(seed));
-        const std::string full = m_case.timing == Timing::FullDisk
-                                     ? ", " + std::to_string(m_fullMessages) + " full-disk messages"
-                                     : std::string();
+        std::string full = m_case.timing == Timing::FullDisk
+                               ? ", " + std::to_string(m_fullMessages) + " full-disk messages"
+                               : std::string();
+        if (m_inUseAfterStops > 0)
+            full += ", " + std::to_string(m_inUseAfterStops) +
+                    " lock waits spent while the check stopped every copy";
         char line[400];
         std::snprintf(line, sizeof line,
                       "crash case %s: %d rounds, %zu acknowledged commits, %lld missing, %d "
@@ -540,6 +555,10 @@ private:
                 ++m_fullMessages;
                 continue;
             }
+            if (m_stoppedPastTheWait && said.find(kInUse) != std::string::npos) {
+                ++m_inUseAfterStops;
+                continue;
+            }
             ++m_messages;
             if (++m_said[said] == 1) {
                 ++m_newFaults;
@@ -607,6 +626,10 @@ private:
     int m_damaged = 0, m_messages = 0, m_fullMessages = 0, m_newFaults = 0, m_kept = 0;
     int m_backupsLost = 0;
     int m_takenForFolds = 0; // backups put back that a copy could not tell from a fold
+    // The last check stopped the copies for longer than a lock wait (see round); the lock waits
+    // it spent, said as "in use".
+    bool m_stoppedPastTheWait = false;
+    int m_inUseAfterStops = 0;
 };
 
 class CrashTest : public ::testing::TestWithParam<CrashCase> {};
