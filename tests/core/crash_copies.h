@@ -12,9 +12,11 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <spawn.h>
 #include <string>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
@@ -47,8 +49,19 @@ inline Pipe makePipe() {
     return {Descriptor(fds[0]), Descriptor(fds[1])};
 }
 
-// One process of varnel-crash-writer, its standard output and error on pipes. Killed (SIGKILL)
-// when it goes.
+// A pipe for what the test tells a copy, made of a socket pair: a send to a copy that died
+// fails instead of killing the test (SIGPIPE).
+inline Pipe makeTellingPipe() {
+    int fds[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0)
+        return {Descriptor(), Descriptor()};
+    ::shutdown(fds[0], SHUT_WR);
+    ::shutdown(fds[1], SHUT_RD);
+    return {Descriptor(fds[0]), Descriptor(fds[1])};
+}
+
+// One process of varnel-crash-writer, its standard input, output and error on pipes. Killed
+// (SIGKILL) when it goes.
 class Copy {
 public:
     explicit Copy(const std::vector<std::string>& args) {
@@ -58,13 +71,15 @@ public:
         argv.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, m_in.read.get(), 0);
         posix_spawn_file_actions_adddup2(&actions, m_out.write.get(), 1);
         posix_spawn_file_actions_adddup2(&actions, m_err.write.get(), 2);
-        if (!m_out.read || !m_err.read ||
+        if (!m_in.write || !m_out.read || !m_err.read ||
             posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
             m_pid = -1;
         posix_spawn_file_actions_destroy(&actions);
         // Only the copy writes to the pipes now: their ends here go, so its death ends them.
+        m_in.read.close();
         m_out.write.close();
         m_err.write.close();
         if (m_pid < 0)
@@ -80,12 +95,21 @@ public:
     bool started() const { return m_started; }
     // Whether it committed or folded once: its start is behind it.
     bool pastStart() const { return m_pastStart; }
-    // Whether its connection is open: SQLite's replay of the log is behind it.
-    bool opened() const { return m_opened; }
     // Whether its output ended: it is gone, or going.
     bool ended() const { return !m_out.read && !m_err.read; }
     // Stops it where it is (SIGSTOP), or lets it go on; false when it does not run.
     bool pause(bool stop) { return m_pid > 0 && ::kill(m_pid, stop ? SIGSTOP : SIGCONT) == 0; }
+
+    // Asks it to rest before its next turn (see crash_writer.cpp), or to go on from its rest;
+    // false when it cannot be told.
+    bool rest(bool resting) {
+        if (!resting)
+            m_resting = false;
+        const char byte = resting ? 'r' : 'g';
+        return m_pid > 0 && ::send(m_in.write.get(), &byte, 1, MSG_NOSIGNAL) == 1;
+    }
+    // Whether it rests, as asked: it holds no lock and waits for none.
+    bool resting() const { return m_resting; }
 
     // Kills it now and reads what it said to the end.
     void kill() {
@@ -180,8 +204,8 @@ private:
             m_pastStart = true;
         } else if (text == "start") {
             m_started = true;
-        } else if (text == "open") {
-            m_opened = true;
+        } else if (text == "rest") {
+            m_resting = true;
         } else if (text == "fold") {
             ++m_folds;
             m_pastStart = true;
@@ -219,15 +243,24 @@ private:
                                  : "ended with exit code " + std::to_string(WEXITSTATUS(status)));
     }
 
-    Pipe m_out = makePipe(), m_err = makePipe();
+    Pipe m_in = makeTellingPipe(), m_out = makePipe(), m_err = makePipe();
     pid_t m_pid = -1;
     int m_folds = 0, m_acknowledged = 0, m_reads = 0, m_compactions = 0;
     long long m_compactionMicros = 0;
-    bool m_started = false, m_pastStart = false, m_opened = false;
+    bool m_started = false, m_pastStart = false, m_resting = false;
     std::string m_outPending, m_errPending, m_count, m_lastSaid;
     std::vector<Ack> m_acks;
     std::vector<std::string> m_said;
 };
+
+// The cores this process may run on (its affinity, as `taskset` sets it), at least one.
+inline unsigned coresToRunOn() {
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (::sched_getaffinity(0, sizeof cores, &cores) != 0)
+        return 1;
+    return unsigned(std::max(1, CPU_COUNT(&cores)));
+}
 
 // One process per core that only counts, so that the copies share the processor and are
 // preempted at any moment, between any two of their steps. Killed (SIGKILL) when it goes, and

@@ -22,7 +22,18 @@ PlainStmt prepared(sqlite3* db, const char* sql) {
     return PlainStmt(stmt);
 }
 
-std::string damageOf(sqlite3* db, const char* check) {
+namespace {
+
+// Whether SQLite's error of `db` tells that its file is damaged or no database (or lacks the
+// probe table): a finding of the read, not a failure to read.
+bool tellsDamage(sqlite3* db) {
+    const int primary = sqlite3_extended_errcode(db) & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_ERROR;
+}
+
+} // namespace
+
+std::string damageOf(sqlite3* db, const char* check, std::string* unread) {
     const PlainStmt checked = prepared(db, (std::string("PRAGMA ") + check).c_str());
     std::string said;
     while (checked && sqlite3_step(checked.get()) == SQLITE_ROW && said.size() < 300)
@@ -31,22 +42,30 @@ std::string damageOf(sqlite3* db, const char* check) {
     std::replace(said.begin(), said.end(), '\n', ' ');
     if (said == "ok")
         return {};
-    return said.empty() ? sqlite3_errmsg(db) : said.substr(0, 300);
+    if (!said.empty())
+        return said.substr(0, 300);
+    if (unread && !tellsDamage(db)) {
+        *unread = sqlite3_errmsg(db);
+        return {};
+    }
+    return sqlite3_errmsg(db);
 }
 
 std::string damageOfFileAlone(const QString& path) {
     const QString uri = QStringLiteral("file:%1?immutable=1")
                             .arg(QString::fromLatin1(QUrl::toPercentEncoding(path, "/")));
     const PlainDb db = openPlain(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
-    return db ? damageOf(db.get(), "quick_check") : "cannot be opened";
+    return db ? damageOf(db.get(), "integrity_check") : "cannot be opened";
 }
 
 ReadBack readBack(const QString& path, const std::vector<Ack>& acks, const char* check) {
     ReadBack found;
     const PlainDb db = openPlain(path, SQLITE_OPEN_READONLY);
     if (!db)
-        return {"cannot be opened"};
-    found.damage = damageOf(db.get(), check);
+        return {"cannot be opened", {}};
+    found.damage = damageOf(db.get(), check, &found.unread);
+    if (!found.unread.empty())
+        return found;
     const PlainStmt rows =
         prepared(db.get(), "SELECT writer, seq FROM crash_probe WHERE writer > 0 ORDER BY 1, 2");
     std::vector<std::pair<int, long long>> present;
@@ -55,7 +74,9 @@ ReadBack readBack(const QString& path, const std::vector<Ack>& acks, const char*
         present.emplace_back(sqlite3_column_int(rows.get(), 0),
                              sqlite3_column_int64(rows.get(), 1));
     if (rc != SQLITE_DONE) {
-        if (found.damage.empty())
+        if (!tellsDamage(db.get()))
+            found.unread = sqlite3_errmsg(db.get());
+        else if (found.damage.empty())
             found.damage = sqlite3_errmsg(db.get());
         return found;
     }

@@ -31,15 +31,22 @@ PlainDb openPlain(const QString& path, int flags);
 PlainStmt prepared(sqlite3* db, const char* sql);
 
 // What `check` ("quick_check" or "integrity_check") says of the database of `db`: empty for "ok".
-std::string damageOf(sqlite3* db, const char* check);
+// A check that could not read the file to its end gives SQLite's error: with `unread`, only when
+// that error tells a damaged file or none (SQLITE_CORRUPT, SQLITE_NOTADB), else it goes there.
+std::string damageOf(sqlite3* db, const char* check, std::string* unread = nullptr);
 
-// What quick_check says of the file at `path` on its own: immutable, SQLite reads neither its log
-// nor the log's index, and takes no lock.
+// What integrity_check says of the file at `path` on its own: immutable, SQLite reads neither its
+// log nor the log's index, and takes no lock.
 std::string damageOfFileAlone(const QString& path);
 
 // What a read of the file finds of it and of the acknowledged commits.
 struct ReadBack {
-    std::string damage; // empty when the check said "ok"
+    // What the check found, or the error that told a damaged file (or none) on the way; empty:
+    // whole.
+    std::string damage;
+    // Why the file could not be read to the end (a lock not had in time, SQLITE_PROTOCOL, an
+    // error of the system): neither whole nor damaged. Empty when it was read.
+    std::string unread;
     // Unknown (-1) when the rows could not be read to their end.
     long long missingCommits = -1, missingRows = -1;
 };

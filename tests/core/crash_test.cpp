@@ -2,21 +2,23 @@
 // times, also while a second copy writes, folds or compacts the same file, and while the disk is
 // full: no commit that was acknowledged is lost, the file stays whole, nothing beside it is set
 // aside or renamed, and the program shows no message (on a full disk, only that the disk is
-// full). The busy_ cases have two or three copies commit and fold, one killed or none, beside
-// more busy processes than cores, so that the copies are preempted at any moment. And a backup
-// put back while two copies write and fold stays as it was put back, its log set aside once and
-// never changed afterwards, and each copy says so; the file at the path is whole on its own,
-// whatever the round was, but for the page of the one write in flight while the backup was
-// written, which every copy then says. Copies of the program are varnel-crash-writer processes
-// (crash_writer.cpp): the program's start path, then commits acknowledged on a pipe.
+// full). The busy_ cases have two or three copies commit and fold, one killed or none, beside a
+// busy process for each core the test may run on, so that the copies are preempted at any
+// moment. And a backup put back while two copies write and fold stays as it was put back, its
+// log set aside once and never changed afterwards, and each copy says so; the file at the path
+// is whole on its own (SQLite's integrity check), whatever the round was, but for the page of the
+// one write in flight while the backup was written, which every copy then says. Copies of the
+// program are varnel-crash-writer processes (crash_writer.cpp): the program's start path, then
+// commits acknowledged on a pipe.
 // The processes are run by crash_copies.h, the file read back by crash_reads.h; this file holds
 // the cases and how a round goes.
 //
 // Each case ends with a line of counts: the acknowledged commits; the most of them that one check
 // found missing; the checks (after each round, and after a last start at the end) that found the
-// file damaged or could not open it; the names found beside the file other than its log and the
-// log's index; what the copies said, and copies that ended by themselves; the rounds whose backup
-// put back was not kept as it was or left the file damaged. The full-disk cases count the
+// file damaged or could not open it, and those whose reader could not read it, also when tried
+// again (with how many reads were tried again); the names found beside the file other than its log
+// and the log's index; what the copies said, and copies that ended by themselves; the rounds whose
+// backup put back was not kept as it was or left the file damaged. The full-disk cases count the
 // full-disk message apart: the one message a full disk may give.
 //
 // Each round's findings are checked at once, so that the round that first went wrong is named;
@@ -28,7 +30,6 @@
 // differ by the machine's timing, so a replay may take a few rounds to go wrong again.
 #include "crash_copies.h"
 #include "crash_reads.h"
-#include "platform/db/busy.h"
 #include "support/outsidecopy.h"
 #include "support/scratchdb.h"
 
@@ -68,8 +69,6 @@ namespace {
 using namespace crash;
 
 const QString kDb = QStringLiteral("teamdata.vnd");
-// What a copy says when its wait for another's lock ran out.
-const char* const kInUse = "正被另一个程序使用";
 
 // When the kills come.
 enum class Timing {
@@ -175,7 +174,7 @@ public:
         , m_program(QFileInfo(QStringLiteral(VARNEL_SUPPLIED_DB)).absolutePath())
         , m_data(m_dir.filePath(QStringLiteral("data")))
         , m_copies(c.modes.size())
-        , m_burners(c.busyProcessor ? std::max(1U, std::thread::hardware_concurrency()) : 0) {}
+        , m_burners(c.busyProcessor ? coresToRunOn() : 0) {}
 
     // The program's first start makes the database; the probe table goes into it.
     bool prepare() {
@@ -234,35 +233,13 @@ public:
         }
         if (m_case.timing == Timing::InCompaction)
             readAfterWrites();
-        // Checked after every round, so that the round that first lost work is named. The copies
-        // that write on are stopped meanwhile: the test's reader, gone before they go on, never
-        // holds up or joins their folds. A copy still in its start is waited for until its
-        // connection is open (stopped in SQLite's replay of the log, it would hold the reader up),
-        // and then stopped too, also before its first commit: else it could wait out its busy
-        // timeout on a stopped copy's lock while a check of a large file takes long on a busy
-        // processor (one still in its start after the wait goes on). Alone, the reader changes
-        // nothing that SQLite would not change for the next writer (it rebuilds a stale log index).
-        listenUntil([this] {
-            const std::vector<Copy*> copies = running();
-            return std::all_of(copies.begin(), copies.end(),
-                               [](const Copy* copy) { return copy->opened() || copy->ended(); });
-        });
-        std::vector<Copy*> stopped;
-        for (Copy* copy : running())
-            if (copy->opened() && copy->pause(true))
-                stopped.push_back(copy);
-        const Clock::time_point stoppedAt = Clock::now();
-        judge(readBack(dbPath(), m_acks, "quick_check"), QString::number(seed));
-        // A copy stopped within its wait for another's lock finds its wait spent once it goes on
-        // when the check took longer than the wait: the lock was held that long, and saying so
-        // is right.
-        const auto stoppedFor = std::chrono::duration_cast<milliseconds>(Clock::now() - stoppedAt);
-        m_stoppedPastTheWait = !stopped.empty() && stoppedFor >= milliseconds(kBusyMs);
-        if (m_stoppedPastTheWait)
-            std::printf("  the check stopped the copies for %lld ms\n",
-                        static_cast<long long>(stoppedFor.count()));
-        for (Copy* copy : stopped)
-            copy->pause(false);
+        // Checked after every round, so that the round that first lost work is named, every copy
+        // at rest (see crash_writer.cpp): between two turns, it holds no lock and waits for none,
+        // so that a check of any length spends no copy's lock wait, and the test's reader meets
+        // no running copy half-way through a write of the log or of its index, nor holds up or
+        // joins a fold. Alone, the reader changes nothing that SQLite would not change for the next
+        // writer (it rebuilds an index that a killed copy left stale).
+        judge(checkedAtRest("quick_check"), QString::number(seed));
     }
 
     // Every copy killed, then the program's start once more and its clean end; the whole file read
@@ -275,26 +252,26 @@ public:
         m_copies.clear();
         check(milliseconds(120'000));
         std::printf("  rows after the last start: %s\n", m_counted.c_str());
-        judge(readBack(dbPath(), m_acks, "integrity_check"), QStringLiteral("%1-end").arg(seed));
+        judge(checkedAtRest("integrity_check"), QStringLiteral("%1-end").arg(seed));
         std::string full = m_case.timing == Timing::FullDisk
                                ? ", " + std::to_string(m_fullMessages) + " full-disk messages"
                                : std::string();
-        if (m_inUseAfterStops > 0)
-            full += ", " + std::to_string(m_inUseAfterStops) +
-                    " lock waits spent while the check stopped every copy";
         char line[400];
         std::snprintf(line, sizeof line,
                       "crash case %s: %d rounds, %zu acknowledged commits, %lld missing, %d "
-                      "damaged, %zu set aside, %d messages, %d backups put back not kept (%d "
-                      "taken for a fold)%s",
-                      m_case.name, rounds, m_acks.size(), m_missingCommits, m_damaged,
-                      m_aside.size(), m_messages, m_backupsLost, m_takenForFolds, full.c_str());
+                      "damaged, %d not checked (%d read again), %zu set aside, %d messages, %d "
+                      "backups put back not kept (%d taken for a fold)%s",
+                      m_case.name, rounds, m_acks.size(), m_missingCommits, m_damaged, m_notChecked,
+                      m_readAgain, m_aside.size(), m_messages, m_backupsLost, m_takenForFolds,
+                      full.c_str());
         return line;
     }
 
     long long missingCommits() const { return m_missingCommits; }
     long long missingRows() const { return m_missingRows; }
     int damaged() const { return m_damaged; }
+    // Checks whose reader could not read the file, also when tried again.
+    int notChecked() const { return m_notChecked; }
     const std::set<QString>& aside() const { return m_aside; }
     int messages() const { return m_messages; }
     // Rounds whose backup put back was not kept as it was put back (see Timing::BackupPutBack).
@@ -427,7 +404,7 @@ private:
         copyInPlace(backupPath(), dbPath());
         for (auto& copy : m_copies)
             copy.reset();
-        judge(readBack(dbPath(), m_acks, "quick_check"), when);
+        judge(checkedAtRest("quick_check"), when);
     }
 
     // The flag that fills the disk of the copies of the full-disk case, outside the data folder.
@@ -555,21 +532,65 @@ private:
                 ++m_fullMessages;
                 continue;
             }
-            if (m_stoppedPastTheWait && said.find(kInUse) != std::string::npos) {
-                ++m_inUseAfterStops;
-                continue;
-            }
-            ++m_messages;
-            if (++m_said[said] == 1) {
-                ++m_newFaults;
-                std::printf("  said: %s\n", said.c_str());
-            }
+            count(said);
         }
+    }
+
+    // Counts what a copy said, or what the user would have seen of it, as a message.
+    void count(const std::string& said) {
+        ++m_messages;
+        if (++m_said[said] == 1) {
+            ++m_newFaults;
+            std::printf("  said: %s\n", said.c_str());
+        }
+    }
+
+    // The file read back (see readBack) while every running copy rests. A reader that could not
+    // read it lets the copies go on for a moment and reads again; after a few tries the check is
+    // one that could not be done, neither whole nor damaged.
+    ReadBack checkedAtRest(const char* check) {
+        constexpr int kTries = 3;
+        for (int tries = 1;; ++tries) {
+            const std::vector<Copy*> copies = bringToRest();
+            ReadBack found = readBack(dbPath(), m_acks, check);
+            for (Copy* copy : copies)
+                copy->rest(false);
+            if (found.unread.empty() || tries == kTries)
+                return found;
+            ++m_readAgain;
+            std::printf("  read again: %s\n", found.unread.c_str());
+            listenFor(milliseconds(50));
+        }
+    }
+
+    // Asks every running copy to rest and listens until each rests or has ended, for as long as a
+    // turn may take on a busy processor; one that does not in that time is said. Returns the
+    // copies asked.
+    std::vector<Copy*> bringToRest() {
+        const std::vector<Copy*> copies = running();
+        for (Copy* copy : copies)
+            copy->rest(true);
+        const auto atRest = [&] {
+            return std::all_of(copies.begin(), copies.end(),
+                               [](const Copy* copy) { return copy->resting() || copy->ended(); });
+        };
+        const Clock::time_point giveUp = Clock::now() + milliseconds(120'000);
+        while (!atRest() && Clock::now() < giveUp)
+            listenFor(milliseconds(10));
+        for (const Copy* copy : copies)
+            if (!copy->resting() && !copy->ended())
+                count("did not come to rest for the check");
+        return copies;
     }
 
     // Counts what `found` and the data folder show; a round that shows a new fault keeps a copy
     // of its files.
     void judge(const ReadBack& found, const QString& when) {
+        if (!found.unread.empty()) {
+            ++m_notChecked;
+            ++m_newFaults;
+            std::printf("  could not check (%s): %s\n", qPrintable(when), found.unread.c_str());
+        }
         // Said once for each new finding, counted at every check.
         m_damaged += !found.damage.empty();
         if (!found.damage.empty() && found.damage != std::exchange(m_lastDamage, found.damage)) {
@@ -626,10 +647,7 @@ private:
     int m_damaged = 0, m_messages = 0, m_fullMessages = 0, m_newFaults = 0, m_kept = 0;
     int m_backupsLost = 0;
     int m_takenForFolds = 0; // backups put back that a copy could not tell from a fold
-    // The last check stopped the copies for longer than a lock wait (see round); the lock waits
-    // it spent, said as "in use".
-    bool m_stoppedPastTheWait = false;
-    int m_inUseAfterStops = 0;
+    int m_notChecked = 0, m_readAgain = 0; // see checkedAtRest
 };
 
 class CrashTest : public ::testing::TestWithParam<CrashCase> {};
@@ -651,6 +669,7 @@ TEST_P(CrashTest, LosesNoAcknowledgedCommit) {
         aside += ' ' + name.toStdString();
     EXPECT_EQ(crash.missingCommits(), 0) << crash.missingRows() << " acknowledged rows missing";
     EXPECT_EQ(crash.damaged(), 0) << "checks that found the file damaged";
+    EXPECT_EQ(crash.notChecked(), 0) << "checks whose reader could not read the file";
     EXPECT_TRUE(crash.aside().empty()) << "beside the database:" << aside;
     EXPECT_EQ(crash.messages(), 0) << "the program said:" << said;
     EXPECT_EQ(crash.backupsLost(), 0) << "rounds whose backup put back was not kept";

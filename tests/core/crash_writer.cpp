@@ -12,13 +12,14 @@
 // (prints `count <rows>` of the probe table and ends cleanly, folding the log as the program's end
 // does). Each commit is acknowledged on the standard output by `ack WRITER FIRST LAST`, written
 // only once COMMIT returned: what a user was shown as saved; each read by `read`. So that the test
-// can aim its kills and stop the copies for its checks, `start` is said as the start path begins,
-// `open` once its connection is open (SQLite's replay of the log done), `fold` as each fold of the
-// folder begins, `compact` as each compaction begins and `compacted MICROSECONDS` as it ends. The
-// compactor's rows are no one's work: they are the writer -1's, which the test's check passes over.
-// What the program would show the user goes to the standard error as `MESSAGE: …` (the start's
-// problem) or `ERROR: …` (an error of a call). With FULL-FLAG, the disk is full for its writes
-// while that file exists (see support/fulldisk.h), the room left drawn from SEED.
+// can aim its kills, `start` is said as the start path begins, `fold` as each fold of the folder
+// begins, `compact` as each compaction begins and `compacted MICROSECONDS` as it ends. For the
+// test's checks, a byte `r` on the standard input brings it to rest before its next turn (it says
+// `rest`) until a byte `g`. The compactor's rows are no one's work: they are the writer -1's, which
+// the test's check passes over. What the program would show the user goes to the standard error as
+// `MESSAGE: …` (the start's problem) or `ERROR: …` (an error of a call). With FULL-FLAG, the disk
+// is full for its writes while that file exists (see support/fulldisk.h), the room left drawn from
+// SEED.
 
 #include "core/startup.h"
 #include "home/memberdeletion.h"
@@ -27,10 +28,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
+#include <poll.h>
 #include <random>
 #include <unistd.h>
 #include <utility>
@@ -57,6 +60,30 @@ std::optional<Mode> modeNamed(const QByteArray& name) {
 void say(int fd, const QByteArray& line) {
     if (::write(fd, line.constData(), std::size_t(line.size())) != line.size())
         std::_Exit(5); // the test went away
+}
+
+// The next byte from the test; its end gone, the copy ends.
+char fromTheTest() {
+    char byte = 0;
+    ssize_t n = 0;
+    do
+        n = ::read(STDIN_FILENO, &byte, 1);
+    while (n < 0 && errno == EINTR);
+    if (n != 1)
+        std::_Exit(5);
+    return byte;
+}
+
+// Rests while the test asks: between two turns the copy holds no lock, is in no transaction and
+// waits for none, so that a check of any length, while every copy rests, spends no copy's lock
+// wait and meets no copy half-way through a write.
+void restWhenAsked() {
+    pollfd in{STDIN_FILENO, POLLIN, 0};
+    if (::poll(&in, 1, 0) <= 0 || fromTheTest() != 'r')
+        return;
+    say(1, "rest\n");
+    while (fromTheTest() != 'g') {
+    }
 }
 
 // What the program would show, as one line.
@@ -161,12 +188,12 @@ int main(int argc, char** argv) {
             say(1, "count " + QByteArray::number(rows) + '\n');
             return 0;
         }
-        say(1, "open\n");
     } catch (const ComError& e) {
         tell("ERROR: ", e.description());
         return 4;
     }
     for (int turn = 0;; ++turn) {
+        restWhenAsked();
         // A pause of up to 3 ms between saves, as no user saves back to back: without it one copy
         // takes the write lock again the moment it lets go, and the other waits out its busy
         // timeout. It also keeps the file from growing faster than a round's checks read it (and
