@@ -3,6 +3,7 @@
 // afresh or fold it. Another copy of the program starting the log afresh is never taken for a
 // backup put back; another program holding a lock keeps the log at its path until it lets go,
 // and no longer; a handle whose log another copy set aside writes nothing into it.
+#include "platform/db/busy.h"
 #include "platform/db/comerror.h"
 #include "platform/db/connection.h"
 #include "platform/db/filewatch.h"
@@ -14,6 +15,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
@@ -127,6 +130,62 @@ TEST(StillLogTest, ACopyFoundBesideAnotherProgramsLockSetsTheLogAsideOnceItLetsG
         EXPECT_EQ(sqliteTool(path, QStringLiteral("SELECT COUNT(*) FROM t WHERE marked")),
                   QStringLiteral("0"));
     }
+}
+
+// The index's locks are taken with the watch's mutex held, so they are tried once, never waited
+// for: beside another program's write lock and a backup put back, every read of the file looks
+// again and finds the lock taken. Those reads answer at once, and so do the reads of another
+// database of the program meanwhile, which take the same mutex.
+TEST(StillLogTest, AnotherProgramsLockHoldsUpNoReadOfTheFileOrOfAnotherDatabase) {
+    using Clock = std::chrono::steady_clock;
+    const auto bound = std::chrono::milliseconds(kBusyMs / 2);
+    ScratchDb db(ScratchDb::kilobyteRows());
+    ScratchDb another(ScratchDb::kilobyteRows());
+    const QString path = db.path();
+    const QString backup = path + QStringLiteral(".backup");
+    ASSERT_TRUE(QFile::copy(path, backup));
+    auto conn = Connection::open(path);
+    conn->handle();
+    auto anotherConn = Connection::open(another.path());
+    anotherConn->handle();
+    ASSERT_EQ(ask(*anotherConn, QStringLiteral("SELECT COUNT(*) FROM t")),
+              QStringLiteral("ok 400"));
+    ASSERT_EQ(ask(*conn, QStringLiteral("UPDATE t SET marked = 1 WHERE id <= 20")),
+              QStringLiteral("ok 20"));
+    LockHolder writer(path + QStringLiteral("-shm"), wal_index::kLocksAt + wal_index::kWriteLock, 1,
+                      F_WRLCK);
+    ASSERT_TRUE(writer.held());
+    waitForNextFileTime(path);
+    ASSERT_TRUE(copyInPlace(backup, path));
+
+    std::atomic<bool> reading = false, done = false;
+    Clock::duration longestRead{};
+    std::thread reader([&] {
+        // A read looks at the file again only a fifth of a second after the last look.
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        reading = true;
+        while (!done) {
+            const auto start = Clock::now();
+            ask(*conn, QStringLiteral("SELECT COUNT(*) FROM t"));
+            longestRead = std::max(longestRead, Clock::now() - start);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    while (!reading)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    Clock::duration longestOther{};
+    for (int i = 0; i < 30 && longestOther < bound; ++i) {
+        const auto start = Clock::now();
+        EXPECT_EQ(ask(*anotherConn, QStringLiteral("SELECT COUNT(*) FROM t")),
+                  QStringLiteral("ok 400"));
+        longestOther = std::max(longestOther, Clock::now() - start);
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    done = true;
+    reader.join();
+    using std::chrono::duration_cast, std::chrono::milliseconds;
+    EXPECT_LT(longestOther, bound) << duration_cast<milliseconds>(longestOther).count() << " ms";
+    EXPECT_LT(longestRead, bound) << duration_cast<milliseconds>(longestRead).count() << " ms";
 }
 
 // A copy of the program opened the file after a backup was put back over it, so that the backup

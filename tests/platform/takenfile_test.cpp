@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <chrono>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <optional>
@@ -294,6 +295,12 @@ TEST(TakenFileTest, AFileMovedAwayIsSaidToHoldEverythingOnlyOnceItsLogIsFolded) 
 
 namespace {
 
+// kSchema with some 400 rows of 600 characters more, under an index of them: about 140 pages.
+const QString kIndexedSchema =
+    kSchema + QStringLiteral("CREATE INDEX t_v ON t (v); WITH RECURSIVE n(i) AS (SELECT 25 "
+                             "UNION ALL SELECT i + 1 FROM n WHERE i < 400) INSERT INTO t "
+                             "SELECT i, hex(randomblob(300)), 0 FROM n;");
+
 // A backup written over the file in place is checked on its own, its log set aside, and the
 // message says what was found: whole, or damaged (put back while copies of the program wrote it,
 // so that it holds some of their pages): then it says to put the backup back with every copy
@@ -325,10 +332,7 @@ TEST(TakenFileTest, ACopyFoundIsSaidWholeOrDamagedAsItsOwnCheckFinds) {
         QTemporaryDir dir;
         const QString folder = dir.filePath(QString::fromUtf8(c.folder));
         ASSERT_TRUE(QDir().mkpath(folder));
-        ScratchDb made(
-            kSchema + QStringLiteral("CREATE INDEX t_v ON t (v); WITH RECURSIVE n(i) AS (SELECT 25 "
-                                     "UNION ALL SELECT i + 1 FROM n WHERE i < 400) INSERT INTO t "
-                                     "SELECT i, hex(randomblob(300)), 0 FROM n;"));
+        ScratchDb made(kIndexedSchema);
         const QString path = folder + QStringLiteral("/teamdata.vnd");
         ASSERT_TRUE(QFile::copy(made.path(), path));
         QByteArray backup = bytesOf(path);
@@ -352,6 +356,33 @@ TEST(TakenFileTest, ACopyFoundIsSaidWholeOrDamagedAsItsOwnCheckFinds) {
         conn.reset();
         EXPECT_EQ(bytesOf(path), backup);
     }
+}
+
+// A whole backup copied over the file slowly, as `cp` writes a large file to a slow disk: a write
+// of the program finds it half written, when what is there is no database yet. The file is
+// checked once the copy is done with it, and said whole.
+TEST(TakenFileTest, ACopyFoundHalfWrittenIsCheckedOnceItHoldsStill) {
+    ScratchDb made(kIndexedSchema);
+    const QString path = made.path();
+    const QString backupPath = path + QStringLiteral(".backup");
+    ASSERT_TRUE(QFile::copy(path, backupPath));
+    const QByteArray backup = bytesOf(backupPath);
+    auto conn = Connection::open(path);
+    conn->handle();
+    conn->execute(QStringLiteral("UPDATE t SET marked = 1 WHERE id <= 5"));
+    waitForNextFileTime(path);
+
+    // Some 140 writes of 4 KB, 3 ms apart: the copy takes about half a second.
+    constexpr int kChunk = 4096;
+    SlowCopyInPlace copy(backupPath, path, kChunk, std::chrono::milliseconds(3));
+    ASSERT_TRUE(copy.waitFor(8 * kChunk));
+    ASSERT_TRUE(copy.midWay());
+    const QString said = refusalOfAWrite(*conn);
+    ASSERT_TRUE(copy.finish());
+    EXPECT_TRUE(said.contains(QStringLiteral("被另一个程序改写了"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("单独检查是完整的"))) << said.toStdString();
+    conn.reset();
+    EXPECT_EQ(bytesOf(path), backup);
 }
 
 } // namespace

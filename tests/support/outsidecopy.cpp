@@ -2,11 +2,13 @@
 
 #include <QFile>
 #include <QProcess>
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -14,6 +16,11 @@ struct stat statOf(const QString& path) {
     struct stat st {};
     ::stat(QFile::encodeName(path).constData(), &st);
     return st;
+}
+
+QByteArray contentOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -35,6 +42,46 @@ bool copyInPlace(const QString& from, const QString& to, bool keepTimes) {
         return false;
     target.close();
     return !keepTimes || copyTimes(from, to);
+}
+
+SlowCopyInPlace::SlowCopyInPlace(const QString& from, const QString& to, int chunk,
+                                 std::chrono::milliseconds pause)
+    : m_bytes(contentOf(from)) {
+    const int fd = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (m_bytes.isEmpty() || fd < 0) {
+        if (fd >= 0)
+            ::close(fd);
+        m_failed = true;
+        return;
+    }
+    m_writer = std::thread([this, fd, chunk, pause] {
+        for (qint64 at = 0; at < m_bytes.size(); at += chunk) {
+            const qint64 length = std::min<qint64>(chunk, m_bytes.size() - at);
+            if (::write(fd, m_bytes.constData() + at, length) != length) {
+                m_failed = true;
+                break;
+            }
+            m_written = at + length;
+            std::this_thread::sleep_for(pause);
+        }
+        ::close(fd);
+    });
+}
+
+SlowCopyInPlace::~SlowCopyInPlace() {
+    finish();
+}
+
+bool SlowCopyInPlace::waitFor(qint64 bytes) const {
+    while (m_written < bytes && !m_failed)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return m_written >= bytes;
+}
+
+bool SlowCopyInPlace::finish() {
+    if (m_writer.joinable())
+        m_writer.join();
+    return !m_failed && m_written == m_bytes.size();
 }
 
 void waitForNextFileTime(const QString& path) {
