@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -290,6 +291,30 @@ TEST(TakenFileTest, AFileMovedAwayIsSaidToHoldEverythingOnlyOnceItsLogIsFolded) 
     }
 }
 
+// The leaf pages of the b-tree `name` in the database `bytes`, as SQLite's page statistics list
+// them; empty when they cannot be read.
+QList<int> leavesOf(const QByteArray& bytes, const char* name) {
+    QList<int> leaves;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* stmt = nullptr;
+    // Read only: SQLite reads the bytes where they are.
+    auto* data = reinterpret_cast<unsigned char*>(const_cast<char*>(bytes.constData()));
+    if (sqlite3_open(":memory:", &db) == SQLITE_OK &&
+        sqlite3_deserialize(db, "main", data, bytes.size(), bytes.size(),
+                            SQLITE_DESERIALIZE_READONLY) == SQLITE_OK &&
+        sqlite3_prepare_v2(db,
+                           "SELECT pageno FROM dbstat WHERE name = ? AND pagetype = 'leaf' "
+                           "ORDER BY pageno",
+                           -1, &stmt, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(stmt, 1, name, -1, SQLITE_STATIC);
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            leaves << sqlite3_column_int(stmt, 0);
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return leaves;
+}
+
 } // namespace
 
 namespace {
@@ -299,12 +324,20 @@ namespace {
 // so that it holds some of their pages): then it says to put the backup back with every copy
 // closed, the log and its index moved first. A name that an SQLite address would read otherwise
 // ("?", "#", "%") is checked all the same. A file that SQLite cannot read as a database at all
-// (its first page damaged, or text) is damaged too, not left unchecked.
+// (its first page damaged, or text) is damaged too, not left unchecked, and so is one whose pages
+// are each well formed but whose index misses rows of its table.
 TEST(TakenFileTest, ACopyFoundIsSaidWholeOrDamagedAsItsOwnCheckFinds) {
     using Damage = void (*)(QByteArray&);
     const Damage whole = nullptr;
     // A page of the index's b-tree written over by one of a table's.
     const Damage mixed = [](QByteArray& b) { b.replace(b.size() - 4096, 4096, b.mid(4096, 4096)); };
+    // A leaf page of the index written over by another of its leaves: every page is well formed,
+    // and only a check of the index against its table finds the rows it misses.
+    const Damage indexMissesRows = [](QByteArray& b) {
+        const QList<int> leaves = leavesOf(b, "t_v");
+        ASSERT_GE(leaves.size(), 2);
+        b.replace((leaves[1] - 1) * 4096, 4096, b.mid((leaves[0] - 1) * 4096, 4096));
+    };
     const struct {
         const char* name;
         const char* folder;
@@ -315,6 +348,7 @@ TEST(TakenFileTest, ACopyFoundIsSaidWholeOrDamagedAsItsOwnCheckFinds) {
         {"a backup mixed with the program's pages", "plain", mixed, "单独检查已经损坏"},
         {"a damaged backup in a folder named like an address", "a?b#c%41", mixed,
          "单独检查已经损坏"},
+        {"a backup whose index misses rows", "plain", indexMissesRows, "单独检查已经损坏"},
         {"a backup whose first page is damaged", "plain",
          [](QByteArray& b) { b.replace(0, 100, QByteArray(100, '\x5a')); }, "单独检查已经损坏"},
         {"a text file", "plain", [](QByteArray& b) { b = QByteArray("团队周报\n").repeated(2000); },

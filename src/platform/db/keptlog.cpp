@@ -113,7 +113,9 @@ bool foldLog(sqlite3* db) {
 }
 
 // Whether the database file at `path`, read as it stands without its log or the log's index
-// (immutable: no lock, no index made), passes SQLite's quick check; none when it cannot be read.
+// (immutable: no lock, no index made), passes SQLite's whole check; none when it cannot be read.
+// The whole check, not the quick one: a file whose pages are each well formed may still hold an
+// index that misses rows of its table, which only a check of every index against it finds.
 std::optional<bool> wholeOnItsOwn(const std::string& path) {
     sqlite3* raw = nullptr;
     const QByteArray uri = read_only_folder::unchangedUri(QFile::decodeName(path.c_str()));
@@ -124,7 +126,7 @@ std::optional<bool> wholeOnItsOwn(const std::string& path) {
         rc = sqlite3_exec(db.get(), "PRAGMA mmap_size = 0", nullptr, nullptr, nullptr);
     // Preparing the check reads the file's first page and its schema.
     if (rc == SQLITE_OK)
-        rc = sqlite3_prepare_v2(db.get(), "PRAGMA quick_check(1)", -1, &raw_stmt, nullptr);
+        rc = sqlite3_prepare_v2(db.get(), "PRAGMA integrity_check(1)", -1, &raw_stmt, nullptr);
     const StatementPtr stmt(raw_stmt);
     if (rc == SQLITE_OK)
         rc = sqlite3_step(stmt.get());

@@ -31,7 +31,7 @@ struct Kept {
     int copyError = 0;   // why the copy could not be saved (errno, or -1: no system error)
     std::string linked;  // Relinked: the file's own path, where the link led when it was opened
     // WrittenOver: whether the file now at the path is a whole database on its own, its log set
-    // aside (SQLite's quick check of it); none: it could not be checked. A copy put back while
+    // aside (SQLite's whole check of it); none: it could not be checked. A copy put back while
     // this program or another copy of it wrote the file may have got their pages.
     std::optional<bool> whole;
     // A log that holds work but could not be set aside (it is still at its path), and why
