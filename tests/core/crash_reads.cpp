@@ -38,7 +38,7 @@ std::string damageOfFileAlone(const QString& path) {
     const QString uri = QStringLiteral("file:%1?immutable=1")
                             .arg(QString::fromLatin1(QUrl::toPercentEncoding(path, "/")));
     const PlainDb db = openPlain(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
-    return db ? damageOf(db.get(), "quick_check") : "cannot be opened";
+    return db ? damageOf(db.get(), "integrity_check") : "cannot be opened";
 }
 
 ReadBack readBack(const QString& path, const std::vector<Ack>& acks, const char* check) {

@@ -33,8 +33,8 @@ PlainStmt prepared(sqlite3* db, const char* sql);
 // What `check` ("quick_check" or "integrity_check") says of the database of `db`: empty for "ok".
 std::string damageOf(sqlite3* db, const char* check);
 
-// What quick_check says of the file at `path` on its own: immutable, SQLite reads neither its log
-// nor the log's index, and takes no lock.
+// What integrity_check says of the file at `path` on its own, as the copies check it: immutable,
+// SQLite reads neither its log nor the log's index, and takes no lock.
 std::string damageOfFileAlone(const QString& path);
 
 // What a read of the file finds of it and of the acknowledged commits.
