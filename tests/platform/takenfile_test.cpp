@@ -2,6 +2,7 @@
 // it, where, and that the user hears of it once, also when no click found it before the end.
 #include "platform/db/comerror.h"
 #include "platform/db/connection.h"
+#include "platform/db/keptlog.h"
 #include "support/ordinaryuser.h"
 #include "support/outsidecopy.h"
 #include "support/scratchdb.h"
@@ -17,6 +18,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -386,6 +388,46 @@ TEST(TakenFileTest, ACopyFoundIsSaidWholeOrDamagedAsItsOwnCheckFinds) {
         conn.reset();
         EXPECT_EQ(bytesOf(path), backup);
     }
+}
+
+// The check of a copy found reads the whole file, seconds for a large one: its progress is
+// reported from the start, as the check goes and never past the file's pages, and ends with all
+// of them.
+TEST(TakenFileTest, TheCheckOfACopyFoundReportsItsProgressAndEndsWithTheWhole) {
+    QList<std::pair<int, int>> reports;
+    kept_log::setOnCheckProgress([&](int total, int index) { reports.append({total, index}); });
+    const struct Unhook {
+        ~Unhook() { kept_log::setOnCheckProgress({}); }
+    } unhook;
+    ScratchDb made(QStringLiteral(
+        "CREATE TABLE t (id INTEGER PRIMARY KEY, v, marked); CREATE INDEX t_v ON t (v); "
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30000) "
+        "INSERT INTO t SELECT i, i % 977, 0 FROM n;"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("teamdata.vnd"));
+    const QString backupPath = dir.filePath(QStringLiteral("backup.vnd"));
+    ASSERT_TRUE(QFile::copy(made.path(), path) && QFile::copy(made.path(), backupPath));
+    const int pages = int(bytesOf(backupPath).size() / 4096);
+
+    auto conn = Connection::open(path);
+    conn->execute(QStringLiteral("UPDATE t SET marked = 1 WHERE id <= 5"));
+    waitForNextFileTime(path);
+    ASSERT_TRUE(copyInPlace(backupPath, path));
+    const QString said = refusalOfAWrite(*conn);
+    EXPECT_TRUE(said.contains(QStringLiteral("单独检查是完整的"))) << said.toStdString();
+
+    ASSERT_GE(reports.size(), 3);
+    EXPECT_EQ(reports.front(), std::make_pair(pages, 0));
+    EXPECT_EQ(reports.back(), std::make_pair(pages, pages));
+    int shown = 0;
+    for (qsizetype i = 1; i + 1 < reports.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(reports[i].first, pages);
+        EXPECT_GE(reports[i].second, shown);
+        EXPECT_LT(reports[i].second, pages);
+        shown = reports[i].second;
+    }
+    EXPECT_GT(shown, 0);
 }
 
 } // namespace

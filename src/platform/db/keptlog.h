@@ -2,6 +2,7 @@
 
 #include "platform/db/fileid.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -52,6 +53,12 @@ Kept keepWhatWasTaken(sqlite3* db, const FileId& file, const std::string& path);
 
 // Whether the user was told what was kept of `file`; the first call for it says false.
 bool toldOnce(const FileId& file);
+
+// Calls `report` while the file now at the path of a file written over is checked (see
+// Kept::whole): the check reads the whole file, seconds for a large one. It gets step `index` of
+// `total` as the check goes, from step 0 on, and `total` of `total` once it ends; an empty
+// `report` removes it. The program shows it as its other long operations.
+void setOnCheckProgress(std::function<void(int total, int index)> report);
 
 // The program closed its last handle of `file`: another file may get its device and inode. The
 // file watch calls it (see file_watch::setOnLastClose) from the first record on.
