@@ -6,6 +6,7 @@
 #include "core/pagehistory.h"
 #include "core/pageregistry.h"
 #include "core/statuspanels.h"
+#include "platform/db/keptlog.h"
 #include "platform/ui/addresses.h"
 #include "platform/ui/seams.h"
 
@@ -70,6 +71,9 @@ varnel_main::varnel_main(std::unique_ptr<MainWindowSettings> settings, QWidget* 
 
     pageForms().setHost(m_pages);
     setProgressDisplay(this);
+    // The check of a team database found written over reads the whole file, seconds for a large
+    // one: it shows on the display in use, as the program's own long operations do.
+    kept_log::setOnCheckProgress([](int total, int index) { ::ShowStatus(total, index); });
 }
 
 varnel_main::~varnel_main() {

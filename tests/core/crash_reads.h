@@ -35,8 +35,8 @@ PlainStmt prepared(sqlite3* db, const char* sql);
 // that error tells a damaged file or none (SQLITE_CORRUPT, SQLITE_NOTADB), else it goes there.
 std::string damageOf(sqlite3* db, const char* check, std::string* unread = nullptr);
 
-// What integrity_check says of the file at `path` on its own: immutable, SQLite reads neither its
-// log nor the log's index, and takes no lock.
+// What integrity_check says of the file at `path` on its own, as the copies check it: immutable,
+// SQLite reads neither its log nor the log's index, and takes no lock.
 std::string damageOfFileAlone(const QString& path);
 
 // What a read of the file finds of it and of the acknowledged commits.

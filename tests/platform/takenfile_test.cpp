@@ -2,6 +2,7 @@
 // it, where, and that the user hears of it once, also when no click found it before the end.
 #include "platform/db/comerror.h"
 #include "platform/db/connection.h"
+#include "platform/db/keptlog.h"
 #include "support/ordinaryuser.h"
 #include "support/outsidecopy.h"
 #include "support/scratchdb.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
@@ -17,6 +19,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -291,9 +294,29 @@ TEST(TakenFileTest, AFileMovedAwayIsSaidToHoldEverythingOnlyOnceItsLogIsFolded) 
     }
 }
 
-} // namespace
-
-namespace {
+// The leaf pages of the b-tree `name` in the database `bytes`, as SQLite's page statistics list
+// them; empty when they cannot be read.
+QList<int> leavesOf(const QByteArray& bytes, const char* name) {
+    QList<int> leaves;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* stmt = nullptr;
+    // Read only: SQLite reads the bytes where they are.
+    auto* data = reinterpret_cast<unsigned char*>(const_cast<char*>(bytes.constData()));
+    if (sqlite3_open(":memory:", &db) == SQLITE_OK &&
+        sqlite3_deserialize(db, "main", data, bytes.size(), bytes.size(),
+                            SQLITE_DESERIALIZE_READONLY) == SQLITE_OK &&
+        sqlite3_prepare_v2(db,
+                           "SELECT pageno FROM dbstat WHERE name = ? AND pagetype = 'leaf' "
+                           "ORDER BY pageno",
+                           -1, &stmt, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(stmt, 1, name, -1, SQLITE_STATIC);
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            leaves << sqlite3_column_int(stmt, 0);
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return leaves;
+}
 
 // kSchema with some 400 rows of 600 characters more, under an index of them: about 140 pages.
 const QString kIndexedSchema =
@@ -306,12 +329,20 @@ const QString kIndexedSchema =
 // so that it holds some of their pages): then it says to put the backup back with every copy
 // closed, the log and its index moved first. A name that an SQLite address would read otherwise
 // ("?", "#", "%") is checked all the same. A file that SQLite cannot read as a database at all
-// (its first page damaged, or text) is damaged too, not left unchecked.
+// (its first page damaged, or text) is damaged too, not left unchecked, and so is one whose pages
+// are each well formed but whose index misses rows of its table.
 TEST(TakenFileTest, ACopyFoundIsSaidWholeOrDamagedAsItsOwnCheckFinds) {
     using Damage = void (*)(QByteArray&);
     const Damage whole = nullptr;
     // A page of the index's b-tree written over by one of a table's.
     const Damage mixed = [](QByteArray& b) { b.replace(b.size() - 4096, 4096, b.mid(4096, 4096)); };
+    // A leaf page of the index written over by another of its leaves: every page is well formed,
+    // and only a check of the index against its table finds the rows it misses.
+    const Damage indexMissesRows = [](QByteArray& b) {
+        const QList<int> leaves = leavesOf(b, "t_v");
+        ASSERT_GE(leaves.size(), 2);
+        b.replace((leaves[1] - 1) * 4096, 4096, b.mid((leaves[0] - 1) * 4096, 4096));
+    };
     const struct {
         const char* name;
         const char* folder;
@@ -322,6 +353,7 @@ TEST(TakenFileTest, ACopyFoundIsSaidWholeOrDamagedAsItsOwnCheckFinds) {
         {"a backup mixed with the program's pages", "plain", mixed, "单独检查已经损坏"},
         {"a damaged backup in a folder named like an address", "a?b#c%41", mixed,
          "单独检查已经损坏"},
+        {"a backup whose index misses rows", "plain", indexMissesRows, "单独检查已经损坏"},
         {"a backup whose first page is damaged", "plain",
          [](QByteArray& b) { b.replace(0, 100, QByteArray(100, '\x5a')); }, "单独检查已经损坏"},
         {"a text file", "plain", [](QByteArray& b) { b = QByteArray("团队周报\n").repeated(2000); },
@@ -383,6 +415,46 @@ TEST(TakenFileTest, ACopyFoundHalfWrittenIsCheckedOnceItHoldsStill) {
     EXPECT_TRUE(said.contains(QStringLiteral("单独检查是完整的"))) << said.toStdString();
     conn.reset();
     EXPECT_EQ(bytesOf(path), backup);
+}
+
+// The check of a copy found reads the whole file, seconds for a large one: its progress is
+// reported from the start, as the check goes and never past the file's pages, and ends with all
+// of them.
+TEST(TakenFileTest, TheCheckOfACopyFoundReportsItsProgressAndEndsWithTheWhole) {
+    QList<std::pair<int, int>> reports;
+    kept_log::setOnCheckProgress([&](int total, int index) { reports.append({total, index}); });
+    const struct Unhook {
+        ~Unhook() { kept_log::setOnCheckProgress({}); }
+    } unhook;
+    ScratchDb made(QStringLiteral(
+        "CREATE TABLE t (id INTEGER PRIMARY KEY, v, marked); CREATE INDEX t_v ON t (v); "
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30000) "
+        "INSERT INTO t SELECT i, i % 977, 0 FROM n;"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("teamdata.vnd"));
+    const QString backupPath = dir.filePath(QStringLiteral("backup.vnd"));
+    ASSERT_TRUE(QFile::copy(made.path(), path) && QFile::copy(made.path(), backupPath));
+    const int pages = int(bytesOf(backupPath).size() / 4096);
+
+    auto conn = Connection::open(path);
+    conn->execute(QStringLiteral("UPDATE t SET marked = 1 WHERE id <= 5"));
+    waitForNextFileTime(path);
+    ASSERT_TRUE(copyInPlace(backupPath, path));
+    const QString said = refusalOfAWrite(*conn);
+    EXPECT_TRUE(said.contains(QStringLiteral("单独检查是完整的"))) << said.toStdString();
+
+    ASSERT_GE(reports.size(), 3);
+    EXPECT_EQ(reports.front(), std::make_pair(pages, 0));
+    EXPECT_EQ(reports.back(), std::make_pair(pages, pages));
+    int shown = 0;
+    for (qsizetype i = 1; i + 1 < reports.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(reports[i].first, pages);
+        EXPECT_GE(reports[i].second, shown);
+        EXPECT_LT(reports[i].second, pages);
+        shown = reports[i].second;
+    }
+    EXPECT_GT(shown, 0);
 }
 
 } // namespace

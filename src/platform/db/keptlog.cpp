@@ -9,10 +9,12 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -34,7 +36,8 @@ struct Record {
 
 struct Registry {
     std::mutex mutex;
-    std::map<FileId, Record> records; // of files open in the program
+    std::map<FileId, Record> records;                        // of files open in the program
+    std::function<void(int total, int index)> checkProgress; // see setOnCheckProgress
 };
 
 Registry& registry() {
@@ -112,9 +115,67 @@ bool foldLog(sqlite3* db) {
     return rc == SQLITE_OK && logged == folded;
 }
 
+// SQLite's steps of the check between two reports of its progress: a few milliseconds' work.
+constexpr int kStepsPerReport = 10000;
+// Pages the whole check reads from the file per page of it, for the progress shown: after a first
+// pass over every page, it looks each row of a table up in every index of the table, reading the
+// index's pages again and again. Its time goes with these reads, some 18 to 26 a page in the
+// largest generated team databases.
+constexpr int kReadsPerPage = 22;
+
+// The progress of one check of the file of `db`, reported to `report` from step 0 on as SQLite
+// steps the check, estimated from the pages it read and the file's pages; `pages` of `pages` when
+// it goes.
+class CheckProgress {
+public:
+    CheckProgress(sqlite3* db, const std::function<void(int, int)>& report, int pages)
+        : m_db(db)
+        , m_report(report)
+        , m_pages(report && pages > 0 ? pages : 0) {
+        if (m_pages == 0)
+            return;
+        m_report(m_pages, 0);
+        sqlite3_progress_handler(m_db, kStepsPerReport, step, this);
+    }
+    ~CheckProgress() {
+        if (m_pages == 0)
+            return;
+        sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+        m_report(m_pages, m_pages);
+    }
+    CheckProgress(const CheckProgress&) = delete;
+    CheckProgress& operator=(const CheckProgress&) = delete;
+
+private:
+    static int step(void* context) {
+        auto* self = static_cast<CheckProgress*>(context);
+        int read = 0, highest = 0;
+        sqlite3_db_status(self->m_db, SQLITE_DBSTATUS_CACHE_MISS, &read, &highest, 0);
+        // A check that runs past the estimate stays short of the whole until it ends.
+        self->m_report(self->m_pages, std::min(self->m_pages - 1, read / kReadsPerPage));
+        return 0;
+    }
+
+    sqlite3* m_db;
+    const std::function<void(int, int)>& m_report;
+    int m_pages; // 0: nothing reported
+};
+
+// The pages of the database of `db`; 0 when they cannot be read.
+int pageCount(sqlite3* db) {
+    sqlite3_stmt* raw = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA page_count", -1, &raw, nullptr);
+    const StatementPtr stmt(raw);
+    return stmt && sqlite3_step(stmt.get()) == SQLITE_ROW ? sqlite3_column_int(stmt.get(), 0) : 0;
+}
+
 // Whether the database file at `path`, read as it stands without its log or the log's index
-// (immutable: no lock, no index made), passes SQLite's quick check; none when it cannot be read.
-std::optional<bool> wholeOnItsOwn(const std::string& path) {
+// (immutable: no lock, no index made), passes SQLite's whole check; none when it cannot be read.
+// The whole check, not the quick one: a file whose pages are each well formed may still hold an
+// index that misses rows of its table, which only a check of every index against it finds.
+// Its progress goes to `report` (see setOnCheckProgress).
+std::optional<bool> wholeOnItsOwn(const std::string& path,
+                                  const std::function<void(int, int)>& report) {
     sqlite3* raw = nullptr;
     const QByteArray uri = read_only_folder::unchangedUri(QFile::decodeName(path.c_str()));
     int rc = sqlite3_open_v2(uri.constData(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, "unix");
@@ -124,10 +185,12 @@ std::optional<bool> wholeOnItsOwn(const std::string& path) {
         rc = sqlite3_exec(db.get(), "PRAGMA mmap_size = 0", nullptr, nullptr, nullptr);
     // Preparing the check reads the file's first page and its schema.
     if (rc == SQLITE_OK)
-        rc = sqlite3_prepare_v2(db.get(), "PRAGMA quick_check(1)", -1, &raw_stmt, nullptr);
+        rc = sqlite3_prepare_v2(db.get(), "PRAGMA integrity_check(1)", -1, &raw_stmt, nullptr);
     const StatementPtr stmt(raw_stmt);
-    if (rc == SQLITE_OK)
+    if (rc == SQLITE_OK) {
+        const CheckProgress progress(db.get(), report, pageCount(db.get()));
         rc = sqlite3_step(stmt.get());
+    }
     if (rc == SQLITE_ROW) {
         const auto* said = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0));
         return said && std::strcmp(said, "ok") == 0;
@@ -156,11 +219,12 @@ std::optional<file_watch::Look> lookOf(const std::string& path) {
 // write), and what was read of it then is neither whole nor damaged. Checked again while the file
 // changed during the check or a moment after it; none when it does not hold still in the busy
 // timeout.
-std::optional<bool> wholeOnceStill(const std::string& path) {
+std::optional<bool> wholeOnceStill(const std::string& path,
+                                   const std::function<void(int, int)>& report) {
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyMs);
     do {
         const auto before = lookOf(path);
-        const std::optional<bool> whole = wholeOnItsOwn(path);
+        const std::optional<bool> whole = wholeOnItsOwn(path, report);
         std::this_thread::sleep_for(std::chrono::milliseconds(kStillMs));
         if (before == lookOf(path))
             return whole;
@@ -186,7 +250,7 @@ Kept keepWhatWasTaken(sqlite3* db, const FileId& file, const std::string& path) 
         withLogAside();
         // Checked once, with the log aside: what the user is told of the file now at the path.
         if (!kept.whole)
-            kept.whole = wholeOnceStill(path);
+            kept.whole = wholeOnceStill(path, registry().checkProgress);
         return kept;
     }
     // SQLite opens a file by its path with every link resolved, and keeps its log beside that
@@ -216,6 +280,11 @@ Kept keepWhatWasTaken(sqlite3* db, const FileId& file, const std::string& path) 
         }
     }
     return kept.how == Taken::MovedAway || kept.how == Taken::Relinked ? kept : withLogAside();
+}
+
+void setOnCheckProgress(std::function<void(int total, int index)> report) {
+    std::lock_guard lock(registry().mutex);
+    registry().checkProgress = std::move(report);
 }
 
 bool toldOnce(const FileId& file) {

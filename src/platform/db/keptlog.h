@@ -2,6 +2,7 @@
 
 #include "platform/db/fileid.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -31,7 +32,7 @@ struct Kept {
     int copyError = 0;   // why the copy could not be saved (errno, or -1: no system error)
     std::string linked;  // Relinked: the file's own path, where the link led when it was opened
     // WrittenOver: whether the file now at the path is a whole database on its own, its log set
-    // aside (SQLite's quick check of it); none: it could not be checked. A copy put back while
+    // aside (SQLite's whole check of it); none: it could not be checked. A copy put back while
     // this program or another copy of it wrote the file may have got their pages.
     std::optional<bool> whole;
     // A log that holds work but could not be set aside (it is still at its path), and why
@@ -52,6 +53,12 @@ Kept keepWhatWasTaken(sqlite3* db, const FileId& file, const std::string& path);
 
 // Whether the user was told what was kept of `file`; the first call for it says false.
 bool toldOnce(const FileId& file);
+
+// Calls `report` while the file now at the path of a file written over is checked (see
+// Kept::whole): the check reads the whole file, seconds for a large one. It gets step `index` of
+// `total` as the check goes, from step 0 on, and `total` of `total` once it ends; an empty
+// `report` removes it. The program shows it as its other long operations.
+void setOnCheckProgress(std::function<void(int total, int index)> report);
 
 // The program closed its last handle of `file`: another file may get its device and inode. The
 // file watch calls it (see file_watch::setOnLastClose) from the first record on.
