@@ -32,7 +32,8 @@ PlainStmt prepared(sqlite3* db, const char* sql);
 
 // What `check` ("quick_check" or "integrity_check") says of the database of `db`: empty for "ok".
 // A check that could not read the file to its end gives SQLite's error: with `unread`, only when
-// that error tells a damaged file or none (SQLITE_CORRUPT, SQLITE_NOTADB), else it goes there.
+// that error tells a damaged file, none, or one without the probe table (SQLITE_CORRUPT,
+// SQLITE_NOTADB, SQLITE_ERROR), else it goes there.
 std::string damageOf(sqlite3* db, const char* check, std::string* unread = nullptr);
 
 // What integrity_check says of the file at `path` on its own, as the copies check it: immutable,

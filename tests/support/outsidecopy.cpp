@@ -1,5 +1,7 @@
 #include "support/outsidecopy.h"
 
+#include "support/scratchdb.h"
+
 #include <QFile>
 #include <QProcess>
 #include <algorithm>
@@ -16,11 +18,6 @@ struct stat statOf(const QString& path) {
     struct stat st {};
     ::stat(QFile::encodeName(path).constData(), &st);
     return st;
-}
-
-QByteArray contentOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -46,7 +43,7 @@ bool copyInPlace(const QString& from, const QString& to, bool keepTimes) {
 
 SlowCopyInPlace::SlowCopyInPlace(const QString& from, const QString& to, int chunk,
                                  std::chrono::milliseconds pause)
-    : m_bytes(contentOf(from)) {
+    : m_bytes(bytesOf(from)) {
     const int fd = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (m_bytes.isEmpty() || fd < 0) {
         if (fd >= 0)
