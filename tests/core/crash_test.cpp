@@ -23,9 +23,10 @@
 //
 // Each round's findings are checked at once, so that the round that first went wrong is named;
 // the first three checks of a case that find something new copy the files to
-// /tmp/varnel-crash-<case>-<seed>. VARNEL_CRASH_ROUNDS sets the rounds of each case,
-// VARNEL_CRASH_SEED the seed of the first (the others follow it). What a round draws (which copy
-// dies, when, what the copies write) comes from its printed seed: a run with
+// varnel-crash-<case>-<seed> in the temporary folder (TMPDIR, else /tmp), where the cases' own
+// files are too: a case's file is made afresh past 256 MB. VARNEL_CRASH_ROUNDS sets the rounds of
+// each case, VARNEL_CRASH_SEED the seed of the first (the others follow it). What a round draws
+// (which copy dies, when, what the copies write) comes from its printed seed: a run with
 // VARNEL_CRASH_SEED=<that seed> begins with the same draws, on a fresh file and at moments that
 // differ by the machine's timing, so a replay may take a few rounds to go wrong again.
 #include "crash_copies.h"
@@ -69,6 +70,8 @@ namespace {
 using namespace crash;
 
 const QString kDb = QStringLiteral("teamdata.vnd");
+// The most a case's file grows to before it is made afresh (see Crash::afreshWhenLarge).
+constexpr qint64 kAfreshBytes = 256LL << 20;
 
 // When the kills come.
 enum class Timing {
@@ -176,13 +179,24 @@ public:
         , m_copies(c.modes.size())
         , m_burners(c.busyProcessor ? coresToRunOn() : 0) {}
 
-    // The program's first start makes the database; the probe table goes into it.
-    bool prepare() {
-        if (!m_dir.isValid())
-            return false;
-        check(milliseconds(60'000));
-        return m_messages == 0 && makeProbeTable(dbPath(), m_case.fillMb) &&
-               (m_case.timing != Timing::BackupPutBack || QFile::copy(dbPath(), backupPath()));
+    bool prepare() { return m_dir.isValid() && makeFile() && m_messages == 0; }
+
+    // A file past kAfreshBytes is checked as at the case's end and made afresh, before the round
+    // `when`. A restarted copy reads the whole file in its start while the others commit, so a
+    // case's file grows by a share of its size each round: without this, mid_fold's grew to 6 GB
+    // in 300 rounds, more than many a temporary folder in memory holds.
+    void afreshWhenLarge(const QString& when) {
+        const qint64 size = QFileInfo(dbPath()).size();
+        if (size <= kAfreshBytes)
+            return;
+        std::printf("  file made afresh at %lld MB (%s)\n", size >> 20, qPrintable(when));
+        checkAsAtTheEnd(when);
+        m_ackedEarlier += m_acks.size();
+        m_acks.clear();
+        QDir(m_data).removeRecursively();
+        QFile::remove(backupPath());
+        if (!makeFile())
+            count("a file made afresh could not be prepared");
     }
 
     void round(int round, unsigned seed) {
@@ -242,17 +256,9 @@ public:
         judge(checkedAtRest("quick_check"), QString::number(seed));
     }
 
-    // Every copy killed, then the program's start once more and its clean end; the whole file read
-    // back. Returns the case's summary.
+    // The last check (see checkAsAtTheEnd). Returns the case's summary.
     std::string end(int rounds, unsigned seed) {
-        for (Copy* copy : running()) {
-            copy->kill();
-            collect(*copy);
-        }
-        m_copies.clear();
-        check(milliseconds(120'000));
-        std::printf("  rows after the last start: %s\n", m_counted.c_str());
-        judge(checkedAtRest("integrity_check"), QStringLiteral("%1-end").arg(seed));
+        checkAsAtTheEnd(QStringLiteral("%1-end").arg(seed));
         std::string full = m_case.timing == Timing::FullDisk
                                ? ", " + std::to_string(m_fullMessages) + " full-disk messages"
                                : std::string();
@@ -261,9 +267,9 @@ public:
                       "crash case %s: %d rounds, %zu acknowledged commits, %lld missing, %d "
                       "damaged, %d not checked (%d read again), %zu set aside, %d messages, %d "
                       "backups put back not kept (%d taken for a fold)%s",
-                      m_case.name, rounds, m_acks.size(), m_missingCommits, m_damaged, m_notChecked,
-                      m_readAgain, m_aside.size(), m_messages, m_backupsLost, m_takenForFolds,
-                      full.c_str());
+                      m_case.name, rounds, m_ackedEarlier + m_acks.size(), m_missingCommits,
+                      m_damaged, m_notChecked, m_readAgain, m_aside.size(), m_messages,
+                      m_backupsLost, m_takenForFolds, full.c_str());
         return line;
     }
 
@@ -405,6 +411,27 @@ private:
         for (auto& copy : m_copies)
             copy.reset();
         judge(checkedAtRest("quick_check"), when);
+    }
+
+    // The program's first start makes the database; the probe table goes into it.
+    bool makeFile() {
+        check(milliseconds(60'000));
+        return makeProbeTable(dbPath(), m_case.fillMb) &&
+               (m_case.timing != Timing::BackupPutBack || QFile::copy(dbPath(), backupPath()));
+    }
+
+    // Every copy killed, then the program's start once more and its clean end; the whole file
+    // read back.
+    void checkAsAtTheEnd(const QString& when) {
+        for (Copy* copy : running()) {
+            copy->kill();
+            collect(*copy);
+        }
+        for (auto& copy : m_copies)
+            copy.reset();
+        check(milliseconds(120'000));
+        std::printf("  rows after the last start: %s\n", m_counted.c_str());
+        judge(checkedAtRest("integrity_check"), when);
     }
 
     // The flag that fills the disk of the copies of the full-disk case, outside the data folder.
@@ -621,8 +648,8 @@ private:
     }
 
     void keepFiles(const QString& when) {
-        const QString kept =
-            QStringLiteral("/tmp/varnel-crash-%1-%2").arg(QLatin1String(m_case.name), when);
+        const QString kept = QDir::temp().filePath(
+            QStringLiteral("varnel-crash-%1-%2").arg(QLatin1String(m_case.name), when));
         QDir(kept).removeRecursively();
         QDir().mkpath(kept);
         for (const QString& name : QDir(m_data).entryList(QDir::Files | QDir::Hidden))
@@ -637,7 +664,8 @@ private:
     const QString m_program, m_data;
     std::vector<std::unique_ptr<Copy>> m_copies; // null: not running
     const CpuBurners m_burners;
-    std::vector<Ack> m_acks;
+    std::vector<Ack> m_acks;        // since the file was made
+    std::size_t m_ackedEarlier = 0; // in the files made afresh before it
     std::map<std::string, int> m_said;
     std::string m_counted, m_lastDamage;
     std::set<QString> m_aside;
@@ -657,8 +685,10 @@ TEST_P(CrashTest, LosesNoAcknowledgedCommit) {
     const unsigned seed = unsigned(fromEnv("VARNEL_CRASH_SEED", 20261217));
     Crash crash(GetParam());
     ASSERT_TRUE(crash.prepare()) << "the first start failed";
-    for (int round = 0; round < rounds; ++round)
+    for (int round = 0; round < rounds; ++round) {
+        crash.afreshWhenLarge(QString::number(seed + unsigned(round)));
         crash.round(round, seed + unsigned(round));
+    }
     const std::string summary = crash.end(rounds, seed);
     std::printf("%s\n", summary.c_str());
     std::string said;
