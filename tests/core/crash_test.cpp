@@ -648,7 +648,12 @@ private:
     }
 
     void keepFiles(const QString& when) {
-        const QString kept = QDir::temp().filePath(
+        // Beside the test program's scratch folder, which goes with it (see test_main.cpp): in
+        // the temporary folder it was started with.
+        const QByteArray scratch = qgetenv("VARNEL_TEST_SCRATCH");
+        const QDir folder =
+            scratch.isEmpty() ? QDir::temp() : QFileInfo(QFile::decodeName(scratch)).dir();
+        const QString kept = folder.filePath(
             QStringLiteral("varnel-crash-%1-%2").arg(QLatin1String(m_case.name), when));
         QDir(kept).removeRecursively();
         QDir().mkpath(kept);
