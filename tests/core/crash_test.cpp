@@ -183,7 +183,7 @@ public:
 
     // A file past kAfreshBytes is checked as at the case's end and made afresh, before the round
     // `when`. A restarted copy reads the whole file in its start while the others commit, so a
-    // case's file grows by a share of its size each round: without this, mid_fold's grew to 6 GB
+    // case's file grows by a share of its size each round: without this, mid_fold's grew to 5 GB
     // in 300 rounds, more than many a temporary folder in memory holds.
     void afreshWhenLarge(const QString& when) {
         const qint64 size = QFileInfo(dbPath()).size();
