@@ -405,7 +405,7 @@ private:
         }
         for (const QString& name : logsSetAside())
             QFile::remove(QDir(m_data).filePath(name));
-        for (const char* beside : {"-wal", "-shm"})
+        for (const char* beside : {"-wal", "-shm", "-folds"})
             QFile::remove(dbPath() + QLatin1String(beside));
         copyInPlace(backupPath(), dbPath());
         for (auto& copy : m_copies)
@@ -633,11 +633,13 @@ private:
             m_missingCommits = found.missingCommits;
             m_missingRows = found.missingRows;
         }
-        // SQLite's own files alone: anything else is a log or a file set aside.
+        // SQLite's own files and the copies' record of their folds alone: anything else is a
+        // log or a file set aside.
         for (const QString& name : QDir(m_data).entryList(QDir::AllEntries | QDir::Hidden |
                                                           QDir::System | QDir::NoDotAndDotDot))
             if (name != kDb && name != kDb + QStringLiteral("-wal") &&
-                name != kDb + QStringLiteral("-shm") && m_aside.insert(name).second) {
+                name != kDb + QStringLiteral("-shm") && name != kDb + QStringLiteral("-folds") &&
+                m_aside.insert(name).second) {
                 ++m_newFaults;
                 std::printf("  beside the database (%s): %s\n", qPrintable(when), qPrintable(name));
             }

@@ -12,6 +12,7 @@ using file_watch::FileJudge;
 using file_watch::kDigestChunk;
 using file_watch::LogFrames;
 using file_watch::Look;
+using file_watch::Published;
 using file_watch::Sight;
 using file_watch::Verdict;
 
@@ -24,6 +25,9 @@ struct StagedFile : FileJudge::File {
     std::optional<Digest> content; // none: it changes while being read
     // The log's committed frames; none: the log started afresh while they were read.
     std::optional<LogFrames> frames = theLog();
+    // The newest fold that another copy published, and its digest (none: it cannot be read).
+    std::optional<Published> fold;
+    std::optional<Digest> foldDigest;
     int digestsRead = 0;
 
     bool checkpointRunsElsewhere() override { return checkpointing; }
@@ -33,6 +37,8 @@ struct StagedFile : FileJudge::File {
     }
     std::optional<LogFrames> committedFrames(const Sight&) override { return frames; }
     bool logHeldStill() override { return still; }
+    std::optional<Published> published() override { return fold; }
+    std::optional<Digest> publishedDigest(const Published&) override { return foldDigest; }
 };
 
 Look look(long modified, off_t size) {
@@ -572,6 +578,185 @@ TEST(FileJudgeTest, AFoldCutShortIsNoCopy) {
             EXPECT_EQ(judge.digest(), c.content);
             EXPECT_EQ(judge.judge(now, file), Verdict::Same);
         }
+    }
+}
+
+// The first salt of the log that starts afresh after the log of `salt1` (the header's bytes).
+std::uint32_t nextSalt(std::uint32_t salt1) {
+    return htobe32(be32toh(salt1) + 1);
+}
+
+// Another copy of the program folded the log to its end, and the log started afresh since
+// (several times, as often as it likes: each fold published what it left). A copy that
+// recorded the file long before judges a change against that fold, not against its own record:
+// the same bytes as its record are a backup, as is anything that neither the fold nor a frame of
+// the log since explains; a fold the index counts past the published one, or a publication the
+// index does not describe (torn, or put back with a backup), leaves the copy to its record.
+TEST(FileJudgeTest, AChangeIsJudgedAgainstTheNewestFoldOfAnyCopy) {
+    const std::uint32_t salt = 7;
+    Published fold;
+    fold.id = 5;
+    fold.look = look(30, 1536);
+    fold.holds = {salt, 8, 50, file_watch::Commits{29, 50}};
+    fold.complete = true;
+    const Digest folded{21, 22, 23};
+    // The log started afresh after that fold: page 2 (chunk 1) written at its frame 1.
+    LogFrames fresh;
+    fresh.pageSize = kDigestChunk;
+    fresh.salt1 = nextSalt(salt);
+    fresh.salt2 = 77;
+    fresh.chunks[1] = {{1, 55}};
+    fresh.commits = {{1, 3}};
+    fresh.pagesAtCommit = 3;
+    const Checkpoints afresh{nextSalt(salt), 77, 0, file_watch::Commits{30, 1}};
+    // Or the same log, folded in part: page 2 (chunk 1) written at frame 40, which the fold
+    // wrote over, and at frame 60, after it.
+    LogFrames same = theLog();
+    same.salt1 = salt;
+    same.salt2 = 8;
+    same.chunks = {{1, {{40, 45}, {60, 62}}}};
+    same.commits = {{40, 3}, {60, 3}};
+    const Checkpoints inPart{salt, 8, 50, file_watch::Commits{31, 60}};
+    Published partial = fold;
+    partial.complete = false;
+    const struct {
+        const char* name;
+        Published fold;
+        std::optional<Digest> foldDigest;
+        Checkpoints index;
+        LogFrames log;
+        Look now;
+        Digest content;
+        Verdict verdict;
+        bool contentRead;
+    } cases[] = {
+        {"the file as the fold left it",
+         fold,
+         folded,
+         afresh,
+         fresh,
+         look(30, 1536),
+         {},
+         Verdict::Adopted,
+         false},
+        {"its bytes under new times", fold, folded, afresh, fresh, look(40, 1536), folded,
+         Verdict::Adopted, true},
+        {"and a frame of the fresh log",
+         fold,
+         folded,
+         afresh,
+         fresh,
+         look(40, 1536),
+         {21, 55, 23},
+         Verdict::Adopted,
+         true},
+        {"the bytes this copy recorded (a backup)", fold, folded, afresh, fresh, look(40, 1536),
+         kRecorded, Verdict::Copy, true},
+        {"the look and bytes this copy recorded (cp -p of a backup)", fold, folded, afresh, fresh,
+         look(10, 1536), kRecorded, Verdict::Copy, true},
+        {"an older backup",
+         fold,
+         folded,
+         afresh,
+         fresh,
+         look(40, 1536),
+         {11, 41, 13},
+         Verdict::Copy,
+         true},
+        {"the fold's file without its end",
+         fold,
+         folded,
+         afresh,
+         fresh,
+         look(40, 1024),
+         {21, 22},
+         Verdict::Wait,
+         true},
+        {"folded in part, a frame after it",
+         partial,
+         folded,
+         inPart,
+         same,
+         look(40, 1536),
+         {21, 62, 23},
+         Verdict::Adopted,
+         true},
+        // The index counts the frame as folded, but the fold wrote the page's newer version.
+        {"folded in part, a frame it passed over (a backup)",
+         partial,
+         folded,
+         inPart,
+         same,
+         look(40, 1536),
+         {21, 45, 23},
+         Verdict::Copy,
+         true},
+        {"a fold of another program after it",
+         fold,
+         folded,
+         {salt, 8, 60, file_watch::Commits{31, 60}},
+         same,
+         look(40, 1536),
+         kRecorded,
+         Verdict::Adopted,
+         true},
+        {"the log started afresh twice since it",
+         fold,
+         folded,
+         {nextSalt(nextSalt(salt)), 9, 0, file_watch::Commits{32, 0}},
+         LogFrames{},
+         look(40, 1536),
+         kRecorded,
+         Verdict::Adopted,
+         true},
+        {"its digest torn", fold, std::nullopt, afresh, fresh, look(40, 1536), kRecorded,
+         Verdict::Adopted, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileJudge judge;
+        judge.record({look(10, 1536), kBefore}, kRecorded);
+        StagedFile file;
+        file.fold = c.fold;
+        file.foldDigest = c.foldDigest;
+        file.frames = c.log;
+        file.content = c.content;
+        const Sight now{c.now, c.index};
+        EXPECT_EQ(judge.judge(now, file), c.verdict);
+        EXPECT_EQ(file.digestsRead > 0, c.contentRead);
+        if (c.verdict == Verdict::Adopted) {
+            EXPECT_EQ(judge.digest(), c.contentRead ? c.content : *c.foldDigest);
+            file.digestsRead = 0;
+            EXPECT_EQ(judge.judge(now, file), Verdict::Same);
+            EXPECT_EQ(file.digestsRead, 0);
+        }
+    }
+}
+
+// What this copy published is no news to it, and an unchanged file then takes in what the index
+// counts; another copy's publication under the same look is taken without a read.
+TEST(FileJudgeTest, ItsOwnPublicationIsNoNews) {
+    Published fold;
+    fold.id = 9;
+    fold.look = look(10, 1536);
+    fold.holds = kFolded;
+    const Checkpoints moved{7, 8, 160, file_watch::Commits{40, 160}};
+    for (const bool own : {true, false}) {
+        SCOPED_TRACE(own ? "its own" : "another copy's");
+        FileJudge judge;
+        judge.record({look(10, 1536), kBefore}, kRecorded);
+        if (own)
+            judge.published(fold.id);
+        StagedFile file;
+        file.fold = fold;
+        file.foldDigest = kRecorded;
+        EXPECT_EQ(judge.judge({look(10, 1536), moved}, file), Verdict::Same);
+        EXPECT_EQ(file.digestsRead, 0);
+        EXPECT_EQ(judge.digest(), kRecorded);
+        // The record now holds what the index counts: frame 120's page, which a fold from the
+        // record's 100 frames could write, is no fold's now.
+        file.content = Digest{11, 42, 13};
+        EXPECT_EQ(judge.judge({look(20, 1536), moved}, file), Verdict::Copy);
     }
 }
 

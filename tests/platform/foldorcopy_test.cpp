@@ -96,6 +96,65 @@ TEST(FileWatchTest, ABackupPutBackAfterAnotherUserStartedTheLogAfreshIsACopy) {
     expectNextWriteFindsTheCopy(conn, path, backupBytes);
 }
 
+// This copy looks at the file once and rests, while a second copy saves and folds four times,
+// so that the log starts afresh at each next save, and leaves one save in its log. A backup put
+// back then (the file as this copy saw it, also with its times, or an older one) is found at
+// this copy's next save, though no frame of the log tells the second copy's folds from it: each
+// fold published what it left. With no backup, the save goes on and nothing is said.
+TEST(FileWatchTest, ABackupPutBackWhileAnIdleCopyRestsIsACopy) {
+    const struct {
+        const char* name;
+        bool putBack, older, keepTimes;
+    } cases[] = {{"no backup put back", false, false, false},
+                 {"the file as this copy saw it", true, false, false},
+                 {"the file as this copy saw it, its times too", true, false, true},
+                 {"an older file", true, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDb db(ScratchDb::kLargeTable);
+        const QString path = db.path();
+        const QString older = path + QStringLiteral(".older");
+        const QString seen = path + QStringLiteral(".seen");
+        ASSERT_TRUE(QFile::copy(path, older));
+        auto conn = Connection::open(path);
+        conn->execute(QStringLiteral("UPDATE t SET marked = 1 WHERE id <= 100"));
+        conn->scalar(QStringLiteral("PRAGMA wal_checkpoint"));
+        conn->scalar(QStringLiteral("SELECT COUNT(*) FROM t"));
+        ASSERT_TRUE(QFile::copy(path, seen));
+        ASSERT_TRUE(copyTimes(path, seen));
+
+        OtherCopy other(path);
+        for (int i = 0; i < 4; ++i) {
+            ASSERT_TRUE(other
+                            .run(QStringLiteral("UPDATE t SET v = hex(randomblob(200)) WHERE id "
+                                                "% 4 = %1")
+                                     .arg(i))
+                            .startsWith(QLatin1String("ok")));
+            ASSERT_EQ(other.run(QStringLiteral("PRAGMA wal_checkpoint(FULL)")),
+                      QStringLiteral("ok 0"));
+        }
+        ASSERT_EQ(other.run(QStringLiteral("UPDATE t SET marked = 2 WHERE id = 200")),
+                  QStringLiteral("ok 1"));
+        if (c.putBack) {
+            const QString backup = c.older ? older : seen;
+            waitForNextFileTime(path);
+            ASSERT_TRUE(copyInPlace(backup, path, c.keepTimes));
+            expectNextWriteFindsTheCopy(conn, path, bytesOf(backup));
+            EXPECT_TRUE(other.run(QStringLiteral("UPDATE t SET marked = 5 WHERE id = 300"))
+                            .startsWith(QLatin1String("refused")));
+            continue;
+        }
+        EXPECT_EQ(conn->execute(QStringLiteral("UPDATE t SET marked = 3 WHERE id = 300")), 1);
+        EXPECT_TRUE(other.end());
+        conn.reset();
+        EXPECT_TRUE(logsSetAside(path).isEmpty());
+        EXPECT_EQ(sqliteTool(path, QStringLiteral("PRAGMA integrity_check; SELECT "
+                                                  "group_concat(marked) FROM t WHERE id IN "
+                                                  "(100, 200, 300)")),
+                  QStringLiteral("ok\n1,2,3"));
+    }
+}
+
 // Another SQLite user of the database (a second copy of the program, the sqlite3 tool) killed
 // in the middle of a fold: the file holds part of the log's pages, grown first, and the log's
 // index says nothing was folded. Or killed at the sync after the fold's truncate, when the log

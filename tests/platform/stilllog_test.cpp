@@ -13,6 +13,7 @@
 #include "support/outsidecopy.h"
 #include "support/scratchdb.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -44,46 +45,68 @@ QString ask(Connection& conn, const QString& sql) {
 }
 
 // Another copy folds the whole log; at its next commit SQLite starts the log afresh: the index's
-// record first, then the log's header, then frames over the old log's. This copy's look reads
-// the old header, and the frames only once that commit has written them: a read of neither log.
-// Its write goes on, nothing is set aside, every mark of both copies is stored, and the other
-// copy folds afterwards.
+// record first, then the log's header, then frames over the old log's. The fold published what
+// it left, which is the file: this copy reads no log. A copy that could not publish (a folder in
+// the record's place) leaves this copy to read the log: its look reads the old header, and the
+// frames only once that commit has written them, a read of neither log. Either way its write
+// goes on, nothing is set aside, every mark of both copies is stored, and the other copy folds
+// afterwards.
 TEST(StillLogTest, AnotherCopyStartingTheLogAfreshIsNoCopy) {
-    ScratchDb db(ScratchDb::kilobyteRows());
-    const QString path = db.path();
-    auto conn = Connection::open(path);
-    ASSERT_EQ(ask(*conn, QStringLiteral("UPDATE t SET marked = 1 WHERE id <= 50")),
-              QStringLiteral("ok 50"));
-    OtherCopy other(path);
-    ASSERT_EQ(other.run(QStringLiteral("UPDATE t SET v = hex(randomblob(500)) WHERE id > 100")),
-              QStringLiteral("ok 300"));
-    ASSERT_EQ(other.run(QStringLiteral("PRAGMA wal_checkpoint(FULL)")), QStringLiteral("ok 0"));
-    ASSERT_EQ(other.run(QStringLiteral("HOLD LOG HEADER")), QStringLiteral("ok"));
-    other.send(QStringLiteral("UPDATE t SET marked = 2 WHERE id = 7"));
-    ASSERT_TRUE(waitForFile(path + QStringLiteral(".held")));
+    for (const bool published : {true, false}) {
+        SCOPED_TRACE(published ? "the fold published" : "no fold published");
+        ScratchDb db(ScratchDb::kilobyteRows());
+        const QString path = db.path();
+        if (!published)
+            ASSERT_TRUE(QDir().mkdir(path + QStringLiteral("-folds")));
+        auto conn = Connection::open(path);
+        ASSERT_EQ(ask(*conn, QStringLiteral("UPDATE t SET marked = 1 WHERE id <= 50")),
+                  QStringLiteral("ok 50"));
+        OtherCopy other(path);
+        ASSERT_EQ(other.run(QStringLiteral("UPDATE t SET v = hex(randomblob(500)) WHERE id > 100")),
+                  QStringLiteral("ok 300"));
+        ASSERT_EQ(other.run(QStringLiteral("PRAGMA wal_checkpoint(FULL)")), QStringLiteral("ok 0"));
+        ASSERT_EQ(other.run(QStringLiteral("HOLD LOG HEADER")), QStringLiteral("ok"));
+        other.send(QStringLiteral("UPDATE t SET marked = 2 WHERE id = 7"));
+        ASSERT_TRUE(waitForFile(path + QStringLiteral(".held")));
 
-    bool held = false;
-    QString otherAnswer;
-    file_watch::setOnStep([&](file_watch::Step step) {
-        if (step != file_watch::Step::BeforeLogFrames || held)
-            return;
-        held = true;
-        QFile(path + QStringLiteral(".go")).open(QIODevice::WriteOnly);
-        otherAnswer = other.answer();
-    });
-    const QString answer = ask(*conn, QStringLiteral("UPDATE t SET marked = 3 WHERE id = 8"));
-    file_watch::setOnStep({});
-    EXPECT_TRUE(held);
-    EXPECT_EQ(otherAnswer, QStringLiteral("ok 1"));
-    EXPECT_EQ(answer, QStringLiteral("ok 1")) << answer.toStdString();
-    // The locks this copy took to judge the log held still are let go: the other copy folds.
-    EXPECT_EQ(other.run(QStringLiteral("PRAGMA wal_checkpoint(FULL)")), QStringLiteral("ok 0"));
-    EXPECT_TRUE(other.end());
-    conn.reset();
-    EXPECT_TRUE(logsSetAside(path).isEmpty());
-    EXPECT_EQ(sqliteTool(path, QStringLiteral("SELECT group_concat(marked) FROM (SELECT marked "
-                                              "FROM t WHERE id IN (7, 8, 50, 51) ORDER BY id)")),
-              QStringLiteral("2,3,1,0"));
+        bool held = false;
+        QString otherAnswer;
+        const auto letGo = [&] {
+            held = true;
+            QFile(path + QStringLiteral(".go")).open(QIODevice::WriteOnly);
+        };
+        file_watch::setOnStep([&](file_watch::Step step) {
+            if (step != file_watch::Step::BeforeLogFrames || held)
+                return;
+            letGo();
+            otherAnswer = other.answer();
+        });
+        // This copy's commit waits for the other's write lock meanwhile.
+        std::thread later;
+        if (published)
+            later = std::thread([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                letGo();
+            });
+        const QString answer = ask(*conn, QStringLiteral("UPDATE t SET marked = 3 WHERE id = 8"));
+        file_watch::setOnStep({});
+        if (later.joinable()) {
+            later.join();
+            otherAnswer = other.answer();
+        }
+        EXPECT_TRUE(held);
+        EXPECT_EQ(otherAnswer, QStringLiteral("ok 1"));
+        EXPECT_EQ(answer, QStringLiteral("ok 1")) << answer.toStdString();
+        // The locks this copy took to judge the log held still are let go: the other copy folds.
+        EXPECT_EQ(other.run(QStringLiteral("PRAGMA wal_checkpoint(FULL)")), QStringLiteral("ok 0"));
+        EXPECT_TRUE(other.end());
+        conn.reset();
+        EXPECT_TRUE(logsSetAside(path).isEmpty());
+        EXPECT_EQ(sqliteTool(path, QStringLiteral("SELECT group_concat(marked) FROM (SELECT "
+                                                  "marked FROM t WHERE id IN (7, 8, 50, 51) "
+                                                  "ORDER BY id)")),
+                  QStringLiteral("2,3,1,0"));
+    }
 }
 
 // Another program holds the index's write lock (the sqlite3 tool in an open transaction) while

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/chunkhash.h"
+#include "platform/db/fileid.h"
 #include "platform/db/logframes.h"
 
 #include <atomic>
@@ -9,6 +10,7 @@
 #include <ctime>
 #include <optional>
 #include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 // Whether a database file open in this program was written over by another program (a backup
@@ -77,6 +79,22 @@ struct Sight {
     std::optional<Checkpoints> checkpoints; // none while no handle maps the index
 };
 
+// A fold of a copy of the program as it published it (see fold_record): the file as the fold left
+// it, and how much of which log it holds then.
+struct Published {
+    std::uint64_t id = 0; // no two publications share one
+    FileId file;          // the database file it describes
+    Look look;
+    // The fold's log and the frames folded at its end (its commits: the index's then, when read
+    // whole). SQLite counts the frames as folded only after the publication, if at all.
+    Checkpoints holds;
+    bool complete = false; // it folded every frame of its log: the log may start afresh after it
+    std::uint64_t sum = 0; // of its digest (fold_record::sumOf)
+};
+
+// Chunks [first, end) of a digest.
+using ChunkRanges = std::vector<std::pair<std::size_t, std::size_t>>;
+
 enum class Verdict {
     Same,    // the file is as recorded
     Adopted, // changed, but by folds of the log, in its metadata alone, or where nothing can
@@ -122,6 +140,26 @@ public:
         // Whether no one can write, start afresh or fold the log while the judge reads it (this
         // program holds the index's write and checkpoint locks): only then is a copy proven.
         virtual bool logHeldStill() = 0;
+        // The newest fold that a copy of the program published for this file; none when there is
+        // none or it cannot be read whole.
+        virtual std::optional<Published> published() { return std::nullopt; }
+        // The digest that `fold` published; none when another publication took its place, or it
+        // does not add up (written now, or torn).
+        virtual std::optional<Digest> publishedDigest(const Published& fold) {
+            (void)fold;
+            return std::nullopt;
+        }
+    };
+
+    // What this program's fold publishes of the file (see fold_record::publish): the record's
+    // look and digest, with the digest's sum, and the chunks changed since the publication
+    // `since`, which the record file holds when no other copy published after it.
+    struct Publication {
+        Look look;
+        const Digest& digest;
+        std::uint64_t sum;
+        const ChunkRanges& changed;
+        std::optional<std::uint64_t> since;
     };
 
     bool recorded() const { return m_look.has_value(); }
@@ -155,15 +193,35 @@ public:
     // This program started the log afresh (its salts are `now`'s): when the file is as recorded,
     // the record holds all of the old log and nothing of the new one.
     void restartedLog(const Sight& now);
+    // At the first record: the newest fold published is the file recorded when it has its look,
+    // and no news then.
+    void sawPublished(const Published& fold);
+    // What a fold of this program that began over the file as recorded publishes now; none when
+    // the record has no digest.
+    std::optional<Publication> publication();
+    // This program published the record as `id`.
+    void published(std::uint64_t id);
 
 private:
-    // Whether `content`, read now of a file of `size` bytes, is the recorded content without its
-    // end.
-    bool lostItsEnd(const Digest& content, off_t size) const;
+    // Judges a changed file against `fold`, the newest fold of another copy, newer than the
+    // record.
+    Verdict judgeAgainst(const Published& fold, const Sight& now, File& file);
+    // The digest of `fold` could not be read: Wait while a fold runs elsewhere (it publishes
+    // now), else the publication is torn and the record judges.
+    Verdict unreadable(const Published& fold, const Sight& now, File& file,
+                       std::optional<Digest> content);
+    // Judges a changed file (its `content`, none when it could not be read) against the record.
+    Verdict judgeByRecord(const Sight& now, File& file, std::optional<Digest> content);
+    // The fold published of this file that the index `now` describes: the newest fold of a copy,
+    // unless a fold of another SQLite program (or of a copy that could not publish) came after.
+    static bool describesIndex(const Published& fold, const Checkpoints& now);
+    // Whether `content`, read now of a file of `size` bytes, is `base` (a file of `baseSize`
+    // bytes) without its end.
+    static bool lostItsEnd(const Digest& base, off_t baseSize, const Digest& content, off_t size);
     // Whether folds of `log` after its first `folded` frames could have written `content` (a file
-    // of `size` bytes) over the recorded content.
-    bool foldedFrom(const Digest& content, off_t size, const LogFrames& log,
-                    std::uint32_t folded) const;
+    // of `size` bytes) over `base` (a file of `baseSize` bytes).
+    static bool foldedFrom(const Digest& base, off_t baseSize, const Digest& content, off_t size,
+                           const LogFrames& log, std::uint32_t folded);
     // Whether the record holds every frame committed to its log, and `index` (of the log `log`)
     // counts no commit since but those of `log`: then no frame folded since the record is gone
     // with an earlier log.
@@ -176,6 +234,14 @@ private:
     std::optional<Checkpoints> m_holds;
     std::optional<Digest> m_digest; // none when it could not be read whole
     std::atomic<bool> m_changed = false;
+    // The newest fold published that the record takes in: a publication with another id is news.
+    std::optional<std::uint64_t> m_seen;
+    std::optional<std::uint64_t> m_distrusted; // a publication whose digest did not add up
+    // The publication whose digest the record file holds and the record's differs from only in
+    // `m_dirty`; `m_sum` is then the sum of the record's digest.
+    std::optional<std::uint64_t> m_base;
+    ChunkRanges m_dirty;
+    std::uint64_t m_sum = 0;
 };
 
 } // namespace file_watch

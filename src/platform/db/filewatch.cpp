@@ -4,6 +4,7 @@
 #include "platform/db/filedigest.h"
 #include "platform/db/fileid.h"
 #include "platform/db/filejudge.h"
+#include "platform/db/foldrecord.h"
 #include "platform/db/logaside.h"
 #include "platform/db/safemap.h"
 #include "platform/db/walindex.h"
@@ -96,7 +97,11 @@ int watchedTruncate(sqlite3_file* file, sqlite3_int64 size) {
 }
 
 int watchedSync(sqlite3_file* file, int flags) {
-    sqlite3_file* real = watched(file)->real();
+    WatchedFile* f = watched(file);
+    sqlite3_file* real = f->real();
+    // A fold syncs the file only once it folded the whole log (and cut the file to size).
+    if (f->folds && f->foldWrote)
+        publishFold(f, true);
     const int rc = real->pMethods->xSync(real, flags);
     std::lock_guard lock(registry().mutex);
     if (registry().onStep)
@@ -189,6 +194,12 @@ int watchedFileControl(sqlite3_file* file, int op, void* arg) {
     const int rc = op == SQLITE_FCNTL_SIZE_HINT
                        ? ownWrite(f, {OwnChange::Kind::SizeHint, hint, hint}, nullptr, control)
                        : control();
+    // The fold wrote its pages; SQLite counts it as done after the truncate and sync that follow
+    // when it folded the whole log.
+    if (op == SQLITE_FCNTL_CKPT_DONE && f->folds) {
+        f->foldWrote = true;
+        publishFold(f, false);
+    }
     if (remaps && f->map >= 0)
         learnMap(f);
     return rc;
@@ -272,6 +283,9 @@ int watchedShmUnmap(sqlite3_file* file, int deleteFlag) {
         // An index at the path that is not this program's belongs to whoever made it.
         if (deleteFlag && !(n.indexId && FileId::at(n.index) == n.indexId))
             deleteFlag = 0;
+        // The log is folded and gone: the record of folds goes with it.
+        if (deleteFlag)
+            fold_record::remove(fold_record::pathFor(n.path));
     }
     sqlite3_file* real = f->real();
     return real->pMethods->xShmUnmap(real, deleteFlag);

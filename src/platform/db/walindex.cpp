@@ -14,7 +14,7 @@ namespace {
 // the log header's bytes as they are): its header, twice, then the count of frames folded.
 constexpr std::size_t kHeaderBytes = 48;
 constexpr std::size_t kCommitsAt = 8, kLastFrameAt = 16, kSalt1At = 32, kSalt2At = 36;
-constexpr std::size_t kBackfilledAt = 96;
+constexpr std::size_t kBackfilledAt = 96, kBackfillAttemptedAt = 128;
 
 std::uint32_t wordAt(const unsigned char* bytes, std::size_t at) {
     std::uint32_t word = 0;
@@ -38,6 +38,10 @@ file_watch::Checkpoints checkpointsIn(const unsigned char* region) {
     if (std::memcmp(first, second, kHeaderBytes) == 0)
         c.commits = file_watch::Commits{wordAt(first, kCommitsAt), wordAt(first, kLastFrameAt)};
     return c;
+}
+
+std::uint32_t foldTarget(const unsigned char* region) {
+    return wordAt(region, kBackfillAttemptedAt);
 }
 
 bool heldElsewhere(int fd, int lock) {

@@ -22,6 +22,10 @@ inline constexpr off_t kInUseLock = kLocksAt + kLocks;
 // The checkpoint records of the index's first region, mapped at `region`.
 file_watch::Checkpoints checkpointsIn(const unsigned char* region);
 
+// The count of frames that the fold running now folds the log to, which SQLite records before
+// the fold writes a page and counts as folded only once all of it is in the file.
+std::uint32_t foldTarget(const unsigned char* region);
+
 // Whether another process holds `lock` (as xShmLock numbers it) of the index that this process
 // has open as `fd`. Asked with F_GETLK, which takes no lock: another user's fold is never made to
 // fail by the question. Locks of this process are not seen.

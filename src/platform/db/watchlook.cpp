@@ -1,7 +1,9 @@
 #include "platform/db/watchlook.h"
 
 #include "platform/db/filedigest.h"
+#include "platform/db/foldrecord.h"
 #include "platform/db/logaside.h"
+#include "platform/db/walindex.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -40,8 +42,11 @@ void tryRecord(WatchedInode& n, const char* path) {
         return;
     std::optional<Digest> content = file.digest(sight->look);
     const std::optional<Checkpoints> after = checkpointsOf(n);
-    if (content && after && sight->checkpoints && after->sameFolds(*sight->checkpoints))
-        n.judge.record(*sight, std::move(content));
+    if (!content || !after || !sight->checkpoints || !after->sameFolds(*sight->checkpoints))
+        return;
+    n.judge.record(*sight, std::move(content));
+    if (const std::optional<Published> fold = file.published())
+        n.judge.sawPublished(*fold);
 }
 
 // Looks at the file `n` at `path`: the record taken when there is none yet (Same, or Wait when
@@ -134,6 +139,32 @@ void noteOwnChange(WatchedInode& n, const char* path, const Look& before, const 
     n.judge.wrote(after->look, from, chunks);
 }
 
+void publishFold(WatchedFile* f, bool complete) {
+    std::lock_guard lock(registry().mutex);
+    WatchedInode& n = *f->inode;
+    const unsigned char* index = mappedIndex(n);
+    if (!f->foldsOverTheRecord || !index || n.judge.changed() || !n.judge.look())
+        return;
+    // Changed since this program's last write of it: not this fold's doing alone.
+    const std::optional<Sight> sight = sightOf(n, f->path);
+    if (!sight || !sight->checkpoints || !(sight->look == *n.judge.look()))
+        return;
+    const std::optional<FileJudge::Publication> publication = n.judge.publication();
+    if (!publication)
+        return;
+    const Checkpoints& now = *sight->checkpoints;
+    Published fold;
+    fold.id = fold_record::freshId();
+    fold.file = n.id;
+    fold.look = publication->look;
+    fold.holds = {now.salt1, now.salt2, wal_index::foldTarget(index), now.commits};
+    fold.complete = complete;
+    fold.sum = publication->sum;
+    if (fold_record::publish(fold_record::pathFor(n.path), fold, publication->digest,
+                             publication->changed, publication->since))
+        n.judge.published(fold.id);
+}
+
 void noteOwnDoing(WatchedFile* f, bool fold, bool write) {
     std::lock_guard lock(registry().mutex);
     WatchedInode& n = *f->inode;
@@ -141,7 +172,7 @@ void noteOwnDoing(WatchedFile* f, bool fold, bool write) {
     if (fold && f->folds && f->foldsOverTheRecord && now)
         n.judge.folded(*now);
     if (fold)
-        f->folds = f->foldsOverTheRecord = false;
+        f->folds = f->foldsOverTheRecord = f->foldWrote = false;
     if (write && now && f->atWriteLock &&
         !now->sameLog(f->atWriteLock->salt1, f->atWriteLock->salt2))
         if (const std::optional<Sight> sight = sightOf(n, f->path))

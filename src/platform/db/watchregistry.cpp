@@ -1,6 +1,7 @@
 #include "platform/db/watchregistry.h"
 
 #include "platform/db/descriptor.h"
+#include "platform/db/foldrecord.h"
 #include "platform/db/logframes.h"
 #include "platform/db/walindex.h"
 
@@ -111,6 +112,18 @@ std::optional<LogFrames> InodeFile::committedFrames(const Sight& now) {
     if (frames && frames->pageSize != 0 && !sameLogHeader(log, *frames))
         return std::nullopt;
     return frames ? std::move(frames) : LogFrames{};
+}
+
+std::optional<Published> InodeFile::published() {
+    std::optional<Published> fold = fold_record::readHeader(fold_record::pathFor(m_n.path));
+    // A record of another file at the path once, whose place this one took.
+    if (fold && !(fold->file == m_n.id))
+        return std::nullopt;
+    return fold;
+}
+
+std::optional<Digest> InodeFile::publishedDigest(const Published& fold) {
+    return fold_record::readDigest(fold_record::pathFor(m_n.path), fold);
 }
 
 } // namespace file_watch

@@ -53,6 +53,7 @@ struct WatchedFile {
     WatchedInode* inode = nullptr;
     unsigned char* index = nullptr; // region 0 of the log's index while this handle maps it
     bool folds = false;             // it holds the checkpoint lock
+    bool foldWrote = false;         // its fold wrote every page it writes (SQLite said so)
     bool writes = false;            // it holds the write lock
     // Its fold began over the file as recorded: what the index counts as folded at its end is in
     // the recorded content.
@@ -121,6 +122,8 @@ public:
     std::optional<Digest> digest(const Look& look) override;
     std::optional<LogFrames> committedFrames(const Sight& now) override;
     bool logHeldStill() override { return m_still; }
+    std::optional<Published> published() override;
+    std::optional<Digest> publishedDigest(const Published& fold) override;
 
 private:
     WatchedInode& m_n;
