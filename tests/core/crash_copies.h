@@ -1,8 +1,8 @@
 #pragma once
 
 // The processes of the crash test: copies of the program (varnel-crash-writer, see
-// crash_writer.cpp) on pipes, what they acknowledge and say, and the busy processes that share
-// the processor with them.
+// crash_writer.cpp) on pipes, what they acknowledge and say (and when they said it), and the busy
+// processes that share the processor with them.
 #include "platform/db/descriptor.h"
 
 #include <algorithm>
@@ -36,6 +36,13 @@ const char* const kFullDisk = "磁盘空间已满";
 struct Ack {
     int writer = 0;
     long long first = 0, last = 0;
+};
+
+// A message of a copy: its text as the user would read it, and when the copy told it (its
+// steady_clock, CLOCK_MONOTONIC: one clock for every process of the machine).
+struct Said {
+    std::string text;
+    Clock::time_point at;
 };
 
 struct Pipe {
@@ -83,7 +90,7 @@ public:
         m_out.write.close();
         m_err.write.close();
         if (m_pid < 0)
-            m_said.push_back("could not be started");
+            m_said.push_back({"could not be started", Clock::now()});
     }
     ~Copy() { kill(); }
     Copy(const Copy&) = delete;
@@ -124,7 +131,7 @@ public:
         while ((m_out.read || m_err.read) && Clock::now() < deadline)
             listen({this}, deadline);
         if (m_out.read || m_err.read) {
-            m_said.push_back("did not end");
+            m_said.push_back({"did not end", Clock::now()});
             kill();
         }
         reap(false);
@@ -156,7 +163,14 @@ public:
 
     // What it acknowledged and said since the last call.
     std::vector<Ack> takeAcks() { return std::exchange(m_acks, {}); }
-    std::vector<std::string> takeSaid() { return std::exchange(m_said, {}); }
+    std::vector<std::string> takeSaid() {
+        std::vector<std::string> texts;
+        for (Said& said : std::exchange(m_said, {}))
+            texts.push_back(std::move(said.text));
+        return texts;
+    }
+    // The same, each with when it was told.
+    std::vector<Said> takeSaidAt() { return std::exchange(m_said, {}); }
     const std::string& lastCount() const { return m_count; }
     // The folds it began.
     int folds() const { return m_folds; }
@@ -193,10 +207,11 @@ private:
     void line(bool out, const std::string& text) {
         Ack ack;
         if (!out) {
-            if (text.starts_with("MESSAGE:") || text.starts_with("ERROR:"))
-                m_said.push_back(text);
-            if (text.starts_with("MESSAGE:") || text.starts_with("ERROR:"))
-                m_lastSaid = text;
+            Said said = stamped(text);
+            if (said.text.starts_with("MESSAGE:") || said.text.starts_with("ERROR:")) {
+                m_lastSaid = said.text;
+                m_said.push_back(std::move(said));
+            }
         } else if (std::sscanf(text.c_str(), "ack %d %lld %lld", &ack.writer, &ack.first,
                                &ack.last) == 3) {
             m_acks.push_back(ack);
@@ -221,6 +236,17 @@ private:
         }
     }
 
+    // A line of its standard error, `@NANOSECONDS TEXT` (see crash_writer.cpp), apart. A line
+    // without a stamp was told at the latest now, as it is read.
+    static Said stamped(const std::string& line) {
+        long long nanos = 0;
+        int length = 0;
+        if (std::sscanf(line.c_str(), "@%lld %n", &nanos, &length) == 1 && length > 0)
+            return {line.substr(std::size_t(length)),
+                    Clock::time_point(std::chrono::nanoseconds(nanos))};
+        return {line, Clock::now()};
+    }
+
     // Reads its pipes to their end and collects it. A copy that ended other than by our kill
     // counts as a message: the user would have seen the program go.
     void reap(bool killed) {
@@ -238,9 +264,10 @@ private:
                                  (WEXITSTATUS(status) == 3 || WEXITSTATUS(status) == 4) &&
                                  m_lastSaid.find(kFullDisk) != std::string::npos;
         if (!byUs && !clean && !refusedFull)
-            m_said.push_back(WIFSIGNALED(status)
-                                 ? "ended by signal " + std::to_string(WTERMSIG(status))
-                                 : "ended with exit code " + std::to_string(WEXITSTATUS(status)));
+            m_said.push_back({WIFSIGNALED(status)
+                                  ? "ended by signal " + std::to_string(WTERMSIG(status))
+                                  : "ended with exit code " + std::to_string(WEXITSTATUS(status)),
+                              Clock::now()});
     }
 
     Pipe m_in = makeTellingPipe(), m_out = makePipe(), m_err = makePipe();
@@ -250,7 +277,7 @@ private:
     bool m_started = false, m_pastStart = false, m_resting = false;
     std::string m_outPending, m_errPending, m_count, m_lastSaid;
     std::vector<Ack> m_acks;
-    std::vector<std::string> m_said;
+    std::vector<Said> m_said;
 };
 
 // The cores this process may run on (its affinity, as `taskset` sets it), at least one.

@@ -5,11 +5,12 @@
 // full). The busy_ cases have two or three copies commit and fold, one killed or none, beside a
 // busy process for each core the test may run on, so that the copies are preempted at any
 // moment. And a backup put back while two copies write and fold stays as it was put back, its
-// log set aside once and never changed afterwards, and each copy says so; the file at the path
-// is whole on its own (SQLite's integrity check), whatever the round was, but for the page of the
-// one write in flight while the backup was written, which every copy then says. Copies of the
-// program are varnel-crash-writer processes (crash_writer.cpp): the program's start path, then
-// commits acknowledged on a pipe.
+// log set aside once and never changed afterwards, and each copy says so, none before the backup
+// was put back (each message carries the moment it was told); the file at the path is whole on
+// its own (SQLite's integrity check), whatever the round was, but for the page of the one write
+// in flight while the backup was written, which every copy then says. Copies of the program are
+// varnel-crash-writer processes (crash_writer.cpp): the program's start path, then commits
+// acknowledged on a pipe.
 // The processes are run by crash_copies.h, the file read back by crash_reads.h; this file holds
 // the cases and how a round goes.
 //
@@ -18,8 +19,11 @@
 // file damaged or could not open it, and those whose reader could not read it, also when tried
 // again (with how many reads were tried again); the names found beside the file other than its log
 // and the log's index; what the copies said, and copies that ended by themselves; the rounds whose
-// backup put back was not kept as it was or left the file damaged. The full-disk cases count the
-// full-disk message apart: the one message a full disk may give.
+// backup put back was not kept as it was, left the file damaged or was said to be there before it
+// was; then, apart, the rounds whose backup a copy took for a fold, and those whose backup was put
+// over the very bytes it holds (no fold had written the file since the round began), which leave
+// nothing to find, so that no copy said anything. The full-disk cases count the full-disk message
+// apart: the one message a full disk may give.
 //
 // Each round's findings are checked at once, so that the round that first went wrong is named;
 // the first three checks of a case that find something new copy the files to
@@ -98,11 +102,14 @@ enum class Timing {
     FullDisk,
     // No kill: 20 to 400 ms into the round, a backup of the file taken before the first round,
     // while no copy ran, is copied over it in place (as `cp` does). The copy that finds it first
-    // sets the log aside; every copy must then say so, and the file and the log set aside stay
-    // as they were when it was set aside: the backup, unless a copy that could not decide took it
-    // for a fold before (counted, as the README allows). The copies are killed afterwards; the
-    // file, read without its log, must be whole either way. The log set aside is removed for the
-    // next round.
+    // sets the log aside; every copy must then say so, and none in a message told before the copy
+    // in place began, and the file and the log set aside stay as they were when it was set
+    // aside: the backup, unless a copy that could not decide took it for a fold before (counted,
+    // as the README allows). Each round begins with the backup in place, so a file that no fold
+    // wrote since is overwritten with its own bytes: a round that then sets nothing aside and
+    // hears nothing is counted as the same bytes, else it is judged as any other. The copies are
+    // killed afterwards; the file, read without its log, must be whole either way. The log set
+    // aside is removed and the backup put back for the next round.
     BackupPutBack,
 };
 
@@ -262,14 +269,14 @@ public:
         std::string full = m_case.timing == Timing::FullDisk
                                ? ", " + std::to_string(m_fullMessages) + " full-disk messages"
                                : std::string();
-        char line[400];
+        char line[512];
         std::snprintf(line, sizeof line,
                       "crash case %s: %d rounds, %zu acknowledged commits, %lld missing, %d "
                       "damaged, %d not checked (%d read again), %zu set aside, %d messages, %d "
-                      "backups put back not kept (%d taken for a fold)%s",
+                      "backups put back not kept (%d taken for a fold, %d the same bytes)%s",
                       m_case.name, rounds, m_ackedEarlier + m_acks.size(), m_missingCommits,
                       m_damaged, m_notChecked, m_readAgain, m_aside.size(), m_messages,
-                      m_backupsLost, m_takenForFolds, full.c_str());
+                      m_backupsLost, m_takenForFolds, m_sameBytes, full.c_str());
         return line;
     }
 
@@ -304,6 +311,11 @@ private:
         });
         listenFor(milliseconds(20 + rng() % 381));
         const QByteArray backup = bytesOf(backupPath());
+        // The round began with the backup in place: unless a fold wrote the file since, the copy
+        // below writes the bytes that are there already, and leaves nothing to find.
+        const bool sameBytes = bytesOf(dbPath()) == backup;
+        // No copy can have found the backup before this moment.
+        const Clock::time_point putBack = Clock::now();
         if (!copyInPlace(backupPath(), dbPath()))
             std::printf("  the backup could not be put back (%s)\n", qPrintable(when));
         // The log set aside and the file, as soon as the log is there: no copy may change either
@@ -319,10 +331,17 @@ private:
         // read while the backup was being written may find it shorter or mixed with the log:
         // an error of reading, or a damaged file.
         std::set<const Copy*> told, toldDamaged;
+        // The earliest each copy said the file was written over, when that was before the backup
+        // was put back: what it found was not the backup.
+        std::map<const Copy*, Clock::time_point> toldBefore;
+        bool anySaid = false;
         const auto hear = [&](Copy* copy) {
-            for (const std::string& said : copy->takeSaid()) {
+            for (const auto& [said, at] : copy->takeSaidAt()) {
+                anySaid = true;
                 if (said.find("被另一个程序改写了") != std::string::npos) {
                     told.insert(copy);
+                    if (at < putBack && (!toldBefore.contains(copy) || at < toldBefore[copy]))
+                        toldBefore[copy] = at;
                     if (said.find("单独检查已经损坏") != std::string::npos)
                         toldDamaged.insert(copy);
                     continue;
@@ -349,9 +368,22 @@ private:
             copy->takeAcks(); // the backup put back lost them, as the message says
         }
         std::vector<QString> lost;
+        for (std::size_t i = 0; i < copies.size(); ++i)
+            if (const auto early = toldBefore.find(copies[i]); early != toldBefore.end())
+                lost.push_back(
+                    QStringLiteral("copy %1 said written over %2 ms before the backup was put back")
+                        .arg(i + 1)
+                        .arg(std::chrono::duration<double, std::milli>(putBack - early->second)
+                                 .count(),
+                             0, 'f', 1));
         // No copy could decide: the backup is taken for a fold, and nothing is set aside.
         const bool undecided = aside.isEmpty() && told.empty();
-        if (undecided || atSetAside != backup) {
+        if (undecided && sameBytes && !anySaid && logsSetAside().isEmpty()) {
+            // Not a backup put back but the same bytes written again: nothing to tell.
+            ++m_sameBytes;
+            std::printf("  backup put back (%s): the same bytes as the file held\n",
+                        qPrintable(when));
+        } else if (undecided || atSetAside != backup) {
             ++m_takenForFolds;
             std::printf("  backup put back (%s): taken for a fold %s\n", qPrintable(when),
                         undecided ? "by every copy" : "before its log was set aside");
@@ -682,6 +714,7 @@ private:
     int m_damaged = 0, m_messages = 0, m_fullMessages = 0, m_newFaults = 0, m_kept = 0;
     int m_backupsLost = 0;
     int m_takenForFolds = 0; // backups put back that a copy could not tell from a fold
+    int m_sameBytes = 0;     // backups put back over the very same bytes: nothing to tell
     int m_notChecked = 0, m_readAgain = 0; // see checkedAtRest
 };
 

@@ -17,9 +17,9 @@
 // test's checks, a byte `r` on the standard input brings it to rest before its next turn (it says
 // `rest`) until a byte `g`. The compactor's rows are no one's work: they are the writer -1's, which
 // the test's check passes over. What the program would show the user goes to the standard error as
-// `MESSAGE: …` (the start's problem) or `ERROR: …` (an error of a call). With FULL-FLAG, the disk
-// is full for its writes while that file exists (see support/fulldisk.h), the room left drawn from
-// SEED.
+// `MESSAGE: …` (the start's problem) or `ERROR: …` (an error of a call), each line after a stamp
+// `@NANOSECONDS ` of steady_clock taken as it is told. With FULL-FLAG, the disk is full for its
+// writes while that file exists (see support/fulldisk.h), the room left drawn from SEED.
 
 #include "core/startup.h"
 #include "home/memberdeletion.h"
@@ -86,10 +86,15 @@ void restWhenAsked() {
     }
 }
 
-// What the program would show, as one line.
+// What the program would show, as one line, stamped with the moment it is told, so that the test
+// can tell which of its own steps came before it (steady_clock is CLOCK_MONOTONIC, one clock for
+// every process).
 void tell(const char* kind, QString text) {
+    using namespace std::chrono;
+    const QByteArray stamp = QByteArray::number(
+        qint64(duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count()));
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    say(2, kind + text.toUtf8() + '\n');
+    say(2, '@' + stamp + ' ' + kind + text.toUtf8() + '\n');
 }
 
 // One transaction of the mix the program's saves make: mostly a row of 100 bytes, three in twenty
