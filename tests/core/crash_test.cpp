@@ -385,8 +385,12 @@ private:
                         qPrintable(when));
         } else if (undecided || atSetAside != backup) {
             ++m_takenForFolds;
-            std::printf("  backup put back (%s): taken for a fold %s\n", qPrintable(when),
-                        undecided ? "by every copy" : "before its log was set aside");
+            // How much of a write or fold in flight while the backup was written got in.
+            std::printf("  backup put back (%s): taken for a fold %s (%d pages apart from the "
+                        "backup)\n",
+                        qPrintable(when),
+                        undecided ? "by every copy" : "before its log was set aside",
+                        pagesApartFrom(backup, undecided ? bytesOf(dbPath()) : atSetAside));
         }
         // Else every copy said so, and nothing changed after the log was set aside.
         if (!undecided) {

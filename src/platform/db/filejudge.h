@@ -26,15 +26,17 @@
 // folds of the current log could have written since the record, that is, every changed chunk
 // holds the version of a committed frame after those the record already holds (or zeros where a
 // fold grew the file), and a shorter file has the database's size at one of those commits. A
-// copy needs proof: a chunk that the rule does not explain. Where the rule cannot decide (another
-// user folds right now; the log started afresh since the record, unless the record held all of
-// its log and the index counts no commit since but the current log's: the frames folded before
-// are gone) nothing is judged a copy. A file that only lost its end is not yet a copy either: `cp`
-// empties the file before it writes, and a cut file may get its bytes back. A copy is proven only
-// on a log held still: another user that starts the log afresh writes the index's record first,
-// then the log's header, then frames over the old log's, and a read between those writes finds
-// frames of neither log. It asks the file nothing but through `FileJudge::File`, so that it is
-// judged without files.
+// newer fold that another copy of the program published (see fold_record) takes the record's
+// place in that rule: it is what the file was when the log last started afresh, so no frame needs
+// to have outlived it. A copy needs proof: a chunk that the rule does not explain. Where the rule
+// cannot decide (another user folds right now; the log started afresh since the record, unless the
+// record held all of its log and the index counts no commit since but the current log's: the frames
+// folded before are gone) nothing is judged a copy. A file that only lost its end is not yet a copy
+// either: `cp` empties the file before it writes, and a cut file may get its bytes back. A copy is
+// proven only on a log held still: another user that starts the log afresh writes the index's
+// record first, then the log's header, then frames over the old log's, and a read between those
+// writes finds frames of neither log. It asks the file nothing but through `FileJudge::File`, so
+// that it is judged without files.
 namespace file_watch {
 
 // What the file's metadata tells of its content.

@@ -15,8 +15,8 @@ struct sqlite3;
 // its log into the file (another copy of the program, the sqlite3 tool) and changes of the file's
 // metadata. How it judges is in filejudge.h; this is the shell around SQLite's file methods
 // (filewatch.cpp). Its pieces, internal to the watch: the record of the files (watchregistry.h),
-// when it looks at them (watchlook.h), setting a log aside (logaside.h) and a handle's map
-// (watchmap.h).
+// when it looks at them (watchlook.h), setting a log aside (logaside.h), a handle's map
+// (watchmap.h) and the record of the newest fold that every copy reads (foldrecord.h).
 //
 // SQLite's log beside the file holds pages of the old content, which a read would mix with the
 // copy and a checkpoint would write into it. So the file is looked at before every write,
