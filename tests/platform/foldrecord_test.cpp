@@ -6,9 +6,11 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <sys/resource.h>
 
 namespace {
 
@@ -128,6 +130,40 @@ TEST(FoldRecordTest, ARecordThatDoesNotAddUpIsNeverRead) {
     // A place that cannot be written is no error of the fold: nothing is published.
     EXPECT_FALSE(fold_record::publish(dir.filePath(QStringLiteral("no/such/folder")).toStdString(),
                                       header, digest, {}, std::nullopt));
+}
+
+// A publication cut short (the disk filled up while it wrote its digest, or its copy was killed)
+// leaves no header that the next publication, whose copy knows only the one before, would take
+// for it and write its own chunks over: that one writes its digest whole.
+TEST(FoldRecordTest, APublicationCutShortIsWrittenOverWhole) {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath(QStringLiteral("db-folds")).toStdString();
+    const Digest first(64, 3);
+    ASSERT_TRUE(
+        fold_record::publish(path, headerOf(1, look(10, 64), first), first, {}, std::nullopt));
+    // Room for the header and 40 chunks: a digest of 80 is written in part.
+    Digest cut(80, 4);
+    {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        struct sigaction was {};
+        sigaction(SIGXFSZ, &ignore, &was);
+        rlimit limit{}, small{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        small = limit;
+        small.rlim_cur = fold_record::kHeaderBytes + 40 * sizeof(std::uint64_t);
+        setrlimit(RLIMIT_FSIZE, &small);
+        EXPECT_FALSE(fold_record::publish(path, headerOf(2, look(20, 80), cut), cut, {{0, 80}}, 1));
+        setrlimit(RLIMIT_FSIZE, &limit);
+        sigaction(SIGXFSZ, &was, nullptr);
+    }
+    EXPECT_FALSE(fold_record::readHeader(path));
+    // The next fold's copy knows the first publication and changed one chunk of it.
+    Digest next = first;
+    next[5] = 9;
+    const Published header = headerOf(3, look(30, 64), next);
+    ASSERT_TRUE(fold_record::publish(path, header, next, {{5, 6}}, 1));
+    EXPECT_EQ(fold_record::readDigest(path, header), next);
 }
 
 } // namespace

@@ -95,6 +95,9 @@ Verdict FileJudge::judge(const Sight& now, File& file) {
         fold.reset();
     if (fold && fold->id != m_seen)
         return judgeAgainst(*fold, now, file);
+    // No publication whole: one may be being written now.
+    if (!fold && moved && file.checkpointRunsElsewhere())
+        return Verdict::Wait;
     if (!moved) {
         // The file as recorded takes in the newest fold: it holds what the index counts now.
         if (fold)

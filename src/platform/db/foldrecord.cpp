@@ -204,7 +204,11 @@ bool publish(const std::string& path, const Published& header, const Digest& dig
         return false;
     const std::optional<Published> there = headerIn(record);
     const bool inPart = since && there && there->id == *since;
-    // The digest first: a reader that finds the old header with it sees a sum that fails.
+    // The header goes first, while the digest is written: a publication cut short by a kill
+    // leaves no header that the next one would take for its own and write only its chunks over.
+    const std::uint64_t none = 0;
+    if (there && !writeAt(record, &none, sizeof none, kMagicAt))
+        return false;
     const bool wrote = inPart ? writeRanges(record, digest, changed)
                               : writeAt(record, digest.data(),
                                         digest.size() * sizeof(std::uint64_t), kHeaderBytes);
