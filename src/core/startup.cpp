@@ -134,7 +134,7 @@ QString prepareTeamDatabase(const QString& programFolder, const QString& dataFol
     if (!problem.isEmpty())
         return problem;
     const QString database = QDir(dataFolder).filePath(kTeamDbName);
-    leftovers::clearReadOnly(database);
+    leftovers::clear(database);
     // Said here, once: every read of the session would fail on it, the password's check too.
     return read_only_folder::logOutOfReach(database);
 }

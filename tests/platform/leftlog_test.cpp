@@ -101,7 +101,7 @@ TEST(LeftLogTest, ALogLeftByACrashIsReplayedByTheNextStart) {
             ASSERT_TRUE(QFile::link(path, startAt));
         }
 
-        leftovers::clearReadOnly(startAt);
+        leftovers::clear(startAt);
 
         EXPECT_EQ(bytesOf(log), logBytes);
         EXPECT_TRUE(QFileInfo::exists(index));
@@ -152,6 +152,7 @@ void leaveAReadOnlyIndex(const QString& path) {
 
 // A session on a read-only database leaves its log's index (and an empty log) in the file's
 // mode; once the user made the file writable, as the read-only notice asks, the next start writes.
+// A record of folds left beside it goes too.
 TEST(LeftLogTest, AReadOnlySessionLeavesNothingThatKeepsTheNextStartReadOnly) {
     if (!ordinary_user::Is())
         return ordinary_user::RunAsOne();
@@ -159,7 +160,12 @@ TEST(LeftLogTest, AReadOnlySessionLeavesNothingThatKeepsTheNextStartReadOnly) {
     const QString path = db.path();
     leaveAReadOnlyIndex(path);
 
-    leftovers::clearReadOnly(path);
+    // And the record of the last session's folds, which describes the file no longer.
+    const QString folds = path + QStringLiteral("-folds");
+    ASSERT_TRUE(QFile(folds).open(QIODevice::WriteOnly));
+
+    leftovers::clear(path);
+    EXPECT_FALSE(QFileInfo::exists(folds));
     const auto conn = Connection::open(path);
     EXPECT_FALSE(conn->writeRefusal().has_value());
     EXPECT_EQ(conn->execute(marking(2)), 2);
@@ -185,12 +191,15 @@ TEST(LeftLogTest, LeftoversInUseAreLeftAlone) {
         const QString path = db.path();
         leaveAReadOnlyIndex(path);
         const QString index = path + QStringLiteral("-shm");
+        const QString folds = path + QStringLiteral("-folds");
+        ASSERT_TRUE(QFile(folds).open(QIODevice::WriteOnly));
         const LockHolder other(path + QString::fromLatin1(c.file), c.at, c.length);
         ASSERT_TRUE(other.held());
 
-        leftovers::clearReadOnly(path);
+        leftovers::clear(path);
 
         EXPECT_TRUE(QFileInfo::exists(index));
+        EXPECT_TRUE(QFileInfo::exists(folds));
     }
 }
 
@@ -206,7 +215,7 @@ TEST(LeftLogTest, TheStartKeepsTheLocksOfItsOwnProcess) {
     const QString index = path + QStringLiteral("-shm");
     ASSERT_TRUE(lockedForOthers(index, kIndexLocksAt, kIndexLocks));
 
-    leftovers::clearReadOnly(path);
+    leftovers::clear(path);
 
     EXPECT_TRUE(lockedForOthers(index, kIndexLocksAt, kIndexLocks));
     EXPECT_EQ(conn->execute(marking(2)), 2);

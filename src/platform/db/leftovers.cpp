@@ -2,6 +2,7 @@
 
 #include "platform/db/descriptor.h"
 #include "platform/db/fileid.h"
+#include "platform/db/foldrecord.h"
 #include "platform/db/walindex.h"
 
 #include <QFile>
@@ -65,7 +66,7 @@ bool inUse(const std::string& database, const std::string& log, const std::strin
 
 } // namespace
 
-void clearReadOnly(const QString& databasePath) {
+void clear(const QString& databasePath) {
     // SQLite resolves a link at the path (or in it) and keeps the log beside its target.
     char resolved[PATH_MAX];
     if (!::realpath(QFile::encodeName(databasePath).constData(), resolved))
@@ -82,6 +83,7 @@ void clearReadOnly(const QString& databasePath) {
         ::unlink(log.c_str());
     if (::access(index.c_str(), F_OK) == 0 && !writable(index))
         ::unlink(index.c_str());
+    fold_record::remove(fold_record::pathFor(database));
 }
 
 } // namespace leftovers
