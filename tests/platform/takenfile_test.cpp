@@ -390,31 +390,67 @@ TEST(TakenFileTest, ACopyFoundIsSaidWholeOrDamagedAsItsOwnCheckFinds) {
     }
 }
 
-// A whole backup copied over the file slowly, as `cp` writes a large file to a slow disk: a write
-// of the program finds it half written, when what is there is no database yet. The file is
-// checked once the copy is done with it, and said whole.
-TEST(TakenFileTest, ACopyFoundHalfWrittenIsCheckedOnceItHoldsStill) {
-    ScratchDb made(kIndexedSchema);
-    const QString path = made.path();
-    const QString backupPath = path + QStringLiteral(".backup");
-    ASSERT_TRUE(QFile::copy(path, backupPath));
-    const QByteArray backup = bytesOf(backupPath);
-    auto conn = Connection::open(path);
-    conn->handle();
-    conn->execute(QStringLiteral("UPDATE t SET marked = 1 WHERE id <= 5"));
-    waitForNextFileTime(path);
+// kSchema with some 1100 rows of 600 characters more, under an index of them: about 1.5 MB.
+const QString kLargerIndexedSchema =
+    kSchema + QStringLiteral("CREATE INDEX t_v ON t (v); WITH RECURSIVE n(i) AS (SELECT 25 "
+                             "UNION ALL SELECT i + 1 FROM n WHERE i < 1100) INSERT INTO t "
+                             "SELECT i, hex(randomblob(300)), 0 FROM n;");
 
-    // Some 140 writes of 4 KB, 3 ms apart: the copy takes about half a second.
-    constexpr int kChunk = 4096;
-    SlowCopyInPlace copy(backupPath, path, kChunk, std::chrono::milliseconds(3));
-    ASSERT_TRUE(copy.waitFor(8 * kChunk));
-    ASSERT_TRUE(copy.midWay());
-    const QString said = refusalOfAWrite(*conn);
-    ASSERT_TRUE(copy.finish());
-    EXPECT_TRUE(said.contains(QStringLiteral("被另一个程序改写了"))) << said.toStdString();
-    EXPECT_TRUE(said.contains(QStringLiteral("单独检查是完整的"))) << said.toStdString();
-    conn.reset();
-    EXPECT_EQ(bytesOf(path), backup);
+// A backup copied over the file slowly, as `cp` writes a large file to a slow disk: a write of
+// the program finds it half written, when what is there is no whole database yet, and the copy's
+// pauses between writes are longer than the file must hold still after its check. The file is
+// checked once the copy is done with it, and said whole. A backup cut short holds still short of
+// the size its header names, as a copy held up does: it is not said whole or damaged. Whatever
+// the status bar showed meanwhile, it ends.
+TEST(TakenFileTest, ACopyFoundHalfWrittenIsCheckedOnceTheCopyIsDone) {
+    const struct {
+        const char* name;
+        int chunk;
+        int pauseMs;
+        bool cutShort;
+        const char* says;
+    } cases[] = {
+        {"4 KB writes 3 ms apart", 4096, 3, false, "单独检查是完整的"},
+        {"256 KB writes 150 ms apart", 256 * 1024, 150, false, "单独检查是完整的"},
+        {"256 KB writes 300 ms apart", 256 * 1024, 300, false, "单独检查是完整的"},
+        {"a backup cut short, 256 KB writes 150 ms apart", 256 * 1024, 150, true,
+         "程序没能检查现在这个文件是否完整"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<std::pair<int, int>> reports;
+        kept_log::setOnCheckProgress([&](int total, int index) { reports.append({total, index}); });
+        const struct Unhook {
+            ~Unhook() { kept_log::setOnCheckProgress({}); }
+        } unhook;
+        ScratchDb made(kLargerIndexedSchema);
+        const QString path = made.path();
+        const QString backupPath = path + QStringLiteral(".backup");
+        ASSERT_TRUE(QFile::copy(path, backupPath));
+        // Some seven writes of 256 KB: the copy is found after the first.
+        ASSERT_GT(QFileInfo(backupPath).size(), 6 * 256 * 1024);
+        if (c.cutShort) {
+            ASSERT_TRUE(QFile::resize(backupPath, 3 * 256 * 1024 + 5000));
+        }
+        const QByteArray backup = bytesOf(backupPath);
+        auto conn = Connection::open(path);
+        conn->handle();
+        conn->execute(QStringLiteral("UPDATE t SET marked = 1 WHERE id <= 5"));
+        waitForNextFileTime(path);
+
+        SlowCopyInPlace copy(backupPath, path, c.chunk, std::chrono::milliseconds(c.pauseMs));
+        ASSERT_TRUE(copy.waitFor(32 * 1024));
+        ASSERT_TRUE(copy.midWay());
+        const QString said = refusalOfAWrite(*conn);
+        ASSERT_TRUE(copy.finish());
+        EXPECT_TRUE(said.contains(QStringLiteral("被另一个程序改写了"))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QString::fromUtf8(c.says))) << said.toStdString();
+        conn.reset();
+        EXPECT_EQ(bytesOf(path), backup);
+        if (!reports.isEmpty()) {
+            EXPECT_EQ(reports.back().first, reports.back().second);
+        }
+    }
 }
 
 // The check of a copy found reads the whole file, seconds for a large one: its progress is

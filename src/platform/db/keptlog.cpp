@@ -1,6 +1,7 @@
 #include "platform/db/keptlog.h"
 
 #include "platform/db/busy.h"
+#include "platform/db/filedigest.h"
 #include "platform/db/filejudge.h"
 #include "platform/db/filewatch.h"
 #include "platform/db/keptname.h"
@@ -12,6 +13,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
@@ -205,6 +208,14 @@ std::optional<bool> wholeOnItsOwn(const std::string& path,
 // How long a file checked on its own must hold still after the check (see wholeOnceStill); a
 // writer held up longer within one write goes unseen.
 constexpr int kStillMs = 50;
+// How long a copy still short of the size its header names may go without growing before the
+// wait for it gives up: as long as a lock is waited for. A slow disk pauses between writes far
+// longer than kStillMs, but not for seconds.
+constexpr int kCopyStallMs = kBusyMs;
+// How long a copy that keeps growing toward that size is waited for at most: a team database of
+// some hundred MB written to a disk of a few MB a second. The user waits for the message
+// meanwhile, while the status bar shows the check about to begin.
+constexpr int kCopyLongestMs = 60000;
 
 // The file at `path` as its metadata shows it; none when nothing is there.
 std::optional<file_watch::Look> lookOf(const std::string& path) {
@@ -214,21 +225,112 @@ std::optional<file_watch::Look> lookOf(const std::string& path) {
     return file_watch::Look::of(st);
 }
 
-// What wholeOnItsOwn finds of the file at `path` once it holds still: a copy is found as soon as
-// it differs from the file, also while another program still writes it (`cp` grows it write by
-// write), and what was read of it then is neither whole nor damaged. Checked again while the file
-// changed during the check or a moment after it; none when it does not hold still in the busy
-// timeout.
+// The database's size that the header of the file names (SQLite's file format).
+struct NamedSize {
+    std::uint32_t pageSize = 0, pages = 0;
+    off_t bytes() const { return off_t(pageSize) * off_t(pages); }
+};
+
+// The size the header of the database file at `path` names, which a copy has once it is written
+// whole; none when the header cannot be read or does not vouch for the size: SQLite takes it as
+// valid only while the change counter (bytes 24..27) equals the number at bytes 92..95, which a
+// program older than SQLite 3.7.0 does not keep. Read through the unix VFS, which keeps the
+// program's locks of the file.
+std::optional<NamedSize> sizeItsHeaderNames(const std::string& path) {
+    const std::unique_ptr<file_digest::Reader> file =
+        file_digest::Reader::open(sqlite3_vfs_find("unix"), path.c_str());
+    unsigned char header[100];
+    if (!file ||
+        file->file()->pMethods->xRead(file->file(), header, sizeof header, 0) != SQLITE_OK ||
+        std::memcmp(header, "SQLite format 3", 16) != 0)
+        return std::nullopt;
+    const auto number = [&](int at) {
+        return std::uint32_t(header[at]) << 24 | std::uint32_t(header[at + 1]) << 16 |
+               std::uint32_t(header[at + 2]) << 8 | std::uint32_t(header[at + 3]);
+    };
+    NamedSize named;
+    named.pageSize = std::uint32_t(header[16]) << 8 | header[17];
+    if (named.pageSize == 1)
+        named.pageSize = 65536;
+    named.pages = number(28);
+    const bool powerOfTwo = (named.pageSize & (named.pageSize - 1)) == 0;
+    if (named.pageSize < 512 || !powerOfTwo || named.pages == 0 || number(24) != number(92))
+        return std::nullopt;
+    return named;
+}
+
+// What the user is shown of one wait for a copy and its checks (see setOnCheckProgress): a copy
+// still being written shows as the check's first step until the check begins, and whatever was
+// shown ends with its whole, also when no check ended it (the wait gave up, or the file could
+// not be opened).
+class ShownProgress {
+public:
+    explicit ShownProgress(const std::function<void(int, int)>& report)
+        : m_report(report) {
+        if (m_report)
+            m_forward = [this](int total, int index) { show(total, index); };
+    }
+    ~ShownProgress() {
+        if (m_index < m_total)
+            m_report(m_total, m_total);
+    }
+    ShownProgress(const ShownProgress&) = delete;
+    ShownProgress& operator=(const ShownProgress&) = delete;
+
+    // Where the check reports its progress; empty when no one is told.
+    const std::function<void(int, int)>& forward() const { return m_forward; }
+    // A copy of `pages` pages is still being written: shown once until a check reports.
+    void waiting(std::uint32_t pages) {
+        if (m_forward && m_index == m_total)
+            show(int(std::min<std::uint32_t>(pages, INT_MAX)), 0);
+    }
+
+private:
+    void show(int total, int index) {
+        m_report(total, index);
+        m_total = total;
+        m_index = index;
+    }
+
+    const std::function<void(int, int)>& m_report;
+    std::function<void(int, int)> m_forward;
+    int m_total = 0, m_index = 0; // the last shown
+};
+
+// What wholeOnItsOwn finds of the file at `path` once the copy that another program writes there
+// is done with it: a copy is found as soon as it differs from the file, also while `cp` still
+// grows it write by write, and what was read of it then is neither whole nor damaged. A file
+// shorter than its header names is still being written: waited for while it grows, up to
+// kCopyLongestMs, and kCopyStallMs past its last growth. Otherwise the file must hold still:
+// checked again while it changed during the check or a moment after it, up to the busy timeout
+// (or kBusyMs past the copy's last growth). None when the wait gives up: a copy held up or cut
+// short may still be whole or damaged once it ends.
 std::optional<bool> wholeOnceStill(const std::string& path,
                                    const std::function<void(int, int)>& report) {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyMs);
+    using Clock = std::chrono::steady_clock;
+    using std::chrono::milliseconds;
+    const Clock::time_point start = Clock::now();
+    Clock::time_point giveUp = start + milliseconds(kBusyMs);
+    ShownProgress shown(report);
+    off_t grown = -1; // the copy's size when it was last seen short
     do {
         const auto before = lookOf(path);
-        const std::optional<bool> whole = wholeOnItsOwn(path, report);
-        std::this_thread::sleep_for(std::chrono::milliseconds(kStillMs));
+        const std::optional<NamedSize> named = before ? sizeItsHeaderNames(path) : std::nullopt;
+        if (named && before->size < named->bytes()) {
+            shown.waiting(named->pages);
+            if (before->size > grown) {
+                grown = before->size;
+                giveUp = std::min(Clock::now() + milliseconds(kCopyStallMs),
+                                  start + milliseconds(kCopyLongestMs));
+            }
+            std::this_thread::sleep_for(milliseconds(kStillMs));
+            continue;
+        }
+        const std::optional<bool> whole = wholeOnItsOwn(path, shown.forward());
+        std::this_thread::sleep_for(milliseconds(kStillMs));
         if (before == lookOf(path))
             return whole;
-    } while (std::chrono::steady_clock::now() < giveUp);
+    } while (Clock::now() < giveUp);
     return std::nullopt;
 }
 

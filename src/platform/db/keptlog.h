@@ -32,8 +32,9 @@ struct Kept {
     int copyError = 0;   // why the copy could not be saved (errno, or -1: no system error)
     std::string linked;  // Relinked: the file's own path, where the link led when it was opened
     // WrittenOver: whether the file now at the path is a whole database on its own, its log set
-    // aside (SQLite's whole check of it); none: it could not be checked. A copy put back while
-    // this program or another copy of it wrote the file may have got their pages.
+    // aside (SQLite's whole check of it), once the copy is done with it; none: it could not be
+    // checked, or the copy was still being written when the wait for it ended. A copy put back
+    // while this program or another copy of it wrote the file may have got their pages.
     std::optional<bool> whole;
     // A log that holds work but could not be set aside (it is still at its path), and why
     // (errno); empty: none.
@@ -56,8 +57,9 @@ bool toldOnce(const FileId& file);
 
 // Calls `report` while the file now at the path of a file written over is checked (see
 // Kept::whole): the check reads the whole file, seconds for a large one. It gets step `index` of
-// `total` as the check goes, from step 0 on, and `total` of `total` once it ends; an empty
-// `report` removes it. The program shows it as its other long operations.
+// `total` as the check goes, from step 0 on (also while it waits for a copy still being written),
+// and `total` of `total` once it ends; an empty `report` removes it. The program shows it as its
+// other long operations.
 void setOnCheckProgress(std::function<void(int total, int index)> report);
 
 // The program closed its last handle of `file`: another file may get its device and inode. The
