@@ -40,6 +40,20 @@ public:
         return true;
     }
 
+    // Writes `size` bytes at `offset` whole; false on an error (a full disk).
+    bool writeAt(const void* bytes, std::size_t size, off_t offset) const {
+        const auto* at = static_cast<const char*>(bytes);
+        while (size > 0) {
+            const ssize_t n = ::pwrite(m_fd, at, size, offset);
+            if (n <= 0)
+                return false;
+            at += n;
+            size -= std::size_t(n);
+            offset += n;
+        }
+        return true;
+    }
+
     // Writes `size` bytes whole; false on an error.
     bool writeAll(const void* bytes, std::size_t size) const {
         const auto* at = static_cast<const char*>(bytes);

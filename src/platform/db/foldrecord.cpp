@@ -111,20 +111,6 @@ Descriptor openToRead(const std::string& path) {
     return Descriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
 }
 
-// Writes `bytes` at `offset` whole; false on an error (a full disk).
-bool writeAt(const Descriptor& record, const void* bytes, std::size_t size, off_t offset) {
-    const auto* at = static_cast<const char*>(bytes);
-    while (size > 0) {
-        const ssize_t n = ::pwrite(record.get(), at, size, offset);
-        if (n <= 0)
-            return false;
-        at += n;
-        size -= std::size_t(n);
-        offset += n;
-    }
-    return true;
-}
-
 // Writes the chunks `ranges` (in order) of `digest` into the record. A fold's pages lie scattered
 // over the file: ranges less than a call's worth of bytes apart go in one write, with the chunks
 // between them as they are.
@@ -137,8 +123,8 @@ bool writeRanges(const Descriptor& record, const Digest& digest, const Ranges& r
             end = std::max(end, ranges[i].second);
         end = std::min(end, digest.size());
         if (first < end &&
-            !writeAt(record, digest.data() + first, (end - first) * sizeof(std::uint64_t),
-                     off_t(kHeaderBytes + first * sizeof(std::uint64_t))))
+            !record.writeAt(digest.data() + first, (end - first) * sizeof(std::uint64_t),
+                            off_t(kHeaderBytes + first * sizeof(std::uint64_t))))
             return false;
     }
     return true;
@@ -207,14 +193,14 @@ bool publish(const std::string& path, const Published& header, const Digest& dig
     // The header goes first, while the digest is written: a publication cut short by a kill
     // leaves no header that the next one would take for its own and write only its chunks over.
     const std::uint64_t none = 0;
-    if (there && !writeAt(record, &none, sizeof none, kMagicAt))
+    if (there && !record.writeAt(&none, sizeof none, kMagicAt))
         return false;
-    const bool wrote = inPart ? writeRanges(record, digest, changed)
-                              : writeAt(record, digest.data(),
-                                        digest.size() * sizeof(std::uint64_t), kHeaderBytes);
+    const bool wrote =
+        inPart ? writeRanges(record, digest, changed)
+               : record.writeAt(digest.data(), digest.size() * sizeof(std::uint64_t), kHeaderBytes);
     unsigned char bytes[kHeaderBytes];
     encode(header, bytes);
-    return wrote && writeAt(record, bytes, sizeof bytes, 0);
+    return wrote && record.writeAt(bytes, sizeof bytes, 0);
 }
 
 void remove(const std::string& path) {
