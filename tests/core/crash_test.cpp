@@ -305,10 +305,16 @@ private:
     // A round of Timing::BackupPutBack, once the copies run.
     void putBackupBack(std::mt19937& rng, const QString& when) {
         const std::vector<Copy*> copies = running();
-        listenUntil([&] {
+        // Each copy has saved once, and so looked at the file, before the backup goes back: a copy
+        // that first looks after it opens it as at a start, with nothing to find. On a busy
+        // processor a start may take seconds.
+        const auto started = [&] {
             return std::all_of(copies.begin(), copies.end(),
                                [](const Copy* copy) { return copy->pastStart(); });
-        });
+        };
+        listenUntil(started, milliseconds(60'000));
+        if (!started())
+            count("a copy did not save within a minute of its start");
         listenFor(milliseconds(20 + rng() % 381));
         const QByteArray backup = bytesOf(backupPath());
         // The round began with the backup in place: unless a fold wrote the file since, the copy
@@ -560,9 +566,9 @@ private:
 
     void listenFor(milliseconds time) { Copy::listen(running(), Clock::now() + time); }
 
-    // Listens to the copies until `ready` holds, at most two seconds.
-    void listenUntil(const std::function<bool()>& ready) {
-        const Clock::time_point giveUp = Clock::now() + milliseconds(2000);
+    // Listens to the copies until `ready` holds, at most `limit` (two seconds).
+    void listenUntil(const std::function<bool()>& ready, milliseconds limit = milliseconds(2000)) {
+        const Clock::time_point giveUp = Clock::now() + limit;
         while (!ready() && Clock::now() < giveUp)
             listenFor(milliseconds(1));
     }

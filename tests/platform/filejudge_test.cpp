@@ -760,4 +760,41 @@ TEST(FileJudgeTest, ItsOwnPublicationIsNoNews) {
     }
 }
 
+// This copy folded the whole log and published it; another copy's save started the log afresh.
+// The record holds the fold, but not the log's commits then (the index's header was being
+// written as it was read): the fold it published still tells a backup from the fresh log's pages.
+TEST(FileJudgeTest, ABackupAfterItsOwnFoldAndAFreshLogIsACopy) {
+    const Digest folded{21, 22, 23};
+    Published fold;
+    fold.id = 3;
+    fold.look = look(30, 1536);
+    fold.holds = {7, 8, 50, std::nullopt};
+    fold.complete = true;
+    LogFrames fresh;
+    fresh.pageSize = kDigestChunk;
+    fresh.salt1 = nextSalt(7);
+    fresh.salt2 = 77;
+    fresh.chunks[1] = {{1, 55}};
+    fresh.commits = {{1, 3}};
+    fresh.pagesAtCommit = 3;
+    const Checkpoints afresh{nextSalt(7), 77, 0, file_watch::Commits{30, 1}};
+    const struct {
+        const char* name;
+        Digest content;
+        Verdict verdict;
+    } cases[] = {{"a page of the fresh log folded", {21, 55, 23}, Verdict::Adopted},
+                 {"a backup", kRecorded, Verdict::Copy}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileJudge judge;
+        judge.record({fold.look, fold.holds}, folded);
+        judge.published(fold.id);
+        StagedFile file;
+        file.fold = fold;
+        file.frames = fresh;
+        file.content = c.content;
+        EXPECT_EQ(judge.judge({look(40, 1536), afresh}, file), c.verdict);
+    }
+}
+
 } // namespace

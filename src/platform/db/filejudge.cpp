@@ -93,7 +93,9 @@ Verdict FileJudge::judge(const Sight& now, File& file) {
     }
     if (fold && (fold->id == m_distrusted || !describesIndex(*fold, *now.checkpoints)))
         fold.reset();
-    if (fold && fold->id != m_seen)
+    // The newest fold, also this copy's own while the record is what it published: what the log
+    // held before it started afresh since is in it, whatever the record knows of that log.
+    if (fold && (fold->id != m_seen || fold->look == *m_look))
         return judgeAgainst(*fold, now, file);
     // No publication whole: one may be being written now.
     if (!fold && moved && file.checkpointRunsElsewhere())
@@ -138,7 +140,10 @@ Verdict FileJudge::judgeAgainst(const Published& fold, const Sight& now, File& f
     std::optional<Digest> content = file.digest(now.look);
     if (!content)
         return Verdict::Wait;
-    const std::optional<Digest> base = file.publishedDigest(fold);
+    // The record is that publication: its digest is the record's.
+    const std::optional<Digest> base = fold.id == m_seen && fold.look == *m_look && m_digest
+                                           ? m_digest
+                                           : file.publishedDigest(fold);
     // Torn, or a publication began after the look (a fold that runs now is waited for).
     if (!base)
         return unreadable(fold, now, file, std::move(content));
