@@ -100,16 +100,17 @@ enum class Timing {
     // rounds before the copies of the round start; a copy dies 0 to 400 ms later, room comes back
     // 0 to 300 ms after that, and the others go on for 100 to 500 ms before the check.
     FullDisk,
-    // No kill: 20 to 400 ms into the round, a backup of the file taken before the first round,
-    // while no copy ran, is copied over it in place (as `cp` does). The copy that finds it first
-    // sets the log aside; every copy must then say so, and none in a message told before the copy
-    // in place began, and the file and the log set aside stay as they were when it was set
-    // aside: the backup, unless a copy that could not decide took it for a fold before (counted,
-    // as the README allows). Each round begins with the backup in place, so a file that no fold
-    // wrote since is overwritten with its own bytes: a round that then sets nothing aside and
-    // hears nothing is counted as the same bytes, else it is judged as any other. The copies are
-    // killed afterwards; the file, read without its log, must be whole either way. The log set
-    // aside is removed and the backup put back for the next round.
+    // No kill: once every copy has saved, and 20 to 400 ms later, a backup of the file taken
+    // before the first round, while no copy ran, is copied over it in place (as `cp` does). The
+    // copy that finds it first sets the log aside; every copy must then say so, and none in a
+    // message told before the copy in place began, and the file and the log set aside stay as
+    // they were when it was set aside: the backup, unless the page of a write in flight while it
+    // was written got in (counted as taken for a fold before the log was set aside, as the README
+    // allows). Each round begins with the backup in place, so a file that no fold wrote since is
+    // overwritten with its own bytes: a round that then sets nothing aside and hears nothing is
+    // counted as the same bytes, else it is judged as any other. The copies are killed
+    // afterwards; the file, read without its log, must be whole either way. The log set aside is
+    // removed and the backup put back for the next round.
     BackupPutBack,
 };
 
