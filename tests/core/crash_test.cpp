@@ -383,7 +383,9 @@ private:
                         .arg(std::chrono::duration<double, std::milli>(putBack - early->second)
                                  .count(),
                              0, 'f', 1));
-        // No copy could decide: the backup is taken for a fold, and nothing is set aside.
+        // No copy found it: the backup is taken for a fold, and nothing is set aside. Every copy
+        // has saved, so it knows the file, and every fold since published what it left: that is
+        // a fault, unless the bytes were the file's own.
         const bool undecided = aside.isEmpty() && told.empty();
         if (undecided && sameBytes && !anySaid && logsSetAside().isEmpty()) {
             // Not a backup put back but the same bytes written again: nothing to tell.
@@ -392,6 +394,8 @@ private:
                         qPrintable(when));
         } else if (undecided || atSetAside != backup) {
             ++m_takenForFolds;
+            if (undecided)
+                lost.push_back(QStringLiteral("taken for a fold by every copy"));
             // How much of a write or fold in flight while the backup was written got in.
             std::printf("  backup put back (%s): taken for a fold %s (%d pages apart from the "
                         "backup)\n",
