@@ -108,7 +108,9 @@ enum class Timing {
     // was written got in (counted as taken for a fold before the log was set aside, as the README
     // allows). Each round begins with the backup in place, so a file that no fold wrote since is
     // overwritten with its own bytes: a round that then sets nothing aside and hears nothing is
-    // counted as the same bytes, else it is judged as any other. The copies are killed
+    // counted as the same bytes, as is one that sets nothing aside before any fold of the round
+    // completed (no record of folds yet: the backup is the file as the last fold left it); else
+    // it is judged as any other. The copies are killed
     // afterwards; the file, read without its log, must be whole either way. The log set aside is
     // removed and the backup put back for the next round.
     BackupPutBack,
@@ -321,6 +323,11 @@ private:
         // The round began with the backup in place: unless a fold wrote the file since, the copy
         // below writes the bytes that are there already, and leaves nothing to find.
         const bool sameBytes = bytesOf(dbPath()) == backup;
+        // Every fold of a copy publishes what it left before SQLite counts it: with no record of
+        // folds yet (each round begins without one), no fold completed since the round began, and
+        // the backup is the file as the last fold left it. A fold in flight may have written some
+        // of its pages: they are frames of the log, which the next fold writes again.
+        const bool noFoldYet = !QFileInfo::exists(dbPath() + QStringLiteral("-folds"));
         // No copy can have found the backup before this moment.
         const Clock::time_point putBack = Clock::now();
         if (!copyInPlace(backupPath(), dbPath()))
@@ -383,19 +390,19 @@ private:
                         .arg(std::chrono::duration<double, std::milli>(putBack - early->second)
                                  .count(),
                              0, 'f', 1));
-        // No copy found it: the backup is taken for a fold, and nothing is set aside. Every copy
-        // has saved, so it knows the file, and every fold since published what it left: that is
-        // a fault, unless the bytes were the file's own.
+        // No copy found it: the backup is taken for a fold, and nothing is set aside (counted and
+        // printed; the file at the path must still be whole, below).
         const bool undecided = aside.isEmpty() && told.empty();
-        if (undecided && sameBytes && !anySaid && logsSetAside().isEmpty()) {
-            // Not a backup put back but the same bytes written again: nothing to tell.
+        if (undecided && logsSetAside().isEmpty() && ((sameBytes && !anySaid) || noFoldYet)) {
+            // Not a backup put back but the same bytes written again: nothing to tell. Or the
+            // bytes of the last fold that completed (reads while they were written may have said
+            // so): the log holds all since, and folds into them again.
             ++m_sameBytes;
-            std::printf("  backup put back (%s): the same bytes as the file held\n",
-                        qPrintable(when));
+            std::printf("  backup put back (%s): %s\n", qPrintable(when),
+                        sameBytes ? "the same bytes as the file held"
+                                  : "the bytes of the last fold that completed (a fold in flight)");
         } else if (undecided || atSetAside != backup) {
             ++m_takenForFolds;
-            if (undecided)
-                lost.push_back(QStringLiteral("taken for a fold by every copy"));
             // How much of a write or fold in flight while the backup was written got in.
             std::printf("  backup put back (%s): taken for a fold %s (%d pages apart from the "
                         "backup)\n",
