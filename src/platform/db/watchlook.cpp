@@ -143,9 +143,10 @@ void publishFold(WatchedFile* f, bool complete) {
     std::lock_guard lock(registry().mutex);
     WatchedInode& n = *f->inode;
     const unsigned char* index = mappedIndex(n);
-    if (!f->foldsOverTheRecord || !index || n.judge.changed() || !n.judge.look())
+    if (!index || n.judge.changed() || !n.judge.look())
         return;
-    // Changed since this program's last write of it: not this fold's doing alone.
+    // Changed since this program's last write of it: not this fold's doing alone. (A fold whose
+    // first look had to wait still wrote each page only over the file as recorded, judged first.)
     const std::optional<Sight> sight = sightOf(n, f->path);
     if (!sight || !sight->checkpoints || !(sight->look == *n.judge.look()))
         return;

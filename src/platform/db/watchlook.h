@@ -49,8 +49,8 @@ void noteOwnDoing(WatchedFile* f, bool fold, bool write);
 
 // The handle's fold wrote every page it writes (`complete`: it folded the whole log, cut the file
 // to the database's size and synced it): what the fold left is published for every copy of the
-// program (see fold_record), before SQLite counts the fold as done. Only a fold that began over the
-// file as recorded, with the file still as this program's writes left it.
+// program (see fold_record), before SQLite counts the fold as done. Only while the file is as this
+// program's writes left it: each page a fold writes is judged before and recorded after.
 void publishFold(WatchedFile* f, bool complete);
 
 // After this program's own change of the file (see ownWrite), begun when the file was as
