@@ -390,8 +390,9 @@ private:
                         .arg(std::chrono::duration<double, std::milli>(putBack - early->second)
                                  .count(),
                              0, 'f', 1));
-        // No copy found it: the backup is taken for a fold, and nothing is set aside (counted and
-        // printed; the file at the path must still be whole, below).
+        // No copy found it: the backup is taken for a fold, and nothing is set aside. Every copy
+        // has saved, so it knows the file, and every fold since published what it left: that is
+        // a fault, unless the bytes were those the last fold left.
         const bool undecided = aside.isEmpty() && told.empty();
         if (undecided && logsSetAside().isEmpty() && ((sameBytes && !anySaid) || noFoldYet)) {
             // Not a backup put back but the same bytes written again: nothing to tell. Or the
@@ -403,6 +404,8 @@ private:
                                   : "the bytes of the last fold that completed (a fold in flight)");
         } else if (undecided || atSetAside != backup) {
             ++m_takenForFolds;
+            if (undecided)
+                lost.push_back(QStringLiteral("taken for a fold by every copy"));
             // How much of a write or fold in flight while the backup was written got in.
             std::printf("  backup put back (%s): taken for a fold %s (%d pages apart from the "
                         "backup)\n",
