@@ -356,7 +356,9 @@ private:
                     told.insert(copy);
                     if (at < putBack && (!toldBefore.contains(copy) || at < toldBefore[copy]))
                         toldBefore[copy] = at;
-                    if (said.find("单独检查已经损坏") != std::string::npos)
+                    // Damaged, or not checked: no word that the file is whole.
+                    if (said.find("单独检查已经损坏") != std::string::npos ||
+                        said.find("没能检查") != std::string::npos)
                         toldDamaged.insert(copy);
                     continue;
                 }
@@ -371,10 +373,15 @@ private:
                     std::printf("  said: %s\n", said.c_str());
             }
         };
-        listenUntil([&] {
-            std::for_each(copies.begin(), copies.end(), hear);
-            return told.size() == copies.size();
-        });
+        // The copy that sets the log aside checks the file on its own first: a file shorter than
+        // its header names is waited for as a copy still being written, seconds past its last
+        // growth.
+        listenUntil(
+            [&] {
+                std::for_each(copies.begin(), copies.end(), hear);
+                return told.size() == copies.size();
+            },
+            milliseconds(15'000));
         listenFor(milliseconds(100));
         for (Copy* copy : copies) {
             copy->kill();
