@@ -140,10 +140,11 @@ Verdict FileJudge::judgeAgainst(const Published& fold, const Sight& now, File& f
     std::optional<Digest> content = file.digest(now.look);
     if (!content)
         return Verdict::Wait;
-    // The record is that publication: its digest is the record's.
-    const std::optional<Digest> base = fold.id == m_seen && fold.look == *m_look && m_digest
-                                           ? m_digest
-                                           : file.publishedDigest(fold);
+    // The record is that publication: its digest is the record's, read from the record file only
+    // when it is not.
+    const bool isRecord = fold.id == m_seen && fold.look == *m_look && m_digest;
+    const std::optional<Digest> read = isRecord ? std::nullopt : file.publishedDigest(fold);
+    const Digest* base = isRecord ? &*m_digest : read ? &*read : nullptr;
     // Torn, or a publication began after the look (a fold that runs now is waited for).
     if (!base)
         return unreadable(fold, now, file, std::move(content));
