@@ -31,6 +31,11 @@ public:
         }
         return QString::fromUtf8(m_process.readLine()).trimmed();
     }
+    // Ends it as kill -9 does: no handle closes, its log and index stay.
+    void kill() {
+        m_process.kill();
+        m_process.waitForFinished(30000);
+    }
     // Whether it ended cleanly.
     bool end() {
         if (m_process.state() != QProcess::NotRunning) {

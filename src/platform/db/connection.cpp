@@ -4,6 +4,7 @@
 #include "platform/db/busy.h"
 #include "platform/db/dialect.h"
 #include "platform/db/fileid.h"
+#include "platform/db/filemode.h"
 #include "platform/db/filewatch.h"
 #include "platform/db/keptlog.h"
 #include "platform/db/namedtables.h"
@@ -17,6 +18,7 @@
 #include <cerrno>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <utility>
@@ -330,6 +332,11 @@ std::shared_ptr<Connection> Connection::open(const QString& path, Reading readin
                                             SQLITE_READONLY_DBMOVED, 0, {}, conn->m_errorSource);
     }
     sqlite3* raw = nullptr;
+    // The file opens read-write, and its log and index are made writable, while it has its own
+    // mode: copies of the program keep its write permission away while they have it open.
+    std::optional<file_mode::WriteWindow> window;
+    if (!unchanging)
+        window.emplace(localPath(path));
     // A file in a folder that cannot be written is read as unchanging: SQLite could make no log
     // index there, and reads nothing without one. It writes nothing then: every write is refused
     // as on a read-only file, naming the folder.
@@ -358,6 +365,7 @@ std::shared_ptr<Connection> Connection::open(const QString& path, Reading readin
     if (sqlite3_exec(raw, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr,
                      nullptr) != SQLITE_OK)
         throw refused();
+    window.reset();
     if (!(reading == Reading::Map ? readThroughMap(raw) : readThroughCache(raw)))
         throw conn->lastError();
     sql::registerFunctions(raw);

@@ -4,6 +4,7 @@
 #include "platform/db/filedigest.h"
 #include "platform/db/fileid.h"
 #include "platform/db/filejudge.h"
+#include "platform/db/filemode.h"
 #include "platform/db/foldrecord.h"
 #include "platform/db/logaside.h"
 #include "platform/db/safemap.h"
@@ -272,6 +273,11 @@ void watchedShmBarrier(sqlite3_file* file) {
 
 int watchedShmUnmap(sqlite3_file* file, int deleteFlag) {
     WatchedFile* f = watched(file);
+    // SQLite removes the index only at the close of the last of its users anywhere, under the
+    // file's exclusive lock: the write permission that copies of the program took comes back.
+    const bool last = deleteFlag != 0;
+    const FileId id = f->inode->id;
+    const std::string path = f->inode->path;
     {
         std::lock_guard lock(registry().mutex);
         WatchedInode& n = *f->inode;
@@ -288,7 +294,10 @@ int watchedShmUnmap(sqlite3_file* file, int deleteFlag) {
             fold_record::remove(fold_record::pathFor(n.path));
     }
     sqlite3_file* real = f->real();
-    return real->pMethods->xShmUnmap(real, deleteFlag);
+    const int rc = real->pMethods->xShmUnmap(real, deleteFlag);
+    if (last)
+        file_mode::giveBack(path, id);
+    return rc;
 }
 
 int watchedFetch(sqlite3_file* file, sqlite3_int64 offset, int amount, void** out) {

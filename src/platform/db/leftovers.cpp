@@ -2,6 +2,7 @@
 
 #include "platform/db/descriptor.h"
 #include "platform/db/fileid.h"
+#include "platform/db/filemode.h"
 #include "platform/db/foldrecord.h"
 #include "platform/db/walindex.h"
 
@@ -75,8 +76,8 @@ void clear(const QString& databasePath) {
     const std::string log = database + "-wal";
     const std::string index = database + "-shm";
     struct stat st {};
-    if (::stat(database.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !writable(database) ||
-        inUse(database, log, index))
+    if (::stat(database.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        !file_mode::writableByUser(database) || inUse(database, log, index))
         return;
     struct stat logStat {};
     if (::stat(log.c_str(), &logStat) == 0 && logStat.st_size == 0 && !writable(log))

@@ -1,6 +1,7 @@
 #include "platform/db/storageerror.h"
 
 #include "platform/db/fileid.h"
+#include "platform/db/filemode.h"
 #include "platform/db/keptlog.h"
 
 #include <QDir>
@@ -36,7 +37,8 @@ bool writable(const QString& path) {
 QString teamWriteRefusal(const QString& path) {
     // Every one of them is named: a user who mends only the first meets the next at the start.
     QStringList refusals;
-    if (QFileInfo::exists(path) && !writable(path))
+    if (QFileInfo::exists(path) &&
+        !file_mode::writableByUser(QFile::encodeName(path).toStdString()))
         refusals << QStringLiteral("团队数据库“%1”是只读的，当前用户没有写入它的权限。请让当前用户"
                                    "可以写入这个文件")
                         .arg(native(path));
