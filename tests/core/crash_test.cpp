@@ -35,6 +35,7 @@
 // differ by the machine's timing, so a replay may take a few rounds to go wrong again.
 #include "crash_copies.h"
 #include "crash_reads.h"
+#include "support/guardedmode.h"
 #include "support/outsidecopy.h"
 #include "support/scratchdb.h"
 
@@ -112,7 +113,9 @@ enum class Timing {
     // completed (no record of folds yet: the backup is the file as the last fold left it); else
     // it is judged as any other. The copies are killed
     // afterwards; the file, read without its log, must be whole either way. The log set aside is
-    // removed and the backup put back for the next round.
+    // removed and the backup put back for the next round. Run by an ordinary user, the copy in
+    // place fails (the file has no write permission while copies of the program hold it): the
+    // copies are killed afterwards, and every commit they acknowledged must be in the file.
     BackupPutBack,
 };
 
@@ -305,6 +308,13 @@ private:
                                       QDir::Files);
     }
 
+    // Whether the file has no write permission while the copies run, which binds this user.
+    bool guardedByItsMode() const {
+        struct stat st {};
+        return ::geteuid() != 0 && ::stat(QFile::encodeName(dbPath()).constData(), &st) == 0 &&
+               !(st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH));
+    }
+
     // A round of Timing::BackupPutBack, once the copies run.
     void putBackupBack(std::mt19937& rng, const QString& when) {
         const std::vector<Copy*> copies = running();
@@ -328,6 +338,22 @@ private:
         // the backup is the file as the last fold left it. A fold in flight may have written some
         // of its pages: they are frames of the log, which the next fold writes again.
         const bool noFoldYet = !QFileInfo::exists(dbPath() + QStringLiteral("-folds"));
+        // An ordinary user's copy over the file that copies of the program hold fails at once:
+        // the file carries no write permission then (see file_mode). Nothing is found or set
+        // aside, the copies go on, and every commit they acknowledged stays.
+        if (guardedByItsMode()) {
+            if (copyInPlace(backupPath(), dbPath()))
+                count("a copy went through over the file that copies of the program hold");
+            listenFor(milliseconds(100 + rng() % 401));
+            for (Copy* copy : copies) {
+                copy->kill();
+                collect(*copy);
+            }
+            for (auto& copy : m_copies)
+                copy.reset();
+            judge(checkedAtRest("quick_check"), when);
+            return;
+        }
         // No copy can have found the backup before this moment.
         const Clock::time_point putBack = Clock::now();
         if (!copyInPlace(backupPath(), dbPath()))
@@ -697,13 +723,13 @@ private:
             m_missingCommits = found.missingCommits;
             m_missingRows = found.missingRows;
         }
-        // SQLite's own files and the copies' record of their folds alone: anything else is a
-        // log or a file set aside.
+        // SQLite's own files and the copies' records of their folds and of the mode they took
+        // (left by a copy killed) alone: anything else is a log or a file set aside.
         for (const QString& name : QDir(m_data).entryList(QDir::AllEntries | QDir::Hidden |
                                                           QDir::System | QDir::NoDotAndDotDot))
             if (name != kDb && name != kDb + QStringLiteral("-wal") &&
                 name != kDb + QStringLiteral("-shm") && name != kDb + QStringLiteral("-folds") &&
-                m_aside.insert(name).second) {
+                name != kDb + QStringLiteral("-mode") && m_aside.insert(name).second) {
                 ++m_newFaults;
                 std::printf("  beside the database (%s): %s\n", qPrintable(when), qPrintable(name));
             }
@@ -753,6 +779,8 @@ private:
 class CrashTest : public ::testing::TestWithParam<CrashCase> {};
 
 TEST_P(CrashTest, LosesNoAcknowledgedCommit) {
+    // Run by an ordinary user, the copies hold the file without its write permission.
+    const guarded_mode::ForThisTest guarded;
     const int rounds = fromEnv("VARNEL_CRASH_ROUNDS", 40);
     const unsigned seed = unsigned(fromEnv("VARNEL_CRASH_SEED", 20261217));
     Crash crash(GetParam());

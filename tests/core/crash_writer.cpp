@@ -25,6 +25,7 @@
 #include "home/memberdeletion.h"
 #include "platform/db/connection.h"
 #include "support/fulldisk.h"
+#include "support/guardedmode.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -159,6 +160,7 @@ void compact(Connection& conn) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    guarded_mode::startUnguarded();
     if (argc != 7 && argc != 8)
         return 2;
     const QString programFolder = QString::fromLocal8Bit(argv[1]);

@@ -29,6 +29,7 @@
 #include "platform/db/connection.h"
 #include "platform/memberfile/memberfilereader.h"
 #include "support/fakes.h"
+#include "support/guardedmode.h"
 
 #include <QApplication>
 #include <QDir>
@@ -157,6 +158,7 @@ int copyOnCommand(const QString& file) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    guarded_mode::startUnguarded();
     if (argc != 4)
         return 2;
     const QString role = QString::fromLocal8Bit(argv[1]);

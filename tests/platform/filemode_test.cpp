@@ -6,6 +6,7 @@
 #include "platform/db/comerror.h"
 #include "platform/db/connection.h"
 #include "platform/db/filemode.h"
+#include "support/guardedmode.h"
 #include "support/ordinaryuser.h"
 #include "support/othercopy.h"
 #include "support/scratchdb.h"
@@ -83,6 +84,7 @@ QString insert(int v) {
 TEST(FileModeTest, AnOpenFileCannotBeCopiedOverAndEveryCopySaves) {
     if (!ordinary_user::Is())
         return ordinary_user::RunAsOne();
+    const guarded_mode::ForThisTest guarded;
     ScratchDb db(kSchema);
     const QString path = db.path();
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
@@ -116,8 +118,8 @@ TEST(FileModeTest, AnOpenFileCannotBeCopiedOverAndEveryCopySaves) {
         }
         EXPECT_EQ(modeOf(path), 0400);
         EXPECT_TRUE(QFileInfo::exists(recordOf(path)));
-        for (const QString beside : {QStringLiteral("-wal"), QStringLiteral("-shm")})
-            EXPECT_EQ(modeOf(path + beside), 0600) << beside.toStdString();
+        for (const char* beside : {"-wal", "-shm"})
+            EXPECT_EQ(modeOf(path + QLatin1String(beside)), 0600) << beside;
 
         const QByteArray before = bytesOf(path);
         const QString from = quoted(backup), to = quoted(path);
@@ -176,6 +178,7 @@ TEST(FileModeTest, AnOpenFileCannotBeCopiedOverAndEveryCopySaves) {
 TEST(FileModeTest, TheWritePermissionComesBackAtTheLastCloseAfterACopyWasKilled) {
     if (!ordinary_user::Is())
         return ordinary_user::RunAsOne();
+    const guarded_mode::ForThisTest guarded;
     ScratchDb db(kSchema);
     const QString path = db.path();
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
@@ -204,6 +207,7 @@ TEST(FileModeTest, TheWritePermissionComesBackAtTheLastCloseAfterACopyWasKilled)
 TEST(FileModeTest, AFilePutInItsPlaceLeavesTheSessionSavedWholeBeside) {
     if (!ordinary_user::Is())
         return ordinary_user::RunAsOne();
+    const guarded_mode::ForThisTest guarded;
     ScratchDb db(kSchema);
     const QString path = db.path();
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
@@ -243,6 +247,7 @@ TEST(FileModeTest, AFileTheModeCannotGuardOpensAsItIs) {
     if (!ordinary_user::Is()) {
         {
             SCOPED_TRACE("root");
+            const guarded_mode::ForThisTest guarded;
             ScratchDb db(kSchema);
             ASSERT_EQ(::chmod(QFile::encodeName(db.path()).constData(), 0600), 0);
             const auto conn = Connection::open(db.path());
@@ -263,6 +268,7 @@ TEST(FileModeTest, AFileTheModeCannotGuardOpensAsItIs) {
         qunsetenv("VARNEL_FOREIGN_DB");
         return;
     }
+    const guarded_mode::ForThisTest guarded;
     {
         SCOPED_TRACE("read-only by the user");
         ScratchDb db(kSchema);
@@ -282,8 +288,10 @@ TEST(FileModeTest, AFileTheModeCannotGuardOpensAsItIs) {
     }
     {
         SCOPED_TRACE("another user's file");
+        // Made by root, which runs this test again as an ordinary user.
         const QString path = QFile::decodeName(qgetenv("VARNEL_FOREIGN_DB"));
-        ASSERT_FALSE(path.isEmpty());
+        if (path.isEmpty())
+            GTEST_SKIP() << "another user's file is made only when the tests run as root";
         {
             const auto conn = Connection::open(path);
             EXPECT_EQ(conn->execute(insert(1)), 1);

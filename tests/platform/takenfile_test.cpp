@@ -168,8 +168,6 @@ TEST(TakenFileTest, ALogThatCannotBeSetAsideIsNamedAndTriedAgain) {
     const QByteArray logBytes = bytesOf(log);
     ASSERT_GT(logBytes.size(), 0);
     waitForNextFileTime(path);
-    // The open file has no write permission: a user who gives it back can still copy over it.
-    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
     ASSERT_TRUE(copyInPlace(path + QStringLiteral(".backup"), path));
     ASSERT_EQ(::chmod(folder.constData(), 0500), 0);
 

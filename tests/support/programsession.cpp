@@ -1,5 +1,6 @@
 #include "support/programsession.h"
 
+#include "platform/db/filemode.h"
 #include "platform/db/filewatch.h"
 
 #include <QFile>
@@ -17,6 +18,8 @@ namespace {
 // The open handle after `sql` ran, or null.
 sqlite3* run(const QString& path, const QString& sql) {
     sqlite3* db = nullptr;
+    // As every handle of the program opens it (see file_mode).
+    const file_mode::WriteWindow window(QFile::encodeName(path).toStdString());
     if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE,
                         file_watch::vfsName()) == SQLITE_OK &&
         sqlite3_exec(db, ("PRAGMA journal_mode=WAL; " + sql).toUtf8().constData(), nullptr, nullptr,

@@ -1,3 +1,5 @@
+#include "support/guardedmode.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -36,6 +38,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const std::unique_ptr<QTemporaryDir> scratch = ownScratch();
+    guarded_mode::startUnguarded();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -3,6 +3,7 @@
 #include "platform/db/busy.h"
 #include "platform/db/descriptor.h"
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -20,6 +21,13 @@ namespace file_mode {
 namespace {
 
 constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
+
+std::atomic<bool> g_guarding{true};
+
+// Whether the mode can guard a file of this process at all: root writes any file.
+bool mayGuard() {
+    return g_guarding && ::geteuid() != 0;
+}
 
 // The database as SQLite names it: the target of a link at the path, beside which it keeps the
 // log and its index.
@@ -110,8 +118,8 @@ std::string recordPathFor(const std::string& database) {
 }
 
 WriteWindow::WriteWindow(const std::string& path)
-    : m_path(resolved(path))
-    , m_folder(::geteuid() == 0 ? -1 : lockFolder(m_path, true)) {
+    : m_path(mayGuard() ? resolved(path) : std::string())
+    , m_folder(mayGuard() ? lockFolder(m_path, true) : -1) {
     if (!m_folder)
         return;
     struct stat st {};
@@ -154,6 +162,10 @@ WriteWindow::~WriteWindow() {
             ::unlink(recordPathFor(m_path).c_str());
         }
     }
+}
+
+void setGuarding(bool on) {
+    g_guarding = on;
 }
 
 void giveBack(const std::string& path, const FileId& file) {

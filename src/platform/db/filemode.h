@@ -27,6 +27,11 @@
 // of its content is the guard there.
 namespace file_mode {
 
+// Whether windows take the write permission away (on unless turned off). Off for the programs
+// of tests that write the file in place as another program would, which the mode forbids an
+// ordinary user: they check the file watch as on a file system that keeps no modes.
+void setGuarding(bool on);
+
 // Where the record of the mode taken from the database at `database` is kept.
 std::string recordPathFor(const std::string& database);
 
