@@ -122,11 +122,12 @@ TEST_F(StartupTest, AgreementFlagChoosesTheDialog) {
                  {QString(), "form_login"}};
     for (const auto& c : cases) {
         QFile::remove(programDb());
-        QFile::remove(dataDb());
         supply(settingsScript(c.visible));
         dialogs.execLog.clear();
+        // Each start a first one, in a data folder of its own.
+        QTemporaryDir firstStart;
         // Closing either window by its title bar ends the program before any main window.
-        EXPECT_EQ(start([](QDialog* d) { d->close(); }), StartResult::NoLogin);
+        EXPECT_EQ(start([](QDialog* d) { d->close(); }, firstStart.path()), StartResult::NoLogin);
         EXPECT_EQ(dialogs.execLog, QStringList{QString::fromLatin1(c.dialog)});
         EXPECT_FALSE(g_LoginOK);
     }

@@ -199,7 +199,10 @@ TEST(FileWatchTest, AFileReplacedOrRemovedUnderOpenConnectionsIsNeverWritten) {
         }
         if (restore) {
             EXPECT_EQ(bytesOf(path), copyBytes); // no handle folded its log into it on closing
-            EXPECT_EQ(Connection::open(path)->scalar(countMarked).toLong(), 0);
+            // Not kept open: the saved copy is moved back below as after the program's end.
+            const auto opened = Connection::open(path);
+            opened->handle();
+            EXPECT_EQ(opened->scalar(countMarked).toLong(), 0);
             const Found restored = readWithSqlite(path);
             EXPECT_EQ(restored.integrity, QStringLiteral("ok"));
             EXPECT_EQ(restored.marked, 0);

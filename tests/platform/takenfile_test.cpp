@@ -110,6 +110,35 @@ TEST(TakenFileTest, AFileTakenIsToldOnceAlsoWhenOnlyTheEndFindsIt) {
     }
 }
 
+// Another file moved over it (`mv`, `cp -f`) while no page holds a connection, only the handles
+// kept for the next one: the next click is refused, saying where the file replaced was saved
+// whole; the click after it works in the file now at the path.
+TEST(TakenFileTest, AFileReplacedWhileNoPageHoldsItIsToldAtTheNextClick) {
+    ScratchDb db(kSchema);
+    ScratchDb other(kSchema);
+    const QString path = db.path();
+    Connection::open(path)->execute(QStringLiteral("UPDATE t SET marked = 1 WHERE id <= 5"));
+    ASSERT_EQ(std::rename(QFile::encodeName(other.path()).constData(),
+                          QFile::encodeName(path).constData()),
+              0);
+    QString told;
+    try {
+        Connection::open(path);
+    } catch (const ComError& e) {
+        told = e.description();
+    }
+    const QStringList copies = savedCopies(path);
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_EQ(readWithSqlite(copies.front()).marked, 5);
+    EXPECT_TRUE(told.contains(QStringLiteral("被另一个文件替换了")) &&
+                told.contains(copies.front()))
+        << told.toStdString();
+    EXPECT_EQ(Connection::open(path)->scalar(QStringLiteral("SELECT COUNT(*) FROM t WHERE marked")),
+              Variant(0));
+    EXPECT_FALSE(Connection::takenAndUntold(path).has_value());
+    EXPECT_EQ(savedCopies(path).size(), 1);
+}
+
 // The folder cannot take the copy when the file is removed: the message says that nothing was
 // saved, why, and not to end the program; once the folder can be written again, the next refused
 // click saves the copy whole.

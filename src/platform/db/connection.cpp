@@ -198,18 +198,26 @@ public:
     }
 
     // Lets go of the handles kept for `path` when it no longer names their file (`file`, or
-    // null when it names none): what was saved in it is kept first.
-    void leave(const QString& path, const FileId* file) {
+    // null when it names none): what was saved in it is kept first. Returns what was kept aside
+    // (a copy of the file, its log) when the user has not heard of it yet; the user is told now.
+    std::optional<kept_log::Kept> leave(const QString& path, const FileId* file) {
         std::vector<sqlite3*> closing;
         {
             std::lock_guard lock(m_mutex);
             if (path != m_path || (file && *file == m_file))
-                return;
+                return std::nullopt;
             closing = takeAll();
         }
-        if (!closing.empty())
-            kept_log::keepWhatWasTaken(closing.front(), m_file, localPath(path));
+        std::optional<kept_log::Kept> untold;
+        if (!closing.empty()) {
+            kept_log::Kept kept =
+                kept_log::keepWhatWasTaken(closing.front(), m_file, localPath(path));
+            // Asked before the last close, which forgets the file.
+            if ((!kept.copy.empty() || !kept.log.empty()) && !kept_log::toldOnce(kept.file))
+                untold = std::move(kept);
+        }
         closeAll(closing);
+        return untold;
     }
 
     // At the program's end: after it every handle given back is closed, what was saved in their
@@ -300,7 +308,11 @@ std::shared_ptr<Connection> Connection::open(const QString& path, Reading readin
     // Kept handles of a file changed in place by another program are let go like those of a
     // file moved away: they would read its old log.
     const bool changed = found && file_watch::changedByOthers(st);
-    idleHandles().leave(path, found && !changed ? &file : nullptr);
+    // What was kept of a file that another took the place of (`cp -f`, `mv`) while only kept
+    // handles had it open is told before anything is done in the file now there.
+    if (const std::optional<kept_log::Kept> untold =
+            idleHandles().leave(path, found && !changed ? &file : nullptr))
+        throw storage::TakenError(path, *untold, conn->m_errorSource);
     if (!found) {
         // A folder or a device in its place is no database; a path that names nothing is missing,
         // or was removed while the program had it open.
