@@ -68,6 +68,15 @@ long long rowsOf(const QString& path) {
     return rows;
 }
 
+// Makes the database at `path` readable by its user alone, as the program supplies it, and a
+// backup of it beside; returns the backup's path, empty when it could not.
+QString withBackup(const QString& path) {
+    const QString backup = path + QStringLiteral(".backup");
+    return ::chmod(QFile::encodeName(path).constData(), 0600) == 0 && QFile::copy(path, backup)
+               ? backup
+               : QString();
+}
+
 const QString kSaved = QStringLiteral("ok 1");
 
 QString insert(int v) {
@@ -87,9 +96,8 @@ TEST(FileModeTest, AnOpenFileCannotBeCopiedOverAndEveryCopySaves) {
     const guarded_mode::ForThisTest guarded;
     ScratchDb db(kSchema);
     const QString path = db.path();
-    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
-    const QString backup = path + QStringLiteral(".backup");
-    ASSERT_TRUE(QFile::copy(path, backup));
+    const QString backup = withBackup(path);
+    ASSERT_FALSE(backup.isEmpty());
     long long saved = 1;
     // Each round's copies open at once, and the last of them to close gives the mode back.
     for (int round = 0; round < 4; ++round) {
@@ -210,9 +218,8 @@ TEST(FileModeTest, AFilePutInItsPlaceLeavesTheSessionSavedWholeBeside) {
     const guarded_mode::ForThisTest guarded;
     ScratchDb db(kSchema);
     const QString path = db.path();
-    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
-    const QString backup = path + QStringLiteral(".backup");
-    ASSERT_TRUE(QFile::copy(path, backup));
+    const QString backup = withBackup(path);
+    ASSERT_FALSE(backup.isEmpty());
     ASSERT_EQ(::chmod(QFile::encodeName(backup).constData(), 0640), 0);
     OtherCopy a(path), b(path);
     ASSERT_EQ(a.run(insert(1)), kSaved);
