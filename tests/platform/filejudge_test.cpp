@@ -762,13 +762,14 @@ TEST(FileJudgeTest, ItsOwnPublicationIsNoNews) {
 
 // This copy folded the whole log and published it; another copy's save started the log afresh.
 // The record holds the fold, but not the log's commits then (the index's header was being
-// written as it was read): the fold it published still tells a backup from the fresh log's pages.
+// written as it was read at the fold's end; a publication waits for them): the fold it published
+// still tells a backup from the fresh log's pages.
 TEST(FileJudgeTest, ABackupAfterItsOwnFoldAndAFreshLogIsACopy) {
     const Digest folded{21, 22, 23};
     Published fold;
     fold.id = 3;
     fold.look = look(30, 1536);
-    fold.holds = {7, 8, 50, std::nullopt};
+    fold.holds = {7, 8, 50, file_watch::Commits{29, 50}};
     fold.complete = true;
     LogFrames fresh;
     fresh.pageSize = kDigestChunk;
@@ -787,7 +788,7 @@ TEST(FileJudgeTest, ABackupAfterItsOwnFoldAndAFreshLogIsACopy) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         FileJudge judge;
-        judge.record({fold.look, fold.holds}, folded);
+        judge.record({fold.look, Checkpoints{7, 8, 50, std::nullopt}}, folded);
         judge.published(fold.id);
         StagedFile file;
         file.fold = fold;

@@ -195,9 +195,9 @@ public:
     // This program started the log afresh (its salts are `now`'s): when the file is as recorded,
     // the record holds all of the old log and nothing of the new one.
     void restartedLog(const Sight& now);
-    // At the first record: the newest fold published is the file recorded when it has its look,
-    // and no news then.
-    void sawPublished(const Published& fold);
+    // At the first record: the newest fold published, whose digest is `digest` (none: it could
+    // not be read), is no news when it is the file recorded.
+    void sawPublished(const Published& fold, const std::optional<Digest>& digest);
     // What a fold of this program that began over the file as recorded publishes now; none when
     // the record has no digest.
     std::optional<Publication> publication();
@@ -205,18 +205,23 @@ public:
     void published(std::uint64_t id);
 
 private:
-    // Judges a changed file against `fold`, the newest fold of another copy, newer than the
-    // record.
-    Verdict judgeAgainst(const Published& fold, const Sight& now, File& file);
-    // The digest of `fold` could not be read: Wait while a fold runs elsewhere (it publishes
-    // now), else the publication is torn and the record judges.
-    Verdict unreadable(const Published& fold, const Sight& now, File& file,
-                       std::optional<Digest> content);
-    // Judges a changed file (its `content`, none when it could not be read) against the record.
-    Verdict judgeByRecord(const Sight& now, File& file, std::optional<Digest> content);
-    // The fold published of this file that the index `now` describes: the newest fold of a copy,
-    // unless a fold of another SQLite program (or of a copy that could not publish) came after.
-    static bool describesIndex(const Published& fold, const Checkpoints& now);
+    // What a judgement holds the file to: this copy's record, or the newest publication.
+    struct Base {
+        Look look;
+        const Digest* digest = nullptr;   // none: not known (it could not be read whole)
+        std::optional<Checkpoints> holds; // none: not known, every frame may be newer
+        const Published* fold = nullptr;  // the publication, when it is the base
+    };
+    // Judges a changed file against `base`, with the log `log` when it was read for `now`.
+    Verdict judgeFrom(const Base& base, const Sight& now, File& file, std::optional<LogFrames> log);
+    // Whether `fold` may be the newest state of the file by what the index `now` counts: a fold
+    // of its log that no fold went past, or a fold of all of an earlier log, between the record
+    // and now. (For an earlier log, onlyLogSince decides with the log.)
+    bool mayBeNewest(const Published& fold, const Checkpoints& now) const;
+    // Whether the file held every frame of its log at `then`, and `now` (of the log `log`)
+    // counts no commit since but those of `log`: then no frame folded since is gone with an
+    // earlier log.
+    static bool onlyLogSince(const Checkpoints& then, const Checkpoints& now, const LogFrames& log);
     // Whether `content`, read now of a file of `size` bytes, is `base` (a file of `baseSize`
     // bytes) without its end.
     static bool lostItsEnd(const Digest& base, off_t baseSize, const Digest& content, off_t size);
@@ -224,10 +229,6 @@ private:
     // of `size` bytes) over `base` (a file of `baseSize` bytes).
     static bool foldedFrom(const Digest& base, off_t baseSize, const Digest& content, off_t size,
                            const LogFrames& log, std::uint32_t folded);
-    // Whether the record holds every frame committed to its log, and `index` (of the log `log`)
-    // counts no commit since but those of `log`: then no frame folded since the record is gone
-    // with an earlier log.
-    bool onlyThisLogSince(const Checkpoints& index, const LogFrames& log) const;
     // Takes the file as `now` and `content` show it, holding the log as `holds` says.
     void adopt(const Sight& now, std::optional<Digest> content, std::optional<Checkpoints> holds);
 
