@@ -14,12 +14,13 @@ constexpr std::size_t kMostDirty = 1 << 16;
 } // namespace
 
 void FileJudge::record(const Sight& now, std::optional<Digest> content) {
-    adopt(now, std::move(content), now.checkpoints);
+    adopt(now, std::move(content), now.checkpoints, true);
 }
 
 void FileJudge::adopt(const Sight& now, std::optional<Digest> content,
-                      std::optional<Checkpoints> holds) {
+                      std::optional<Checkpoints> holds, bool proven) {
     m_look = now.look;
+    m_proven = proven;
     m_digest = std::move(content);
     // The index is read before the look and the content: every frame it counted as folded was in
     // the file before the content was read.
@@ -90,6 +91,14 @@ bool FileJudge::mayBeNewest(const Published& fold, const Checkpoints& now) const
     return true;
 }
 
+bool FileJudge::recordWhole(const Checkpoints& now, const std::optional<LogFrames>& log) const {
+    if (!m_holds || m_holds->sameLog(now.salt1, now.salt2))
+        return true;
+    if (now.commits && now.commits->lastFrame == 0)
+        return onlyLogSince(*m_holds, now, LogFrames{});
+    return log && onlyLogSince(*m_holds, now, *log);
+}
+
 Verdict FileJudge::judge(const Sight& now, File& file) {
     if (m_changed)
         return Verdict::Copy;
@@ -129,6 +138,18 @@ Verdict FileJudge::judge(const Sight& now, File& file) {
                 return file.logHeldStill() ? Verdict::Wait : Verdict::Unsteady;
         }
         if (!onlyLogSince(fold->holds, *now.checkpoints, log ? *log : LogFrames{}))
+            fold.reset();
+    }
+    // A fold over a change its copy took unproven is no base for a copy whose own record is
+    // whole: the change may be a backup that this record tells.
+    if (fold && !fold->proven) {
+        if (!log && now.checkpoints->commits->lastFrame != 0 && m_holds &&
+            !m_holds->sameLog(now.checkpoints->salt1, now.checkpoints->salt2)) {
+            log = file.committedFrames(now);
+            if (!log)
+                return file.logHeldStill() ? Verdict::Wait : Verdict::Unsteady;
+        }
+        if (recordWhole(*now.checkpoints, log))
             fold.reset();
     }
     const Base record{*m_look, m_digest ? &*m_digest : nullptr, m_holds, nullptr};
@@ -179,6 +200,7 @@ Verdict FileJudge::judgeFrom(const Base& base, const Sight& now, File& file,
         m_look = fold->look;
         m_holds = now.checkpoints;
         m_seen = fold->id;
+        m_proven = fold->proven;
         return moved ? Verdict::Adopted : Verdict::Same;
     }
     std::optional<Digest> content = file.digest(now.look);
@@ -187,7 +209,8 @@ Verdict FileJudge::judgeFrom(const Base& base, const Sight& now, File& file,
     // The same content under a new look (its times set, the same bytes written again), or a
     // record that could not be read, which nothing can confirm to be a copy.
     if (!base.digest || *content == *base.digest) {
-        adopt(now, std::move(content), fold ? now.checkpoints : m_holds);
+        const bool proven = base.digest && (fold ? fold->proven : m_proven);
+        adopt(now, std::move(content), fold ? now.checkpoints : m_holds, proven);
         if (fold) {
             m_seen = m_base = fold->id;
             m_sum = fold->sum;
@@ -241,7 +264,7 @@ Verdict FileJudge::judgeFrom(const Base& base, const Sight& now, File& file,
             holds = Checkpoints{base.holds->salt1, base.holds->salt2, folded, base.holds->commits};
         else if (sameLog)
             holds = base.holds;
-        adopt(now, std::move(content), holds);
+        adopt(now, std::move(content), holds, folds && (fold ? fold->proven : m_proven));
         if (fold)
             m_seen = fold->id;
         return Verdict::Adopted;
@@ -335,7 +358,7 @@ std::optional<FileJudge::Publication> FileJudge::publication() {
         m_dirty.clear();
     }
     std::sort(m_dirty.begin(), m_dirty.end());
-    return Publication{*m_look, *m_digest, m_sum, m_dirty, m_base};
+    return Publication{*m_look, *m_digest, m_sum, m_dirty, m_base, m_proven};
 }
 
 void FileJudge::published(std::uint64_t id) {

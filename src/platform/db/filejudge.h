@@ -91,6 +91,9 @@ struct Published {
     // whole). SQLite counts the frames as folded only after the publication, if at all.
     Checkpoints holds;
     bool complete = false; // it folded every frame of its log: the log may start afresh after it
+    // Its file rests on what its copy read or proved, never on a change it took where nothing
+    // could decide (a backup may be in it): a copy whose own record is whole judges by that.
+    bool proven = true;
     std::uint64_t sum = 0; // of its digest (fold_record::sumOf)
 };
 
@@ -162,6 +165,7 @@ public:
         std::uint64_t sum;
         const ChunkRanges& changed;
         std::optional<std::uint64_t> since;
+        bool proven; // see Published::proven
     };
 
     bool recorded() const { return m_look.has_value(); }
@@ -230,12 +234,17 @@ private:
     static bool foldedFrom(const Digest& base, off_t baseSize, const Digest& content, off_t size,
                            const LogFrames& log, std::uint32_t folded);
     // Takes the file as `now` and `content` show it, holding the log as `holds` says.
-    void adopt(const Sight& now, std::optional<Digest> content, std::optional<Checkpoints> holds);
+    void adopt(const Sight& now, std::optional<Digest> content, std::optional<Checkpoints> holds,
+               bool proven);
+    // Whether the index `now` (with the log `log` when read) shows the record to hold every frame
+    // folded since it: of the index's log, or of a log whose commits since are all the current's.
+    bool recordWhole(const Checkpoints& now, const std::optional<LogFrames>& log) const;
 
     std::optional<Look> m_look;
     // How much of the log the recorded content holds; none: not known, any frame may be newer.
     std::optional<Checkpoints> m_holds;
     std::optional<Digest> m_digest; // none when it could not be read whole
+    bool m_proven = true;           // see Published::proven
     std::atomic<bool> m_changed = false;
     // The newest fold published that the record takes in: a publication with another id is news.
     std::optional<std::uint64_t> m_seen;

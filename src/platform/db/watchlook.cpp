@@ -170,6 +170,7 @@ void publishFold(WatchedFile* f, bool complete) {
     fold.look = publication->look;
     fold.holds = {now.salt1, now.salt2, wal_index::foldTarget(index), now.commits};
     fold.complete = complete;
+    fold.proven = publication->proven;
     fold.sum = publication->sum;
     if (fold_record::publish(fold_record::pathFor(n.path), fold, publication->digest,
                              publication->changed, publication->since))
