@@ -77,8 +77,9 @@ bool FileJudge::mayBeNewest(const Published& fold, const Checkpoints& now) const
     // program's fold, or a copy's that could not publish).
     if (fold.holds.sameLog(now.salt1, now.salt2))
         return now.backfilled <= fold.holds.backfilled;
-    // Of an earlier log: only a fold that folded every frame of its log lets a log start after it.
-    if (!fold.complete || !fold.holds.allFolded() || !now.commits)
+    // Of an earlier log: only a fold that ended, whole, lets a log start after it (that it folded
+    // every frame of its log, onlyLogSince asks).
+    if (!fold.complete || !now.commits)
         return false;
     // Not older than the record, nor counted past the index: a publication put back with a
     // backup, or left by an earlier use of the file, counts commits of another time.
