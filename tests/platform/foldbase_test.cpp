@@ -5,15 +5,21 @@
 // backup; a publication put back with a backup is no proof of anything.
 #include "platform/db/comerror.h"
 #include "platform/db/connection.h"
+#include "platform/db/filewatch.h"
+#include "platform/db/foldrecord.h"
 #include "support/othercopy.h"
 #include "support/outsidecopy.h"
 #include "support/scratchdb.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <chrono>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
+#include <sys/resource.h>
 #include <thread>
 
 namespace {
@@ -217,6 +223,98 @@ TEST(FoldBaseTest, ARecordPutBackWithItsBackupIsNoProof) {
                       QStringLiteral("ok"));
         }
     }
+}
+
+// The id of the newest publication of the database at `path`; none when there is none.
+std::optional<std::uint64_t> newestPublication(const QString& path) {
+    const auto fold =
+        fold_record::readHeader(fold_record::pathFor(QFile::encodeName(path).toStdString()));
+    return fold ? std::optional<std::uint64_t>(fold->id) : std::nullopt;
+}
+
+// A backup lands within the one write of a fold (one page of a row, not the first): the file is
+// no longer as this copy's writes left it, so the fold publishes nothing, and the newest
+// publication stays the one before. The next save is refused, and the backup stays as it is.
+TEST(FoldBaseTest, AFoldThatABackupLandedInPublishesNothing) {
+    using file_watch::Step;
+    ScratchDb db(ScratchDb::kLargeTable);
+    const QString path = db.path();
+    const QString backup = path + QStringLiteral(".backup");
+    ASSERT_TRUE(QFile::copy(path, backup)); // its first page differs from the file's below
+    const QByteArray backupBytes = bytesOf(backup);
+    auto conn = Connection::open(path);
+    conn->execute(QStringLiteral("PRAGMA user_version = 7"));
+    conn->scalar(QStringLiteral("PRAGMA wal_checkpoint"));
+    const std::optional<std::uint64_t> before = newestPublication(path);
+    ASSERT_TRUE(before);
+    conn->execute(QStringLiteral("UPDATE t SET marked = 1 WHERE id = 2000"));
+    int writes = 0;
+    file_watch::setOnStep([&](Step step) {
+        if (step == Step::AfterWrite && ++writes == 1) {
+            waitForNextFileTime(path);
+            copyInPlace(backup, path);
+        }
+    });
+    try {
+        conn->scalar(QStringLiteral("PRAGMA wal_checkpoint"));
+    } catch (const ComError&) {
+        // the truncate after it is refused
+    }
+    file_watch::setOnStep({});
+    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(newestPublication(path), before);
+    EXPECT_TRUE(writtenOver(refusalOf(*conn, QStringLiteral("UPDATE t SET marked = 2"))));
+    conn.reset();
+    EXPECT_EQ(bytesOf(path), backupBytes);
+}
+
+// This copy's fold stops at a write past the size the process may write (as on a full disk, with
+// the pages before it written); the sqlite3 tool folds the same frames whole afterwards. The
+// failed fold published nothing that claims the pages it did not write: the other copy's next
+// save takes the tool's pages for its fold, and nothing is said or set aside.
+TEST(FoldBaseTest, AFoldWhoseWriteFailedPublishesNothing) {
+    ScratchDb db(ScratchDb::kilobyteRows());
+    const QString path = db.path();
+    auto conn = Connection::open(path);
+    conn->scalar(QStringLiteral("SELECT COUNT(*) FROM t"));
+    OtherCopy other(path);
+    ASSERT_TRUE(ok(other.run(QStringLiteral("SELECT COUNT(*) FROM t"))));
+    // Rows on pages of their own past the file's end, and one on its first pages.
+    conn->execute(QStringLiteral("UPDATE t SET marked = 1 WHERE id = 1"));
+    conn->execute(QStringLiteral("INSERT INTO t SELECT id + 1000, v, 0 FROM t"));
+    {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        struct sigaction was {};
+        sigaction(SIGXFSZ, &ignore, &was);
+        rlimit limit{}, small{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        small = limit;
+        small.rlim_cur = rlim_t(QFileInfo(path).size());
+        setrlimit(RLIMIT_FSIZE, &small);
+        try {
+            conn->scalar(QStringLiteral("PRAGMA wal_checkpoint"));
+        } catch (const ComError&) {
+            // the disk is full, as the fold says
+        }
+        setrlimit(RLIMIT_FSIZE, &limit);
+        sigaction(SIGXFSZ, &was, nullptr);
+    }
+    // Not busy, and every frame of the log folded.
+    const QStringList folded =
+        sqliteTool(path, QStringLiteral("PRAGMA wal_checkpoint")).split(QLatin1Char('|'));
+    ASSERT_EQ(folded.size(), 3);
+    EXPECT_EQ(folded[0], QStringLiteral("0"));
+    EXPECT_EQ(folded[1], folded[2]);
+    EXPECT_EQ(other.run(QStringLiteral("UPDATE t SET marked = 2 WHERE id = 2")),
+              QStringLiteral("ok 1"));
+    EXPECT_EQ(refusalOf(*conn, QStringLiteral("UPDATE t SET marked = 3 WHERE id = 3")), QString());
+    EXPECT_TRUE(other.end());
+    conn.reset();
+    EXPECT_TRUE(logsSetAside(path).isEmpty());
+    EXPECT_EQ(sqliteTool(path, QStringLiteral("PRAGMA integrity_check; SELECT COUNT(*) FROM t "
+                                              "WHERE marked > 0")),
+              QStringLiteral("ok\n3"));
 }
 
 } // namespace
