@@ -25,12 +25,14 @@
 // fold (whole or cut short, by one fold or several, by any SQLite user) when the file is what
 // folds of the current log could have written since the record, that is, every changed chunk
 // holds the version of a committed frame after those the record already holds (or zeros where a
-// fold grew the file), and a shorter file has the database's size at one of those commits. A
-// newer fold that another copy of the program published (see fold_record) takes the record's
-// place in that rule: it is what the file was when the log last started afresh, so no frame needs
-// to have outlived it. A copy needs proof: a chunk that the rule does not explain. Where the rule
-// cannot decide (another user folds right now; the log started afresh since the record, unless the
-// record held all of its log and the index counts no commit since but the current log's: the frames
+// fold grew the file), and a shorter file has the database's size at one of those commits. The
+// base of that rule is chosen once: the newest fold that a copy of the program published (see
+// fold_record) when SQLite's own counters in the index show it to be the newest state of the file
+// (no fold went past it in its log; or it folded all of an earlier log, and every commit that the
+// change counter counts since is one of the current log's), so that no frame folded since it is
+// gone; else the record. A copy needs proof: a chunk that the rule does not explain. Where the rule
+// cannot decide (another user folds right now; the log started afresh since the base, unless it
+// held all of its log and the index counts no commit since but the current log's: the frames
 // folded before are gone) nothing is judged a copy. A file that only lost its end is not yet a copy
 // either: `cp` empties the file before it writes, and a cut file may get its bytes back. A copy is
 // proven only on a log held still: another user that starts the log afresh writes the index's
