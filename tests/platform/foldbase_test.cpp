@@ -167,18 +167,21 @@ TEST(FoldBaseTest, ABackupAfterAnEmptyingFoldAndAFreshlySaltedLogIsACopy) {
 
 // C saves and folds four times while A and B rest, the log starting afresh at each save; a
 // backup and the record of folds are taken after the second fold and put back together after the
-// fourth (with cp, or cp -p). That record is no longer the newest state of the file: the index
-// counts commits since it that no log holds. A's save cannot tell the backup from folds it never
-// saw, but C's next save finds it, also after A folded its save into the backup: one log is set
-// aside, and every copy refuses from then on. Without A's fold, the file is the backup, whole.
+// fourth (with cp, or cp -p), or taken so in an earlier session of the program on the file. That
+// record is no longer the newest state of the file: the index counts commits since it that no log
+// holds, or counts them anew. A's save cannot tell the backup from folds it never saw, but C's
+// next save finds it, also after A folded its save into the backup: one log is set aside, and
+// every copy refuses from then on. Without A's fold, the file is the backup, whole.
 TEST(FoldBaseTest, ARecordPutBackWithItsBackupIsNoProof) {
     const struct {
         const char* name;
-        bool keepTimes, aFolds;
-    } cases[] = {{"cp", false, false},
-                 {"cp -p", true, false},
-                 {"cp, A folds first", false, true},
-                 {"cp -p, A folds first", true, true}};
+        bool keepTimes, aFolds, earlierSession;
+    } cases[] = {{"cp", false, false, false},
+                 {"cp -p", true, false, false},
+                 {"cp, A folds first", false, true, false},
+                 {"cp -p, A folds first", true, true, false},
+                 {"an earlier session's, cp -p", true, false, true},
+                 {"an earlier session's, cp -p, A folds first", true, true, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ScratchDb db(ScratchDb::kLargeTable);
@@ -186,20 +189,37 @@ TEST(FoldBaseTest, ARecordPutBackWithItsBackupIsNoProof) {
         const QString record = path + QStringLiteral("-folds");
         const QString backup = path + QStringLiteral(".backup");
         const QString recordBackup = record + QStringLiteral(".backup");
+        // C's four saves and folds; the backups taken after the second when `takeBackups`.
+        const auto foldFourTimes = [&](OtherCopy& copyC, bool takeBackups) {
+            for (int i = 0; i < 4; ++i) {
+                ASSERT_TRUE(ok(copyC.run(
+                    QStringLiteral("UPDATE t SET v = hex(randomblob(200)) WHERE id % 4 = %1")
+                        .arg(i))));
+                ASSERT_EQ(copyC.run(QStringLiteral("PRAGMA wal_checkpoint(FULL)")),
+                          QStringLiteral("ok 0"));
+                if (i == 1 && takeBackups) {
+                    ASSERT_TRUE(QFile::copy(path, backup) && copyTimes(path, backup));
+                    ASSERT_TRUE(QFile::copy(record, recordBackup) &&
+                                copyTimes(record, recordBackup));
+                }
+            }
+        };
+        if (c.earlierSession) {
+            auto first = Connection::open(path);
+            first->scalar(QStringLiteral("SELECT COUNT(*) FROM t"));
+            OtherCopy firstC(path);
+            foldFourTimes(firstC, true);
+            ASSERT_TRUE(firstC.end());
+            first.reset(); // the last close removes the log, its index and the record
+            ASSERT_FALSE(QFile::exists(record));
+        }
         auto a = Connection::open(path);
         a->scalar(QStringLiteral("SELECT COUNT(*) FROM t"));
         OtherCopy b(path), copyC(path);
         ASSERT_TRUE(ok(b.run(QStringLiteral("SELECT COUNT(*) FROM t"))));
-        for (int i = 0; i < 4; ++i) {
-            ASSERT_TRUE(ok(copyC.run(
-                QStringLiteral("UPDATE t SET v = hex(randomblob(200)) WHERE id % 4 = %1").arg(i))));
-            ASSERT_EQ(copyC.run(QStringLiteral("PRAGMA wal_checkpoint(FULL)")),
-                      QStringLiteral("ok 0"));
-            if (i == 1) {
-                ASSERT_TRUE(QFile::copy(path, backup) && copyTimes(path, backup));
-                ASSERT_TRUE(QFile::copy(record, recordBackup) && copyTimes(record, recordBackup));
-            }
-        }
+        foldFourTimes(copyC, !c.earlierSession);
+        if (HasFatalFailure())
+            return;
         const QByteArray backupBytes = bytesOf(backup);
         waitForNextFileTime(path);
         ASSERT_TRUE(copyInPlace(backup, path, c.keepTimes));
