@@ -79,7 +79,7 @@ bool FileJudge::mayBeNewest(const Published& fold, const Checkpoints& now) const
         return now.backfilled <= fold.holds.backfilled;
     // Of an earlier log: only a fold that ended, whole, lets a log start after it (that it folded
     // every frame of its log, onlyLogSince asks).
-    if (!fold.complete || !now.commits)
+    if (!fold.complete || !fold.holds.commits || !now.commits)
         return false;
     // Not older than the record, nor counted past the index: a publication put back with a
     // backup, or left by an earlier use of the file, counts commits of another time.
