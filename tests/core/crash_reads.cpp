@@ -58,6 +58,11 @@ std::string damageOfFileAlone(const QString& path) {
     return db ? damageOf(db.get(), "integrity_check") : "cannot be opened";
 }
 
+std::string damageWithItsLog(const QString& path) {
+    const PlainDb db = openPlain(path, SQLITE_OPEN_READONLY);
+    return db ? damageOf(db.get(), "integrity_check") : "cannot be opened";
+}
+
 ReadBack readBack(const QString& path, const std::vector<Ack>& acks, const char* check) {
     ReadBack found;
     const PlainDb db = openPlain(path, SQLITE_OPEN_READONLY);

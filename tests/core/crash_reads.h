@@ -40,6 +40,10 @@ std::string damageOf(sqlite3* db, const char* check, std::string* unread = nullp
 // SQLite reads neither its log nor the log's index, and takes no lock.
 std::string damageOfFileAlone(const QString& path);
 
+// What SQLite's integrity check finds wrong with the database at `path` read with its log beside
+// it (read-only); empty when it is whole.
+std::string damageWithItsLog(const QString& path);
+
 // What a read of the file finds of it and of the acknowledged commits.
 struct ReadBack {
     // What the check found, or the error that told a damaged file (or none) on the way; empty:

@@ -409,6 +409,12 @@ private:
             },
             milliseconds(15'000));
         listenFor(milliseconds(100));
+        // No copy found it: the copies go on saving and folding. SQLite promises the file whole
+        // on its own only between two folds, so they are brought to rest before they are killed,
+        // and the file is checked with its log.
+        const bool restFirst = aside.isEmpty() && told.empty() && logsSetAside().isEmpty();
+        if (restFirst)
+            bringToRest();
         for (Copy* copy : copies) {
             copy->kill();
             hear(copy);
@@ -463,12 +469,14 @@ private:
             if (QFileInfo(dbPath() + QStringLiteral("-wal")).size() > 0)
                 lost.push_back(QStringLiteral("a log beside the backup"));
         }
-        // Whatever else the round was (also taken for a fold), the file at the path is whole on
-        // its own: no log folded into a backup that it does not belong to. Only the page of the
+        // Whatever else the round was (also taken for a fold), the file at the path is whole, on
+        // its own once its log is set aside, else with its log: no log folded into a backup that
+        // it does not belong to. Only the page of the
         // one write in flight while `cp` ran may have gone into it: the write's look cannot tell
         // its own page from the backup's then, the next look finds the copy. Then every copy
         // says the file is damaged; of a whole file, none does.
-        const std::string damage = damageOfFileAlone(dbPath());
+        const std::string damage =
+            restFirst ? damageWithItsLog(dbPath()) : damageOfFileAlone(dbPath());
         const int pagesApart = pagesApartFrom(backup, bytesOf(dbPath()));
         if (damage.empty()) {
             if (!toldDamaged.empty())

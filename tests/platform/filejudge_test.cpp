@@ -1,4 +1,5 @@
 #include "platform/db/filejudge.h"
+#include "stagedfile.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -15,56 +16,14 @@ using file_watch::Look;
 using file_watch::Published;
 using file_watch::Sight;
 using file_watch::Verdict;
-
-LogFrames theLog();
-
-// The file as the judge would find it, answering its questions from what a case sets.
-struct StagedFile : FileJudge::File {
-    bool checkpointing = false;    // another SQLite user folds its log now
-    bool still = true;             // this program holds the index's write and checkpoint locks
-    std::optional<Digest> content; // none: it changes while being read
-    // The log's committed frames; none: the log started afresh while they were read.
-    std::optional<LogFrames> frames = theLog();
-    // The newest fold that another copy published, and its digest (none: it cannot be read).
-    std::optional<Published> fold;
-    std::optional<Digest> foldDigest;
-    int digestsRead = 0;
-
-    bool checkpointRunsElsewhere() override { return checkpointing; }
-    std::optional<Digest> digest(const Look&) override {
-        ++digestsRead;
-        return content;
-    }
-    std::optional<LogFrames> committedFrames(const Sight&) override { return frames; }
-    bool logHeldStill() override { return still; }
-    std::optional<Published> published() override { return fold; }
-    std::optional<Digest> publishedDigest(const Published&) override { return foldDigest; }
-};
-
-Look look(long modified, off_t size) {
-    return {{modified, 0}, size};
-}
+using staged::look;
+using staged::StagedFile;
+using staged::theLog;
 
 const Digest kRecorded{11, 12, 13};
 const Checkpoints kBefore{7, 8, 100, std::nullopt};   // the record holds the log's first 100 frames
 const Checkpoints kFolded{7, 8, 160, std::nullopt};   // another user folded the log further
 const Checkpoints kRestarted{8, 99, 0, std::nullopt}; // and started it again
-
-// The log of salts 7 and 8 in chunks of one page: page 2 (chunk 1) written at frame 90, which the
-// record holds, and again at frame 120 with page 1 (a compaction); page 5 (chunk 4) at frame 130.
-// The database had 3 pages after frame 90, 2 after 120 and 5 after 130.
-LogFrames theLog() {
-    LogFrames log;
-    log.pageSize = kDigestChunk;
-    log.salt1 = 7;
-    log.salt2 = 8;
-    log.chunks[0] = {{120, 40}};
-    log.chunks[1] = {{90, 41}, {120, 42}};
-    log.chunks[4] = {{130, 44}};
-    log.commits = {{90, 3}, {120, 2}, {130, 5}};
-    log.pagesAtCommit = 5;
-    return log;
-}
 
 // What changes only the file's change time (chmod or chown to what it was, an extended
 // attribute, its access time set back) leaves its look as it was: stat results that differ only
@@ -762,13 +721,14 @@ TEST(FileJudgeTest, ItsOwnPublicationIsNoNews) {
 
 // This copy folded the whole log and published it; another copy's save started the log afresh.
 // The record holds the fold, but not the log's commits then (the index's header was being
-// written as it was read): the fold it published still tells a backup from the fresh log's pages.
+// written as it was read at the fold's end; a publication waits for them): the fold it published
+// still tells a backup from the fresh log's pages.
 TEST(FileJudgeTest, ABackupAfterItsOwnFoldAndAFreshLogIsACopy) {
     const Digest folded{21, 22, 23};
     Published fold;
     fold.id = 3;
     fold.look = look(30, 1536);
-    fold.holds = {7, 8, 50, std::nullopt};
+    fold.holds = {7, 8, 50, file_watch::Commits{29, 50}};
     fold.complete = true;
     LogFrames fresh;
     fresh.pageSize = kDigestChunk;
@@ -787,7 +747,7 @@ TEST(FileJudgeTest, ABackupAfterItsOwnFoldAndAFreshLogIsACopy) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         FileJudge judge;
-        judge.record({fold.look, fold.holds}, folded);
+        judge.record({fold.look, Checkpoints{7, 8, 50, std::nullopt}}, folded);
         judge.published(fold.id);
         StagedFile file;
         file.fold = fold;

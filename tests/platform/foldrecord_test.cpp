@@ -166,4 +166,21 @@ TEST(FoldRecordTest, APublicationCutShortIsWrittenOverWhole) {
     EXPECT_EQ(fold_record::readDigest(path, header), next);
 }
 
+// A copy's fold knows its own last publication; when another copy published since, the record
+// holds that one's digest, and the chunks this copy changed since its own would mix the two: the
+// digest is written whole, and read back as published.
+TEST(FoldRecordTest, APublicationInPartIsWrittenWholeOverAnotherCopys) {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath(QStringLiteral("db-folds")).toStdString();
+    const Digest own(64, 3), other(64, 5);
+    ASSERT_TRUE(fold_record::publish(path, headerOf(1, look(10, 64), own), own, {}, std::nullopt));
+    ASSERT_TRUE(
+        fold_record::publish(path, headerOf(2, look(20, 64), other), other, {}, std::nullopt));
+    Digest next = own;
+    next[5] = 9;
+    const Published header = headerOf(3, look(30, 64), next);
+    ASSERT_TRUE(fold_record::publish(path, header, next, {{5, 6}}, 1));
+    EXPECT_EQ(fold_record::readDigest(path, header), next);
+}
+
 } // namespace

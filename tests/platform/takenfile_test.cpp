@@ -387,6 +387,17 @@ TEST(TakenFileTest, ACopyFoundIsSaidWholeOrDamagedAsItsOwnCheckFinds) {
          [](QByteArray& b) { b.replace(0, 100, QByteArray(100, '\x5a')); }, "单独检查已经损坏"},
         {"a text file", "plain", [](QByteArray& b) { b = QByteArray("团队周报\n").repeated(2000); },
          "单独检查已经损坏"},
+        // As a program older than SQLite 3.7.0 leaves it: the number at bytes 92..95 is not the
+        // change counter, so the size at bytes 28..31 (larger than the file) is no one's word,
+        // and the copy is done without growing to it.
+        {"a whole backup whose header does not vouch for its size", "plain",
+         [](QByteArray& b) {
+             const quint32 pages = quint32(b.size() / 4096) + 8;
+             for (int i = 0; i < 4; ++i)
+                 b[28 + i] = char(pages >> (24 - 8 * i));
+             b[95] = char(b[27] ^ 1);
+         },
+         "单独检查是完整的"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -412,8 +423,8 @@ TEST(TakenFileTest, ACopyFoundIsSaidWholeOrDamagedAsItsOwnCheckFinds) {
         const QString said = refusalOfAWrite(*conn);
         EXPECT_TRUE(said.contains(QStringLiteral("被另一个程序改写了"))) << said.toStdString();
         EXPECT_TRUE(said.contains(QString::fromUtf8(c.says))) << said.toStdString();
-        EXPECT_EQ(said.contains(QStringLiteral("teamdata.vnd-wal")), c.damage != whole)
-            << said.toStdString();
+        const bool damaged = QString::fromUtf8(c.says) != QStringLiteral("单独检查是完整的");
+        EXPECT_EQ(said.contains(QStringLiteral("teamdata.vnd-wal")), damaged) << said.toStdString();
         conn.reset();
         EXPECT_EQ(bytesOf(path), backup);
     }

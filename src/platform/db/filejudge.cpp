@@ -3,7 +3,6 @@
 #include "platform/db/foldrecord.h"
 
 #include <algorithm>
-#include <endian.h>
 
 namespace file_watch {
 
@@ -15,12 +14,13 @@ constexpr std::size_t kMostDirty = 1 << 16;
 } // namespace
 
 void FileJudge::record(const Sight& now, std::optional<Digest> content) {
-    adopt(now, std::move(content), now.checkpoints);
+    adopt(now, std::move(content), now.checkpoints, true);
 }
 
 void FileJudge::adopt(const Sight& now, std::optional<Digest> content,
-                      std::optional<Checkpoints> holds) {
+                      std::optional<Checkpoints> holds, bool proven) {
     m_look = now.look;
+    m_proven = proven;
     m_digest = std::move(content);
     // The index is read before the look and the content: every frame it counted as folded was in
     // the file before the content was read.
@@ -59,11 +59,45 @@ bool FileJudge::foldedFrom(const Digest& base, off_t baseSize, const Digest& con
     return true;
 }
 
-bool FileJudge::onlyThisLogSince(const Checkpoints& index, const LogFrames& log) const {
-    if (!m_holds || !m_holds->allFolded() || !index.commits)
+bool FileJudge::onlyLogSince(const Checkpoints& then, const Checkpoints& now,
+                             const LogFrames& log) {
+    if (!then.allFolded() || !now.commits)
         return false;
-    return std::size_t(std::uint32_t(index.commits->count - m_holds->commits->count)) ==
-           log.commitsUpTo(index.commits->lastFrame);
+    // The index counts the log read (an empty log is the index's own).
+    if (log.pageSize != 0 && !now.sameLog(log.salt1, log.salt2))
+        return false;
+    // The change counter moves by one at every commit and at nothing else (SQLite's walFrames),
+    // and goes on across the log's fresh starts.
+    return std::size_t(std::uint32_t(now.commits->count - then.commits->count)) ==
+           log.commitsUpTo(now.commits->lastFrame);
+}
+
+bool FileJudge::mayBeNewest(const Published& fold, const Checkpoints& now) const {
+    // Of the index's log: no fold went past it (a larger count came after it: another SQLite
+    // program's fold, or a copy's that could not publish).
+    if (fold.holds.sameLog(now.salt1, now.salt2))
+        return now.backfilled <= fold.holds.backfilled;
+    // Of an earlier log: only a fold that ended, whole, lets a log start after it (that it folded
+    // every frame of its log, onlyLogSince asks).
+    if (!fold.complete || !fold.holds.commits || !now.commits)
+        return false;
+    // Not older than the record, nor counted past the index: a publication put back with a
+    // backup, or left by an earlier use of the file, counts commits of another time.
+    if (m_holds && m_holds->commits) {
+        const std::uint32_t toFold = fold.holds.commits->count - m_holds->commits->count;
+        const std::uint32_t toNow = now.commits->count - m_holds->commits->count;
+        if (toFold > toNow)
+            return false;
+    }
+    return true;
+}
+
+bool FileJudge::recordWhole(const Checkpoints& now, const std::optional<LogFrames>& log) const {
+    if (!m_holds || m_holds->sameLog(now.salt1, now.salt2))
+        return true;
+    if (now.commits && now.commits->lastFrame == 0)
+        return onlyLogSince(*m_holds, now, LogFrames{});
+    return log && onlyLogSince(*m_holds, now, *log);
 }
 
 Verdict FileJudge::judge(const Sight& now, File& file) {
@@ -82,8 +116,10 @@ Verdict FileJudge::judge(const Sight& now, File& file) {
     // until it ends.
     if (file.checkpointRunsElsewhere())
         return moved ? Verdict::Wait : Verdict::Same;
+    // The base: the newest publication when the index shows it to be the newest state of the
+    // file, else this copy's own record.
     std::optional<Published> fold = now.checkpoints ? file.published() : std::nullopt;
-    // The index's header was being written as it was read: its salts may be anyone's.
+    // The index's header was being written as it was read: its counts may be anyone's.
     if (fold && !now.checkpoints->commits) {
         if (!moved)
             return Verdict::Same;
@@ -91,152 +127,147 @@ Verdict FileJudge::judge(const Sight& now, File& file) {
             return Verdict::Unsteady;
         fold.reset();
     }
-    if (fold && (fold->id == m_distrusted || !describesIndex(*fold, *now.checkpoints)))
+    if (fold && (fold->id == m_distrusted || !mayBeNewest(*fold, *now.checkpoints)))
         fold.reset();
-    // The newest fold, also this copy's own while the record is what it published: what the log
-    // held before it started afresh since is in it, whatever the record knows of that log.
-    if (fold && (fold->id != m_seen || fold->look == *m_look))
-        return judgeAgainst(*fold, now, file);
-    // No publication whole: one may be being written now.
-    if (!fold && moved && file.checkpointRunsElsewhere())
-        return Verdict::Wait;
-    if (!moved) {
-        // The file as recorded takes in the newest fold: it holds what the index counts now.
-        if (fold)
-            m_holds = now.checkpoints;
-        return Verdict::Same;
+    std::optional<LogFrames> log;
+    if (fold && !fold->holds.sameLog(now.checkpoints->salt1, now.checkpoints->salt2)) {
+        // Every commit since it must be one of the current log's: frames added and folded after it
+        // are gone with their log, as are those of a log between the two.
+        if (now.checkpoints->commits->lastFrame != 0) {
+            log = file.committedFrames(now);
+            if (!log)
+                return file.logHeldStill() ? Verdict::Wait : Verdict::Unsteady;
+        }
+        if (!onlyLogSince(fold->holds, *now.checkpoints, log ? *log : LogFrames{}))
+            fold.reset();
     }
-    return judgeByRecord(now, file, file.digest(now.look));
+    // A fold over a change its copy took unproven is no base for a copy whose own record is
+    // whole: the change may be a backup that this record tells.
+    if (fold && !fold->proven) {
+        if (!log && now.checkpoints->commits->lastFrame != 0 && m_holds &&
+            !m_holds->sameLog(now.checkpoints->salt1, now.checkpoints->salt2)) {
+            log = file.committedFrames(now);
+            if (!log)
+                return file.logHeldStill() ? Verdict::Wait : Verdict::Unsteady;
+        }
+        if (recordWhole(*now.checkpoints, log))
+            fold.reset();
+    }
+    const Base record{*m_look, m_digest ? &*m_digest : nullptr, m_holds, nullptr};
+    if (!fold) {
+        if (!moved)
+            return Verdict::Same;
+        // No publication whole: one may be being written now.
+        if (file.checkpointRunsElsewhere())
+            return Verdict::Wait;
+        return judgeFrom(record, now, file, std::move(log));
+    }
+    // What this copy took in of it already, or published itself.
+    if (fold->id == m_seen && fold->look == *m_look && m_digest) {
+        // The file as recorded takes in the newest fold: it holds what the index counts now.
+        if (!moved)
+            m_holds = now.checkpoints;
+        return moved ? judgeFrom({fold->look, &*m_digest, fold->holds, &*fold}, now, file,
+                                 std::move(log))
+                     : Verdict::Same;
+    }
+    if (!moved && fold->id == m_seen)
+        return Verdict::Same;
+    // Its digest is read, never taken on the file's look alone.
+    const std::optional<Digest> published = file.publishedDigest(*fold);
+    if (!published) {
+        // Being written now by a fold that runs; else torn by a crash, and nothing more is taken
+        // of it.
+        if (file.checkpointRunsElsewhere())
+            return Verdict::Wait;
+        m_distrusted = fold->id;
+        return moved ? judgeFrom(record, now, file, std::move(log)) : Verdict::Same;
+    }
+    return judgeFrom({fold->look, &*published, fold->holds, &*fold}, now, file, std::move(log));
 }
 
-bool FileJudge::describesIndex(const Published& fold, const Checkpoints& now) {
-    // Its copy may have ended before SQLite counted the fold; a larger count came after it.
-    if (fold.holds.sameLog(now.salt1, now.salt2))
-        return fold.holds.backfilled >= now.backfilled;
-    // The log started afresh once since it folded all of its log, and nothing of the new one is
-    // counted as folded: a fresh start makes the first salt one more (the log header's bytes).
-    return fold.complete && now.backfilled == 0 &&
-           htobe32(be32toh(fold.holds.salt1) + 1) == now.salt1;
-}
-
-Verdict FileJudge::judgeAgainst(const Published& fold, const Sight& now, File& file) {
-    if (now.look == fold.look) {
+Verdict FileJudge::judgeFrom(const Base& base, const Sight& now, File& file,
+                             std::optional<LogFrames> log) {
+    const Published* fold = base.fold;
+    const bool moved = !(now.look == *m_look);
+    if (fold && now.look == base.look) {
         // The file as that fold left it: its content is the published one.
-        if (!(*m_look == fold.look)) {
-            std::optional<Digest> published = file.publishedDigest(fold);
-            if (!published)
-                return unreadable(fold, now, file, file.digest(now.look));
-            m_digest = std::move(published);
-            m_base = fold.id;
-            m_sum = fold.sum;
+        if (!(m_digest && base.digest == &*m_digest)) {
+            m_digest = *base.digest;
+            m_base = fold->id;
+            m_sum = fold->sum;
             m_dirty.clear();
         }
-        const bool moved = !(now.look == *m_look);
-        m_look = fold.look;
+        m_look = fold->look;
         m_holds = now.checkpoints;
-        m_seen = fold.id;
+        m_seen = fold->id;
+        m_proven = fold->proven;
         return moved ? Verdict::Adopted : Verdict::Same;
     }
     std::optional<Digest> content = file.digest(now.look);
     if (!content)
         return Verdict::Wait;
-    // The record is that publication: its digest is the record's, read from the record file only
-    // when it is not.
-    const bool isRecord = fold.id == m_seen && fold.look == *m_look && m_digest;
-    const std::optional<Digest> read = isRecord ? std::nullopt : file.publishedDigest(fold);
-    const Digest* base = isRecord ? &*m_digest : read ? &*read : nullptr;
-    // Torn, or a publication began after the look (a fold that runs now is waited for).
-    if (!base)
-        return unreadable(fold, now, file, std::move(content));
-    if (*content == *base) {
-        adopt(now, std::move(content), now.checkpoints);
-        m_seen = m_base = fold.id;
-        m_sum = fold.sum;
+    // The same content under a new look (its times set, the same bytes written again), or a
+    // record that could not be read, which nothing can confirm to be a copy.
+    if (!base.digest || *content == *base.digest) {
+        const bool proven = base.digest && (fold ? fold->proven : m_proven);
+        adopt(now, std::move(content), fold ? now.checkpoints : m_holds, proven);
+        if (fold) {
+            m_seen = m_base = fold->id;
+            m_sum = fold->sum;
+        }
         return Verdict::Adopted;
     }
-    const std::optional<LogFrames> log = file.committedFrames(now);
+    if (!log)
+        log = file.committedFrames(now);
     if (!log)
         return file.logHeldStill() ? Verdict::Wait : Verdict::Unsteady;
+    // The log that folds since the base wrote from: the one the header names, or while it is
+    // empty (emptied after a complete fold), the one the index names.
     const bool aLog = log->pageSize != 0;
-    const bool indexOfThisLog = !aLog || now.checkpoints->sameLog(log->salt1, log->salt2);
-    // The log is starting afresh now (see judgeByRecord).
-    if (!indexOfThisLog && !file.logHeldStill())
-        return Verdict::Unsteady;
-    // The base holds the frames of the fold's own log up to its count; a later log's are newer.
-    // A count the index does not reach yet (the fold's copy ended first, or a write of the fold
-    // failed) is not relied on: the next fold writes from the index's count again.
-    const std::uint32_t folded = aLog && fold.holds.sameLog(log->salt1, log->salt2)
-                                     ? std::min(fold.holds.backfilled, now.checkpoints->backfilled)
-                                     : 0;
-    const bool folds = foldedFrom(*base, fold.look.size, *content, now.look.size, *log, folded);
-    if (!folds && lostItsEnd(*base, fold.look.size, *content, now.look.size))
-        return Verdict::Wait;
-    if (folds) {
-        adopt(now, std::move(content),
-              indexOfThisLog ? now.checkpoints
-                             : Checkpoints{log->salt1, log->salt2, 0, std::nullopt});
-        m_seen = fold.id;
-        return Verdict::Adopted;
-    }
-    if (!file.logHeldStill())
-        return Verdict::Unsteady;
-    m_changed.store(true, std::memory_order_release);
-    return Verdict::Copy;
-}
-
-Verdict FileJudge::unreadable(const Published& fold, const Sight& now, File& file,
-                              std::optional<Digest> content) {
-    if (file.checkpointRunsElsewhere())
-        return Verdict::Wait;
-    // Torn by a crash: nothing more is taken of it, and the record judges.
-    m_distrusted = fold.id;
-    return judgeByRecord(now, file, std::move(content));
-}
-
-Verdict FileJudge::judgeByRecord(const Sight& now, File& file, std::optional<Digest> content) {
-    if (!content)
-        return Verdict::Wait;
-    // The same content under a new look (its times set, the same bytes written again), or
-    // content that could not be read before, which nothing can confirm to be a copy.
-    if (!m_digest || *content == *m_digest) {
-        adopt(now, std::move(content), m_holds);
-        return Verdict::Adopted;
-    }
-    const std::optional<LogFrames> log = file.committedFrames(now);
-    if (!log)
-        return file.logHeldStill() ? Verdict::Wait : Verdict::Unsteady;
-    // The log that folds since the record wrote from: the one the header names, or while it is
-    // empty (emptied after a complete fold), the one the index names. When it is another than the
-    // record's, the log started afresh since, and all of its frames are newer than the record.
-    const bool aLog = log->pageSize != 0;
+    const bool indexOfThisLog =
+        now.checkpoints && (!aLog || now.checkpoints->sameLog(log->salt1, log->salt2));
     // The index names another log than the header read: the log is starting afresh now (or the
     // user that started it died between the two writes; held still, the log is judged as it
     // stands: its frames are the old log's, all folded).
-    if (aLog && !file.logHeldStill() &&
-        !(now.checkpoints && now.checkpoints->sameLog(log->salt1, log->salt2)))
+    if (aLog && !indexOfThisLog && !file.logHeldStill())
         return Verdict::Unsteady;
     const std::optional<Checkpoints> current =
         aLog ? Checkpoints{log->salt1, log->salt2, 0, std::nullopt} : now.checkpoints;
-    const bool anotherLog = m_holds && current && !m_holds->sameLog(current->salt1, current->salt2);
-    const std::uint32_t folded = m_holds && !anotherLog ? m_holds->backfilled : 0;
-    // The index counts the commits of the log read (an empty log is the index's own).
-    const bool indexOfThisLog =
-        now.checkpoints && (!aLog || now.checkpoints->sameLog(log->salt1, log->salt2));
-    // Another log meanwhile: the frames folded before it started afresh are gone, and nothing
-    // can tell their pages from a copy's, unless none is missing from the record.
-    const bool framesGone =
-        anotherLog && !(indexOfThisLog && onlyThisLogSince(*now.checkpoints, *log));
-    const bool folds = foldedFrom(*m_digest, m_look->size, *content, now.look.size, *log, folded);
+    // Not known how much of which log the base holds: any frame may be newer.
+    const bool sameLog =
+        !base.holds || !current || base.holds->sameLog(current->salt1, current->salt2);
+    std::uint32_t folded = 0;
+    if (base.holds && sameLog) {
+        folded = base.holds->backfilled;
+        // A count the index does not reach (the fold's copy ended first, or the index was made
+        // afresh) is not relied on: the next fold writes from the index's count again.
+        if (indexOfThisLog)
+            folded = std::min(folded, now.checkpoints->backfilled);
+    }
+    // Every frame folded since the base is still in the log: its own, or every commit since it
+    // is one of the current log's. Otherwise the frames folded before the log started afresh
+    // are gone, and nothing can tell their pages from a copy's.
+    const bool allInLog =
+        sameLog || (indexOfThisLog && onlyLogSince(*base.holds, *now.checkpoints, *log));
+    const bool folds =
+        foldedFrom(*base.digest, base.look.size, *content, now.look.size, *log, folded);
     // A file that only lost its end is being written over from its start (or was cut for a
-    // moment), whatever the log says: no fold of any log leaves the recorded first page, with the
+    // moment), whatever the log says: no fold of any log leaves the first page, with the
     // database's size in it, over fewer pages.
-    if (!folds && lostItsEnd(*m_digest, m_look->size, *content, now.look.size))
+    if (!folds && lostItsEnd(*base.digest, base.look.size, *content, now.look.size))
         return Verdict::Wait;
-    if (folds || framesGone) {
-        adopt(now, std::move(content),
-              indexOfThisLog ? now.checkpoints
-              : anotherLog   ? current
-                             : m_holds);
+    if (folds || !allInLog) {
+        std::optional<Checkpoints> holds = current;
+        if (indexOfThisLog)
+            holds = now.checkpoints;
+        else if (sameLog && base.holds)
+            holds = Checkpoints{base.holds->salt1, base.holds->salt2, folded, base.holds->commits};
+        else if (sameLog)
+            holds = base.holds;
+        adopt(now, std::move(content), holds, folds && (fold ? fold->proven : m_proven));
+        if (fold)
+            m_seen = fold->id;
         return Verdict::Adopted;
     }
     if (!file.logHeldStill())
@@ -312,9 +343,12 @@ void FileJudge::folded(const Checkpoints& after) {
         m_holds = after;
 }
 
-void FileJudge::sawPublished(const Published& fold) {
-    if (m_look && *m_look == fold.look)
-        m_seen = fold.id;
+void FileJudge::sawPublished(const Published& fold, const std::optional<Digest>& digest) {
+    if (!m_look || !(*m_look == fold.look) || !digest || digest != m_digest)
+        return;
+    m_seen = m_base = fold.id;
+    m_sum = fold.sum;
+    m_dirty.clear();
 }
 
 std::optional<FileJudge::Publication> FileJudge::publication() {
@@ -325,7 +359,7 @@ std::optional<FileJudge::Publication> FileJudge::publication() {
         m_dirty.clear();
     }
     std::sort(m_dirty.begin(), m_dirty.end());
-    return Publication{*m_look, *m_digest, m_sum, m_dirty, m_base};
+    return Publication{*m_look, *m_digest, m_sum, m_dirty, m_base, m_proven};
 }
 
 void FileJudge::published(std::uint64_t id) {

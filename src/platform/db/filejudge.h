@@ -25,12 +25,14 @@
 // fold (whole or cut short, by one fold or several, by any SQLite user) when the file is what
 // folds of the current log could have written since the record, that is, every changed chunk
 // holds the version of a committed frame after those the record already holds (or zeros where a
-// fold grew the file), and a shorter file has the database's size at one of those commits. A
-// newer fold that another copy of the program published (see fold_record) takes the record's
-// place in that rule: it is what the file was when the log last started afresh, so no frame needs
-// to have outlived it. A copy needs proof: a chunk that the rule does not explain. Where the rule
-// cannot decide (another user folds right now; the log started afresh since the record, unless the
-// record held all of its log and the index counts no commit since but the current log's: the frames
+// fold grew the file), and a shorter file has the database's size at one of those commits. The
+// base of that rule is chosen once: the newest fold that a copy of the program published (see
+// fold_record) when SQLite's own counters in the index show it to be the newest state of the file
+// (no fold went past it in its log; or it folded all of an earlier log, and every commit that the
+// change counter counts since is one of the current log's), so that no frame folded since it is
+// gone; else the record. A copy needs proof: a chunk that the rule does not explain. Where the rule
+// cannot decide (another user folds right now; the log started afresh since the base, unless it
+// held all of its log and the index counts no commit since but the current log's: the frames
 // folded before are gone) nothing is judged a copy. A file that only lost its end is not yet a copy
 // either: `cp` empties the file before it writes, and a cut file may get its bytes back. A copy is
 // proven only on a log held still: another user that starts the log afresh writes the index's
@@ -91,6 +93,9 @@ struct Published {
     // whole). SQLite counts the frames as folded only after the publication, if at all.
     Checkpoints holds;
     bool complete = false; // it folded every frame of its log: the log may start afresh after it
+    // Its file rests on what its copy read or proved, never on a change it took where nothing
+    // could decide (a backup may be in it): a copy whose own record is whole judges by that.
+    bool proven = true;
     std::uint64_t sum = 0; // of its digest (fold_record::sumOf)
 };
 
@@ -162,6 +167,7 @@ public:
         std::uint64_t sum;
         const ChunkRanges& changed;
         std::optional<std::uint64_t> since;
+        bool proven; // see Published::proven
     };
 
     bool recorded() const { return m_look.has_value(); }
@@ -195,9 +201,9 @@ public:
     // This program started the log afresh (its salts are `now`'s): when the file is as recorded,
     // the record holds all of the old log and nothing of the new one.
     void restartedLog(const Sight& now);
-    // At the first record: the newest fold published is the file recorded when it has its look,
-    // and no news then.
-    void sawPublished(const Published& fold);
+    // At the first record: the newest fold published, whose digest is `digest` (none: it could
+    // not be read), is no news when it is the file recorded.
+    void sawPublished(const Published& fold, const std::optional<Digest>& digest);
     // What a fold of this program that began over the file as recorded publishes now; none when
     // the record has no digest.
     std::optional<Publication> publication();
@@ -205,18 +211,23 @@ public:
     void published(std::uint64_t id);
 
 private:
-    // Judges a changed file against `fold`, the newest fold of another copy, newer than the
-    // record.
-    Verdict judgeAgainst(const Published& fold, const Sight& now, File& file);
-    // The digest of `fold` could not be read: Wait while a fold runs elsewhere (it publishes
-    // now), else the publication is torn and the record judges.
-    Verdict unreadable(const Published& fold, const Sight& now, File& file,
-                       std::optional<Digest> content);
-    // Judges a changed file (its `content`, none when it could not be read) against the record.
-    Verdict judgeByRecord(const Sight& now, File& file, std::optional<Digest> content);
-    // The fold published of this file that the index `now` describes: the newest fold of a copy,
-    // unless a fold of another SQLite program (or of a copy that could not publish) came after.
-    static bool describesIndex(const Published& fold, const Checkpoints& now);
+    // What a judgement holds the file to: this copy's record, or the newest publication.
+    struct Base {
+        Look look;
+        const Digest* digest = nullptr;   // none: not known (it could not be read whole)
+        std::optional<Checkpoints> holds; // none: not known, every frame may be newer
+        const Published* fold = nullptr;  // the publication, when it is the base
+    };
+    // Judges a changed file against `base`, with the log `log` when it was read for `now`.
+    Verdict judgeFrom(const Base& base, const Sight& now, File& file, std::optional<LogFrames> log);
+    // Whether `fold` may be the newest state of the file by what the index `now` counts: a fold
+    // of its log that no fold went past, or a fold of all of an earlier log, between the record
+    // and now. (For an earlier log, onlyLogSince decides with the log.)
+    bool mayBeNewest(const Published& fold, const Checkpoints& now) const;
+    // Whether the file held every frame of its log at `then`, and `now` (of the log `log`)
+    // counts no commit since but those of `log`: then no frame folded since is gone with an
+    // earlier log.
+    static bool onlyLogSince(const Checkpoints& then, const Checkpoints& now, const LogFrames& log);
     // Whether `content`, read now of a file of `size` bytes, is `base` (a file of `baseSize`
     // bytes) without its end.
     static bool lostItsEnd(const Digest& base, off_t baseSize, const Digest& content, off_t size);
@@ -224,17 +235,18 @@ private:
     // of `size` bytes) over `base` (a file of `baseSize` bytes).
     static bool foldedFrom(const Digest& base, off_t baseSize, const Digest& content, off_t size,
                            const LogFrames& log, std::uint32_t folded);
-    // Whether the record holds every frame committed to its log, and `index` (of the log `log`)
-    // counts no commit since but those of `log`: then no frame folded since the record is gone
-    // with an earlier log.
-    bool onlyThisLogSince(const Checkpoints& index, const LogFrames& log) const;
     // Takes the file as `now` and `content` show it, holding the log as `holds` says.
-    void adopt(const Sight& now, std::optional<Digest> content, std::optional<Checkpoints> holds);
+    void adopt(const Sight& now, std::optional<Digest> content, std::optional<Checkpoints> holds,
+               bool proven);
+    // Whether the index `now` (with the log `log` when read) shows the record to hold every frame
+    // folded since it: of the index's log, or of a log whose commits since are all the current's.
+    bool recordWhole(const Checkpoints& now, const std::optional<LogFrames>& log) const;
 
     std::optional<Look> m_look;
     // How much of the log the recorded content holds; none: not known, any frame may be newer.
     std::optional<Checkpoints> m_holds;
     std::optional<Digest> m_digest; // none when it could not be read whole
+    bool m_proven = true;           // see Published::proven
     std::atomic<bool> m_changed = false;
     // The newest fold published that the record takes in: a publication with another id is news.
     std::optional<std::uint64_t> m_seen;

@@ -38,7 +38,7 @@ enum At : std::size_t {
     kSumAt = 88,
     kChecksumAt = kHeaderBytes - 8,
 };
-constexpr std::uint32_t kComplete = 1, kCommitsKnown = 2;
+constexpr std::uint32_t kComplete = 1, kCommitsKnown = 2, kUnproven = 4;
 
 template <typename T> void put(unsigned char* header, std::size_t at, T value) {
     std::memcpy(header + at, &value, sizeof value);
@@ -68,7 +68,8 @@ void encode(const Published& p, unsigned char* header) {
     put(header, kCommitsAt, p.holds.commits ? p.holds.commits->count : 0);
     put(header, kLastFrameAt, p.holds.commits ? p.holds.commits->lastFrame : 0);
     put(header, kFlagsAt,
-        std::uint32_t((p.complete ? kComplete : 0) | (p.holds.commits ? kCommitsKnown : 0)));
+        std::uint32_t((p.complete ? kComplete : 0) | (p.holds.commits ? kCommitsKnown : 0) |
+                      (p.proven ? 0 : kUnproven)));
     put(header, kChunksAt, std::uint64_t(file_watch::chunksIn(p.look.size)));
     put(header, kSumAt, p.sum);
     put(header, kChecksumAt, checksum(header));
@@ -93,6 +94,7 @@ std::optional<Published> decode(const unsigned char* header) {
         p.holds.commits = file_watch::Commits{get<std::uint32_t>(header, kCommitsAt),
                                               get<std::uint32_t>(header, kLastFrameAt)};
     p.complete = flags & kComplete;
+    p.proven = !(flags & kUnproven);
     p.sum = get<std::uint64_t>(header, kSumAt);
     if (p.look.size < 0 ||
         get<std::uint64_t>(header, kChunksAt) != file_watch::chunksIn(p.look.size))

@@ -17,7 +17,8 @@
 // another copy's folds are gone, and a backup put back looks like them. So every fold of a copy
 // publishes the file as it left it (its look and digest, and how far it folded which log) before
 // SQLite counts the fold as done, which is before the log can start afresh: a copy then judges a
-// change against the newest fold, whatever happened to the log since.
+// change against the newest fold while the index's counts show nothing folded since it is gone
+// (see FileJudge).
 //
 // The file: a header of kHeaderBytes (its own checksum, the database file it describes, the
 // publication's id, the look, the log's salts, the frames folded, whether the fold reached the

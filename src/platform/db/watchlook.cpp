@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <thread>
 #include <utility>
 
 namespace file_watch {
@@ -45,8 +46,9 @@ void tryRecord(WatchedInode& n, const char* path) {
     if (!content || !after || !sight->checkpoints || !after->sameFolds(*sight->checkpoints))
         return;
     n.judge.record(*sight, std::move(content));
-    if (const std::optional<Published> fold = file.published())
-        n.judge.sawPublished(*fold);
+    // Taken in only when its digest is the record's: a look is no proof of content.
+    if (const std::optional<Published> fold = file.published(); fold && fold->look == sight->look)
+        n.judge.sawPublished(*fold, file.publishedDigest(*fold));
 }
 
 // Looks at the file `n` at `path`: the record taken when there is none yet (Same, or Wait when
@@ -143,7 +145,9 @@ void publishFold(WatchedFile* f, bool complete) {
     std::lock_guard lock(registry().mutex);
     WatchedInode& n = *f->inode;
     const unsigned char* index = mappedIndex(n);
-    if (!index || n.judge.changed() || !n.judge.look())
+    // A fold whose copy loop stopped on an error (SQLite ends it with the same file control):
+    // what it claims to have folded is not in the file.
+    if (!index || f->foldFailed || n.judge.changed() || !n.judge.look())
         return;
     // Changed since this program's last write of it: not this fold's doing alone. (A fold whose
     // first look had to wait still wrote each page only over the file as recorded, judged first.)
@@ -153,13 +157,20 @@ void publishFold(WatchedFile* f, bool complete) {
     const std::optional<FileJudge::Publication> publication = n.judge.publication();
     if (!publication)
         return;
-    const Checkpoints& now = *sight->checkpoints;
+    // The index's header as its last writer left it: only a publication with the log's commits
+    // ties to a log started after it. A commit writes the header in a moment.
+    Checkpoints now = *sight->checkpoints;
+    for (int tries = 0; !now.commits && tries < 1000; ++tries) {
+        std::this_thread::yield();
+        now = wal_index::checkpointsIn(index);
+    }
     Published fold;
     fold.id = fold_record::freshId();
     fold.file = n.id;
     fold.look = publication->look;
     fold.holds = {now.salt1, now.salt2, wal_index::foldTarget(index), now.commits};
     fold.complete = complete;
+    fold.proven = publication->proven;
     fold.sum = publication->sum;
     if (fold_record::publish(fold_record::pathFor(n.path), fold, publication->digest,
                              publication->changed, publication->since))
@@ -173,7 +184,7 @@ void noteOwnDoing(WatchedFile* f, bool fold, bool write) {
     if (fold && f->folds && f->foldsOverTheRecord && now)
         n.judge.folded(*now);
     if (fold)
-        f->folds = f->foldsOverTheRecord = f->foldWrote = false;
+        f->folds = f->foldsOverTheRecord = f->foldWrote = f->foldFailed = false;
     if (write && now && f->atWriteLock &&
         !now->sameLog(f->atWriteLock->salt1, f->atWriteLock->salt2))
         if (const std::optional<Sight> sight = sightOf(n, f->path))

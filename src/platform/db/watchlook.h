@@ -59,11 +59,11 @@ void publishFold(WatchedFile* f, bool complete);
 void noteOwnChange(WatchedInode& n, const char* path, const Look& before, const OwnChange& change,
                    const void* bytes);
 
-// Runs `write`, this program's own change of the file (with the bytes `bytes` of a write): only
-// when the file is as recorded before it, and what it leaves is then recorded as its own. Another
-// SQLite user folding its log meanwhile makes it wait (SQLITE_BUSY).
+// Runs `write` (see ownWrite), this program's own change of the file (with the bytes `bytes` of a
+// write): only when the file is as recorded before it, and what it leaves is then recorded as its
+// own. Another SQLite user folding its log meanwhile makes it wait (SQLITE_BUSY).
 template <typename Write>
-int ownWrite(WatchedFile* f, const OwnChange& change, const void* bytes, Write write) {
+int ownWriteJudged(WatchedFile* f, const OwnChange& change, const void* bytes, Write write) {
     std::lock_guard lock(registry().mutex);
     WatchedInode& n = *f->inode;
     if (n.judge.changed())
@@ -83,6 +83,17 @@ int ownWrite(WatchedFile* f, const OwnChange& change, const void* bytes, Write w
     const int rc = write();
     if (rc == SQLITE_OK && before)
         noteOwnChange(n, f->path, before->look, change, bytes);
+    return rc;
+}
+
+// Runs `write`, this program's own change of the file, as ownWriteJudged does; a failed write
+// of a fold marks the fold failed.
+template <typename Write>
+int ownWrite(WatchedFile* f, const OwnChange& change, const void* bytes, Write write) {
+    const int rc = ownWriteJudged(f, change, bytes, write);
+    // A fold stops at a failed write (SQLite ignores the result of its size hint).
+    if (rc != SQLITE_OK && f->folds && change.kind != OwnChange::Kind::SizeHint)
+        f->foldFailed = true;
     return rc;
 }
 

@@ -54,6 +54,7 @@ struct WatchedFile {
     unsigned char* index = nullptr; // region 0 of the log's index while this handle maps it
     bool folds = false;             // it holds the checkpoint lock
     bool foldWrote = false;         // its fold wrote every page it writes (SQLite said so)
+    bool foldFailed = false;        // a write of its fold failed: the fold stopped there
     bool writes = false;            // it holds the write lock
     // Its fold began over the file as recorded: what the index counts as folded at its end is in
     // the recorded content.
