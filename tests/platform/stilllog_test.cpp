@@ -56,8 +56,9 @@ TEST(StillLogTest, AnotherCopyStartingTheLogAfreshIsNoCopy) {
         SCOPED_TRACE(published ? "the fold published" : "no fold published");
         ScratchDb db(ScratchDb::kilobyteRows());
         const QString path = db.path();
-        if (!published)
+        if (!published) {
             ASSERT_TRUE(QDir().mkdir(path + QStringLiteral("-folds")));
+        }
         auto conn = Connection::open(path);
         ASSERT_EQ(ask(*conn, QStringLiteral("UPDATE t SET marked = 1 WHERE id <= 50")),
                   QStringLiteral("ok 50"));
