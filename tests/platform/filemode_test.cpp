@@ -83,6 +83,21 @@ QString insert(int v) {
     return QStringLiteral("INSERT INTO t (v, marked) VALUES (%1, 1)").arg(v);
 }
 
+// Six copies started at once on the database at `path`, each told to save a row before any
+// answers; each save is expected stored and counted in `*saved`.
+std::vector<std::unique_ptr<OtherCopy>> savingAtOnce(const QString& path, long long* saved) {
+    std::vector<std::unique_ptr<OtherCopy>> copies;
+    for (int i = 0; i < 6; ++i)
+        copies.push_back(std::make_unique<OtherCopy>(path));
+    for (int i = 0; i < 6; ++i)
+        copies[i]->send(insert(i));
+    for (const auto& copy : copies) {
+        EXPECT_EQ(copy->answer(), kSaved);
+        ++*saved;
+    }
+    return copies;
+}
+
 } // namespace
 
 // Copies started at once all open the file for writing, and the log and its index stay the
@@ -102,28 +117,12 @@ TEST(FileModeTest, AnOpenFileCannotBeCopiedOverAndEveryCopySaves) {
     // Each round's copies open at once, and the last of them to close gives the mode back.
     for (int round = 0; round < 4; ++round) {
         SCOPED_TRACE(round);
-        std::vector<std::unique_ptr<OtherCopy>> copies;
-        for (int i = 0; i < 6; ++i)
-            copies.push_back(std::make_unique<OtherCopy>(path));
-        for (int i = 0; i < 6; ++i)
-            copies[i]->send(insert(i));
-        for (const auto& copy : copies) {
-            EXPECT_EQ(copy->answer(), kSaved);
-            ++saved;
-        }
+        std::vector<std::unique_ptr<OtherCopy>> copies = savingAtOnce(path, &saved);
         copies.clear();
         EXPECT_EQ(modeOf(path), 0600);
     }
     {
-        std::vector<std::unique_ptr<OtherCopy>> copies;
-        for (int i = 0; i < 6; ++i)
-            copies.push_back(std::make_unique<OtherCopy>(path));
-        for (int i = 0; i < 6; ++i)
-            copies[i]->send(insert(i));
-        for (const auto& copy : copies) {
-            EXPECT_EQ(copy->answer(), kSaved);
-            ++saved;
-        }
+        std::vector<std::unique_ptr<OtherCopy>> copies = savingAtOnce(path, &saved);
         EXPECT_EQ(modeOf(path), 0400);
         EXPECT_TRUE(QFileInfo::exists(recordOf(path)));
         for (const char* beside : {"-wal", "-shm"})

@@ -40,9 +40,7 @@ std::string resolved(const std::string& path) {
 // flock of its folder. Not of the file itself, whose descriptor of ours, once closed, would drop
 // the locks that SQLite's handles hold on it; the kernel lets go of it when the process dies.
 int lockFolder(const std::string& database, bool wait) {
-    const std::size_t slash = database.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : database.substr(0, slash + 1);
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(folderOf(database).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return -1;
     // Another copy holds it for an open and its first statement, which waits for locks of the
@@ -98,8 +96,12 @@ bool writeRecord(const std::string& at, const Record& record) {
     return written;
 }
 
-bool sameRecord(const std::optional<Record>& a, const Record& b) {
-    return a && a->file == b.file && a->mode == b.mode;
+// The record beside `database` when it names `file`: the mode copies of the program took from it.
+std::optional<Record> recordOf(const std::string& database, const FileId& file) {
+    std::optional<Record> record = readRecord(recordPathFor(database));
+    if (record && !(record->file == file))
+        record.reset();
+    return record;
 }
 
 // A log or index that SQLite made while the file had no write permission has none either; its
@@ -126,12 +128,12 @@ WriteWindow::WriteWindow(const std::string& path)
     if (::stat(m_path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
         return;
     m_file = FileId::of(st);
-    const std::string recordPath = recordPathFor(m_path);
-    const std::optional<Record> record = readRecord(recordPath);
-    const bool ours = record && record->file == m_file;
+    const std::optional<Record> record = recordOf(m_path, m_file);
+    const bool ours = record.has_value();
     if (st.st_mode & S_IWUSR) {
         m_mode = st.st_mode & 07777;
-        if (!sameRecord(record, {m_file, m_mode}) && !writeRecord(recordPath, {m_file, m_mode}))
+        if (!(ours && record->mode == m_mode) &&
+            !writeRecord(recordPathFor(m_path), {m_file, m_mode}))
             return;
     } else {
         // Read-only by the user's own doing: it stays so, and opens read-only as ever.
@@ -175,14 +177,13 @@ void giveBack(const std::string& path, const FileId& file) {
     const Descriptor folder(lockFolder(database, false));
     if (!folder)
         return;
-    const std::string recordPath = recordPathFor(database);
-    const std::optional<Record> record = readRecord(recordPath);
-    if (!record || !(record->file == file))
+    const std::optional<Record> record = recordOf(database, file);
+    if (!record)
         return;
     // A file put in its place since has a mode of its own.
     if (FileId::at(database) == file)
         ::chmod(database.c_str(), record->mode);
-    ::unlink(recordPath.c_str());
+    ::unlink(recordPathFor(database).c_str());
 }
 
 bool writableByUser(const std::string& path) {
@@ -194,8 +195,8 @@ bool writableByUser(const std::string& path) {
     struct stat st {};
     if (::stat(database.c_str(), &st) != 0 || st.st_uid != ::geteuid())
         return false;
-    const std::optional<Record> record = readRecord(recordPathFor(database));
-    return record && record->file == FileId::of(st) && (record->mode & S_IWUSR);
+    const std::optional<Record> record = recordOf(database, FileId::of(st));
+    return record && (record->mode & S_IWUSR);
 }
 
 } // namespace file_mode
